@@ -1,0 +1,45 @@
+#pragma once
+// A small harness for the benchmark sets: each case times a piece of work and the baseline it is
+// compared with, in the same run, and prints one line: name, figures, ratio=X (work time / baseline time).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace bench {
+
+// Keeps the optimiser from dropping a result.
+template <class T>
+inline void Keep(const T& Value)
+{
+  asm volatile("" : : "g"(&Value) : "memory");
+}
+
+// Seconds per call of Work, measured over enough repetitions to take at least MinSeconds.
+inline double SecondsPerCall(const std::function<void()>& Work, double MinSeconds = 0.2)
+{
+  using Clock = std::chrono::steady_clock;
+  Work();  // warm up
+  long Calls = 1;
+  for (;;) {
+    auto Start = Clock::now();
+    for (long I = 0; I < Calls; ++I) Work();
+    double Elapsed = std::chrono::duration<double>(Clock::now() - Start).count();
+    if (Elapsed >= MinSeconds) return Elapsed / double(Calls);
+    Calls *= Elapsed > 0 ? std::max(2L, long(MinSeconds / Elapsed * 1.2)) : 10;
+  }
+}
+
+// Runs Work and Baseline, each doing Items units of work per call, and prints the line.
+inline void Case(const std::string& Name, long Items, const std::function<void()>& Work,
+                 const std::function<void()>& Baseline)
+{
+  double W = SecondsPerCall(Work);
+  double B = SecondsPerCall(Baseline);
+  std::printf("%-40s %12.0f items/s  baseline %12.0f items/s  ratio=%.2f\n", Name.c_str(),
+              double(Items) / W, double(Items) / B, W / B);
+  std::fflush(stdout);
+}
+
+}  // namespace bench

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds both builds and runs every test: the native build of the portable core first, then the Windows
+# build under Wine and Xvfb. Extra arguments go to ctest (./test.sh -R Variant).
+#   --asan   build and run the native tests with AddressSanitizer and UndefinedBehaviorSanitizer
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cd "$root"
+
+native_dir=build/native
+native_opts=()
+ctest_args=()
+for a in "$@"; do
+  case "$a" in
+    --asan) native_dir=build/native-asan; native_opts+=(-DCORVANE_SANITIZE=ON) ;;
+    *) ctest_args+=("$a") ;;
+  esac
+done
+
+tools/deps.sh || { echo "could not install the packages the build needs" >&2; exit 1; }
+jobs=$(nproc)
+
+configure() { # dir, cmake options...
+  local dir=$1; shift
+  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null || return 1
+}
+configure "$native_dir" "${native_opts[@]}" || exit 1
+cmake --build "$native_dir" -j "$jobs" || exit 1
+configure build/windows -DCMAKE_TOOLCHAIN_FILE="$root/tools/mingw-w64.cmake" || exit 1
+cmake --build build/windows -j "$jobs" || exit 1
+
+summary() { # ctest log -> "passed failed"
+  sed -n 's/.*tests passed, \([0-9]*\) tests\? failed out of \([0-9]*\).*/\1 \2/p' "$1" | tail -n 1
+}
+
+status=0
+echo "== native tests"
+ctest --test-dir "$native_dir" --output-on-failure --timeout 120 -j "$jobs" "${ctest_args[@]}" \
+  2>&1 | tee build/native-ctest.log
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+
+echo "== Windows tests (Wine)"
+source tools/test-env.sh || exit 1
+ctest --test-dir build/windows --output-on-failure --timeout 120 -j "$jobs" "${ctest_args[@]}" \
+  2>&1 | tee build/windows-ctest.log
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+test_env_stop
+
+passed=0; failed=0
+for log in build/native-ctest.log build/windows-ctest.log; do
+  read -r f t <<<"$(summary "$log")"
+  [ -n "${t:-}" ] || continue
+  failed=$((failed + f)); passed=$((passed + t - f))
+done
+echo "tests: $passed passed, $failed failed"
+exit $status

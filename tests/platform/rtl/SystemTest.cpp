@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtl/SysUtils.h"
+
+TEST(PascalStrings, CopyPosDeleteInsertClampLikeTheClassLibrary)
+{
+  struct Case { const char* S; Integer Index, Count; const char* Expected; };
+  for (const Case& C : {Case{"Hello", 2, 3, "ell"}, Case{"Hello", 0, 2, "He"}, Case{"Hello", 4, 99, "lo"},
+                        Case{"Hello", 6, 1, ""}, Case{"Hello", 1, -1, ""}, Case{"", 1, 1, ""}})
+    EXPECT_EQ(Copy(C.S, C.Index, C.Count), C.Expected) << C.S << " " << C.Index << " " << C.Count;
+
+  EXPECT_EQ(Pos("lo", "Hello"), 4);
+  EXPECT_EQ(Pos("", "Hello"), 0);
+  EXPECT_EQ(Pos("x", "Hello"), 0);
+
+  String S = "Hello";
+  Delete(S, 2, 2);
+  EXPECT_EQ(S, "Hlo");
+  Delete(S, 0, 5);  // index before the string: nothing
+  EXPECT_EQ(S, "Hlo");
+  Delete(S, 3, 100);
+  EXPECT_EQ(S, "Hl");
+  Insert("ey", S, 2);
+  EXPECT_EQ(S, "Heyl");
+  Insert("!", S, 99);
+  EXPECT_EQ(S, "Heyl!");
+  Insert("<", S, -3);
+  EXPECT_EQ(S, "<Heyl!");
+
+  EXPECT_EQ(StringOfChar('-', 3), "---");
+  EXPECT_EQ(StringOfChar('-', -1), "");
+  EXPECT_EQ(UpCase('q'), 'Q');
+  EXPECT_EQ(UpCase('1'), '1');
+}
+
+TEST(Rounding, RoundIsHalfToEvenTruncTowardsZero)
+{
+  struct Case { Extended X; Int64 Round, Trunc; };
+  for (const Case& C : {Case{0.5L, 0, 0}, Case{1.5L, 2, 1}, Case{2.5L, 2, 2}, Case{-0.5L, 0, 0},
+                        Case{-1.5L, -2, -1}, Case{-2.5L, -2, -2}, Case{2.4999L, 2, 2}, Case{-2.6L, -3, -2},
+                        Case{1e18L, 1000000000000000000LL, 1000000000000000000LL}}) {
+    EXPECT_EQ(Round(C.X), C.Round) << double(C.X);
+    EXPECT_EQ(Trunc(C.X), C.Trunc) << double(C.X);
+  }
+  EXPECT_THROW(Round(1e19L), EInvalidOp);
+  EXPECT_THROW(Trunc(-1e300L), EInvalidOp);
+  EXPECT_THROW(Round(std::numeric_limits<Extended>::quiet_NaN()), EInvalidOp);
+  EXPECT_THROW(Sqrt(-1), EInvalidOp);
+  EXPECT_EQ(Int(-2.75L), -2.0L);
+  EXPECT_EQ(Frac(-2.75L), -0.75L);
+}
+
+TEST(Random, TheClassLibrarysGeneratorIsRepeatableFromASeed)
+{
+  RandSeed = 0;
+  // RandSeed := RandSeed * $08088405 + 1, and Random(N) takes the high half of Seed * N.
+  EXPECT_EQ(Random(100), 0);     // seed 1
+  EXPECT_EQ(RandSeed, 1);
+  EXPECT_EQ(Random(1000), 31);   // seed $08088406: $08088406 * 1000 >> 32
+  Integer Saved = RandSeed;
+  Integer A = Random(1 << 30);
+  RandSeed = Saved;
+  EXPECT_EQ(Random(1 << 30), A);
+  for (int I = 0; I < 1000; ++I) {
+    Extended F = Random();
+    ASSERT_GE(F, 0.0L);
+    ASSERT_LT(F, 1.0L);
+    Integer N = Random(7);
+    ASSERT_GE(N, 0);
+    ASSERT_LT(N, 7);
+  }
+  EXPECT_EQ(Random(0), 0);
+}
+
+TEST(Currency, ArithmeticKeepsFourDecimalsAndReportsOverflow)
+{
+  Currency A = Currency::FromExtended(1.23456L);  // rounds to 1.2346
+  EXPECT_EQ(A.Value, 12346);
+  EXPECT_EQ(Currency::FromExtended(0.00005L).Value, 0);   // half to even
+  EXPECT_EQ(Currency::FromExtended(0.00015L).Value, 2);
+  EXPECT_EQ((A + Currency(1)).Value, 22346);
+  EXPECT_EQ((Currency(3) / Currency(4)).Value, 7500);
+  EXPECT_EQ((Currency::FromExtended(1.5L) * Currency::FromExtended(1.5L)).Value, 22500);
+  EXPECT_THROW(Currency::FromRaw(INT64_MAX) + Currency(1), EOverflow);
+  EXPECT_THROW(Currency(1) / Currency(0), EZeroDivide);
+  EXPECT_THROW(Currency::FromExtended(1e16L), EOverflow);
+}
+
+TEST(Rectangles, EdgesAndEmptyRectangles)
+{
+  TRect R = Rect(10, 20, 30, 40);
+  EXPECT_TRUE(PtInRect(R, Point(10, 20)));
+  EXPECT_FALSE(PtInRect(R, Point(30, 25)));  // the right edge lies outside
+  EXPECT_FALSE(PtInRect(R, Point(15, 40)));
+  EXPECT_EQ(Bounds(1, 2, 3, 4), Rect(1, 2, 4, 6));
+
+  TRect D;
+  EXPECT_TRUE(IntersectRect(D, R, Rect(25, 0, 100, 25)));
+  EXPECT_EQ(D, Rect(25, 20, 30, 25));
+  EXPECT_FALSE(IntersectRect(D, R, Rect(30, 20, 40, 40)));  // only touching
+  EXPECT_EQ(D, TRect{});
+  EXPECT_TRUE(UnionRect(D, R, Rect(0, 0, 0, 0)));  // an empty one adds nothing
+  EXPECT_EQ(D, R);
+  EXPECT_TRUE(UnionRect(D, R, Rect(0, 0, 5, 5)));
+  EXPECT_EQ(D, Rect(0, 0, 30, 40));
+  OffsetRect(D, 1, -1);
+  EXPECT_EQ(D, Rect(1, -1, 31, 39));
+  InflateRect(D, -1, 2);
+  EXPECT_EQ(D, Rect(2, -3, 30, 41));
+  EXPECT_TRUE(IsRectEmpty(Rect(5, 5, 5, 10)));
+}
+
+TEST(Rectangles, MulDivRoundsHalfAwayFromZeroLikeWindows)
+{
+  struct Case { Integer A, B, C, Expected; };
+  for (const Case& C : {Case{10, 1, 4, 3}, Case{-10, 1, 4, -3}, Case{10, -1, 4, -3}, Case{10, 1, -4, -3},
+                        Case{9, 1, 4, 2}, Case{96, 72, 96, 72}, Case{2000000000, 2, 4, 1000000000},
+                        Case{2000000000, 4, 2, -1}, Case{5, 5, 0, -1}})
+    EXPECT_EQ(MulDiv(C.A, C.B, C.C), C.Expected) << C.A << "*" << C.B << "/" << C.C;
+}

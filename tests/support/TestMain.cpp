@@ -1,0 +1,59 @@
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+std::filesystem::path ScratchRoot;
+std::atomic<int> ScratchCount{0};
+
+std::string ToProgramPath(std::string Path)
+{
+#ifdef _WIN32
+  for (char& C : Path)
+    if (C == '/') C = '\\';
+  if (!Path.empty() && Path[0] == '\\') Path = "Z:" + Path;
+#endif
+  return Path;
+}
+}  // namespace
+
+std::string SourcePath(const std::string& RelativeToRoot)
+{
+  return ToProgramPath(std::string(CORVANE_SOURCE_ROOT) + "/" + RelativeToRoot);
+}
+
+std::string ScratchDir()
+{
+  if (ScratchRoot.empty()) {
+    ScratchRoot = std::filesystem::temp_directory_path() /
+                  ("corvane-test-" + std::to_string(static_cast<unsigned>(std::random_device{}())));
+  }
+  auto Dir = ScratchRoot / std::to_string(++ScratchCount);
+  std::filesystem::create_directories(Dir);
+  return Dir.string();
+}
+
+int main(int argc, char** argv)
+{
+#ifdef _WIN32
+  // A crashing test ends with a failure, never with a dialog waiting for a click.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+#endif
+  ::testing::InitGoogleTest(&argc, argv);
+  int Result = RUN_ALL_TESTS();
+  if (!ScratchRoot.empty()) {
+    std::error_code Ignored;
+    std::filesystem::remove_all(ScratchRoot, Ignored);
+  }
+  return Result;
+}

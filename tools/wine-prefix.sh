@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Creates and configures a Wine prefix once: WINEPREFIX must be set.
+# Usage: tools/wine-prefix.sh [--test]
+#   --test  also settings for unattended runs under Xvfb: no crash dialog, unmanaged windows.
+set -euo pipefail
+: "${WINEPREFIX:?WINEPREFIX must be set}"
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+marker="$WINEPREFIX/.corvane-ready"
+mode=${1:-}
+[ -f "$marker" ] && [ "$(cat "$marker")" = "v1 $mode" ] && exit 0
+
+echo "Preparing the Wine prefix in $WINEPREFIX (once)..." >&2
+mkdir -p "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+
+# The Windows faces real forms name: Wine's own fonts under their Windows names, and metric-compatible
+# Liberation faces for the TrueType ones.
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp -f /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+reg() { wine reg add "$@" /f >/dev/null 2>&1; }
+reg 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans'
+reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ /d 'Liberation Mono'
+reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif'
+if [ "$mode" = --test ]; then
+  reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
+  reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N
+fi
+wineserver -w
+echo "v1 $mode" > "$marker"
