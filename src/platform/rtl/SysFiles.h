@@ -57,8 +57,9 @@ struct TSearchRec {
   std::shared_ptr<void> FindHandle;  // owned by FindFirst/FindClose
 };
 // Lists the entries of a folder that match Path's wildcard name ('*', '?') and whose attributes are within
-// Attr (plain files always, folders, hidden and system entries only when asked). 0 when found, else an OS
-// error code; call FindClose after a successful FindFirst.
+// Attr (plain files always, folders, hidden and system entries only when asked), in name order. 0 when
+// found, else the Windows error code (2 no match, 3 no such folder, 18 no more); call FindClose after a
+// successful FindFirst. A mask ending in ".*" also takes names without an extension, as on Windows.
 Integer FindFirst(const String& Path, Integer Attr, TSearchRec& F);
 Integer FindNext(TSearchRec& F);
 void FindClose(TSearchRec& F);

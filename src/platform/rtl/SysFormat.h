@@ -57,15 +57,26 @@ String FloatToStrF(Extended Value, TFloatFormat Format, Integer Precision, Integ
                    const TFormatSettings& Settings);
 String FormatFloat(const String& Fmt, Extended Value);
 String FormatFloat(const String& Fmt, Extended Value, const TFormatSettings& Settings);
+// Text to real: blanks around, a sign, digits with the settings' decimal separator, an exponent; the
+// nearest real (halves to even). EConvertError (StrToFloat) when not a number or beyond the type's range.
 Extended StrToFloat(const String& S);
 Extended StrToFloat(const String& S, const TFormatSettings& Settings);
 Extended StrToFloatDef(const String& S, Extended Default);
+Extended StrToFloatDef(const String& S, Extended Default, const TFormatSettings& Settings);
 bool TryStrToFloat(const String& S, Extended& Value);
 bool TryStrToFloat(const String& S, double& Value);
 bool TryStrToFloat(const String& S, Extended& Value, const TFormatSettings& Settings);
+bool TryStrToFloat(const String& S, double& Value, const TFormatSettings& Settings);
 
+// Currency keeps all its digits: CurrToStr never switches to scientific notation.
 String CurrToStr(Currency Value);
+String CurrToStr(Currency Value, const TFormatSettings& Settings);
 String CurrToStrF(Currency Value, TFloatFormat Format, Integer Digits);
+String CurrToStrF(Currency Value, TFloatFormat Format, Integer Digits, const TFormatSettings& Settings);
 String FormatCurr(const String& Fmt, Currency Value);
+String FormatCurr(const String& Fmt, Currency Value, const TFormatSettings& Settings);
+// Rounds to four decimals, halves to even; EConvertError (StrToCurr) when not a number or out of range.
 Currency StrToCurr(const String& S);
+Currency StrToCurr(const String& S, const TFormatSettings& Settings);
 bool TryStrToCurr(const String& S, Currency& Value);
+bool TryStrToCurr(const String& S, Currency& Value, const TFormatSettings& Settings);

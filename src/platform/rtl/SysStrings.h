@@ -1,6 +1,8 @@
 #pragma once
 // SysUtils string routines and integer/boolean conversions. Strings are UTF-8; the "Ansi" routines
 // handle every character, the plain ones only ASCII letters, as in the class library.
+#include <type_traits>
+
 #include "platform/rtl/System.h"
 
 String UpperCase(const String& S);
@@ -35,7 +37,19 @@ enum TTextLineBreakStyle { tlbsLF, tlbsCRLF };
 String AdjustLineBreaks(const String& S, TTextLineBreakStyle Style = tlbsCRLF);
 
 String IntToStr(Int64 Value);
-String IntToHex(Int64 Value, Integer Digits);  // upper case, at least Digits digits
+// Upper case, at least Digits digits. A negative value shows its two's complement in the width of its
+// type, as the class library's Integer and Int64 overloads do: IntToHex(-1, 1) is 'FFFFFFFF'.
+String IntToHex(Int64 Value, Integer Digits);
+String IntToHex(Integer Value, Integer Digits);
+template <typename T>
+  requires std::is_integral_v<T>
+String IntToHex(T Value, Integer Digits)
+{
+  if constexpr (sizeof(T) <= sizeof(Integer))
+    return IntToHex(Integer(Value), Digits);
+  else
+    return IntToHex(Int64(Value), Digits);
+}
 // Decimal, or hexadecimal after '$' or '0x'; blanks around are allowed. EConvertError when not valid.
 Integer StrToInt(const String& S);
 Integer StrToIntDef(const String& S, Integer Default);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysConst.h"
@@ -66,6 +67,55 @@ Currency operator/(Currency A, Currency B)
 {
   if (B.Value == 0) throw EZeroDivide(SysConst::SZeroDivide);
   return Currency::FromExtended(Extended(A.Value) / Extended(B.Value));
+}
+
+void WriteExtended10(Extended Value, Byte* Bytes10)
+{
+  UInt64 Mantissa = 0;
+  unsigned Exponent = 0;
+  bool Negative = std::signbit(Value);
+  Extended A = std::fabs(Value);
+  if (std::isnan(Value)) {
+    Exponent = 0x7FFF;
+    Mantissa = 0xC000000000000000ull;
+  } else if (std::isinf(Value)) {
+    Exponent = 0x7FFF;
+    Mantissa = 0x8000000000000000ull;
+  } else if (A != 0) {
+    int E2 = 0;
+    Extended F = std::frexp(A, &E2);  // A = F * 2^E2, 0.5 <= F < 1
+    int Biased = E2 - 1 + 16383;
+    if (Biased >= 0x7FFF) {
+      Exponent = 0x7FFF;
+      Mantissa = 0x8000000000000000ull;
+    } else if (Biased <= 0) {  // denormal: no integer bit, exponent field 0 standing for 1
+      Mantissa = UInt64(std::ldexp(A, 16382 + 63));
+    } else {
+      Exponent = unsigned(Biased);
+      Mantissa = UInt64(std::ldexp(F, 64));
+    }
+  }
+  for (int I = 0; I < 8; ++I) Bytes10[I] = Byte(Mantissa >> (8 * I));
+  unsigned Top = Exponent | (Negative ? 0x8000u : 0u);
+  Bytes10[8] = Byte(Top);
+  Bytes10[9] = Byte(Top >> 8);
+}
+
+Extended ReadExtended10(const Byte* Bytes10)
+{
+  UInt64 Mantissa = 0;
+  for (int I = 7; I >= 0; --I) Mantissa = (Mantissa << 8) | Bytes10[I];
+  unsigned Top = unsigned(Bytes10[8]) | (unsigned(Bytes10[9]) << 8);
+  bool Negative = (Top & 0x8000u) != 0;
+  int Exponent = int(Top & 0x7FFFu);
+  Extended Result;
+  if (Exponent == 0x7FFF) {
+    Result = (Mantissa << 1) == 0 ? std::numeric_limits<Extended>::infinity()
+                                  : std::numeric_limits<Extended>::quiet_NaN();
+  } else {
+    Result = std::ldexp(Extended(Mantissa), (Exponent == 0 ? 1 : Exponent) - 16383 - 63);
+  }
+  return Negative ? -Result : Result;
 }
 
 void SetLength(String& S, Integer NewLength) { S.resize(NewLength < 0 ? 0 : size_t(NewLength)); }

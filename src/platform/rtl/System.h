@@ -125,6 +125,12 @@ struct TVarRec {
 };
 using TVarRecs = std::initializer_list<TVarRec>;
 
+// The 10-byte extended real of stored data (form and page files): a 64-bit mantissa with its integer bit,
+// then the sign and a 15-bit exponent biased by 16383, little-endian. Exact in both directions wherever
+// Extended has 64 mantissa bits.
+void WriteExtended10(Extended Value, Byte* Bytes10);
+Extended ReadExtended10(const Byte* Bytes10);
+
 // Pascal string routines over bytes of UTF-8, positions 1-based, out-of-range arguments clamped as
 // the class library does.
 inline Integer Length(const String& S) { return Integer(S.size()); }

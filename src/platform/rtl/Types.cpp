@@ -53,6 +53,7 @@ bool InflateRect(TRect& R, Integer DX, Integer DY)
   return true;
 }
 
+#ifndef _WIN32
 Integer MulDiv(Integer Number, Integer Numerator, Integer Denominator)
 {
   if (Denominator == 0) return -1;
@@ -66,3 +67,4 @@ Integer MulDiv(Integer Number, Integer Numerator, Integer Denominator)
   if (R > INT32_MAX || R < INT32_MIN) return -1;
   return Integer(R);
 }
+#endif

@@ -39,6 +39,10 @@ bool UnionRect(TRect& Dest, const TRect& A, const TRect& B);
 bool OffsetRect(TRect& R, Integer DX, Integer DY);
 bool InflateRect(TRect& R, Integer DX, Integer DY);
 
-// Number * Numerator / Denominator with a 64-bit product, rounded half away from zero as Windows does;
-// -1 when Denominator is 0 or the result does not fit in 32 bits.
+// Number * Numerator / Denominator with a 64-bit product, rounded half away from zero; -1 when Denominator
+// is 0 or the result does not fit in 32 bits. On Windows it is the system's own.
+#ifdef _WIN32
+extern "C" __declspec(dllimport) int __stdcall MulDiv(int Number, int Numerator, int Denominator);
+#else
 Integer MulDiv(Integer Number, Integer Numerator, Integer Denominator);
+#endif

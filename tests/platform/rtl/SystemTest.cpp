@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "platform/rtl/SysUtils.h"
 
 TEST(PascalStrings, CopyPosDeleteInsertClampLikeTheClassLibrary)
@@ -117,4 +121,34 @@ TEST(Rectangles, MulDivRoundsHalfAwayFromZeroLikeWindows)
                         Case{9, 1, 4, 2}, Case{96, 72, 96, 72}, Case{2000000000, 2, 4, 1000000000},
                         Case{2000000000, 4, 2, -1}, Case{5, 5, 0, -1}})
     EXPECT_EQ(MulDiv(C.A, C.B, C.C), C.Expected) << C.A << "*" << C.B << "/" << C.C;
+}
+
+TEST(Extended10, StoredBytesMatchTheX87LayoutAndRoundTrip)
+{
+  struct Case { Extended Value; Byte Bytes[10]; };
+  const Case Cases[] = {
+      {0.0L, {0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00}},
+      {1.0L, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
+      {-2.5L, {0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0xC0}},
+      {0.1L, {0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xFB, 0x3F}},  // 0.1 rounded to 64 bits
+      {std::numeric_limits<Extended>::infinity(), {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}},
+      {std::numeric_limits<Extended>::denorm_min(), {1, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00}},
+  };
+  for (const Case& C : Cases) {
+    Byte Out[10];
+    WriteExtended10(C.Value, Out);
+    EXPECT_EQ(std::vector<Byte>(Out, Out + 10), std::vector<Byte>(C.Bytes, C.Bytes + 10)) << double(C.Value);
+    EXPECT_EQ(ReadExtended10(C.Bytes), C.Value);
+  }
+  for (Extended V : {3.14159265358979323846L, -1e-4000L, 1.18973149535723176502e+4932L, 123456789.125L}) {
+    Byte Out[10];
+    WriteExtended10(V, Out);
+    EXPECT_EQ(ReadExtended10(Out), V);
+  }
+  Byte NaN[10];
+  WriteExtended10(std::numeric_limits<Extended>::quiet_NaN(), NaN);
+  EXPECT_TRUE(std::isnan(ReadExtended10(NaN)));
+  Byte Zero[10];
+  WriteExtended10(-0.0L, Zero);
+  EXPECT_EQ(Zero[9], 0x80);  // the sign of negative zero is kept
 }

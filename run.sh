@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds Corvane Report and starts it under Wine on the user's display, in a Wine prefix of its own under
+# $XDG_DATA_HOME/corvane-report/ (settings persist there). File arguments are handed over as Windows paths.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cd "$root"
+tools/deps.sh
+[ -f build/windows/build.ninja ] ||
+  cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_TOOLCHAIN_FILE="$root/tools/mingw-w64.cmake" >/dev/null
+cmake --build build/windows --target corvane
+
+export WINEPREFIX="${XDG_DATA_HOME:-$HOME/.local/share}/corvane-report/prefix"
+export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+tools/wine-prefix.sh
+
+args=()
+for a in "$@"; do
+  if [ -e "$a" ]; then
+    args+=("$(winepath -w "$(realpath "$a")" 2>/dev/null)")
+  else
+    args+=("$a")
+  fi
+done
+exec wine "$root/build/windows/src/ide/corvane.exe" "${args[@]}"
