@@ -50,7 +50,7 @@ String IntToHex(T Value, Integer Digits)
   else
     return IntToHex(Int64(Value), Digits);
 }
-// Decimal, or hexadecimal after '$' or '0x'; blanks around are allowed. EConvertError when not valid.
+// Decimal, or hexadecimal after '$' or '0x'; leading blanks are allowed, trailing ones not. EConvertError when not valid.
 Integer StrToInt(const String& S);
 Integer StrToIntDef(const String& S, Integer Default);
 bool TryStrToInt(const String& S, Integer& Value);
