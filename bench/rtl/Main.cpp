@@ -1,0 +1,8 @@
+#include "rtl/Benchmarks.h"
+
+int main()
+{
+  RunFormatBenchmarks();
+  RunVariantBenchmarks();
+  return 0;
+}
