@@ -1,0 +1,1077 @@
+#include "platform/classes/FormText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/classes/Streams.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysConst.h"
+#include "platform/rtl/SysFormat.h"
+#include "platform/rtl/SysStrings.h"
+
+namespace {
+constexpr const char* SInvalidImage = "Invalid stream format";
+constexpr const char* SInvalidPropertyValue = "Invalid property value";
+constexpr const char* SIdentifierExpected = "Identifier expected";
+constexpr const char* SStringExpected = "String expected";
+constexpr const char* SInvalidNumber = "Invalid numeric value";
+constexpr const char* SInvalidString = "Invalid string constant";
+constexpr const char* SInvalidBinary = "Invalid binary value";
+
+constexpr size_t LineLength = 64;    // characters of a string per text line
+constexpr size_t BytesPerLine = 32;  // bytes of binary data per text line
+constexpr size_t MaxShortString = 255;
+constexpr size_t MaxResName = 255;
+constexpr Byte RtRcData = 10;
+constexpr Word FormResFlags = 0x1030;  // moveable, pure, discardable
+
+String NestingTooDeep()
+{
+  return "Objects and values nested deeper than " + IntToStr(MaxFormNesting) + " levels";
+}
+
+String ExpectedMessage(const String& What) { return "'" + What + "' expected"; }
+
+// Reals are written as FloatToStr writes them (general format, 15 digits) with a point, whatever the
+// user's settings.
+String FloatText(Extended Value)
+{
+  static const TFormatSettings Dot;
+  return FloatToStr(Value, Dot);
+}
+
+void WriteAll(TStream& Output, const String& Data)
+{
+  constexpr size_t Chunk = size_t(1) << 30;
+  for (size_t Done = 0; Done < Data.size(); Done += Chunk)
+    Output.WriteBuffer(Data.data() + Done, Integer(std::min(Chunk, Data.size() - Done)));
+}
+
+// Little-endian numbers in a byte string.
+template <typename T>
+void AppendLE(String& Out, T Value)
+{
+  unsigned char Bytes[sizeof(T)];
+  std::memcpy(Bytes, &Value, sizeof(T));  // both targets are little-endian
+  Out.append(reinterpret_cast<const char*>(Bytes), sizeof(T));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Binary to text
+
+// Reads the binary stream through a buffer; the bytes it has read ahead are given back by Finish.
+// Every length read from the stream is checked against what the stream still holds before anything is
+// allocated for it.
+class TBinaryReader {
+public:
+  explicit TBinaryReader(TStream& Stream) : FStream(Stream)
+  {
+    Int64 Pos = Stream.Position();
+    FLeft = std::max<Int64>(Stream.Size() - Pos, 0);
+  }
+
+  // Returns the bytes read ahead to the stream, leaving it just after the last byte used.
+  void Finish()
+  {
+    if (FEnd > FPos) FStream.Seek(-Int64(FEnd - FPos), soFromCurrent);
+    FPos = FEnd;
+  }
+
+  Int64 Remaining() const { return Int64(FEnd - FPos) + FLeft; }
+
+  Byte PeekByte()
+  {
+    if (FPos == FEnd) Fill();
+    return FBuffer[FPos];
+  }
+
+  Byte ReadByte()
+  {
+    Byte B = PeekByte();
+    ++FPos;
+    return B;
+  }
+
+  void ReadBytes(void* Dest, size_t Count)
+  {
+    auto* Out = static_cast<Byte*>(Dest);
+    while (Count > 0) {
+      if (FPos == FEnd) Fill();
+      size_t N = std::min(Count, FEnd - FPos);
+      std::memcpy(Out, FBuffer + FPos, N);
+      FPos += N;
+      Out += N;
+      Count -= N;
+    }
+  }
+
+  template <typename T>
+  T Read()
+  {
+    T Value;
+    ReadBytes(&Value, sizeof(T));  // both targets are little-endian
+    return Value;
+  }
+
+  // A length that precedes ElementSize-byte elements: EReadError unless the stream holds them all.
+  size_t ReadLength(size_t ElementSize)
+  {
+    Integer Count = Read<Integer>();
+    if (Count < 0) throw EReadError(SInvalidImage);
+    if (Int64(Count) * Int64(ElementSize) > Remaining()) throw EReadError(SysConst::SReadError);
+    return size_t(Count);
+  }
+
+  String ReadChars(size_t Count)
+  {
+    if (Int64(Count) > Remaining()) throw EReadError(SysConst::SReadError);
+    String S(Count, '\0');
+    ReadBytes(S.data(), Count);
+    return S;
+  }
+
+  TValueType ReadValue()
+  {
+    Byte B = ReadByte();
+    if (B > vaUTF8String) throw EReadError(SInvalidPropertyValue);
+    return TValueType(B);
+  }
+
+  bool EndOfList() { return PeekByte() == vaNull; }
+
+  void ReadListEnd()
+  {
+    if (ReadByte() != vaNull) throw EReadError(SInvalidImage);
+  }
+
+  String ReadStr() { return ReadChars(ReadByte()); }
+
+  // An integer of value type Type, which must be one.
+  Int64 ReadInteger(TValueType Type)
+  {
+    switch (Type) {
+      case vaInt8: return Read<int8_t>();
+      case vaInt16: return Read<int16_t>();
+      case vaInt32: return Read<int32_t>();
+      case vaInt64: return Read<int64_t>();
+      default: throw EReadError(SInvalidPropertyValue);
+    }
+  }
+
+private:
+  void Fill()
+  {
+    Integer N = FStream.Read(FBuffer, Integer(sizeof(FBuffer)));
+    if (N <= 0) throw EReadError(SysConst::SReadError);
+    FPos = 0;
+    FEnd = size_t(N);
+    FLeft = std::max<Int64>(FLeft - N, 0);
+  }
+
+  TStream& FStream;
+  Byte FBuffer[4096];
+  size_t FPos = 0, FEnd = 0;
+  Int64 FLeft = 0;  // bytes in the stream after the buffer
+};
+
+class TBinaryToText {
+public:
+  explicit TBinaryToText(TStream& Input) : FReader(Input) {}
+
+  String Convert()
+  {
+    char Signature[4];
+    FReader.ReadBytes(Signature, 4);
+    if (std::memcmp(Signature, FilerSignature, 4) != 0) throw EReadError(SInvalidImage);
+    ConvertObject();
+    FReader.Finish();
+    return std::move(FOut);
+  }
+
+private:
+  void WriteIndent() { FOut.append(size_t(FNesting) * 2, ' '); }
+
+  void NewLine()
+  {
+    FOut += "\r\n";
+    WriteIndent();
+  }
+
+  void Enter()
+  {
+    if (++FDepth > MaxFormNesting) throw EReadError(NestingTooDeep());
+  }
+
+  // Object -> [Prefix] ClassName ObjectName Property* vaNull Object* vaNull
+  void ConvertObject()
+  {
+    Enter();
+    Byte Flags = 0;
+    std::optional<Int64> Position;
+    Byte Prefix = FReader.PeekByte();
+    if ((Prefix & 0xF0) == 0xF0) {
+      FReader.ReadByte();
+      Flags = Prefix & 0x0F;
+      if (Flags & ~(ffInherited | ffChildPos | ffInline)) throw EReadError(SInvalidImage);
+      if (Flags & ffChildPos) {
+        TValueType Type = FReader.ReadValue();
+        if (Type != vaInt8 && Type != vaInt16 && Type != vaInt32) throw EReadError(SInvalidPropertyValue);
+        Position = FReader.ReadInteger(Type);
+      }
+    }
+    String ClassName = FReader.ReadStr();
+    String ObjectName = FReader.ReadStr();
+
+    WriteIndent();
+    // Both flags cannot be written; inherited wins, as in the class library.
+    FOut += (Flags & ffInherited) ? "inherited " : (Flags & ffInline) ? "inline " : "object ";
+    if (!ObjectName.empty()) FOut += ObjectName + ": ";
+    FOut += ClassName;
+    if (Position) FOut += " [" + IntToStr(*Position) + "]";
+    FOut += "\r\n";
+
+    ++FNesting;
+    while (!FReader.EndOfList()) ConvertProperty();
+    FReader.ReadListEnd();
+    while (!FReader.EndOfList()) ConvertObject();
+    FReader.ReadListEnd();
+    --FNesting;
+    WriteIndent();
+    FOut += "end\r\n";
+    --FDepth;
+  }
+
+  void ConvertProperty()
+  {
+    WriteIndent();
+    FOut += FReader.ReadStr();
+    FOut += " = ";
+    ConvertValue();
+    FOut += "\r\n";
+  }
+
+  void ConvertValue()
+  {
+    TValueType Type = FReader.ReadValue();
+    switch (Type) {
+      case vaList: ConvertList(); break;
+      case vaInt8:
+      case vaInt16:
+      case vaInt32:
+      case vaInt64: FOut += IntToStr(FReader.ReadInteger(Type)); break;
+      case vaExtended: {
+        Byte Bytes[10];
+        FReader.ReadBytes(Bytes, 10);
+        FOut += FloatText(ReadExtended10(Bytes));
+        break;
+      }
+      case vaSingle: FOut += FloatText(FReader.Read<float>()) + 's'; break;
+      // The class library writes the scaled integer through a real; the digits themselves are exact
+      // where that would overflow or round.
+      case vaCurrency: FOut += IntToStr(FReader.Read<int64_t>()) + 'c'; break;
+      case vaDate: FOut += FloatText(FReader.Read<double>()) + 'd'; break;
+      case vaString: WriteQuoted(FReader.ReadStr()); break;
+      case vaLString: WriteQuoted(FReader.ReadChars(FReader.ReadLength(1))); break;
+      case vaWString: {
+        WideString S(FReader.ReadLength(2), u'\0');
+        FReader.ReadBytes(S.data(), S.size() * 2);
+        WriteQuoted(S);
+        break;
+      }
+      case vaUTF8String: WriteQuoted(Utf8ToWide(FReader.ReadChars(FReader.ReadLength(1)))); break;
+      case vaIdent: FOut += FReader.ReadStr(); break;
+      case vaFalse: FOut += "False"; break;
+      case vaTrue: FOut += "True"; break;
+      case vaNil: FOut += "nil"; break;
+      case vaBinary: ConvertBinary(); break;
+      case vaSet: ConvertSet(); break;
+      case vaCollection: ConvertCollection(); break;
+      case vaNull: throw EReadError(SInvalidPropertyValue);
+    }
+  }
+
+  // '(' Value* ')', each value on a line of its own
+  void ConvertList()
+  {
+    Enter();
+    FOut += '(';
+    ++FNesting;
+    while (!FReader.EndOfList()) {
+      NewLine();
+      ConvertValue();
+    }
+    FReader.ReadListEnd();
+    --FNesting;
+    FOut += ')';
+    --FDepth;
+  }
+
+  void ConvertSet()
+  {
+    FOut += '[';
+    for (bool First = true;; First = false) {
+      String Element = FReader.ReadStr();
+      if (Element.empty()) break;
+      if (!First) FOut += ", ";
+      FOut += Element;
+    }
+    FOut += ']';
+  }
+
+  // '<' ('item' ['[' Order ']'] Property* 'end')* '>'
+  void ConvertCollection()
+  {
+    Enter();
+    FOut += '<';
+    ++FNesting;
+    while (!FReader.EndOfList()) {
+      NewLine();
+      FOut += "item";
+      Byte Next = FReader.PeekByte();
+      if (Next == vaInt8 || Next == vaInt16 || Next == vaInt32)
+        FOut += " [" + IntToStr(FReader.ReadInteger(FReader.ReadValue())) + "]";
+      if (FReader.ReadValue() != vaList) throw EReadError(SInvalidPropertyValue);
+      FOut += "\r\n";
+      ++FNesting;
+      while (!FReader.EndOfList()) ConvertProperty();
+      FReader.ReadListEnd();
+      --FNesting;
+      WriteIndent();
+      FOut += "end";
+    }
+    FReader.ReadListEnd();
+    --FNesting;
+    FOut += '>';
+    --FDepth;
+  }
+
+  void ConvertBinary()
+  {
+    static const char Hex[] = "0123456789ABCDEF";
+    size_t Count = FReader.ReadLength(1);
+    FOut += '{';
+    ++FNesting;
+    Byte Line[BytesPerLine];
+    while (Count > 0) {
+      NewLine();
+      size_t N = std::min(Count, BytesPerLine);
+      FReader.ReadBytes(Line, N);
+      for (size_t I = 0; I < N; ++I) {
+        FOut += Hex[Line[I] >> 4];
+        FOut += Hex[Line[I] & 15];
+      }
+      Count -= N;
+    }
+    --FNesting;
+    FOut += '}';
+  }
+
+  // A string as quoted runs of printable characters and #nnn for the others, split into lines of
+  // LineLength characters joined by '+'. Single-byte strings keep their bytes; in wide strings every
+  // character above 127 is written by number.
+  template <typename TStr>
+  void WriteQuoted(const TStr& S)
+  {
+    constexpr bool Wide = sizeof(S[0]) == 2;
+    auto Code = [&](size_t I) -> unsigned {
+      if constexpr (Wide)
+        return unsigned(S[I]);
+      else
+        return unsigned(Byte(S[I]));
+    };
+    auto Plain = [&](unsigned C) { return C >= ' ' && C != '\'' && (!Wide || C <= 127); };
+
+    const size_t L = S.size();
+    if (L == 0) {
+      FOut += "''";
+      return;
+    }
+    ++FNesting;
+    if (L > LineLength) NewLine();
+    size_t I = 0, K = 0;  // K: the first character of the current line
+    while (I < L) {
+      unsigned C = Code(I);
+      if (Plain(C)) {
+        FOut += '\'';
+        do {
+          FOut += char(Code(I));
+          ++I;
+        } while (I < L && Plain(Code(I)) && I - K < LineLength);
+        FOut += '\'';
+      } else {
+        FOut += '#';
+        FOut += IntToStr(C);
+        ++I;
+      }
+      if (I - K >= LineLength && I < L) {
+        FOut += " +";
+        NewLine();
+        K = I;
+      }
+    }
+    --FNesting;
+  }
+
+  TBinaryReader FReader;
+  String FOut;
+  Integer FNesting = 0;  // indentation level
+  Integer FDepth = 0;    // objects, lists and collections entered
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Text to binary
+
+enum TToken : int { toEOF = -1, toSymbol = -2, toString = -3, toInteger = -4, toFloat = -5 };
+
+// A string value of the text form: the bytes of its quoted runs, taken as single-byte characters, and
+// the characters given by number. One numbered above 127 can only come from a wide string.
+struct TTextString {
+  WideString Units;
+  std::vector<bool> Raw;  // the unit is a byte of a quoted run
+  bool Wide = false;
+
+  void Append(const TTextString& S)
+  {
+    Units += S.Units;
+    Raw.insert(Raw.end(), S.Raw.begin(), S.Raw.end());
+    Wide = Wide || S.Wide;
+  }
+};
+
+bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
+bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+int HexValue(char C)
+{
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  return -1;
+}
+
+// The tokens of the text form, with the line each one is on.
+class TParser {
+public:
+  explicit TParser(const String& Source) : FSrc(Source) { NextToken(); }
+
+  int Token() const { return FToken; }
+  const String& TokenString() const { return FText; }
+  const TTextString& TokenText() const { return FString; }
+  char FloatType() const { return FFloatType; }
+  size_t TokenStart() const { return FTokenStart; }
+
+  [[noreturn]] void Error(const String& Message) const
+  {
+    throw EParserError(Message + " on line " + IntToStr(FTokenLine));
+  }
+
+  void CheckToken(int Expected) const
+  {
+    if (FToken == Expected) return;
+    switch (Expected) {
+      case toSymbol: Error(SIdentifierExpected);
+      case toString: Error(SStringExpected);
+      case toInteger:
+      case toFloat: Error("Number expected");
+      default: Error(ExpectedMessage(String(1, char(Expected))));
+    }
+  }
+
+  bool TokenSymbolIs(const char* S) const { return FToken == toSymbol && SameText(FText, S); }
+
+  Int64 TokenInt() const
+  {
+    UInt64 Value = 0;
+    const char* P = FText.c_str();
+    if (*P == '$') {
+      for (++P; *P; ++P) {
+        if (Value >> 60) Error(SInvalidNumber);
+        Value = Value << 4 | UInt64(HexValue(*P));
+      }
+      return Int64(Value);
+    }
+    bool Negative = *P == '-';
+    if (Negative) ++P;
+    for (; *P; ++P) {
+      if (Value > (UInt64(1) << 63) / 10) Error(SInvalidNumber);
+      Value = Value * 10 + UInt64(*P - '0');
+    }
+    if (Value > (UInt64(1) << 63) - (Negative ? 0 : 1)) Error(SInvalidNumber);
+    return Negative ? Int64(0 - Value) : Int64(Value);
+  }
+
+  Extended TokenFloat() const
+  {
+    static const TFormatSettings Dot;
+    Extended Value = 0;
+    String Digits = FFloatType ? FText.substr(0, FText.size() - 1) : FText;
+    if (!TryStrToFloat(Digits, Value, Dot) || !std::isfinite(Value)) Error(SInvalidNumber);
+    return Value;
+  }
+
+  void NextToken()
+  {
+    SkipBlanks();
+    FTokenStart = FPos;
+    FTokenLine = FLine;
+    FText.clear();
+    FFloatType = 0;
+    if (AtEnd()) {
+      FToken = toEOF;
+      return;
+    }
+    char C = FSrc[FPos];
+    if (IsIdentStart(C)) {
+      while (!AtEnd() && IsIdentChar(FSrc[FPos])) ++FPos;
+      FToken = toSymbol;
+    } else if (C == '\'' || C == '#') {
+      ScanString();
+      FToken = toString;
+    } else if (C == '$') {
+      ++FPos;
+      if (AtEnd() || HexValue(FSrc[FPos]) < 0) Error(SInvalidNumber);
+      while (!AtEnd() && HexValue(FSrc[FPos]) >= 0) ++FPos;
+      FToken = toInteger;
+    } else if (IsDigit(C) || (C == '-' && FPos + 1 < FSrc.size() && IsDigit(FSrc[FPos + 1]))) {
+      ScanNumber();
+    } else {
+      ++FPos;
+      FToken = Byte(C);
+    }
+    if (FToken != toString) FText.assign(FSrc, FTokenStart, FPos - FTokenStart);
+  }
+
+  // The bytes of a binary value, the '{' being the current token: pairs of hexadecimal digits up to '}',
+  // blanks allowed between pairs. Moves to the token after '}'.
+  String HexToBinary()
+  {
+    String Data;
+    SkipBlanks();
+    while (!AtEnd() && FSrc[FPos] != '}') {
+      int Hi = HexValue(FSrc[FPos]);
+      int Lo = FPos + 1 < FSrc.size() ? HexValue(FSrc[FPos + 1]) : -1;
+      if (Hi < 0 || Lo < 0) {
+        FTokenLine = FLine;
+        Error(SInvalidBinary);
+      }
+      Data += char(Hi << 4 | Lo);
+      FPos += 2;
+      SkipBlanks();
+    }
+    if (AtEnd()) {
+      FTokenLine = FLine;
+      Error(SInvalidBinary);
+    }
+    ++FPos;
+    NextToken();
+    return Data;
+  }
+
+private:
+  // A NUL ends the text, as in the class library.
+  bool AtEnd() const { return FPos >= FSrc.size() || FSrc[FPos] == '\0'; }
+
+  void SkipBlanks()
+  {
+    while (!AtEnd() && Byte(FSrc[FPos]) <= ' ') {
+      if (FSrc[FPos] == '\n') ++FLine;
+      ++FPos;
+    }
+  }
+
+  // Number -> ['-'] Digits ['.' Digits] [('e'|'E') ['+'|'-'] Digits] ['s'|'c'|'d' (either case)]
+  void ScanNumber()
+  {
+    bool Float = false;
+    if (FSrc[FPos] == '-') ++FPos;
+    while (!AtEnd() && IsDigit(FSrc[FPos])) ++FPos;
+    if (!AtEnd() && FSrc[FPos] == '.') {
+      Float = true;
+      ++FPos;
+      while (!AtEnd() && IsDigit(FSrc[FPos])) ++FPos;
+    }
+    if (!AtEnd() && (FSrc[FPos] == 'e' || FSrc[FPos] == 'E')) {
+      size_t P = FPos + 1;
+      if (P < FSrc.size() && (FSrc[P] == '+' || FSrc[P] == '-')) ++P;
+      if (P < FSrc.size() && IsDigit(FSrc[P])) {
+        Float = true;
+        FPos = P;
+        while (!AtEnd() && IsDigit(FSrc[FPos])) ++FPos;
+      }
+    }
+    if (!AtEnd()) {
+      char S = FSrc[FPos];
+      if (S == 's' || S == 'S' || S == 'c' || S == 'C' || S == 'd' || S == 'D') {
+        FFloatType = char(S | 0x20);
+        Float = true;
+        ++FPos;
+      }
+    }
+    FToken = Float ? toFloat : toInteger;
+  }
+
+  // String -> ( '\'' Chars '\'' | '#' Number )+, a doubled quote standing for one inside quotes
+  void ScanString()
+  {
+    FString = TTextString();
+    for (;;) {
+      if (AtEnd()) return;
+      if (FSrc[FPos] == '#') {
+        ++FPos;
+        unsigned Value = 0;
+        size_t Digits = 0;
+        if (!AtEnd() && FSrc[FPos] == '$') {
+          for (++FPos; !AtEnd() && HexValue(FSrc[FPos]) >= 0; ++FPos, ++Digits)
+            if ((Value = Value * 16 + unsigned(HexValue(FSrc[FPos]))) > 0xFFFF) Error(SInvalidString);
+        } else {
+          for (; !AtEnd() && IsDigit(FSrc[FPos]); ++FPos, ++Digits)
+            if ((Value = Value * 10 + unsigned(FSrc[FPos] - '0')) > 0xFFFF) Error(SInvalidString);
+        }
+        if (Digits == 0) Error(SInvalidString);
+        FString.Units += char16_t(Value);
+        FString.Raw.push_back(false);
+        if (Value > 127) FString.Wide = true;
+      } else if (FSrc[FPos] == '\'') {
+        ++FPos;
+        for (;;) {
+          if (AtEnd() || FSrc[FPos] == '\r' || FSrc[FPos] == '\n') Error(SInvalidString);
+          if (FSrc[FPos] == '\'') {
+            ++FPos;
+            if (AtEnd() || FSrc[FPos] != '\'') break;
+          }
+          FString.Units += char16_t(Byte(FSrc[FPos]));
+          FString.Raw.push_back(true);
+          ++FPos;
+        }
+      } else {
+        return;
+      }
+    }
+  }
+
+  const String& FSrc;
+  size_t FPos = 0;
+  Integer FLine = 1;
+  int FToken = toEOF;
+  size_t FTokenStart = 0;
+  Integer FTokenLine = 1;
+  String FText;
+  TTextString FString;
+  char FFloatType = 0;
+};
+
+// The binary stream being written.
+class TBinaryWriter {
+public:
+  String& Data() { return FOut; }
+
+  void WriteValue(TValueType Value) { FOut += char(Value); }
+  void WriteByte(Byte Value) { FOut += char(Value); }
+  void WriteListEnd() { FOut += char(vaNull); }
+  void WriteStr(const String& S)  // S is at most MaxShortString bytes
+  {
+    FOut += char(Byte(S.size()));
+    FOut += S;
+  }
+  template <typename T>
+  void Write(T Value)
+  {
+    AppendLE(FOut, Value);
+  }
+
+  // The smallest integer type that holds Value.
+  void WriteInteger(Int64 Value)
+  {
+    if (Value >= -128 && Value <= 127) {
+      WriteValue(vaInt8);
+      Write(int8_t(Value));
+    } else if (Value >= -32768 && Value <= 32767) {
+      WriteValue(vaInt16);
+      Write(int16_t(Value));
+    } else if (Value >= std::numeric_limits<int32_t>::min() && Value <= std::numeric_limits<int32_t>::max()) {
+      WriteValue(vaInt32);
+      Write(int32_t(Value));
+    } else {
+      WriteValue(vaInt64);
+      Write(int64_t(Value));
+    }
+  }
+
+private:
+  String FOut;
+};
+
+char16_t Win1252Char(Byte B)
+{
+  if (B < 128) return B;
+  WideString W = Utf8ToWide(Win1252ToUtf8(String(1, char(B))));
+  return W.empty() ? u'?' : W[0];
+}
+
+class TTextToBinary {
+public:
+  explicit TTextToBinary(const String& Source) : FParser(Source) {}
+
+  // The binary stream of the first object; RootClass gets its class name.
+  String Convert(String& RootClass)
+  {
+    FWriter.Data().append(FilerSignature, 4);
+    ConvertObject(&RootClass);
+    return std::move(FWriter.Data());
+  }
+
+  // Where the text after the object begins.
+  size_t End() const { return FParser.TokenStart(); }
+
+private:
+  void Enter()
+  {
+    if (++FDepth > MaxFormNesting) FParser.Error(NestingTooDeep());
+  }
+
+  // A name stored as a short string.
+  const String& CheckShort(const String& Name)
+  {
+    if (Name.size() > MaxShortString)
+      FParser.Error("Name longer than " + IntToStr(Integer(MaxShortString)) + " characters");
+    return Name;
+  }
+
+  // Object -> ('object' | 'inherited' | 'inline') [Name ':'] Class ['[' Position ']'] Property* Object*
+  //           'end'
+  void ConvertObject(String* RootClass = nullptr)
+  {
+    Enter();
+    Byte Flags = 0;
+    if (FParser.TokenSymbolIs("inherited"))
+      Flags = ffInherited;
+    else if (FParser.TokenSymbolIs("inline"))
+      Flags = ffInline;
+    else if (!FParser.TokenSymbolIs("object"))
+      FParser.Error(ExpectedMessage("object"));
+    FParser.NextToken();
+    FParser.CheckToken(toSymbol);
+    String ObjectName = FParser.TokenString(), ClassName;
+    FParser.NextToken();
+    if (FParser.Token() == ':') {
+      FParser.NextToken();
+      FParser.CheckToken(toSymbol);
+      ClassName = FParser.TokenString();
+      FParser.NextToken();
+    } else {
+      ClassName = std::move(ObjectName);
+      ObjectName.clear();
+    }
+    std::optional<Integer> Position = ConvertOrderModifier();
+    if (Position) Flags |= ffChildPos;
+    if (Flags) {
+      FWriter.WriteByte(0xF0 | Flags);
+      if (Position) FWriter.WriteInteger(*Position);
+    }
+    FWriter.WriteStr(CheckShort(ClassName));
+    FWriter.WriteStr(CheckShort(ObjectName));
+    if (RootClass) *RootClass = ClassName;
+
+    while (!FParser.TokenSymbolIs("end") && !FParser.TokenSymbolIs("object") &&
+           !FParser.TokenSymbolIs("inherited") && !FParser.TokenSymbolIs("inline"))
+      ConvertProperty();
+    FWriter.WriteListEnd();
+    while (!FParser.TokenSymbolIs("end")) ConvertObject();
+    FWriter.WriteListEnd();
+    FParser.NextToken();
+    --FDepth;
+  }
+
+  // ['[' Integer ']'], the child position of an object or the order of a collection item
+  std::optional<Integer> ConvertOrderModifier()
+  {
+    if (FParser.Token() != '[') return std::nullopt;
+    FParser.NextToken();
+    FParser.CheckToken(toInteger);
+    Int64 Value = FParser.TokenInt();
+    if (Value < std::numeric_limits<Integer>::min() || Value > std::numeric_limits<Integer>::max())
+      FParser.Error(SInvalidNumber);
+    FParser.NextToken();
+    FParser.CheckToken(']');
+    FParser.NextToken();
+    return Integer(Value);
+  }
+
+  // Property -> Name ('.' Name)* '=' Value
+  void ConvertProperty()
+  {
+    FParser.CheckToken(toSymbol);
+    String Name = FParser.TokenString();
+    FParser.NextToken();
+    while (FParser.Token() == '.') {
+      FParser.NextToken();
+      FParser.CheckToken(toSymbol);
+      Name += '.' + FParser.TokenString();
+      FParser.NextToken();
+    }
+    FWriter.WriteStr(CheckShort(Name));
+    FParser.CheckToken('=');
+    FParser.NextToken();
+    ConvertValue();
+  }
+
+  void ConvertValue()
+  {
+    switch (FParser.Token()) {
+      case toInteger:
+        FWriter.WriteInteger(FParser.TokenInt());
+        FParser.NextToken();
+        break;
+      case toFloat:
+        ConvertFloat();
+        FParser.NextToken();
+        break;
+      case toString: ConvertString(); break;
+      case toSymbol: ConvertIdent(); break;
+      case '[': ConvertSet(); break;
+      case '(': ConvertList(); break;
+      case '{': {
+        String Data = FParser.HexToBinary();
+        if (Data.size() > size_t(std::numeric_limits<Integer>::max())) FParser.Error(SInvalidBinary);
+        FWriter.WriteValue(vaBinary);
+        FWriter.Write(Integer(Data.size()));
+        FWriter.Data() += Data;
+        break;
+      }
+      case '<': ConvertCollection(); break;
+      default: FParser.Error(SInvalidPropertyValue);
+    }
+  }
+
+  // A number with a suffix: s single, c currency (its scaled integer), d date; without one an extended.
+  void ConvertFloat()
+  {
+    Extended Value = FParser.TokenFloat();
+    switch (FParser.FloatType()) {
+      case 's':
+        if (std::fabs(Value) > std::numeric_limits<float>::max()) FParser.Error(SInvalidNumber);
+        FWriter.WriteValue(vaSingle);
+        FWriter.Write(float(Value));
+        break;
+      case 'c':
+        if (!(Value >= -0x1p63L && Value < 0x1p63L)) FParser.Error(SInvalidNumber);
+        FWriter.WriteValue(vaCurrency);
+        FWriter.Write(int64_t(Round(Value)));
+        break;
+      case 'd':
+        if (std::fabs(Value) > std::numeric_limits<double>::max()) FParser.Error(SInvalidNumber);
+        FWriter.WriteValue(vaDate);
+        FWriter.Write(double(Value));
+        break;
+      default: {
+        Byte Bytes[10];
+        WriteExtended10(Value, Bytes);
+        FWriter.WriteValue(vaExtended);
+        FWriter.Data().append(reinterpret_cast<const char*>(Bytes), 10);
+      }
+    }
+  }
+
+  // String ('+' String)*: a single-byte string (short or long by its length), or a wide string when
+  // any character is given by a number above 127.
+  void ConvertString()
+  {
+    TTextString Value = FParser.TokenText();
+    FParser.NextToken();
+    while (FParser.Token() == '+') {
+      FParser.NextToken();
+      FParser.CheckToken(toString);
+      Value.Append(FParser.TokenText());
+      FParser.NextToken();
+    }
+    const size_t L = Value.Units.size();
+    if (L > size_t(std::numeric_limits<Integer>::max())) FParser.Error(SInvalidString);
+    if (Value.Wide) {
+      WideString W = Value.Units;
+      for (size_t I = 0; I < L; ++I)
+        if (Value.Raw[I]) W[I] = Win1252Char(Byte(W[I]));
+      FWriter.WriteValue(vaWString);
+      FWriter.Write(Integer(L));
+      for (char16_t C : W) FWriter.Write(C);
+      return;
+    }
+    String S(L, '\0');
+    for (size_t I = 0; I < L; ++I) S[I] = char(Value.Units[I]);
+    if (L <= MaxShortString) {
+      FWriter.WriteValue(vaString);
+      FWriter.WriteStr(S);
+    } else {
+      FWriter.WriteValue(vaLString);
+      FWriter.Write(Integer(L));
+      FWriter.Data() += S;
+    }
+  }
+
+  // Ident ('.' Ident)*: True, False, nil or an identifier (a component reference may name its owner)
+  void ConvertIdent()
+  {
+    String Ident = FParser.TokenString();
+    FParser.NextToken();
+    while (FParser.Token() == '.') {
+      FParser.NextToken();
+      FParser.CheckToken(toSymbol);
+      Ident += '.' + FParser.TokenString();
+      FParser.NextToken();
+    }
+    if (SameText(Ident, "True"))
+      FWriter.WriteValue(vaTrue);
+    else if (SameText(Ident, "False"))
+      FWriter.WriteValue(vaFalse);
+    else if (SameText(Ident, "nil"))
+      FWriter.WriteValue(vaNil);
+    else {
+      FWriter.WriteValue(vaIdent);
+      FWriter.WriteStr(CheckShort(Ident));
+    }
+  }
+
+  // Set -> '[' [Element (',' Element)*] ']'
+  void ConvertSet()
+  {
+    FParser.NextToken();
+    FWriter.WriteValue(vaSet);
+    if (FParser.Token() != ']') {
+      for (;;) {
+        if (FParser.Token() != toInteger) FParser.CheckToken(toSymbol);
+        FWriter.WriteStr(CheckShort(FParser.TokenString()));
+        FParser.NextToken();
+        if (FParser.Token() == ']') break;
+        FParser.CheckToken(',');
+        FParser.NextToken();
+      }
+    }
+    FWriter.WriteStr(String());
+    FParser.NextToken();
+  }
+
+  // List -> '(' Value* ')'
+  void ConvertList()
+  {
+    Enter();
+    FParser.NextToken();
+    FWriter.WriteValue(vaList);
+    while (FParser.Token() != ')') ConvertValue();
+    FWriter.WriteListEnd();
+    FParser.NextToken();
+    --FDepth;
+  }
+
+  // Collection -> '<' ('item' ['[' Order ']'] Property* 'end')* '>'
+  void ConvertCollection()
+  {
+    Enter();
+    FParser.NextToken();
+    FWriter.WriteValue(vaCollection);
+    while (FParser.Token() != '>') {
+      if (!FParser.TokenSymbolIs("item")) FParser.Error(ExpectedMessage("item"));
+      FParser.NextToken();
+      if (std::optional<Integer> Order = ConvertOrderModifier()) FWriter.WriteInteger(*Order);
+      FWriter.WriteValue(vaList);
+      while (!FParser.TokenSymbolIs("end")) ConvertProperty();
+      FWriter.WriteListEnd();
+      FParser.NextToken();
+    }
+    FWriter.WriteListEnd();
+    FParser.NextToken();
+    --FDepth;
+  }
+
+  TParser FParser;
+  TBinaryWriter FWriter;
+  Integer FDepth = 0;
+};
+
+// The rest of Input, from its position.
+String ReadRest(TStream& Input)
+{
+  String Text;
+  char Buffer[65536];
+  for (;;) {
+    Integer N = Input.Read(Buffer, Integer(sizeof(Buffer)));
+    if (N <= 0) break;
+    Text.append(Buffer, size_t(N));
+  }
+  return Text;
+}
+
+// Converts the first object of the text at Input's position, leaving Input where the text after it
+// begins; the binary stream, and the root's class name in RootClass.
+String TextToBinary(TStream& Input, String& RootClass)
+{
+  Int64 Start = Input.Position();
+  String Text = ReadRest(Input);
+  TTextToBinary Converter(Text);
+  String Data = Converter.Convert(RootClass);
+  Input.SetPosition(Start + Int64(Converter.End()));
+  return Data;
+}
+}  // namespace
+
+void ObjectBinaryToText(TStream& Input, TStream& Output) { WriteAll(Output, TBinaryToText(Input).Convert()); }
+
+void ObjectTextToBinary(TStream& Input, TStream& Output)
+{
+  String RootClass;
+  WriteAll(Output, TextToBinary(Input, RootClass));
+}
+
+void ObjectResourceToText(TStream& Input, TStream& Output)
+{
+  ReadResHeader(Input);
+  ObjectBinaryToText(Input, Output);
+}
+
+void ObjectTextToResource(TStream& Input, TStream& Output)
+{
+  String RootClass;
+  String Data = TextToBinary(Input, RootClass);
+  Int64 FixupInfo = WriteResourceHeader(Output, RootClass);
+  WriteAll(Output, Data);
+  FixupResourceHeader(Output, FixupInfo);
+}
+
+Cardinal ReadResHeader(TStream& Stream)
+{
+  Byte Head[3];
+  Stream.ReadBuffer(Head, 3);
+  if (Head[0] != 0xFF || Head[1] != RtRcData || Head[2] != 0) throw EReadError(SInvalidImage);
+  for (size_t Length = 0;; ++Length) {
+    char C;
+    Stream.ReadBuffer(&C, 1);
+    if (C == '\0') break;
+    if (Length == MaxResName) throw EReadError(SInvalidImage);
+  }
+  Byte Tail[6];
+  Stream.ReadBuffer(Tail, 6);  // the memory flags, then the size
+  return Cardinal(Tail[2]) | Cardinal(Tail[3]) << 8 | Cardinal(Tail[4]) << 16 | Cardinal(Tail[5]) << 24;
+}
+
+Int64 WriteResourceHeader(TStream& Stream, const String& ResName)
+{
+  String Header("\xFF\x0A\x00", 3);
+  Header += UpperCase(ResName.substr(0, MaxResName));
+  Header += '\0';
+  AppendLE(Header, FormResFlags);
+  AppendLE(Header, Cardinal(0));
+  WriteAll(Stream, Header);
+  return Stream.Position();
+}
+
+void FixupResourceHeader(TStream& Stream, Int64 FixupInfo)
+{
+  Int64 End = Stream.Position();
+  String Size;
+  AppendLE(Size, Cardinal(End - FixupInfo));
+  Stream.SetPosition(FixupInfo - 4);
+  WriteAll(Stream, Size);
+  Stream.SetPosition(End);
+}
