@@ -25,7 +25,7 @@ struct TFormatSettings {
                                "July",    "August",   "September", "October", "November", "December"};
   String ShortDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   String LongDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-  Word TwoDigitYearCenturyWindow = 0;
+  Word TwoDigitYearCenturyWindow = 50;  // two-digit years within 50 years before now and 49 after
 };
 
 // The settings the routines below use unless given others.

@@ -165,7 +165,8 @@ TEST(Strings, StrToIntReadsDecimalAndHexInRange)
   struct Case { const char* S; const char* Int32; const char* Int64; };
   for (const Case& C : {
            Case{"0", "0", "0"}, Case{"007", "7", "7"}, Case{"+7", "7", "7"},
-           Case{"  42  ", "42", "42"}, Case{"\t5\t", "5", "5"},  // blanks around
+           Case{"  42", "42", "42"}, Case{"\t5", "5", "5"},  // leading blanks
+           Case{"42 ", "error", "error"},  // trailing ones are not part of a number
            Case{"-2147483648", "-2147483648", "-2147483648"}, Case{"2147483647", "2147483647", "2147483647"},
            Case{"2147483648", "error", "2147483648"}, Case{"-2147483649", "error", "-2147483649"},
            Case{"$7FFFFFFF", "2147483647", "2147483647"}, Case{"$80000000", "-2147483648", "2147483648"},
