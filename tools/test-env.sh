@@ -3,6 +3,7 @@
 export WINEPREFIX="$root/build/wine-prefix"
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
+export CUPS_SERVER=/nonexistent  # only the prefix's own file printer, never the machine's printers
 
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
@@ -13,6 +14,9 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
 
 tools/wine-prefix.sh --test || { kill "$xvfb_pid"; return 1; }
 wineserver -p
+# Start Wine's background processes (services, the desktop) now, away from ctest's output pipes: started by
+# the first test they would inherit its pipe and keep ctest waiting for them.
+wine "$root/build/windows/tests/win_tests.exe" --gtest_filter='WindowTest.*' </dev/null >/dev/null 2>&1 || true
 
 test_env_stop() {
   wineserver -k >/dev/null 2>&1

@@ -7,10 +7,11 @@ set -euo pipefail
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 marker="$WINEPREFIX/.corvane-ready"
 mode=${1:-}
-[ -f "$marker" ] && [ "$(cat "$marker")" = "v1 $mode" ] && exit 0
+[ -f "$marker" ] && [ "$(cat "$marker")" = "v2 $mode" ] && exit 0
 
 echo "Preparing the Wine prefix in $WINEPREFIX (once)..." >&2
 mkdir -p "$WINEPREFIX"
+wineserver -k >/dev/null 2>&1 || true  # a persistent server left running would keep "wineserver -w" waiting
 wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 
@@ -25,6 +26,14 @@ reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'L
 if [ "$mode" = --test ]; then
   reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
   reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N
+  # The default printer is a PostScript printer on FILE: (no CUPS needed), installed by a program of the
+  # Windows build, which test.sh builds before it prepares the prefix. CORVANE_WINE_PRINTER names another
+  # build's copy of the program.
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  printer=${CORVANE_WINE_PRINTER:-$root/build/windows/tools/wine-printer/wine-printer.exe}
+  [ -f "$printer" ] || { echo "$printer is missing: build the Windows build first" >&2; exit 1; }
+  wine "$printer" "Z:$root/tools/wine-printer/corvane.ppd" ||
+    { echo "could not install the test printer" >&2; exit 1; }
 fi
 wineserver -w
-echo "v1 $mode" > "$marker"
+echo "v2 $mode" > "$marker"
