@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysConst.h"
+#include "platform/rtl/SysStrings.h"
 
 TFormatSettings FormatSettings;
 
@@ -820,39 +821,6 @@ bool TextToCurrency(const String& S, Currency& Value, const TFormatSettings& Set
 [[noreturn]] void InvalidFormat(const String& Fmt) { throw EConvertError(MessageWith(SysConst::SInvalidFormat, Fmt)); }
 [[noreturn]] void ArgumentMissing(const String& Fmt) { throw EConvertError(MessageWith(SysConst::SArgumentMissing, Fmt)); }
 
-void AppendUtf8(String& Out, uint32_t C)
-{
-  if (C < 0x80) {
-    Out += char(C);
-  } else if (C < 0x800) {
-    Out += char(0xC0 | (C >> 6));
-    Out += char(0x80 | (C & 0x3F));
-  } else if (C < 0x10000) {
-    Out += char(0xE0 | (C >> 12));
-    Out += char(0x80 | ((C >> 6) & 0x3F));
-    Out += char(0x80 | (C & 0x3F));
-  } else {
-    Out += char(0xF0 | (C >> 18));
-    Out += char(0x80 | ((C >> 12) & 0x3F));
-    Out += char(0x80 | ((C >> 6) & 0x3F));
-    Out += char(0x80 | (C & 0x3F));
-  }
-}
-
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-void AppendUtf16(String& Out, const char16_t* P, size_t Len)
-{
-  for (size_t I = 0; I < Len; ++I) {
-    uint32_t C = P[I];
-    if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Len && P[I + 1] >= 0xDC00 && P[I + 1] <= 0xDFFF) {
-      C = 0x10000 + ((C - 0xD800) << 10) + (P[++I] - 0xDC00);
-    } else if (C >= 0xD800 && C <= 0xDFFF) {
-      C = 0xFFFD;
-    }
-    AppendUtf8(Out, C);
-  }
-}
-
 // Widths and precisions count characters, not the bytes of their UTF-8.
 size_t CharCount(std::string_view S)
 {
@@ -1021,12 +989,12 @@ String FormatText(const String& Fmt, TVarRecs Args, const TFormatSettings& S)
         View = P ? std::string_view(reinterpret_cast<const char*>(P + 1), P[0]) : std::string_view();
         break;
       }
-      case TVarRec::vtWideChar: AppendUtf16(Text, &V.VWideChar, 1); View = Text; break;
+      case TVarRec::vtWideChar: Text = WideToUtf8(WideString(1, V.VWideChar)); View = Text; break;
       case TVarRec::vtPWideChar:
-        if (V.VPWideChar) AppendUtf16(Text, V.VPWideChar, std::char_traits<char16_t>::length(V.VPWideChar));
+        if (V.VPWideChar) Text = WideToUtf8(V.VPWideChar);
         View = Text;
         break;
-      case TVarRec::vtWideString: AppendUtf16(Text, V.VWideString->data(), V.VWideString->size()); View = Text; break;
+      case TVarRec::vtWideString: Text = WideToUtf8(*V.VWideString); View = Text; break;
       default: InvalidFormat(Fmt);
       }
       if (Prec >= 0) View = FirstChars(View, size_t(Prec));
