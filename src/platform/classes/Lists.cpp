@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "platform/classes/QuickSort.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysConst.h"
+
+CORVANE_PUBLISHED(TList, C) {}
 
 void TList::Error(const char* Msg, Integer Data) { throw EListError::CreateFmt(Msg, {Data}); }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/classes/Forward.h"
+#include "platform/classes/Objects.h"
 #include "platform/rtl/System.h"
 
 inline constexpr Integer MaxListSize = 0x7FFFFFFF / 16;
@@ -12,12 +13,10 @@ enum TListNotification { lnAdded, lnExtracted, lnDeleted };
 // < 0 when Item1 sorts before Item2, 0 when equal, > 0 after.
 using TListSortCompare = Integer (*)(void* Item1, void* Item2);
 
-class TList {
+class TList : public TObject {
+  CORVANE_CLASS(TList, TObject, "Classes")
 public:
   TList() = default;
-  virtual ~TList() = default;
-  TList(const TList&) = delete;
-  TList& operator=(const TList&) = delete;
 
   Integer Add(void* Item);  // the new item's index
   void Insert(Integer Index, void* Item);

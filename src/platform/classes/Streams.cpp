@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFiles.h"
@@ -32,6 +33,13 @@ Int64 SeekTarget(Int64 Position, Int64 Size, Int64 Offset, Word Origin)
   }
 }
 }  // namespace
+
+CORVANE_PUBLISHED(TStream, C) {}
+CORVANE_PUBLISHED(THandleStream, C) {}
+CORVANE_PUBLISHED(TFileStream, C) {}
+CORVANE_PUBLISHED(TCustomMemoryStream, C) {}
+CORVANE_PUBLISHED(TMemoryStream, C) {}
+CORVANE_PUBLISHED(TStringStream, C) {}
 
 // TStream
 

@@ -2,17 +2,16 @@
 // The class library's streams: TStream and its handle, file, memory and string streams. Positions and
 // sizes are 64-bit; one Read or Write moves at most an Integer's worth of bytes. Portable.
 #include "platform/classes/Forward.h"
+#include "platform/classes/Objects.h"
 #include "platform/rtl/System.h"
 
 // Seek origins.
 inline constexpr Word soFromBeginning = 0, soFromCurrent = 1, soFromEnd = 2;
 
-class TStream {
+class TStream : public TObject {
+  CORVANE_CLASS(TStream, TObject, "Classes")
 public:
   TStream() = default;
-  virtual ~TStream() = default;
-  TStream(const TStream&) = delete;
-  TStream& operator=(const TStream&) = delete;
 
   // Reads up to Count bytes at the position into Buffer and moves past them; the number read.
   virtual Integer Read(void* Buffer, Integer Count) = 0;
@@ -36,6 +35,7 @@ public:
 
 // A stream over an open file handle (SysFiles' FileOpen, FileCreate), which it does not close.
 class THandleStream : public TStream {
+  CORVANE_CLASS(THandleStream, TStream, "Classes")
 public:
   explicit THandleStream(THandle AHandle) : FHandle(AHandle) {}
 
@@ -53,6 +53,7 @@ protected:
 // A stream over a named file. Mode is fmCreate (a new or emptied file; EFCreateError when it cannot be made)
 // or fmOpenRead, fmOpenWrite or fmOpenReadWrite with a share flag (EFOpenError when it cannot be opened).
 class TFileStream : public THandleStream {
+  CORVANE_CLASS(TFileStream, THandleStream, "Classes")
 public:
   TFileStream(const String& FileName, Word Mode);
   ~TFileStream() override;
@@ -60,6 +61,7 @@ public:
 
 // A stream over a block of memory that someone else provides.
 class TCustomMemoryStream : public TStream {
+  CORVANE_CLASS(TCustomMemoryStream, TStream, "Classes")
 public:
   Integer Read(void* Buffer, Integer Count) override;
   // Any position is allowed, also past the end: reading there gives nothing.
@@ -81,6 +83,7 @@ private:
 // A memory stream owning its memory, which grows as it is written: writing past the end extends the
 // content, the bytes skipped reading as zero.
 class TMemoryStream : public TCustomMemoryStream {
+  CORVANE_CLASS(TMemoryStream, TCustomMemoryStream, "Classes")
 public:
   TMemoryStream() = default;
   ~TMemoryStream() override;
@@ -103,6 +106,7 @@ private:
 
 // A stream over a string's bytes. Its position stays between 0 and the string's length.
 class TStringStream : public TStream {
+  CORVANE_CLASS(TStringStream, TStream, "Classes")
 public:
   explicit TStringStream(const String& AString = String()) : FDataString(AString) {}
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/QuickSort.h"
 #include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFiles.h"
@@ -57,6 +59,9 @@ String ValueOf(const String& Line)
 }
 }  // namespace
 
+CORVANE_PUBLISHED(TStrings, C) {}
+CORVANE_PUBLISHED(TStringList, C) {}
+
 // TStrings
 
 void TStrings::Error(const char* Msg, Integer Data) { throw EStringListError::CreateFmt(Msg, {Data}); }
@@ -92,17 +97,47 @@ void TStrings::AddStrings(const TStrings& Strings)
   });
 }
 
-void TStrings::Assign(TStrings* Source)
+void TStrings::Assign(TPersistent* Source)
 {
-  // TPersistent's AssignError will name the real classes once the object model is there.
-  if (!Source) throw EConvertError::CreateFmt(SysConst::SAssignError, {"nil", "TStrings"});
-  if (Source == this) return;  // clearing first would lose the very strings to copy
+  auto* From = dynamic_cast<TStrings*>(Source);
+  if (!From) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (From == this) return;  // clearing first would lose the very strings to copy
   Updating(*this, [&] {
     Clear();
-    FDelimiter = Source->FDelimiter;
-    FQuoteChar = Source->FQuoteChar;
-    AddStrings(*Source);
+    FDelimiter = From->FDelimiter;
+    FQuoteChar = From->FQuoteChar;
+    AddStrings(*From);
   });
+}
+
+void TStrings::DefineProperties(TFiler* Filer)
+{
+  bool HasData;
+  if (TPersistent* Ancestor = Filer->Ancestor()) {
+    auto* Strings = dynamic_cast<TStrings*>(Ancestor);
+    HasData = !Strings || !Equals(*Strings);
+  } else {
+    HasData = Count() > 0;
+  }
+  Filer->DefineProperty(
+      "Strings",
+      [this](TReader& Reader) {
+        Reader.ReadListBegin();
+        Updating(*this, [&] {
+          Clear();
+          while (!Reader.EndOfList()) Add(Reader.ReadString());
+        });
+        Reader.ReadListEnd();
+      },
+      [this](TWriter& Writer) {
+        Writer.WriteListBegin();
+        for (Integer I = 0; I < Count(); ++I) Writer.WriteString(Get(I));
+        Writer.WriteListEnd();
+      },
+      HasData);
 }
 
 void TStrings::InsertObject(Integer Index, const String& S, TObject* AObject)
@@ -506,12 +541,12 @@ void TStringList::SetCaseSensitive(bool Value)
 
 void TStringList::Changed()
 {
-  if (UpdateCount() == 0 && OnChange) OnChange(this);
+  if (UpdateCount() == 0) FOnChange(this);
 }
 
 void TStringList::Changing()
 {
-  if (UpdateCount() == 0 && OnChanging) OnChanging(this);
+  if (UpdateCount() == 0) FOnChanging(this);
 }
 
 String TStringList::Get(Integer Index) const

@@ -1,27 +1,26 @@
 #pragma once
 // TStrings, the class library's abstract list of strings with associated objects, and TStringList, its
 // in-memory implementation (sorting, duplicates, change notifications). Strings are UTF-8. Portable.
-#include <functional>
 #include <vector>
 
 #include "platform/classes/Forward.h"
+#include "platform/classes/Persistent.h"
 #include "platform/rtl/System.h"
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
-class TStrings {
+class TStrings : public TPersistent {
+  CORVANE_CLASS(TStrings, TPersistent, "Classes")
 public:
   TStrings() = default;
-  virtual ~TStrings() = default;
-  TStrings(const TStrings&) = delete;
-  TStrings& operator=(const TStrings&) = delete;
 
   virtual Integer Add(const String& S);  // the index it went to
   virtual Integer AddObject(const String& S, TObject* AObject);
   void Append(const String& S);
   virtual void AddStrings(const TStrings& Strings);
-  // Copies Source's strings, objects, Delimiter and QuoteChar; EConvertError for nil.
-  virtual void Assign(TStrings* Source);
+  // Copies the strings, objects, Delimiter and QuoteChar of a string list; EConvertError "Cannot assign
+  // a %s to a %s" for nil or any other source that cannot assign itself.
+  void Assign(TPersistent* Source) override;
   virtual void Insert(Integer Index, const String& S) = 0;
   virtual void InsertObject(Integer Index, const String& S, TObject* AObject);
   virtual void Delete(Integer Index) = 0;
@@ -74,6 +73,8 @@ public:
   [[noreturn]] static void Error(const char* Msg, Integer Data);
 
 protected:
+  // Strings: the lines as a list of strings, where there are any (or they differ from the ancestor's).
+  void DefineProperties(TFiler* Filer) override;
   virtual String Get(Integer Index) const = 0;
   virtual Integer GetCount() const = 0;
   virtual void Put(Integer Index, const String& S);
@@ -100,6 +101,7 @@ private:
 using TStringListSortCompare = Integer (*)(TStringList* List, Integer Index1, Integer Index2);
 
 class TStringList : public TStrings {
+  CORVANE_CLASS(TStringList, TStrings, "Classes")
 public:
   TStringList() = default;
   ~TStringList() override = default;
@@ -129,9 +131,11 @@ public:
   bool CaseSensitive() const { return FCaseSensitive; }
   void SetCaseSensitive(bool Value);
 
-  // Temporary: plain callbacks until the object model brings TNotifyEvent, which will replace them.
-  std::function<void(TStrings* Sender)> OnChange;
-  std::function<void(TStrings* Sender)> OnChanging;
+  // Called after each change, and before it, outside BeginUpdate/EndUpdate; with the list as Sender.
+  TNotifyEvent OnChange() const { return FOnChange; }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = Value; }
+  TNotifyEvent OnChanging() const { return FOnChanging; }
+  void SetOnChanging(TNotifyEvent Value) { FOnChanging = Value; }
 
 protected:
   virtual void Changed();
@@ -159,6 +163,8 @@ private:
 
   std::vector<TStringItem> FList;  // size is Count; holds at least FCapacity items
   Integer FCapacity = 0;
+  TNotifyEvent FOnChange;
+  TNotifyEvent FOnChanging;
   TDuplicates FDuplicates = dupIgnore;
   bool FSorted = false;
   bool FCaseSensitive = false;

@@ -28,12 +28,26 @@ std::unique_ptr<TStringList> ListOf(const Lines& Items)
 TObject* Obj(std::intptr_t N) { return reinterpret_cast<TObject*>(N); }
 
 // Counts the notifications of a string list.
-struct TChangeCounter {
+class TChangeCounter : public TObject {
+public:
   int Changing = 0, Changed = 0;
+  Integer CountWhenChanging = -1;  // the list's count at the last OnChanging
+  TObject* LastSender = nullptr;
   explicit TChangeCounter(TStringList& L)
   {
-    L.OnChanging = [this](TStrings*) { ++Changing; };
-    L.OnChange = [this](TStrings*) { ++Changed; };
+    L.SetOnChanging(Bind<&TChangeCounter::ListChanging>(this));
+    L.SetOnChange(Bind<&TChangeCounter::ListChanged>(this));
+  }
+  void ListChanging(TObject* Sender)
+  {
+    ++Changing;
+    CountWhenChanging = static_cast<TStrings*>(Sender)->Count();
+    LastSender = Sender;
+  }
+  void ListChanged(TObject* Sender)
+  {
+    ++Changed;
+    LastSender = Sender;
   }
 };
 
@@ -245,11 +259,6 @@ TEST(TStringList, ChangesAreNotifiedOnceAroundEachChangeOrUpdate)
 {
   TStringList L;
   TChangeCounter N(L);
-  Integer CountSeenWhenChanging = -1;
-  L.OnChanging = [&](TStrings* Sender) {
-    ++N.Changing;
-    CountSeenWhenChanging = Sender->Count();
-  };
   struct Case { const char* What; std::function<void()> Op; int Expected; };
   const Case Cases[] = {
       {"Add", [&] { L.Add("x"); }, 1},
@@ -284,7 +293,8 @@ TEST(TStringList, ChangesAreNotifiedOnceAroundEachChangeOrUpdate)
     EXPECT_EQ(N.Changed, C.Expected) << C.What;
   }
   L.Add("x");
-  EXPECT_EQ(CountSeenWhenChanging, 0) << "OnChanging comes before the change";
+  EXPECT_EQ(N.CountWhenChanging, 0) << "OnChanging comes before the change";
+  EXPECT_EQ(N.LastSender, &L);
 
   // A failure inside an update still ends it.
   L.SetSorted(true);

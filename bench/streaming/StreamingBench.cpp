@@ -1,0 +1,99 @@
+// Reading and writing a form of 2,000 components against copying the same bytes in memory (memcpy of
+// the stream's size): components per second and the ratio.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/classes/Classes.h"
+#include "platform/classes/Components.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/SysStrings.h"
+#include "support/Bench.h"
+
+namespace {
+CORVANE_ENUM(TBnAlign, balNone, balTop, balBottom, balClient);
+
+// A control-like component with a handful of published properties.
+class TBnItem : public TComponent {
+  CORVANE_CLASS(TBnItem, TComponent, "BenchUnit")
+public:
+  using TComponent::TComponent;
+  Integer FLeft = 0, FTop = 0, FWidth = 75, FHeight = 25, FColor = 0;
+  String FCaption;
+  Boolean FVisible = true;
+  TBnAlign FAlign = balNone;
+};
+CORVANE_PUBLISHED(TBnItem, C)
+{
+  C.Property("Left", &TBnItem::FLeft, &TBnItem::FLeft);
+  C.Property("Top", &TBnItem::FTop, &TBnItem::FTop);
+  C.Property("Width", &TBnItem::FWidth, &TBnItem::FWidth).Default(75);
+  C.Property("Height", &TBnItem::FHeight, &TBnItem::FHeight).Default(25);
+  C.Property<Named::TCaption>("Caption", &TBnItem::FCaption, &TBnItem::FCaption);
+  C.Property("Visible", &TBnItem::FVisible, &TBnItem::FVisible).Default(true);
+  C.Property("Align", &TBnItem::FAlign, &TBnItem::FAlign).Default(balNone);
+  C.Property("Color", &TBnItem::FColor, &TBnItem::FColor).Default(0);
+}
+
+// A root that streams every component it owns.
+class TBnForm : public TComponent {
+  CORVANE_CLASS(TBnForm, TComponent, "BenchUnit")
+public:
+  using TComponent::TComponent;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override
+  {
+    if (Root == this)
+      for (Integer I = 0; I < ComponentCount(); ++I) Proc(Components(I));
+  }
+};
+CORVANE_PUBLISHED(TBnForm, C) {}
+
+constexpr int ComponentCount = 2000;
+
+std::unique_ptr<TBnForm> MakeForm()
+{
+  auto Form = std::make_unique<TBnForm>(nullptr);
+  Form->SetName("Form1");
+  for (int I = 0; I < ComponentCount; ++I) {
+    auto* Item = new TBnItem(Form.get());
+    Item->SetName("Item" + IntToStr(I));
+    Item->FLeft = 8 + (I % 20) * 40;
+    Item->FTop = 8 + (I / 20) * 30;
+    Item->FWidth = 32 + I % 50;
+    Item->FCaption = "Caption " + IntToStr(I);
+    Item->FVisible = I % 7 != 0;
+    Item->FAlign = TBnAlign(I % 4);
+    Item->FColor = I * 4099;
+  }
+  return Form;
+}
+}  // namespace
+
+int main()
+{
+  RegisterClasses({TBnForm::StaticClass(), TBnItem::StaticClass()});
+  auto Form = MakeForm();
+  TMemoryStream Stream;
+  WriteComponent(Stream, Form.get());
+  const size_t Size = size_t(Stream.Size());
+  std::vector<char> Copy(Size);
+  auto Memcpy = [&] {
+    std::memcpy(Copy.data(), Stream.Memory(), Size);
+    bench::Keep(Copy);
+  };
+
+  bench::Case("write 2000 components vs memcpy", ComponentCount, [&] {
+    TMemoryStream Out;
+    WriteComponent(Out, Form.get());
+    bench::Keep(Out);
+  }, Memcpy);
+
+  // Reading includes freeing the form read: a form read is a form freed later.
+  bench::Case("read 2000 components vs memcpy", ComponentCount, [&] {
+    Stream.SetPosition(0);
+    std::unique_ptr<TComponent> Read(ReadComponent(Stream, nullptr));
+    bench::Keep(Read);
+  }, Memcpy);
+  return 0;
+}

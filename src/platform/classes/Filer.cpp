@@ -1,0 +1,198 @@
+#include "platform/classes/Filer.h"
+
+#include <algorithm>
+
+#include "platform/classes/FilerDetail.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/SysFormat.h"
+#include "platform/rtl/SysStrings.h"
+
+CORVANE_PUBLISHED(TFiler, C) {}
+
+namespace FilerDetail {
+CORVANE_PUBLISHED(TWatcher, C) {}
+
+String NestingTooDeep()
+{
+  return "Objects and values nested deeper than " + IntToStr(MaxFormNesting) + " levels";
+}
+
+TComponent* FindNestedComponent(TComponent* Root, const String& NamePath)
+{
+  if (!Root) return nullptr;
+  if (SameText(NamePath, "Owner")) return Root;
+  TComponent* Result = Root;
+  size_t Start = 0;
+  for (;;) {
+    size_t Dot = NamePath.find('.', Start);
+    Result = Result->FindComponent(NamePath.substr(Start, Dot == String::npos ? String::npos : Dot - Start));
+    if (!Result || Dot == String::npos) return Result;
+    Start = Dot + 1;
+  }
+}
+
+TComponent* FindGlobalReference(const String& Name, bool& RootFound)
+{
+  size_t Dot = Name.find('.');
+  RootFound = false;
+  if (Dot == String::npos) return nullptr;
+  TComponent* GlobalRoot = FindGlobalComponent(Name.substr(0, Dot));
+  RootFound = GlobalRoot != nullptr;
+  return FindNestedComponent(GlobalRoot, Name.substr(Dot + 1));
+}
+
+namespace {
+// References whose roots were not there when they were read. Never freed: components freed while the
+// program ends still tell the watcher.
+std::vector<TFixup>& PendingFixups()
+{
+  static auto* List = new std::vector<TFixup>;
+  return *List;
+}
+
+TWatcher& PendingWatcher()
+{
+  static auto* Watcher = new TWatcher([](TComponent* Gone) {
+    std::erase_if(PendingFixups(), [Gone](const TFixup& F) { return F.Holder == Gone || F.Root == Gone; });
+  });
+  return *Watcher;
+}
+}  // namespace
+
+void AddGlobalFixup(const TFixup& Fixup)
+{
+  PendingWatcher().Watch(Fixup.Holder);
+  if (Fixup.Root && Fixup.Root != Fixup.Holder) PendingWatcher().Watch(Fixup.Root);
+  PendingFixups().push_back(Fixup);
+}
+}  // namespace FilerDetail
+
+void GlobalFixupReferences()
+{
+  using namespace FilerDetail;
+  struct TResolved {
+    TFixup Fixup;
+    TComponent* Reference;
+  };
+  // Setting a property runs its setter, which may read forms too: the list is settled first.
+  std::vector<TResolved> Resolved;
+  std::erase_if(PendingFixups(), [&Resolved](const TFixup& F) {
+    bool RootFound;
+    TComponent* Reference = FindGlobalReference(F.Name, RootFound);
+    if (Reference) Resolved.push_back({F, Reference});
+    return RootFound;  // a root that exists without that component will not get it later
+  });
+  for (const TResolved& R : Resolved) {
+    try {
+      SetObjectProp(R.Fixup.Instance, R.Fixup.PropInfo, R.Reference);
+    } catch (const EPropertyConvertError&) {
+      // A component of another class than the property's: the reference stays empty, as nothing
+      // reading this root could be told of it.
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TComponent's streaming, which the class library keeps with the filers
+
+void TComponent::ReadState(TReader* Reader) { Reader->ReadData(this); }
+
+void TComponent::WriteState(TWriter* Writer) { Writer->WriteData(this); }
+
+// ---------------------------------------------------------------------------------------------------
+// The stream's component methods
+
+TComponent* ReadComponent(TStream& Stream, TComponent* Instance)
+{
+  TReader Reader(Stream);
+  TComponent* Result = Reader.ReadRootComponent(Instance);
+  Reader.FlushBuffer();
+  return Result;
+}
+
+void WriteComponent(TStream& Stream, TComponent* Instance) { WriteDescendent(Stream, Instance, nullptr); }
+
+void WriteDescendent(TStream& Stream, TComponent* Instance, TComponent* Ancestor)
+{
+  TWriter Writer(Stream);
+  Writer.WriteDescendent(Instance, Ancestor);
+}
+
+TComponent* ReadComponentRes(TStream& Stream, TComponent* Instance)
+{
+  ReadResHeader(Stream);
+  return ReadComponent(Stream, Instance);
+}
+
+void WriteComponentRes(TStream& Stream, const String& ResName, TComponent* Instance)
+{
+  WriteDescendentRes(Stream, ResName, Instance, nullptr);
+}
+
+void WriteDescendentRes(TStream& Stream, const String& ResName, TComponent* Instance, TComponent* Ancestor)
+{
+  Int64 FixupInfo = WriteResourceHeader(Stream, ResName);
+  WriteDescendent(Stream, Instance, Ancestor);
+  FixupResourceHeader(Stream, FixupInfo);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Identifiers of integer types
+
+namespace {
+struct TIntConst {
+  PTypeInfo Type;
+  TIdentToInt IdentToInt;
+  TIntToIdent IntToIdent;
+};
+
+std::vector<TIntConst>& IntConsts()
+{
+  static std::vector<TIntConst> List;
+  return List;
+}
+
+const TIntConst* FindIntConst(PTypeInfo Type)
+{
+  const auto& List = IntConsts();
+  auto It = std::find_if(List.rbegin(), List.rend(), [Type](const TIntConst& C) { return C.Type == Type; });
+  return It == List.rend() ? nullptr : &*It;
+}
+}  // namespace
+
+void RegisterIntegerConsts(PTypeInfo IntegerType, TIdentToInt IdentToInt, TIntToIdent IntToIdent)
+{
+  IntConsts().push_back({IntegerType, IdentToInt, IntToIdent});
+}
+
+TIdentToInt FindIdentToInt(PTypeInfo IntegerType)
+{
+  const TIntConst* C = FindIntConst(IntegerType);
+  return C ? C->IdentToInt : nullptr;
+}
+
+TIntToIdent FindIntToIdent(PTypeInfo IntegerType)
+{
+  const TIntConst* C = FindIntConst(IntegerType);
+  return C ? C->IntToIdent : nullptr;
+}
+
+bool IdentToInt(const String& Ident, Integer& Int, std::span<const TIdentMapEntry> Map)
+{
+  for (const TIdentMapEntry& Entry : Map)
+    if (SameText(Entry.Name, Ident)) {
+      Int = Entry.Value;
+      return true;
+    }
+  return false;
+}
+
+bool IntToIdent(Integer Int, String& Ident, std::span<const TIdentMapEntry> Map)
+{
+  for (const TIdentMapEntry& Entry : Map)
+    if (Entry.Value == Int) {
+      Ident = Entry.Name;
+      return true;
+    }
+  return false;
+}

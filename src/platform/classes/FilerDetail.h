@@ -1,0 +1,57 @@
+#pragma once
+// What the reader, the writer and Filer.cpp share: the class library's messages, component references
+// waiting to be resolved, and a component that hears of others going. Not for use outside them.
+#include <functional>
+
+#include "platform/classes/Components.h"
+#include "platform/classes/TypInfo.h"
+
+namespace FilerDetail {
+inline constexpr const char* SInvalidImage = "Invalid stream format";
+inline constexpr const char* SInvalidPropertyValue = "Invalid property value";
+inline constexpr const char* SUnknownProperty = "Property %s does not exist";
+inline constexpr const char* SReadOnlyProperty = "Property %s is read-only";
+inline constexpr const char* SClassNotFound = "Class %s not found";
+inline constexpr const char* SAncestorNotFound = "Ancestor for '%s' not found";
+inline constexpr const char* SUnsupportedVariant = "Unsupported property variant type";
+inline constexpr const char* SStringTooLong = "Name too long to be stored: %s";
+
+String NestingTooDeep();
+
+// A component reference read for Instance's property PropInfo, to be set once the component named Name
+// exists. Holder is the component whose data held it, Root the root it was read into.
+struct TFixup {
+  TPersistent* Instance;
+  PPropInfo PropInfo;
+  TComponent* Holder;
+  TComponent* Root;
+  String Name;
+};
+
+// The component a reference names from Root: "Owner" (Root itself) or a dotted path of owned components.
+TComponent* FindNestedComponent(TComponent* Root, const String& NamePath);
+// The component a qualified reference "Root.Path" names through FindGlobalComponent; Found tells whether
+// that root exists.
+TComponent* FindGlobalReference(const String& Name, bool& RootFound);
+// Keeps a reference whose root does not exist yet, until GlobalFixupReferences finds it (or the holder
+// or root goes).
+void AddGlobalFixup(const TFixup& Fixup);
+
+// Tells OnGone of each component it watches when that component is freed.
+class TWatcher : public TComponent {
+  CORVANE_CLASS(TWatcher, TComponent, "Classes")
+public:
+  explicit TWatcher(std::function<void(TComponent*)> OnGone) : TComponent(nullptr), FOnGone(std::move(OnGone)) {}
+  void Watch(TComponent* Component) { Component->FreeNotification(this); }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override
+  {
+    if (Operation == opRemove && FOnGone) FOnGone(AComponent);
+    TComponent::Notification(AComponent, Operation);
+  }
+
+private:
+  std::function<void(TComponent*)> FOnGone;
+};
+}  // namespace FilerDetail

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "FilerClasses.h"
+#include "platform/classes/Classes.h"
+#include "platform/classes/Filer.h"
+#include "platform/rtl/SysUtils.h"
+#include "support/TestSupport.h"
+
+using namespace FilerTest;
+
+namespace {
+// A binary component stream built field by field.
+struct TBin {
+  String B;
+  TBin& V(int Byte_) { B += char(Byte_); return *this; }
+  TBin& S(const String& Short) { B += char(Short.size()); B += Short; return *this; }
+  TBin& Raw(const String& Bytes) { B += Bytes; return *this; }
+  template <typename T>
+  TBin& LE(T Value) { B.append(reinterpret_cast<const char*>(&Value), sizeof(T)); return *this; }
+  // The root "F: TFtForm" up to its first property.
+  TBin& Root() { Raw("TPF0"); return S("TFtForm").S("F"); }
+};
+
+class FilerErrors : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    RegisterFilerClasses();
+    LiveBefore = Live;
+  }
+  void TearDown() override { EXPECT_EQ(Live, LiveBefore) << "objects left behind"; }
+  int LiveBefore = 0;
+};
+
+// Reads Data into a new root, and into an existing one; each read must fail with ClassName and Message
+// and leave nothing behind but the existing root, which stays usable.
+void ExpectReadError(const String& What, const String& Data, const String& ClassName, const String& Message)
+{
+  int Before = Live;
+  for (bool Existing : {false, true}) {
+    std::unique_ptr<TFtForm> Root(Existing ? new TFtForm(nullptr) : nullptr);
+    TStringStream S(Data);
+    try {
+      std::unique_ptr<TComponent> Result(ReadComponent(S, Root.get()));
+      if (Existing) Result.release();  // the existing root is freed as Root
+      ADD_FAILURE() << What << ": no error";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.ClassName(), ClassName) << What;
+      EXPECT_EQ(E.Message(), Message) << What;
+    }
+    if (Root) {
+      EXPECT_FALSE(Root->ComponentState().Contains(csReading)) << What;
+    }
+    Root.reset();
+    EXPECT_EQ(Live, Before) << What << (Existing ? " (existing root)" : " (new root)");
+  }
+}
+
+String Nested(int Depth, const String& Open, const String& Close, const String& Inner = String())
+{
+  String R;
+  for (int I = 0; I < Depth; ++I) R += Open;
+  R += Inner;
+  for (int I = 0; I < Depth; ++I) R += Close;
+  return R;
+}
+
+const char* const ReadError = "Stream read error";
+const char* const BadValue = "Invalid property value";
+const char* const BadFormat = "Invalid stream format";
+}  // namespace
+
+TEST_F(FilerErrors, AStreamCutAnywhereIsAReadError)
+{
+  String Good;
+  {
+    auto Form = MakeRichForm();
+    Good = WriteForm(Form.get());
+  }
+  for (size_t Length = 0; Length < Good.size(); ++Length)
+    ExpectReadError("cut at " + IntToStr(Integer(Length)), Good.substr(0, Length), "EReadError", ReadError);
+}
+
+TEST_F(FilerErrors, DamagedStreamsGiveClearErrors)
+{
+  const String Deep = "Objects and values nested deeper than " + IntToStr(MaxFormNesting) + " levels";
+  struct TCase {
+    const char* What;
+    String Data;
+    const char* ClassName;
+    String Message;
+  };
+  const TCase Cases[] = {
+      {"wrong signature", TBin().Raw("TPF1").S("TFtForm").S("F").V(0).V(0).B, "EReadError", BadFormat},
+      {"unknown prefix flag", TBin().Raw("TPF0").V(0xF8).S("TFtForm").S("F").V(0).V(0).B, "EReadError", BadFormat},
+      {"unknown value type", TBin().Root().S("Width").V(0x30).V(0).V(0).V(0).B, "EReadError", BadValue},
+      {"value of another kind", TBin().Root().S("Width").V(vaString).S("1").V(0).V(0).B, "EReadError", BadValue},
+      {"huge string", TBin().Root().S("Caption").V(vaLString).LE<Integer>(0x7FFFFFF0).Raw("abc").B, "EReadError",
+       ReadError},
+      {"huge wide string", TBin().Root().S("Caption").V(vaWString).LE<Integer>(0x7FFFFFF0).Raw("abc").B,
+       "EReadError", ReadError},
+      {"huge UTF-8 string", TBin().Root().S("Caption").V(vaUTF8String).LE<Integer>(0x40000000).B, "EReadError",
+       ReadError},
+      {"huge binary", TBin().Root().S("Blob").V(vaBinary).LE<Integer>(0x7FFFFFFF).Raw("ab").B, "EReadError",
+       ReadError},
+      {"negative length", TBin().Root().S("Caption").V(vaLString).LE<Integer>(-1).Raw("abc").B, "EReadError",
+       BadFormat},
+      {"components nested without end",
+       TBin().Root().V(0).Raw(Nested(1000, TBin().S("TFtWidget").S("").V(0).B, "")).B, "EReadError", Deep},
+      {"lists nested without end", TBin().Root().S("Data").Raw(Nested(1000, "\x01", "\x00")).V(0).V(0).B,
+       "EReadError", Deep},
+      {"an identifier no enumeration has", TBin().Root().S("Align").V(vaIdent).S("ftaNowhere").V(0).V(0).B,
+       "EReadError", BadValue},
+      {"a set element not in the enumeration", TBin().Root().S("Styles").V(vaSet).S("ftsBold").S("ftsBlink").V(0).V(0).V(0).B,
+       "EReadError", BadValue},
+      {"a number the property cannot hold", TBin().Root().S("Cursor").V(vaInt32).LE<Integer>(70000).V(0).V(0).B,
+       "EReadError", BadValue},
+      {"an integer name no table has", TBin().Root().S("Width").V(vaIdent).S("ftRed").V(0).V(0).B, "EReadError",
+       BadValue},
+      {"a method the root does not publish", TBin().Root().S("OnClick").V(vaIdent).S("Nowhere").V(0).V(0).B,
+       "EReadError", BadValue},
+      {"items for an object that is no collection", TBin().Root().S("Font").V(vaCollection).V(0).V(0).V(0).B,
+       "EReadError", BadValue},
+      {"a value for a read-only property", TBin().Root().S("Items").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
+       BadValue},
+      {"an unknown property", TBin().Root().S("Zzz").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
+       "Property Zzz does not exist"},
+      {"an unknown property of a sub-object", TBin().Root().S("Font.Zzz").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
+       "Property Font.Zzz does not exist"},
+      {"a path to nothing", TBin().Root().S("Font.").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
+       "Property Font. does not exist"},
+      {"a path through a value", TBin().Root().S("Width.Zzz").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
+       "Property Width.Zzz does not exist"},
+      {"an unknown class", TBin().Root().V(0).S("TNope").S("X").V(0).V(0).V(0).B, "EClassNotFound",
+       "Class TNope not found"},
+      {"a class that is no component", TBin().Root().V(0).S("TFtFont").S("X").V(0).V(0).V(0).B, "EClassNotFound",
+       "Class TFtFont not found"},
+      {"a name that is no identifier", TBin().Root().V(0).S("TFtWidget").S("1st").V(0).V(0).V(0).B,
+       "EComponentError", "Component name \"1st\" is not valid"},
+      {"a name taken twice",
+       TBin().Root().V(0).S("TFtThing").S("A").V(0).V(0).S("TFtThing").S("A").V(0).V(0).V(0).B,
+       "EComponentError", "A component named A already exists"},
+      {"an inherited component that is not there", TBin().Root().V(0).V(0xF1).S("TFtWidget").S("Gone").V(0).V(0).V(0).B,
+       "EReadError", "Ancestor for 'Gone' not found"},
+  };
+  for (const TCase& C : Cases) ExpectReadError(C.What, C.Data, C.ClassName, C.Message);
+}
+
+TEST_F(FilerErrors, OnErrorPassesOverWhatFailed)
+{
+  String Data = ToBinary(R"(object F: TFtForm
+  Zzz = (
+    1
+    <
+      item
+        A = 1
+      end>)
+  Caption = 'read'
+  Align = ftaNowhere
+  object Lost: TNope
+    Width = 5
+    object LostChild: TFtWidget
+    end
+  end
+  object Kept: TFtWidget
+    Width = 7
+    Buddy = Lost
+  end
+end
+)");
+  std::vector<String> Messages;
+  TFtForm Form(nullptr);
+  TStringStream S(Data);
+  TReader Reader(S);
+  Reader.OnError = [&](TReader&, const String& Message, bool& Handled) {
+    Messages.push_back(Message);
+    Handled = true;
+  };
+  Reader.ReadRootComponent(&Form);
+  EXPECT_EQ(Messages, (std::vector<String>{"Property Zzz does not exist", BadValue, "Class TNope not found"}));
+  EXPECT_EQ(Form.FCaption, "read");
+  EXPECT_EQ(Form.FindComponent("Lost"), nullptr);
+  EXPECT_EQ(Form.FindComponent("LostChild"), nullptr);
+  auto* Kept = dynamic_cast<TFtWidget*>(Form.FindComponent("Kept"));
+  ASSERT_TRUE(Kept);
+  EXPECT_EQ(Kept->FWidth, 7);
+  EXPECT_EQ(Kept->FBuddy, nullptr);  // it named a component that was passed over
+  EXPECT_EQ(Kept->LoadedCalls, 1);
+}
+
+TEST_F(FilerErrors, AFailedComponentIsFreedWithWhatItHeld)
+{
+  // B fails once its children are read: it goes, with the widget read into it (a control frees the
+  // controls it holds); nothing read into B is told Loaded or given a reference.
+  String Data = ToBinary(R"(object F: TFtForm
+  object A: TFtWidget
+  end
+  object B: TFtWidget
+    FailAfterChildren = True
+    object Inside: TFtWidget
+      Buddy = A
+    end
+  end
+  object C: TFtWidget
+    Buddy = Inside
+  end
+end
+)");
+  std::vector<String> Messages;
+  TFtForm Form(nullptr);
+  TStringStream S(Data);
+  TReader Reader(S);
+  Reader.OnError = [&](TReader&, const String& Message, bool& Handled) {
+    Messages.push_back(Message);
+    Handled = true;
+  };
+  Reader.ReadRootComponent(&Form);
+  EXPECT_EQ(Messages, std::vector<String>{"Failed after its children"});
+  auto* A = dynamic_cast<TFtWidget*>(Form.FindComponent("A"));
+  auto* C = dynamic_cast<TFtWidget*>(Form.FindComponent("C"));
+  ASSERT_TRUE(A && C);
+  EXPECT_EQ(Form.FindComponent("B"), nullptr);
+  EXPECT_EQ(Form.FindComponent("Inside"), nullptr);
+  EXPECT_EQ(C->FBuddy, nullptr);
+  EXPECT_EQ(A->LoadedCalls, 1);
+  EXPECT_EQ(C->LoadedCalls, 1);
+  EXPECT_EQ(Form.Children(), (std::vector<TFtWidget*>{A, C}));
+}
+
+TEST_F(FilerErrors, ARefusedErrorIsAskedOnce)
+{
+  String Data = ToBinary(R"(object F: TFtForm
+  object B: TFtWidget
+    object Inside: TFtWidget
+      object Bad: TFtWidget
+        Zzz = 1
+      end
+    end
+  end
+end
+)");
+  std::vector<String> Messages;
+  TStringStream S(Data);
+  TReader Reader(S);
+  Reader.OnError = [&](TReader&, const String& Message, bool&) { Messages.push_back(Message); };
+  try {
+    Reader.ReadRootComponent(nullptr);
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError& E) {
+    EXPECT_EQ(E.Message(), "Property Zzz does not exist");
+  }
+  EXPECT_EQ(Messages, std::vector<String>{"Property Zzz does not exist"});  // not again at every level
+}
+
+TEST_F(FilerErrors, ACollectionReadTwiceForgetsTheReferencesOfItsFirstItems)
+{
+  String Data = ToBinary(R"(object F: TFtForm
+  object A: TFtWidget
+    Items = <
+      item
+        Link = B
+      end>
+    Items = <
+      item
+        Caption = 'second'
+      end>
+  end
+  object B: TFtWidget
+  end
+end
+)");
+  auto Form = ReadForm(Data);
+  ASSERT_TRUE(Form);
+  auto* A = static_cast<TFtWidget*>(Form->FindComponent("A"));
+  ASSERT_EQ(A->FItems->Count(), 1);
+  auto* Item = static_cast<TFtItem*>(A->FItems->Items(0));
+  EXPECT_EQ(Item->FCaption, "second");
+  EXPECT_EQ(Item->FLink, nullptr);
+}
+
+TEST_F(FilerErrors, ADamagedStreamIsNotOfferedToOnError)
+{
+  String Good;
+  {
+    auto Form = MakeRichForm();
+    Good = WriteForm(Form.get());
+  }
+  int Asked = 0;
+  for (size_t Length : {Good.size() / 3, Good.size() / 2, Good.size() - 1}) {
+    TStringStream S(Good.substr(0, Length));
+    TReader Reader(S);
+    Reader.OnError = [&](TReader&, const String&, bool& Handled) {
+      ++Asked;
+      Handled = true;
+    };
+    EXPECT_THROW(Reader.ReadRootComponent(nullptr), EReadError);
+  }
+  EXPECT_EQ(Asked, 0);
+
+  // Skipping an unknown value that is nested without end stops at the limit, whatever OnError says.
+  String Deep = TBin().Root().S("Zzz").Raw(Nested(1000, "\x01", "\x00")).V(0).V(0).B;
+  TStringStream S(Deep);
+  TReader Reader(S);
+  Reader.OnError = [&](TReader&, const String&, bool& Handled) { Handled = true; };
+  EXPECT_THROW(Reader.ReadRootComponent(nullptr), EReadError);
+}
+
+// Inputs the fuzz target (tests/fuzz/ReaderFuzz.cpp) found failing, each named after what it found.
+TEST_F(FilerErrors, KeptFuzzInputsAreRead)
+{
+  int Files = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator(SourcePath("tests/platform/classes/filer-inputs"))) {
+    std::ifstream F(Entry.path(), std::ios::binary);
+    String Input((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(ReadUntrusted(Input), "") << Entry.path();
+    ++Files;
+  }
+  EXPECT_GT(Files, 0);
+}
+
+// Real form files need classes this layer does not have: with hooks that pass over unknown classes and
+// properties they are read as far as the test classes go, and nothing is left behind.
+TEST_F(FilerErrors, RealFormFilesAreReadPastWhatIsUnknown)
+{
+  std::filesystem::path Folder = SourcePath("tests/platform/classes/dfm/dfm-standard");
+  int Files = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) {
+    std::ifstream F(Entry.path(), std::ios::binary);
+    String Text((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+    TStringStream In(Text), Binary;
+    ObjectTextToBinary(In, Binary);
+    Binary.SetPosition(0);
+    std::vector<String> Messages;
+    TFtForm Form(nullptr);
+    {
+      TReader Reader(Binary);
+      Reader.OnError = [&](TReader&, const String& Message, bool& Handled) {
+        Messages.push_back(Message);
+        Handled = true;
+      };
+      ASSERT_NO_THROW(Reader.ReadRootComponent(&Form)) << Entry.path();
+    }
+    EXPECT_EQ(Binary.Position(), Binary.Size()) << Entry.path();
+    EXPECT_FALSE(Form.Name().empty()) << Entry.path();
+    bool SawClass = false;
+    for (const String& M : Messages) {
+      bool Known = M.find(" not found") != String::npos || M.find(" does not exist") != String::npos ||
+                   M == BadValue || M.find("is read-only") != String::npos;
+      EXPECT_TRUE(Known) << Entry.path() << ": " << M;
+      SawClass = SawClass || M.find("Class T") == 0;
+    }
+    bool HasChildren = Text.find("\n  object ") != String::npos;
+    EXPECT_EQ(SawClass, HasChildren) << Entry.path();
+    ++Files;
+  }
+  EXPECT_GT(Files, 10);
+}
