@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "platform/rtl/System.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -49,6 +51,7 @@ int main(int argc, char** argv)
   // A crashing test ends with a failure, never with a dialog waiting for a click.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
 #endif
+  SetCommandLine(std::vector<String>(argv, argv + argc));
   ::testing::InitGoogleTest(&argc, argv);
   int Result = RUN_ALL_TESTS();
   if (!ScratchRoot.empty()) {

@@ -9,50 +9,15 @@
 #include <winspool.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/PrintJobLock.h"
 #include "support/TestSupport.h"
+#include "support/UnixTools.h"
 
 namespace {
 const wchar_t TestPrinter[] = L"Corvane Test Printer";
-
-// Runs a program found on the Unix PATH and waits for it: its exit status, or -1 when this is not Wine.
-// Wine's CreateProcess starts a Unix program too, but gives no handle to wait on; its ntdll's spawn does.
-int RunUnix(std::vector<std::string> Args)
-{
-  using Spawn = LONG(WINAPI*)(char* const* Argv, int Wait);
-  auto SpawnVp = reinterpret_cast<Spawn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "__wine_unix_spawnvp")));
-  if (!SpawnVp) return -1;
-  std::vector<char*> Argv;
-  for (auto& A : Args) Argv.push_back(A.data());
-  Argv.push_back(nullptr);
-  return int(SpawnVp(Argv.data(), 1));
-}
-
-std::string UnixPath(const std::filesystem::path& WindowsPath)
-{
-  using ToUnix = char*(CDECL*)(const wchar_t*);
-  auto Convert = reinterpret_cast<ToUnix>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!Convert) return {};
-  char* Path = Convert(WindowsPath.c_str());
-  if (!Path) return {};
-  std::string Result(Path);
-  HeapFree(GetProcessHeap(), 0, Path);
-  return Result;
-}
-
-std::string ReadAll(const std::filesystem::path& File)
-{
-  std::ifstream In(File, std::ios::binary);
-  std::ostringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
 
 // The text of each page of a PDF as pdftotext reads it (it ends every page with a form feed).
 std::vector<std::string> SplitPages(const std::string& Text)
@@ -87,6 +52,7 @@ TEST(TestPrinter, IsInstalledOnTheFilePortAsTheDefaultPrinter)
 
 TEST(TestPrinter, PrintsEachPageThroughTheSpoolerIntoAPostScriptFile)
 {
+  TPrintJobLock JobLock;  // other test programs print at the same time
   HDC DC = CreateDCW(L"WINSPOOL", TestPrinter, nullptr, nullptr);
   ASSERT_NE(DC, nullptr);
   struct DCOwner {
@@ -122,16 +88,17 @@ TEST(TestPrinter, PrintsEachPageThroughTheSpoolerIntoAPostScriptFile)
   SelectObject(DC, OldFont);
   DeleteObject(Font);
 
-  const std::string PostScript = ReadAll(Ps);
+  const std::string PostScript = UnixTools::ReadAll(Ps);
   ASSERT_EQ(PostScript.rfind("%!PS-Adobe-", 0), 0u) << "not PostScript: " << PostScript.substr(0, 40);
 
-  const std::string PsPath = UnixPath(Ps), PdfPath = UnixPath(Pdf), TxtPath = UnixPath(Txt);
+  const std::string PsPath = UnixTools::UnixPath(Ps), PdfPath = UnixTools::UnixPath(Pdf),
+                    TxtPath = UnixTools::UnixPath(Txt);
   if (PsPath.empty()) GTEST_SKIP() << "the pages are read back with Unix tools, reached only under Wine";
-  ASSERT_EQ(RunUnix({"ps2pdf", PsPath, PdfPath}), 0) << "ps2pdf (package ghostscript) failed";
-  ASSERT_EQ(RunUnix({"pdftotext", "-enc", "UTF-8", PdfPath, TxtPath}), 0)
+  ASSERT_EQ(UnixTools::Run({"ps2pdf", PsPath, PdfPath}), 0) << "ps2pdf (package ghostscript) failed";
+  ASSERT_EQ(UnixTools::Run({"pdftotext", "-enc", "UTF-8", PdfPath, TxtPath}), 0)
       << "pdftotext (package poppler-utils) failed";
 
-  const std::vector<std::string> Pages = SplitPages(ReadAll(Txt));
+  const std::vector<std::string> Pages = SplitPages(UnixTools::ReadAll(Txt));
   ASSERT_EQ(Pages.size(), Lines.size());
   for (size_t I = 0; I < Pages.size(); ++I)
     for (size_t J = 0; J < Lines.size(); ++J)
