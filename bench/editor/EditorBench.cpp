@@ -1,17 +1,13 @@
 // The text model on a unit of 100,000 lines: loading it, colouring every line and saving it, against reading
-// and writing the same bytes through the same streams; and the memory the model holds per line.
-//
-// The colouring is a stand-in until the highlighting tokenizer is wired in here: one pass over each line
-// that gives every byte a class by table (letter, digit, symbol, blank), about the work of a tokenizer's
-// dispatch without its rules.
+// and writing the same bytes through the same streams; and the memory the model holds per line. The lines
+// are coloured by the highlighting tokenizer as the code editor sets it up: reserved words on, ignoring case.
 #include <malloc.h>
 
-#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "editor/MemoSource.h"
+#include "editor/OCParser.h"
 #include "platform/classes/Streams.h"
 #include "support/Bench.h"
 
@@ -48,22 +44,23 @@ String MakeUnit()
   return Text;
 }
 
-class TTableColoring : public TObject {
-public:
-  TTableColoring()
-  {
-    for (int C = 0; C < 256; ++C)
-      FClass[C] = C <= 32 ? 0 : (C >= '0' && C <= '9') ? 4 : std::isalpha(C) || C == '_' || C > 127 ? 3 : 7;
-  }
-  Integer Parse(const String& StrData, Integer InitState, String& AColorData)
-  {
-    for (size_t I = 0; I < StrData.size(); ++I) AColorData[I] = char(FClass[static_cast<unsigned char>(StrData[I])]);
-    return InitState;
-  }
-
-private:
-  unsigned char FClass[256];
-};
+void SetUpParser(TOCParser& Parser)
+{
+  // The code editor's list.
+  static const char* const Words[] = {
+      "and", "exports", "mod", "shr", "array", "file", "nil", "string", "as", "finalization", "not",
+      "stringresource", "asm", "finally", "object", "then", "begin", "for", "of", "threadvar", "case",
+      "function", "or", "to", "class", "goto", "out", "try", "const", "if", "packed", "type", "constructor",
+      "implementation", "procedure", "unit", "destructor", "in", "program", "until", "dispinterface",
+      "inherited", "property", "uses", "div", "initialization", "raise", "var", "do", "inline", "record",
+      "while", "downto", "interface", "repeat", "with", "else", "is", "resourcestring", "xor", "end", "label",
+      "set", "except", "library", "shl", "absolute", "external", "pascal", "safecall", "abstract", "far",
+      "private", "stdcall", "assembler", "forward", "protected", "stored", "automated", "index", "public",
+      "virtual", "cdecl", "message", "published", "write", "default", "name", "read", "writeonly", "dispid",
+      "near", "readonly", "dynamic", "nodefault", "register", "export", "override", "resident"};
+  for (const char* Word : Words) Parser.ResWords()->Add(Word);
+  Parser.SetOptions(TParserOptions{poParseResWords});
+}
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 }  // namespace
@@ -71,11 +68,12 @@ size_t HeapInUse() { return mallinfo2().uordblks; }
 int main()
 {
   const String Unit = MakeUnit();
-  TTableColoring Coloring;
+  TOCParser Parser(nullptr);
+  SetUpParser(Parser);
 
   auto LoadColourSave = [&] {
     TMemoSource Source(nullptr);
-    Source.SetOnParseSyntax(TOnParseSyntaxEvent(Bind<&TTableColoring::Parse>(&Coloring)));
+    Source.SetOnParseSyntax(TOnParseSyntaxEvent(Bind<&TOCParser::ParseLine>(&Parser)));
     TStringStream In(Unit);
     Source.LoadFromStream(In);
     Source.ColorLines(Source.LineCount() - 1);
@@ -127,7 +125,7 @@ int main()
   // Memory: what a loaded and coloured model holds, per line, beside the bytes of its text.
   size_t Before = HeapInUse();
   auto Source = std::make_unique<TMemoSource>(nullptr);
-  Source->SetOnParseSyntax(TOnParseSyntaxEvent(Bind<&TTableColoring::Parse>(&Coloring)));
+  Source->SetOnParseSyntax(TOnParseSyntaxEvent(Bind<&TOCParser::ParseLine>(&Parser)));
   {
     TStringStream In(Unit);
     Source->LoadFromStream(In);
