@@ -75,7 +75,7 @@ int main()
   RegisterClasses({TBnForm::StaticClass(), TBnItem::StaticClass()});
   auto Form = MakeForm();
   TMemoryStream Stream;
-  WriteComponent(Stream, Form.get());
+  Stream.WriteComponent(Form.get());
   const size_t Size = size_t(Stream.Size());
   std::vector<char> Copy(Size);
   auto Memcpy = [&] {
@@ -85,14 +85,14 @@ int main()
 
   bench::Case("write 2000 components vs memcpy", ComponentCount, [&] {
     TMemoryStream Out;
-    WriteComponent(Out, Form.get());
+    Out.WriteComponent(Form.get());
     bench::Keep(Out);
   }, Memcpy);
 
   // Reading includes freeing the form read: a form read is a form freed later.
   bench::Case("read 2000 components vs memcpy", ComponentCount, [&] {
     Stream.SetPosition(0);
-    std::unique_ptr<TComponent> Read(ReadComponent(Stream, nullptr));
+    std::unique_ptr<TComponent> Read(Stream.ReadComponent(nullptr));
     bench::Keep(Read);
   }, Memcpy);
   return 0;

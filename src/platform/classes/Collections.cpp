@@ -9,10 +9,6 @@
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFormat.h"
 
-namespace {
-constexpr const char* SInvalidProperty = "Invalid property value";
-}  // namespace
-
 CORVANE_PUBLISHED(TCollectionItem, C) {}
 CORVANE_PUBLISHED(TCollection, C) {}
 CORVANE_PUBLISHED(TOwnedCollection, C) {}
@@ -33,7 +29,7 @@ TCollectionItem::~TCollectionItem()
 void TCollectionItem::SetCollection(TCollection* Value)
 {
   if (Value == FCollection) return;
-  if (Value && !InheritsFrom(Value->FItemClass)) throw EListError(SInvalidProperty);
+  if (Value && !InheritsFrom(Value->FItemClass)) throw EListError(SysConst::SInvalidPropertyValue);
   if (FCollection) FCollection->RemoveItem(this);
   if (Value) Value->InsertItem(this);
 }

@@ -10,8 +10,6 @@
 #include "platform/rtl/SysStrings.h"
 
 namespace {
-constexpr const char* SInvalidName = "Component name \"%s\" is not valid";
-constexpr const char* SDuplicateName = "A component named %s already exists";
 constexpr const char* SOwnerCycle = "A component cannot own %s: it is that component or one of its owners";
 
 TComponent* NoGlobalComponent(const String&) { return nullptr; }
@@ -65,7 +63,7 @@ TComponent::~TComponent()
 void TComponent::SetName(const String& NewName)
 {
   if (NewName == FName) return;
-  if (!NewName.empty() && !IsValidIdent(NewName)) throw EComponentError::CreateFmt(SInvalidName, {NewName});
+  if (!NewName.empty() && !IsValidIdent(NewName)) throw EComponentError::CreateFmt(SysConst::SInvalidName, {NewName});
   if (FOwner) FOwner->ValidateRename(this, FName, NewName);
   else ValidateRename(nullptr, FName, NewName);
   ChangeName(NewName);
@@ -74,7 +72,7 @@ void TComponent::SetName(const String& NewName)
 void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName)
 {
   if (AComponent && !SameText(CurName, NewName) && AComponent->FOwner == this && FindComponent(NewName))
-    throw EComponentError::CreateFmt(SDuplicateName, {NewName});
+    throw EComponentError::CreateFmt(SysConst::SDuplicateName, {NewName});
   // A designed component's names are checked against its designer's root as well.
   if (FComponentState.Contains(csDesigning) && FOwner) FOwner->ValidateRename(AComponent, CurName, NewName);
 }
@@ -125,7 +123,7 @@ void TComponent::InsertComponent(TComponent* AComponent)
     if (C == AComponent) throw EComponentError::CreateFmt(SOwnerCycle, {AComponent->ClassName()});
   AComponent->ValidateContainer(this);
   // ValidateRename checks only the names of components this one already owns.
-  if (FindComponent(AComponent->FName)) throw EComponentError::CreateFmt(SDuplicateName, {AComponent->FName});
+  if (FindComponent(AComponent->FName)) throw EComponentError::CreateFmt(SysConst::SDuplicateName, {AComponent->FName});
   ValidateRename(AComponent, String(), AComponent->FName);
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);  // one owner at a time
   Insert(AComponent);

@@ -4,18 +4,12 @@
 
 #include "platform/classes/FilerDetail.h"
 #include "platform/classes/Streams.h"
-#include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
 
 CORVANE_PUBLISHED(TFiler, C) {}
 
 namespace FilerDetail {
 CORVANE_PUBLISHED(TWatcher, C) {}
-
-String NestingTooDeep()
-{
-  return "Objects and values nested deeper than " + IntToStr(MaxFormNesting) + " levels";
-}
 
 TComponent* FindNestedComponent(TComponent* Root, const String& NamePath)
 {
@@ -102,38 +96,38 @@ void TComponent::WriteState(TWriter* Writer) { Writer->WriteData(this); }
 // ---------------------------------------------------------------------------------------------------
 // The stream's component methods
 
-TComponent* ReadComponent(TStream& Stream, TComponent* Instance)
+TComponent* TStream::ReadComponent(TComponent* Instance)
 {
-  TReader Reader(Stream);
+  TReader Reader(*this);
   TComponent* Result = Reader.ReadRootComponent(Instance);
   Reader.FlushBuffer();
   return Result;
 }
 
-void WriteComponent(TStream& Stream, TComponent* Instance) { WriteDescendent(Stream, Instance, nullptr); }
+void TStream::WriteComponent(TComponent* Instance) { WriteDescendent(Instance, nullptr); }
 
-void WriteDescendent(TStream& Stream, TComponent* Instance, TComponent* Ancestor)
+void TStream::WriteDescendent(TComponent* Instance, TComponent* Ancestor)
 {
-  TWriter Writer(Stream);
+  TWriter Writer(*this);
   Writer.WriteDescendent(Instance, Ancestor);
 }
 
-TComponent* ReadComponentRes(TStream& Stream, TComponent* Instance)
+TComponent* TStream::ReadComponentRes(TComponent* Instance)
 {
-  ReadResHeader(Stream);
-  return ReadComponent(Stream, Instance);
+  ReadResHeader();
+  return ReadComponent(Instance);
 }
 
-void WriteComponentRes(TStream& Stream, const String& ResName, TComponent* Instance)
+void TStream::WriteComponentRes(const String& ResName, TComponent* Instance)
 {
-  WriteDescendentRes(Stream, ResName, Instance, nullptr);
+  WriteDescendentRes(ResName, Instance, nullptr);
 }
 
-void WriteDescendentRes(TStream& Stream, const String& ResName, TComponent* Instance, TComponent* Ancestor)
+void TStream::WriteDescendentRes(const String& ResName, TComponent* Instance, TComponent* Ancestor)
 {
-  Int64 FixupInfo = WriteResourceHeader(Stream, ResName);
-  WriteDescendent(Stream, Instance, Ancestor);
-  FixupResourceHeader(Stream, FixupInfo);
+  Int64 FixupInfo = WriteResourceHeader(ResName);
+  WriteDescendent(Instance, Ancestor);
+  FixupResourceHeader(FixupInfo);
 }
 
 // ---------------------------------------------------------------------------------------------------

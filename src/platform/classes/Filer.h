@@ -1,9 +1,9 @@
 #pragma once
 // The class library's form streaming: TFiler, TReader and TWriter over the binary component stream
-// ("TPF0", then one object: prefix, class name, name, properties, children), the stream's component
-// methods (ReadComponent, WriteComponent, ReadComponentRes, WriteComponentRes) and the identifier
-// tables of integer types (TColor's clRed). The value types, filer flags and resource header helpers
-// are FormText.h's. Portable.
+// ("TPF0", then one object: prefix, class name, name, properties, children), and the identifier tables of
+// integer types (TColor's clRed). The stream's component methods (TStream::ReadComponent, WriteComponent,
+// ReadComponentRes, ...) are defined with them; the value types and filer flags are FormText.h's.
+// Portable.
 #include <exception>
 #include <functional>
 #include <memory>
@@ -306,6 +306,7 @@ protected:
 private:
   friend class TComponent;
   struct TDepthGuard;
+  struct TNestedScope;
 
   void WritePropName(const String& PropName);
   void WriteProperty(TPersistent* Instance, PPropInfo PropInfo);
@@ -326,18 +327,6 @@ private:
   size_t FAncestorPos = 0;
   Integer FChildPos = 0;  // the place of the next child among its parent's children
 };
-
-// ---------------------------------------------------------------------------------------------------
-// The stream's component methods. Instance may be nullptr for the readers: the stream's root class is
-// then made (and freed again if reading fails).
-
-TComponent* ReadComponent(TStream& Stream, TComponent* Instance);
-void WriteComponent(TStream& Stream, TComponent* Instance);
-void WriteDescendent(TStream& Stream, TComponent* Instance, TComponent* Ancestor);
-// As above with the 16-bit resource header of a form file before the stream (FormText's ReadResHeader).
-TComponent* ReadComponentRes(TStream& Stream, TComponent* Instance);
-void WriteComponentRes(TStream& Stream, const String& ResName, TComponent* Instance);
-void WriteDescendentRes(TStream& Stream, const String& ResName, TComponent* Instance, TComponent* Ancestor);
 
 // Resolves the references waiting for roots that exist now (FindGlobalComponent); reading a root calls it.
 void GlobalFixupReferences();

@@ -1,25 +1,15 @@
 #pragma once
-// What the reader, the writer and Filer.cpp share: the class library's messages, component references
-// waiting to be resolved, and a component that hears of others going. Not for use outside them.
+// What the reader, the writer and Filer.cpp share: component references waiting to be resolved, and a
+// component that hears of others going. Not for use outside them.
 #include <functional>
 
 #include "platform/classes/Components.h"
 #include "platform/classes/TypInfo.h"
 
 namespace FilerDetail {
-inline constexpr const char* SInvalidImage = "Invalid stream format";
-inline constexpr const char* SInvalidPropertyValue = "Invalid property value";
-inline constexpr const char* SUnknownProperty = "Property %s does not exist";
-inline constexpr const char* SReadOnlyProperty = "Property %s is read-only";
-inline constexpr const char* SClassNotFound = "Class %s not found";
-inline constexpr const char* SAncestorNotFound = "Ancestor for '%s' not found";
-inline constexpr const char* SUnsupportedVariant = "Unsupported property variant type";
-inline constexpr const char* SStringTooLong = "Name too long to be stored: %s";
-
-String NestingTooDeep();
-
 // A component reference read for Instance's property PropInfo, to be set once the component named Name
-// exists. Holder is the component whose data held it, Root the root it was read into.
+// exists. Holder is the component whose data held it, Root the root Name is looked up from (the form, or
+// the inline frame whose children held it).
 struct TFixup {
   TPersistent* Instance;
   PPropInfo PropInfo;

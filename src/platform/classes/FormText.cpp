@@ -14,27 +14,12 @@
 #include "platform/rtl/SysStrings.h"
 
 namespace {
-constexpr const char* SInvalidImage = "Invalid stream format";
-constexpr const char* SInvalidPropertyValue = "Invalid property value";
-constexpr const char* SIdentifierExpected = "Identifier expected";
-constexpr const char* SStringExpected = "String expected";
-constexpr const char* SInvalidNumber = "Invalid numeric value";
-constexpr const char* SInvalidString = "Invalid string constant";
-constexpr const char* SInvalidBinary = "Invalid binary value";
-
 constexpr size_t LineLength = 64;    // characters of a string per text line
 constexpr size_t BytesPerLine = 32;  // bytes of binary data per text line
 constexpr size_t MaxShortString = 255;
 constexpr size_t MaxResName = 255;
 constexpr Byte RtRcData = 10;
 constexpr Word FormResFlags = 0x1030;  // moveable, pure, discardable
-
-String NestingTooDeep()
-{
-  return "Objects and values nested deeper than " + IntToStr(MaxFormNesting) + " levels";
-}
-
-String ExpectedMessage(const String& What) { return "'" + What + "' expected"; }
 
 // Reals are written as FloatToStr writes them (general format, 15 digits) with a point, whatever the
 // user's settings.
@@ -121,7 +106,7 @@ public:
   size_t ReadLength(size_t ElementSize)
   {
     Integer Count = Read<Integer>();
-    if (Count < 0) throw EReadError(SInvalidImage);
+    if (Count < 0) throw EReadError(SysConst::SInvalidImage);
     if (Int64(Count) * Int64(ElementSize) > Remaining()) throw EReadError(SysConst::SReadError);
     return size_t(Count);
   }
@@ -137,7 +122,7 @@ public:
   TValueType ReadValue()
   {
     Byte B = ReadByte();
-    if (B > vaUTF8String) throw EReadError(SInvalidPropertyValue);
+    if (B > vaUTF8String) throw EReadError(SysConst::SInvalidPropertyValue);
     return TValueType(B);
   }
 
@@ -145,7 +130,7 @@ public:
 
   void ReadListEnd()
   {
-    if (ReadByte() != vaNull) throw EReadError(SInvalidImage);
+    if (ReadByte() != vaNull) throw EReadError(SysConst::SInvalidImage);
   }
 
   String ReadStr() { return ReadChars(ReadByte()); }
@@ -158,7 +143,7 @@ public:
       case vaInt16: return Read<int16_t>();
       case vaInt32: return Read<int32_t>();
       case vaInt64: return Read<int64_t>();
-      default: throw EReadError(SInvalidPropertyValue);
+      default: throw EReadError(SysConst::SInvalidPropertyValue);
     }
   }
 
@@ -186,7 +171,7 @@ public:
   {
     char Signature[4];
     FReader.ReadBytes(Signature, 4);
-    if (std::memcmp(Signature, FilerSignature, 4) != 0) throw EReadError(SInvalidImage);
+    if (std::memcmp(Signature, FilerSignature, 4) != 0) throw EReadError(SysConst::SInvalidImage);
     ConvertObject();
     FReader.Finish();
     return std::move(FOut);
@@ -203,7 +188,7 @@ private:
 
   void Enter()
   {
-    if (++FDepth > MaxFormNesting) throw EReadError(NestingTooDeep());
+    if (++FDepth > MaxFormNesting) throw EReadError(Format(SysConst::SNestingTooDeep, {MaxFormNesting}));
   }
 
   // Object -> [Prefix] ClassName ObjectName Property* vaNull Object* vaNull
@@ -216,10 +201,10 @@ private:
     if ((Prefix & 0xF0) == 0xF0) {
       FReader.ReadByte();
       Flags = Prefix & 0x0F;
-      if (Flags & ~(ffInherited | ffChildPos | ffInline)) throw EReadError(SInvalidImage);
+      if (Flags & ~(ffInherited | ffChildPos | ffInline)) throw EReadError(SysConst::SInvalidImage);
       if (Flags & ffChildPos) {
         TValueType Type = FReader.ReadValue();
-        if (Type != vaInt8 && Type != vaInt16 && Type != vaInt32) throw EReadError(SInvalidPropertyValue);
+        if (Type != vaInt8 && Type != vaInt16 && Type != vaInt32) throw EReadError(SysConst::SInvalidPropertyValue);
         Position = FReader.ReadInteger(Type);
       }
     }
@@ -287,10 +272,10 @@ private:
       case vaFalse: FOut += "False"; break;
       case vaTrue: FOut += "True"; break;
       case vaNil: FOut += "nil"; break;
+      case vaNull: FOut += "Null"; break;  // a Variant property holding Null; a list has ended before
       case vaBinary: ConvertBinary(); break;
       case vaSet: ConvertSet(); break;
       case vaCollection: ConvertCollection(); break;
-      case vaNull: throw EReadError(SInvalidPropertyValue);
     }
   }
 
@@ -334,7 +319,7 @@ private:
       Byte Next = FReader.PeekByte();
       if (Next == vaInt8 || Next == vaInt16 || Next == vaInt32)
         FOut += " [" + IntToStr(FReader.ReadInteger(FReader.ReadValue())) + "]";
-      if (FReader.ReadValue() != vaList) throw EReadError(SInvalidPropertyValue);
+      if (FReader.ReadValue() != vaList) throw EReadError(SysConst::SInvalidPropertyValue);
       FOut += "\r\n";
       ++FNesting;
       while (!FReader.EndOfList()) ConvertProperty();
@@ -466,18 +451,18 @@ public:
 
   [[noreturn]] void Error(const String& Message) const
   {
-    throw EParserError(Message + " on line " + IntToStr(FTokenLine));
+    throw EParserError(Format(SysConst::SParseError, {Message, FTokenLine}));
   }
 
   void CheckToken(int Expected) const
   {
     if (FToken == Expected) return;
     switch (Expected) {
-      case toSymbol: Error(SIdentifierExpected);
-      case toString: Error(SStringExpected);
+      case toSymbol: Error(SysConst::SIdentifierExpected);
+      case toString: Error(SysConst::SStringExpected);
       case toInteger:
-      case toFloat: Error("Number expected");
-      default: Error(ExpectedMessage(String(1, char(Expected))));
+      case toFloat: Error(SysConst::SNumberExpected);
+      default: Error(Format(SysConst::SCharExpected, {String(1, char(Expected))}));
     }
   }
 
@@ -489,7 +474,7 @@ public:
     const char* P = FText.c_str();
     if (*P == '$') {
       for (++P; *P; ++P) {
-        if (Value >> 60) Error(SInvalidNumber);
+        if (Value >> 60) Error(SysConst::SInvalidNumber);
         Value = Value << 4 | UInt64(HexValue(*P));
       }
       return Int64(Value);
@@ -497,10 +482,10 @@ public:
     bool Negative = *P == '-';
     if (Negative) ++P;
     for (; *P; ++P) {
-      if (Value > (UInt64(1) << 63) / 10) Error(SInvalidNumber);
+      if (Value > (UInt64(1) << 63) / 10) Error(SysConst::SInvalidNumber);
       Value = Value * 10 + UInt64(*P - '0');
     }
-    if (Value > (UInt64(1) << 63) - (Negative ? 0 : 1)) Error(SInvalidNumber);
+    if (Value > (UInt64(1) << 63) - (Negative ? 0 : 1)) Error(SysConst::SInvalidNumber);
     return Negative ? Int64(0 - Value) : Int64(Value);
   }
 
@@ -509,7 +494,7 @@ public:
     static const TFormatSettings Dot;
     Extended Value = 0;
     String Digits = FFloatType ? FText.substr(0, FText.size() - 1) : FText;
-    if (!TryStrToFloat(Digits, Value, Dot) || !std::isfinite(Value)) Error(SInvalidNumber);
+    if (!TryStrToFloat(Digits, Value, Dot) || !std::isfinite(Value)) Error(SysConst::SInvalidNumber);
     return Value;
   }
 
@@ -533,7 +518,7 @@ public:
       FToken = toString;
     } else if (C == '$') {
       ++FPos;
-      if (AtEnd() || HexValue(FSrc[FPos]) < 0) Error(SInvalidNumber);
+      if (AtEnd() || HexValue(FSrc[FPos]) < 0) Error(SysConst::SInvalidNumber);
       while (!AtEnd() && HexValue(FSrc[FPos]) >= 0) ++FPos;
       FToken = toInteger;
     } else if (IsDigit(C) || (C == '-' && FPos + 1 < FSrc.size() && IsDigit(FSrc[FPos + 1]))) {
@@ -556,7 +541,7 @@ public:
       int Lo = FPos + 1 < FSrc.size() ? HexValue(FSrc[FPos + 1]) : -1;
       if (Hi < 0 || Lo < 0) {
         FTokenLine = FLine;
-        Error(SInvalidBinary);
+        Error(SysConst::SInvalidBinary);
       }
       Data += char(Hi << 4 | Lo);
       FPos += 2;
@@ -564,7 +549,7 @@ public:
     }
     if (AtEnd()) {
       FTokenLine = FLine;
-      Error(SInvalidBinary);
+      Error(SysConst::SInvalidBinary);
     }
     ++FPos;
     NextToken();
@@ -626,19 +611,19 @@ private:
         size_t Digits = 0;
         if (!AtEnd() && FSrc[FPos] == '$') {
           for (++FPos; !AtEnd() && HexValue(FSrc[FPos]) >= 0; ++FPos, ++Digits)
-            if ((Value = Value * 16 + unsigned(HexValue(FSrc[FPos]))) > 0xFFFF) Error(SInvalidString);
+            if ((Value = Value * 16 + unsigned(HexValue(FSrc[FPos]))) > 0xFFFF) Error(SysConst::SInvalidString);
         } else {
           for (; !AtEnd() && IsDigit(FSrc[FPos]); ++FPos, ++Digits)
-            if ((Value = Value * 10 + unsigned(FSrc[FPos] - '0')) > 0xFFFF) Error(SInvalidString);
+            if ((Value = Value * 10 + unsigned(FSrc[FPos] - '0')) > 0xFFFF) Error(SysConst::SInvalidString);
         }
-        if (Digits == 0) Error(SInvalidString);
+        if (Digits == 0) Error(SysConst::SInvalidString);
         FString.Units += char16_t(Value);
         FString.Raw.push_back(false);
         if (Value > 127) FString.Wide = true;
       } else if (FSrc[FPos] == '\'') {
         ++FPos;
         for (;;) {
-          if (AtEnd() || FSrc[FPos] == '\r' || FSrc[FPos] == '\n') Error(SInvalidString);
+          if (AtEnd() || FSrc[FPos] == '\r' || FSrc[FPos] == '\n') Error(SysConst::SInvalidString);
           if (FSrc[FPos] == '\'') {
             ++FPos;
             if (AtEnd() || FSrc[FPos] != '\'') break;
@@ -730,14 +715,14 @@ public:
 private:
   void Enter()
   {
-    if (++FDepth > MaxFormNesting) FParser.Error(NestingTooDeep());
+    if (++FDepth > MaxFormNesting) FParser.Error(Format(SysConst::SNestingTooDeep, {MaxFormNesting}));
   }
 
   // A name stored as a short string.
   const String& CheckShort(const String& Name)
   {
     if (Name.size() > MaxShortString)
-      FParser.Error("Name longer than " + IntToStr(Integer(MaxShortString)) + " characters");
+      FParser.Error(Format(SysConst::SNameTooLong, {Integer(MaxShortString)}));
     return Name;
   }
 
@@ -752,7 +737,7 @@ private:
     else if (FParser.TokenSymbolIs("inline"))
       Flags = ffInline;
     else if (!FParser.TokenSymbolIs("object"))
-      FParser.Error(ExpectedMessage("object"));
+      FParser.Error(Format(SysConst::SCharExpected, {"object"}));
     FParser.NextToken();
     FParser.CheckToken(toSymbol);
     String ObjectName = FParser.TokenString(), ClassName;
@@ -794,7 +779,7 @@ private:
     FParser.CheckToken(toInteger);
     Int64 Value = FParser.TokenInt();
     if (Value < std::numeric_limits<Integer>::min() || Value > std::numeric_limits<Integer>::max())
-      FParser.Error(SInvalidNumber);
+      FParser.Error(SysConst::SInvalidNumber);
     FParser.NextToken();
     FParser.CheckToken(']');
     FParser.NextToken();
@@ -836,14 +821,14 @@ private:
       case '(': ConvertList(); break;
       case '{': {
         String Data = FParser.HexToBinary();
-        if (Data.size() > size_t(std::numeric_limits<Integer>::max())) FParser.Error(SInvalidBinary);
+        if (Data.size() > size_t(std::numeric_limits<Integer>::max())) FParser.Error(SysConst::SInvalidBinary);
         FWriter.WriteValue(vaBinary);
         FWriter.Write(Integer(Data.size()));
         FWriter.Data() += Data;
         break;
       }
       case '<': ConvertCollection(); break;
-      default: FParser.Error(SInvalidPropertyValue);
+      default: FParser.Error(SysConst::SInvalidPropertyValue);
     }
   }
 
@@ -853,17 +838,17 @@ private:
     Extended Value = FParser.TokenFloat();
     switch (FParser.FloatType()) {
       case 's':
-        if (std::fabs(Value) > std::numeric_limits<float>::max()) FParser.Error(SInvalidNumber);
+        if (std::fabs(Value) > std::numeric_limits<float>::max()) FParser.Error(SysConst::SInvalidNumber);
         FWriter.WriteValue(vaSingle);
         FWriter.Write(float(Value));
         break;
       case 'c':
-        if (!(Value >= -0x1p63L && Value < 0x1p63L)) FParser.Error(SInvalidNumber);
+        if (!(Value >= -0x1p63L && Value < 0x1p63L)) FParser.Error(SysConst::SInvalidNumber);
         FWriter.WriteValue(vaCurrency);
         FWriter.Write(int64_t(Round(Value)));
         break;
       case 'd':
-        if (std::fabs(Value) > std::numeric_limits<double>::max()) FParser.Error(SInvalidNumber);
+        if (std::fabs(Value) > std::numeric_limits<double>::max()) FParser.Error(SysConst::SInvalidNumber);
         FWriter.WriteValue(vaDate);
         FWriter.Write(double(Value));
         break;
@@ -889,7 +874,7 @@ private:
       FParser.NextToken();
     }
     const size_t L = Value.Units.size();
-    if (L > size_t(std::numeric_limits<Integer>::max())) FParser.Error(SInvalidString);
+    if (L > size_t(std::numeric_limits<Integer>::max())) FParser.Error(SysConst::SInvalidString);
     if (Value.Wide) {
       WideString W = Value.Units;
       for (size_t I = 0; I < L; ++I)
@@ -911,7 +896,7 @@ private:
     }
   }
 
-  // Ident ('.' Ident)*: True, False, nil or an identifier (a component reference may name its owner)
+  // Ident ('.' Ident)*: True, False, nil, Null or an identifier (a component reference may name its owner)
   void ConvertIdent()
   {
     String Ident = FParser.TokenString();
@@ -928,6 +913,8 @@ private:
       FWriter.WriteValue(vaFalse);
     else if (SameText(Ident, "nil"))
       FWriter.WriteValue(vaNil);
+    else if (SameText(Ident, "Null"))
+      FWriter.WriteValue(vaNull);
     else {
       FWriter.WriteValue(vaIdent);
       FWriter.WriteStr(CheckShort(Ident));
@@ -953,13 +940,16 @@ private:
     FParser.NextToken();
   }
 
-  // List -> '(' Value* ')'
+  // List -> '(' Value* ')'. Null is refused there: its vaNull would end the list.
   void ConvertList()
   {
     Enter();
     FParser.NextToken();
     FWriter.WriteValue(vaList);
-    while (FParser.Token() != ')') ConvertValue();
+    while (FParser.Token() != ')') {
+      if (FParser.TokenSymbolIs("Null")) FParser.Error(SysConst::SInvalidPropertyValue);
+      ConvertValue();
+    }
     FWriter.WriteListEnd();
     FParser.NextToken();
     --FDepth;
@@ -972,7 +962,7 @@ private:
     FParser.NextToken();
     FWriter.WriteValue(vaCollection);
     while (FParser.Token() != '>') {
-      if (!FParser.TokenSymbolIs("item")) FParser.Error(ExpectedMessage("item"));
+      if (!FParser.TokenSymbolIs("item")) FParser.Error(Format(SysConst::SCharExpected, {"item"}));
       FParser.NextToken();
       if (std::optional<Integer> Order = ConvertOrderModifier()) FWriter.WriteInteger(*Order);
       FWriter.WriteValue(vaList);
@@ -1026,7 +1016,7 @@ void ObjectTextToBinary(TStream& Input, TStream& Output)
 
 void ObjectResourceToText(TStream& Input, TStream& Output)
 {
-  ReadResHeader(Input);
+  Input.ReadResHeader();
   ObjectBinaryToText(Input, Output);
 }
 
@@ -1034,44 +1024,47 @@ void ObjectTextToResource(TStream& Input, TStream& Output)
 {
   String RootClass;
   String Data = TextToBinary(Input, RootClass);
-  Int64 FixupInfo = WriteResourceHeader(Output, RootClass);
+  Int64 FixupInfo = Output.WriteResourceHeader(RootClass);
   WriteAll(Output, Data);
-  FixupResourceHeader(Output, FixupInfo);
+  Output.FixupResourceHeader(FixupInfo);
 }
 
-Cardinal ReadResHeader(TStream& Stream)
+// ---------------------------------------------------------------------------------------------------
+// The resource header of a form file
+
+Cardinal TStream::ReadResHeader()
 {
   Byte Head[3];
-  Stream.ReadBuffer(Head, 3);
-  if (Head[0] != 0xFF || Head[1] != RtRcData || Head[2] != 0) throw EReadError(SInvalidImage);
+  ReadBuffer(Head, 3);
+  if (Head[0] != 0xFF || Head[1] != RtRcData || Head[2] != 0) throw EInvalidImage(SysConst::SInvalidImage);
   for (size_t Length = 0;; ++Length) {
     char C;
-    Stream.ReadBuffer(&C, 1);
+    ReadBuffer(&C, 1);
     if (C == '\0') break;
-    if (Length == MaxResName) throw EReadError(SInvalidImage);
+    if (Length == MaxResName) throw EInvalidImage(SysConst::SInvalidImage);
   }
   Byte Tail[6];
-  Stream.ReadBuffer(Tail, 6);  // the memory flags, then the size
+  ReadBuffer(Tail, 6);  // the memory flags, then the size
   return Cardinal(Tail[2]) | Cardinal(Tail[3]) << 8 | Cardinal(Tail[4]) << 16 | Cardinal(Tail[5]) << 24;
 }
 
-Int64 WriteResourceHeader(TStream& Stream, const String& ResName)
+Int64 TStream::WriteResourceHeader(const String& ResName)
 {
   String Header("\xFF\x0A\x00", 3);
   Header += UpperCase(ResName.substr(0, MaxResName));
   Header += '\0';
   AppendLE(Header, FormResFlags);
   AppendLE(Header, Cardinal(0));
-  WriteAll(Stream, Header);
-  return Stream.Position();
+  WriteAll(*this, Header);
+  return Position();
 }
 
-void FixupResourceHeader(TStream& Stream, Int64 FixupInfo)
+void TStream::FixupResourceHeader(Int64 FixupInfo)
 {
-  Int64 End = Stream.Position();
+  Int64 End = Position();
   String Size;
   AppendLE(Size, Cardinal(End - FixupInfo));
-  Stream.SetPosition(FixupInfo - 4);
-  WriteAll(Stream, Size);
-  Stream.SetPosition(End);
+  SetPosition(FixupInfo - 4);
+  WriteAll(*this, Size);
+  SetPosition(End);
 }

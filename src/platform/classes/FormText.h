@@ -1,7 +1,7 @@
 #pragma once
-// The class library's conversions between the binary component stream of a form file and its text form,
-// and the 16-bit resource header that precedes the stream in a binary form file. They need no object
-// model: every value keeps its stored kind. Portable.
+// The class library's conversions between the binary component stream of a form file and its text form.
+// They need no object model: every value keeps its stored kind. The 16-bit resource header that precedes
+// the stream in a binary form file is TStream's (ReadResHeader), written in FormText.cpp. Portable.
 #include "platform/classes/Forward.h"
 #include "platform/rtl/System.h"
 
@@ -28,16 +28,7 @@ void ObjectBinaryToText(TStream& Input, TStream& Output);
 // which leaves Output unchanged.
 void ObjectTextToBinary(TStream& Input, TStream& Output);
 
-// As above, for a binary form file: the resource header, then the stream.
+// As above, for a binary form file: the resource header (TStream::ReadResHeader), then the stream; the
+// header written names the root's class.
 void ObjectResourceToText(TStream& Input, TStream& Output);
 void ObjectTextToResource(TStream& Input, TStream& Output);
-
-// Reads the resource header of a form at Stream's position (FF, type 10, the zero-terminated name, the
-// memory flags, the data size) and leaves Stream at the data; the data size. EReadError when the header
-// is not one of a form.
-Cardinal ReadResHeader(TStream& Stream);
-// Writes a form's resource header for ResName (upper-cased) with the size left open; the FixupInfo
-// that FixupResourceHeader needs once the data is written after it.
-Int64 WriteResourceHeader(TStream& Stream, const String& ResName);
-// Fills in the size of the data written since WriteResourceHeader and returns to the data's end.
-void FixupResourceHeader(TStream& Stream, Int64 FixupInfo);

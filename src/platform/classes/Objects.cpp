@@ -260,7 +260,7 @@ bool Registrable(TClass AClass)
 
 [[noreturn]] void RaiseDuplicateClass(const String& Name)
 {
-  throw EFilerError(Format("A class named %s already exists", {Name}));
+  throw EFilerError(Format(SysConst::SDuplicateClass, {Name}));
 }
 
 void RegisterLocked(TRegistry& R, TClass AClass)
@@ -321,6 +321,6 @@ TClass GetClass(const String& Name)
 TClass FindClass(const String& Name)
 {
   TClass C = GetClass(Name);
-  if (!C) throw EClassNotFound(Format("Class %s not found", {Name}));
+  if (!C) throw EClassNotFound(Format(SysConst::SClassNotFound, {Name}));
   return C;
 }

@@ -321,6 +321,8 @@ CORVANE_NAMED_TYPE(TColor, Integer);  // its identifiers (clRed, ...) come with 
 CORVANE_NAMED_TYPE(TCursor, SmallInt);
 CORVANE_NAMED_TYPE(TShortCut, Word);
 CORVANE_NAMED_TYPE(TModalResult, Integer);
+CORVANE_NAMED_TYPE(TFontName, String);
+CORVANE_NAMED_TYPE(TImageIndex, Integer);
 }  // namespace Named
 
 // ---------------------------------------------------------------------------------------------------

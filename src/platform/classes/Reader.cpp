@@ -25,7 +25,7 @@ bool IsIntegerValue(TValueType Type) { return Type == vaInt8 || Type == vaInt16 
 struct TReader::TDepthGuard {
   explicit TDepthGuard(TReader& Reader) : R(Reader)
   {
-    if (R.FDepth >= MaxFormNesting) R.Damaged(NestingTooDeep());
+    if (R.FDepth >= MaxFormNesting) R.Damaged(Format(SysConst::SNestingTooDeep, {MaxFormNesting}));
     ++R.FDepth;
   }
   ~TDepthGuard() { --R.FDepth; }
@@ -117,7 +117,7 @@ size_t TReader::ReadLength(size_t ElementSize)
 {
   Integer Count;
   Read(&Count, 4);
-  if (Count < 0) Damaged(SInvalidImage);
+  if (Count < 0) Damaged(SysConst::SInvalidImage);
   if (Int64(Count) * Int64(ElementSize) > Remaining()) Damaged(SysConst::SReadError);
   return size_t(Count);
 }
@@ -130,7 +130,7 @@ String TReader::ReadChars(size_t Count)
   return S;
 }
 
-void TReader::PropValueError() { throw EReadError(SInvalidPropertyValue); }
+void TReader::PropValueError() { throw EReadError(SysConst::SInvalidPropertyValue); }
 
 void TReader::Damaged(const String& Message)
 {
@@ -144,14 +144,14 @@ void TReader::Damaged(const String& Message)
 TValueType TReader::ReadValue()
 {
   Byte B = ReadByte();
-  if (B > vaUTF8String) Damaged(SInvalidPropertyValue);
+  if (B > vaUTF8String) Damaged(SysConst::SInvalidPropertyValue);
   return TValueType(B);
 }
 
 TValueType TReader::NextValue()
 {
   Byte B = PeekByte();
-  if (B > vaUTF8String) Damaged(SInvalidPropertyValue);
+  if (B > vaUTF8String) Damaged(SysConst::SInvalidPropertyValue);
   return TValueType(B);
 }
 
@@ -377,7 +377,7 @@ void TReader::ReadSignature()
 {
   char Signature[4];
   Read(Signature, 4);
-  if (std::memcmp(Signature, FilerSignature, 4) != 0) Damaged(SInvalidImage);
+  if (std::memcmp(Signature, FilerSignature, 4) != 0) Damaged(SysConst::SInvalidImage);
 }
 
 void TReader::ReadPrefix(Byte& Flags, Integer& ChildPos)
@@ -388,7 +388,7 @@ void TReader::ReadPrefix(Byte& Flags, Integer& ChildPos)
   if ((Prefix & 0xF0) != 0xF0) return;
   ReadByte();
   Flags = Prefix & 0x0F;
-  if (Flags & ~(ffInherited | ffChildPos | ffInline)) Damaged(SInvalidImage);
+  if (Flags & ~(ffInherited | ffChildPos | ffInline)) Damaged(SysConst::SInvalidImage);
   if (Flags & ffChildPos) ChildPos = ReadInteger();
 }
 
@@ -549,16 +549,16 @@ void TReader::ReadProperty(TPersistent* AInstance)
       // A path leads into objects the instance holds, not into components it refers to.
       auto* Component = dynamic_cast<TComponent*>(Sub);
       if (!Sub || (Component && !Component->ComponentStyle().Contains(csSubComponent)))
-        throw EReadError(Format(SUnknownProperty, {Path}));
+        throw EReadError(Format(SysConst::SUnknownProperty, {Path}));
       Instance = Sub;
     }
     FPropName = Path.substr(Start);
-    if (FPropName.empty()) throw EReadError(Format(SUnknownProperty, {Path}));
+    if (FPropName.empty()) throw EReadError(Format(SysConst::SUnknownProperty, {Path}));
     if (PPropInfo Info = GetPropInfo(Instance, FPropName)) {
       ReadPropValue(Instance, Info);
     } else {
       Instance->DefineProperties(this);
-      if (!FPropName.empty()) throw EReadError(Format(SUnknownProperty, {Path}));
+      if (!FPropName.empty()) throw EReadError(Format(SysConst::SUnknownProperty, {Path}));
     }
   } catch (const Exception& E) {
     if (!Recoverable(E)) throw;
@@ -570,7 +570,8 @@ void TReader::ReadProperty(TPersistent* AInstance)
 void TReader::ReadPropValue(TPersistent* Instance, PPropInfo PropInfo)
 {
   PTypeInfo Type = PropInfo->PropType();
-  if (!PropInfo->Writable() && Type->Kind != tkClass) throw EReadError(Format(SReadOnlyProperty, {PropInfo->Name}));
+  if (!PropInfo->Writable() && Type->Kind != tkClass)
+    throw EReadError(Format(SysConst::SReadOnlyProperty, {PropInfo->Name}));
   try {
     switch (Type->Kind) {
       case tkInteger: {
@@ -613,14 +614,21 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo PropInfo)
           SetMethodProp(Instance, PropInfo, TMethod());
         } else {
           String Name = ReadIdent();
-          if (void* Code = FindMethod(FRoot, Name)) SetMethodProp(Instance, PropInfo, TMethod{Code, static_cast<TObject*>(FRoot)});
+          // The root's method, or else one of the inline frame whose children these are, as the writer
+          // names them.
+          TComponent* MethodRoot = FRoot;
+          if (FLookupRoot && FLookupRoot != FRoot && !(FRoot && FRoot->MethodAddress(Name)) &&
+              FLookupRoot->MethodAddress(Name))
+            MethodRoot = FLookupRoot;
+          if (void* Code = FindMethod(MethodRoot, Name))
+            SetMethodProp(Instance, PropInfo, TMethod{Code, static_cast<TObject*>(MethodRoot)});
         }
         break;
       case tkClass:
         switch (NextValue()) {
           case vaNil:
             ReadValue();
-            if (!PropInfo->Writable()) throw EReadError(Format(SReadOnlyProperty, {PropInfo->Name}));
+            if (!PropInfo->Writable()) throw EReadError(Format(SysConst::SReadOnlyProperty, {PropInfo->Name}));
             SetObjectProp(Instance, PropInfo, nullptr);
             break;
           case vaCollection: {
@@ -632,8 +640,8 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo PropInfo)
           }
           default: {
             String Name = ReadIdent();
-            if (!PropInfo->Writable()) throw EReadError(Format(SReadOnlyProperty, {PropInfo->Name}));
-            FFixups.push_back({Instance, PropInfo, FHolder, FRoot, Name});
+            if (!PropInfo->Writable()) throw EReadError(Format(SysConst::SReadOnlyProperty, {PropInfo->Name}));
+            FFixups.push_back({Instance, PropInfo, FHolder, FLookupRoot, Name});
             break;
           }
         }
@@ -691,7 +699,7 @@ TComponentClass TReader::FindComponentClass(const String& ClassName)
   TClass Class = GetClass(ClassName);
   if (OnFindComponentClass) OnFindComponentClass(*this, ClassName, Class);
   if (!Class || !Class->InheritsFrom(TComponent::StaticClass()))
-    throw EClassNotFound(Format(SClassNotFound, {ClassName}));
+    throw EClassNotFound(Format(SysConst::SClassNotFound, {ClassName}));
   return TComponentClass(Class);
 }
 
@@ -708,7 +716,7 @@ TComponent* TReader::FindAncestorComponent(const String& Name, TClass ComponentC
   TComponent* Result = FOwner ? FOwner->FindComponent(Name) : nullptr;
   if (!Result && FLookupRoot) Result = FLookupRoot->FindComponent(Name);
   if (!Result && OnAncestorNotFound) OnAncestorNotFound(*this, Name, ComponentClass, Result);
-  if (!Result) throw EReadError(Format(SAncestorNotFound, {Name}));
+  if (!Result) throw EReadError(Format(SysConst::SAncestorNotFound, {Name}));
   return Result;
 }
 
@@ -795,21 +803,25 @@ void TReader::ReadDataInner(TComponent* Instance)
 {
   struct TSaved {
     TReader& R;
-    TComponent *Holder, *Owner, *Parent;
+    TComponent *Holder, *Owner, *Parent, *LookupRoot;
     ~TSaved()
     {
       R.FHolder = Holder;
       R.FOwner = Owner;
       R.FParent = Parent;
+      R.FLookupRoot = LookupRoot;
     }
-  } Saved{*this, FHolder, FOwner, FParent};
+  } Saved{*this, FHolder, FOwner, FParent, FLookupRoot};
 
   FHolder = Instance;
   while (!EndOfList()) ReadProperty(Instance);
   ReadListEnd();
+  // An inline frame's children are its own, as the writer streams them: their owner, the names they are
+  // found by and the names their references give are the frame's.
+  if (Instance->ComponentState().Contains(csInline)) FLookupRoot = Instance;
   FParent = Instance->GetChildParent();
   FOwner = Instance->GetChildOwner();
-  if (!FOwner) FOwner = FRoot;
+  if (!FOwner) FOwner = FLookupRoot;
   while (!EndOfList()) ReadComponent(nullptr);
   ReadListEnd();
 }
@@ -838,7 +850,7 @@ void TReader::FixupReferences()
       try {
         SetObjectProp(F.Instance, F.PropInfo, Reference);
       } catch (const EPropertyConvertError&) {
-        if (!Error(SInvalidPropertyValue)) throw EReadError(SInvalidPropertyValue);
+        if (!Error(SysConst::SInvalidPropertyValue)) throw EReadError(SysConst::SInvalidPropertyValue);
       }
     } else if (!RootFound && F.Name.find('.') != String::npos) {
       AddGlobalFixup(F);  // a form not read yet

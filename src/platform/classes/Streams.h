@@ -31,6 +31,29 @@ public:
   void SetPosition(Int64 Pos) { Seek(Pos, soFromBeginning); }
   virtual Int64 Size();
   virtual void SetSize(Int64 NewSize);  // a stream that cannot change its size ignores it
+
+  // A component with all it streams, as a binary component stream at the position (Filer.cpp). Instance
+  // may be nullptr for ReadComponent: the stream's root class is then made (and freed again if reading
+  // fails). The component read.
+  TComponent* ReadComponent(TComponent* Instance);
+  void WriteComponent(TComponent* Instance);
+  // Only what differs from Ancestor, an instance of Instance's ancestor form.
+  void WriteDescendent(TComponent* Instance, TComponent* Ancestor);
+  // As above with the 16-bit resource header of a form file before the stream.
+  TComponent* ReadComponentRes(TComponent* Instance);
+  void WriteComponentRes(const String& ResName, TComponent* Instance);
+  void WriteDescendentRes(const String& ResName, TComponent* Instance, TComponent* Ancestor);
+
+  // The resource header of a form file (FormText.cpp): FF, type 10 as a word, the zero-terminated
+  // upper-cased name, the memory flags $1030, the 32-bit size of the data. ReadResHeader reads it at the
+  // position and leaves the stream at the data; the data size. EInvalidImage "Invalid stream format" when
+  // it is not the header of a form, EReadError when the stream ends inside it.
+  Cardinal ReadResHeader();
+  // Writes the header for ResName with the size left open; the FixupInfo FixupResourceHeader needs once
+  // the data is written after it.
+  Int64 WriteResourceHeader(const String& ResName);
+  // Fills in the size of the data written since WriteResourceHeader and returns to the data's end.
+  void FixupResourceHeader(Int64 FixupInfo);
 };
 
 // A stream over an open file handle (SysFiles' FileOpen, FileCreate), which it does not close.

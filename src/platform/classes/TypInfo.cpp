@@ -2,17 +2,9 @@
 
 #include <limits>
 
+#include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
-
-// The class library's messages for property access (RTLConsts).
-namespace {
-constexpr const char* SUnknownProperty = "Property %s does not exist";
-constexpr const char* SInvalidPropertyType = "Invalid property type: %s";
-constexpr const char* SInvalidPropertyValue = "Invalid property value";
-constexpr const char* SInvalidPropertyElement = "Invalid property element: %s";
-constexpr const char* SReadOnlyProperty = "Property %s is read-only";
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // Type information of the simple types and of those declared with the macros
@@ -188,7 +180,7 @@ Cardinal StringToSet(PTypeInfo SetType, const String& Value)
     if (I == Start) break;
     String Name = Value.substr(Start, I - Start);
     Integer Element = GetEnumValue(CompType, Name);
-    if (Element < 0 || Element > 31) throw EPropertyConvertError(Format(SInvalidPropertyElement, {Name}));
+    if (Element < 0 || Element > 31) throw EPropertyConvertError(Format(SysConst::SInvalidPropertyElement, {Name}));
     Result |= 1u << Element;
   }
   return Result;
@@ -206,7 +198,7 @@ bool TPropInfo::Writable() const { return FAccess->Writable; }
 void TPropAccessor::Unreachable() { throw EPropertyError("Invalid property access"); }
 
 namespace ObjectsDetail {
-void RaiseInvalidPropertyValue() { throw EPropertyConvertError(SInvalidPropertyValue); }
+void RaiseInvalidPropertyValue() { throw EPropertyConvertError(SysConst::SInvalidPropertyValue); }
 
 TPropInfo& TInternals::AddProperty(TMetaClass& Class, const char* Name, bool Redeclare)
 {
@@ -285,7 +277,7 @@ constexpr TTypeKinds StrKinds{tkString, tkLString, tkWString};
 PPropInfo FindPropInfo(const TObject* Instance, const String& PropName)
 {
   PPropInfo Info = GetPropInfo(Instance, PropName);
-  if (!Info) throw EPropertyError(Format(SUnknownProperty, {PropName}));
+  if (!Info) throw EPropertyError(Format(SysConst::SUnknownProperty, {PropName}));
   return Info;
 }
 
@@ -293,16 +285,16 @@ PPropInfo FindPropInfo(const TObject* Instance, const String& PropName)
 const TPropAccessor& Reader(const TObject* Instance, PPropInfo Info, TTypeKinds Kinds)
 {
   if (!Instance->InheritsFrom(TInternals::DeclaringClass(Info)))
-    throw EPropertyError(Format(SUnknownProperty, {Info->Name}));
+    throw EPropertyError(Format(SysConst::SUnknownProperty, {Info->Name}));
   if (!Kinds.Contains(Info->PropType()->Kind))
-    throw EPropertyError(Format(SInvalidPropertyType, {Info->PropType()->Name}));
+    throw EPropertyError(Format(SysConst::SInvalidPropertyType, {Info->PropType()->Name}));
   return TInternals::Accessor(Info);
 }
 
 const TPropAccessor& Writer(const TObject* Instance, PPropInfo Info, TTypeKinds Kinds)
 {
   const TPropAccessor& Access = Reader(Instance, Info, Kinds);
-  if (!Access.Writable) throw EPropReadOnly(Format(SReadOnlyProperty, {Info->Name}));
+  if (!Access.Writable) throw EPropReadOnly(Format(SysConst::SReadOnlyProperty, {Info->Name}));
   return Access;
 }
 
@@ -341,7 +333,7 @@ bool IsStoredProp(TObject* Instance, const String& PropName)
 TTypeKind PropType(TClass AClass, const String& PropName)
 {
   PPropInfo Info = GetPropInfo(AClass, PropName);
-  if (!Info) throw EPropertyError(Format(SUnknownProperty, {PropName}));
+  if (!Info) throw EPropertyError(Format(SysConst::SUnknownProperty, {PropName}));
   return Info->PropType()->Kind;
 }
 TTypeKind PropType(const TObject* Instance, const String& PropName)
@@ -389,7 +381,7 @@ void SetEnumProp(TObject* Instance, PPropInfo PropInfo, const String& Value)
 {
   const TPropAccessor& Access = Writer(Instance, PropInfo, TTypeKinds{tkEnumeration});
   Integer Ordinal = GetEnumValue(PropInfo->PropType(), Value);
-  if (Ordinal < 0) throw EPropertyConvertError(Format(SInvalidPropertyElement, {Value}));
+  if (Ordinal < 0) throw EPropertyConvertError(Format(SysConst::SInvalidPropertyElement, {Value}));
   Access.SetOrd(Instance, PropInfo->Index, Ordinal);
 }
 void SetEnumProp(TObject* Instance, const String& PropName, const String& Value)
@@ -557,7 +549,7 @@ Variant GetPropValue(TObject* Instance, const String& PropName, bool PreferStrin
   case tkClass:
     return VarFromObject(GetObjectProp(Instance, Info));
   default:
-    throw EPropertyError(Format(SInvalidPropertyType, {Type->Name}));
+    throw EPropertyError(Format(SysConst::SInvalidPropertyType, {Type->Name}));
   }
 }
 
@@ -599,6 +591,6 @@ void SetPropValue(TObject* Instance, const String& PropName, const Variant& Valu
     SetObjectProp(Instance, Info, VarToObject(Value));
     break;
   default:
-    throw EPropertyError(Format(SInvalidPropertyType, {Type->Name}));
+    throw EPropertyError(Format(SysConst::SInvalidPropertyType, {Type->Name}));
   }
 }

@@ -481,82 +481,76 @@ TObjectFactory FactoryOf()
 }
 }  // namespace ObjectsDetail
 
+// The options a property declaration and a redeclaration share, for T's property; each returns the
+// declaration (Self), so that the options chain.
+template <class Self, class T>
+class TPropertyOptions {
+public:
+  explicit TPropertyOptions(TPropInfo& Info) : FInfo(Info) {}
+
+  Self& NoDefault()
+  {
+    FInfo.Default = TPropInfo::NoDefault;
+    return This();
+  }
+  // Stored(false), or a member function (or field) of the class saying whether to store the value.
+  Self& Stored(bool Value)
+  {
+    TClassBuilder<T>::SetStored(FInfo, Value);
+    return This();
+  }
+  template <class M>
+    requires std::is_member_pointer_v<M>
+  Self& Stored(M Member)
+  {
+    TClassBuilder<T>::SetStored(FInfo, Member);
+    return This();
+  }
+
+protected:
+  Self& This() { return static_cast<Self&>(*this); }
+  TPropInfo& FInfo;
+};
+
 // The options of a property being declared: C.Property(...).Default(0).Stored(&T::IsStored).
 template <class T, class V, bool Indexed>
-class TPropertyDeclaration {
+class TPropertyDeclaration : public TPropertyOptions<TPropertyDeclaration<T, V, Indexed>, T> {
+  using Options = TPropertyOptions<TPropertyDeclaration<T, V, Indexed>, T>;
+
 public:
-  explicit TPropertyDeclaration(TPropInfo& Info) : FInfo(Info) {}
+  explicit TPropertyDeclaration(TPropInfo& Info) : Options(Info) {}
 
   // The value not stored; ordinal and set properties only (the class library has no other defaults).
   TPropertyDeclaration& Default(V Value)
     requires ObjectsDetail::OrdinalValue<V>
   {
-    FInfo.Default = Integer(ObjectsDetail::ToOrd(Value));
-    return *this;
-  }
-  TPropertyDeclaration& NoDefault()
-  {
-    FInfo.Default = TPropInfo::NoDefault;
-    return *this;
-  }
-  // Stored(false), or a member function (or field) of the class saying whether to store the value.
-  TPropertyDeclaration& Stored(bool Value)
-  {
-    TClassBuilder<T>::SetStored(FInfo, Value);
-    return *this;
-  }
-  template <class M>
-    requires std::is_member_pointer_v<M>
-  TPropertyDeclaration& Stored(M Member)
-  {
-    TClassBuilder<T>::SetStored(FInfo, Member);
+    this->FInfo.Default = Integer(ObjectsDetail::ToOrd(Value));
     return *this;
   }
   // The index passed to indexed accessors: X(Index), SetX(Index, Value).
   TPropertyDeclaration& Index(Integer Value)
     requires Indexed
   {
-    FInfo.Index = Value;
+    this->FInfo.Index = Value;
     return *this;
   }
-
-private:
-  TPropInfo& FInfo;
 };
 
 // The options of an ancestor's property redeclared: C.Redeclare("Color").Default(clWhite). The value's
 // kind and range are checked when the class is built.
 template <class T>
-class TRedeclaration {
+class TRedeclaration : public TPropertyOptions<TRedeclaration<T>, T> {
+  using Options = TPropertyOptions<TRedeclaration<T>, T>;
+
 public:
-  explicit TRedeclaration(TPropInfo& Info) : FInfo(Info) {}
+  explicit TRedeclaration(TPropInfo& Info) : Options(Info) {}
 
   template <ObjectsDetail::OrdinalValue X>
   TRedeclaration& Default(X Value)
   {
-    TClassBuilder<T>::SetRedeclaredDefault(FInfo, ObjectsDetail::ToOrd(Value));
+    TClassBuilder<T>::SetRedeclaredDefault(this->FInfo, ObjectsDetail::ToOrd(Value));
     return *this;
   }
-  TRedeclaration& NoDefault()
-  {
-    FInfo.Default = TPropInfo::NoDefault;
-    return *this;
-  }
-  TRedeclaration& Stored(bool Value)
-  {
-    TClassBuilder<T>::SetStored(FInfo, Value);
-    return *this;
-  }
-  template <class M>
-    requires std::is_member_pointer_v<M>
-  TRedeclaration& Stored(M Member)
-  {
-    TClassBuilder<T>::SetStored(FInfo, Member);
-    return *this;
-  }
-
-private:
-  TPropInfo& FInfo;
 };
 
 // Declares the published members of T in its CORVANE_PUBLISHED block. Each declaration is checked as far
@@ -662,8 +656,8 @@ public:
   }
 
 private:
-  template <class, class, bool>
-  friend class TPropertyDeclaration;
+  template <class, class>
+  friend class TPropertyOptions;
   template <class>
   friend class TRedeclaration;
 

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/classes/Collections.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FilerDetail.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
 
@@ -57,13 +59,34 @@ void CollectThunk(void* List, TComponent* Child)
 struct TWriter::TDepthGuard {
   explicit TDepthGuard(TWriter& Writer) : W(Writer)
   {
-    if (W.FDepth >= MaxFormNesting) throw EWriteError(NestingTooDeep());
+    if (W.FDepth >= MaxFormNesting) throw EWriteError(Format(SysConst::SNestingTooDeep, {MaxFormNesting}));
     ++W.FDepth;
   }
   ~TDepthGuard() { --W.FDepth; }
   TDepthGuard(const TDepthGuard&) = delete;
   TDepthGuard& operator=(const TDepthGuard&) = delete;
   TWriter& W;
+};
+
+// Sets the property path and the ancestor while a nested object's properties are written, and puts them
+// back after, also when writing fails.
+struct TWriter::TNestedScope {
+  TNestedScope(TWriter& Writer, String Path, TPersistent* Ancestor)
+      : W(Writer),
+        OldPath(std::exchange(W.FPropPath, std::move(Path))),
+        OldAncestor(std::exchange(W.FAncestor, Ancestor))
+  {
+  }
+  ~TNestedScope()
+  {
+    W.FPropPath = std::move(OldPath);
+    W.FAncestor = OldAncestor;
+  }
+  TNestedScope(const TNestedScope&) = delete;
+  TNestedScope& operator=(const TNestedScope&) = delete;
+  TWriter& W;
+  String OldPath;
+  TPersistent* OldAncestor;
 };
 
 TWriter::TWriter(TStream& Stream) : TFiler(Stream), FOrigin(Stream.Position()) {}
@@ -184,7 +207,7 @@ void TWriter::WriteIdent(const String& Ident)
 void TWriter::WriteStr(const String& Value)
 {
   // The class library cuts a longer one short, which would read back as another name.
-  if (Value.size() > 255) throw EWriteError(Format(SStringTooLong, {Value.substr(0, 64) + "..."}));
+  if (Value.size() > 255) throw EWriteError(Format(SysConst::SStringTooLong, {Value.substr(0, 64) + "..."}));
   FBuffer += char(Value.size());
   FBuffer += Value;
 }
@@ -218,15 +241,15 @@ void TWriter::WriteWideString(const WideString& Value)
 
 void TWriter::WriteVariant(const Variant& Value)
 {
-  if (VarIsObject(Value)) throw EWriteError(SUnsupportedVariant);
+  if (VarIsObject(Value)) throw EWriteError(SysConst::SUnsupportedPropertyVariantType);
   if (VarIsArray(Value)) {
-    if (VarArrayDimCount(Value) != 1) throw EWriteError(SUnsupportedVariant);
+    if (VarArrayDimCount(Value) != 1) throw EWriteError(SysConst::SUnsupportedPropertyVariantType);
     TDepthGuard Guard(*this);
     WriteListBegin();
     for (Integer I = VarArrayLowBound(Value, 1), High = VarArrayHighBound(Value, 1); I <= High; ++I) {
       Variant Item = VarArrayGet(Value, {I});
       // Null is stored as vaNull, which in a list would end it.
-      if (VarIsNull(Item)) throw EWriteError(SUnsupportedVariant);
+      if (VarIsNull(Item)) throw EWriteError(SysConst::SUnsupportedPropertyVariantType);
       WriteVariant(Item);
     }
     WriteListEnd();
@@ -249,7 +272,7 @@ void TWriter::WriteVariant(const Variant& Value)
     case varDate: WriteDate(VarToDateTime(Value)); break;
     case varCurrency: WriteCurrency(static_cast<Currency>(Value)); break;
     case varBoolean: WriteBoolean(static_cast<bool>(Value)); break;
-    default: throw EWriteError(SUnsupportedVariant);
+    default: throw EWriteError(SysConst::SUnsupportedPropertyVariantType);
   }
 }
 
@@ -277,26 +300,15 @@ void TWriter::WriteSet(PTypeInfo SetType, Cardinal Value)
 void TWriter::WriteCollection(TCollection* Value)
 {
   TDepthGuard Guard(*this);
-  String OldPath = std::move(FPropPath);
-  TPersistent* OldAncestor = FAncestor;
-  FPropPath.clear();
-  FAncestor = nullptr;  // a collection that differs is written whole
-  try {
-    WriteValue(vaCollection);
-    if (Value)
-      for (Integer I = 0; I < Value->Count(); ++I) {
-        WriteListBegin();
-        WriteProperties(Value->Items(I));
-        WriteListEnd();
-      }
-    WriteListEnd();
-  } catch (...) {
-    FPropPath = std::move(OldPath);
-    FAncestor = OldAncestor;
-    throw;
-  }
-  FPropPath = std::move(OldPath);
-  FAncestor = OldAncestor;
+  TNestedScope Scope(*this, String(), nullptr);  // a collection that differs is written whole
+  WriteValue(vaCollection);
+  if (Value)
+    for (Integer I = 0; I < Value->Count(); ++I) {
+      WriteListBegin();
+      WriteProperties(Value->Items(I));
+      WriteListEnd();
+    }
+  WriteListEnd();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -512,19 +524,8 @@ void TWriter::WriteObjectProp(TPersistent* Instance, PPropInfo PropInfo)
   TDepthGuard Guard(*this);
   auto* AncestorPersistent = dynamic_cast<TPersistent*>(AncestorValue);
   {
-    String OldPath = FPropPath;
-    TPersistent* OldAncestor = FAncestor;
-    FPropPath += PropInfo->Name + ".";
-    FAncestor = AncestorPersistent;
-    try {
-      WriteProperties(Persistent);
-    } catch (...) {
-      FPropPath = std::move(OldPath);
-      FAncestor = OldAncestor;
-      throw;
-    }
-    FPropPath = std::move(OldPath);
-    FAncestor = OldAncestor;
+    TNestedScope Scope(*this, FPropPath + PropInfo->Name + ".", AncestorPersistent);
+    WriteProperties(Persistent);
   }
   if (auto* Collection = dynamic_cast<TCollection*>(Persistent)) {
     auto* AncestorCollection = dynamic_cast<TCollection*>(AncestorPersistent);

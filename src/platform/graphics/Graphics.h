@@ -33,7 +33,6 @@ using TFontCharset = Byte;
 using TFontName = String;
 namespace Named {
 CORVANE_NAMED_TYPE(TFontCharset, Byte);
-CORVANE_NAMED_TYPE(TFontName, String);
 }  // namespace Named
 
 // The identifiers of character sets (DEFAULT_CHARSET, ...), as the text form streams Font.Charset.

@@ -455,7 +455,7 @@ TEST(TComponent, DesignInfoAndStringListsTravelAsDefinedProperties)
     Memo.SetDesignInfo(C.DesignInfo);
     for (const String& Line : C.Lines) Memo.Lines()->Add(Line);
     TStringStream Binary;
-    WriteComponent(Binary, &Memo);
+    Binary.WriteComponent(&Memo);
     Binary.SetPosition(0);
     TStringStream Text;
     ObjectBinaryToText(Binary, Text);
@@ -464,7 +464,7 @@ TEST(TComponent, DesignInfoAndStringListsTravelAsDefinedProperties)
     TCmpMemo Copy(nullptr);
     Copy.Lines()->Add("old");
     Binary.SetPosition(0);
-    ReadComponent(Binary, &Copy);
+    Binary.ReadComponent(&Copy);
     EXPECT_EQ(Copy.DesignInfo(), C.DesignInfo);
     // Lines the stream does not carry are left as they were.
     std::vector<String> Expected = C.Lines.empty() ? std::vector<String>{"old"} : C.Lines;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "StreamHelpers.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
 #include "platform/rtl/Variants.h"
@@ -245,28 +246,16 @@ String CrLf(const String& Text)
 String WriteForm(TComponent* Root)
 {
   TStringStream S;
-  WriteComponent(S, Root);
+  S.WriteComponent(Root);
   return S.DataString();
 }
 
-String ToText(const String& Binary)
-{
-  TStringStream In(Binary), Out;
-  ObjectBinaryToText(In, Out);
-  return Out.DataString();
-}
-
-String ToBinary(const String& Text)
-{
-  TStringStream In(CrLf(Text)), Out;
-  ObjectTextToBinary(In, Out);
-  return Out.DataString();
-}
+String ToBinary(const String& Text) { return TextToBin(CrLf(Text)); }
 
 std::unique_ptr<TFtForm> ReadForm(const String& Binary)
 {
   TStringStream S(Binary);
-  std::unique_ptr<TComponent> Root(ReadComponent(S, nullptr));
+  std::unique_ptr<TComponent> Root(S.ReadComponent(nullptr));
   auto* Form = dynamic_cast<TFtForm*>(Root.get());
   if (Form) Root.release();
   return std::unique_ptr<TFtForm>(Form);
@@ -332,7 +321,7 @@ String CheckRoundTrip(TComponent* Root)
     return String();  // a value the stream cannot hold (a Null in an array): refused, not lost
   }
   TStringStream S(First);
-  std::unique_ptr<TComponent> Again(ReadComponent(S, nullptr));
+  std::unique_ptr<TComponent> Again(S.ReadComponent(nullptr));
   return WriteForm(Again.get()) == First ? String() : String("a form written and read back writes other bytes");
 }
 }  // namespace
@@ -344,7 +333,7 @@ String ReadUntrusted(const String& Input)
   String Failure;
   try {
     TStringStream S(Input);
-    std::unique_ptr<TComponent> Root(ReadComponent(S, nullptr));
+    std::unique_ptr<TComponent> Root(S.ReadComponent(nullptr));
     Failure = CheckRoundTrip(Root.get());
   } catch (const Exception&) {
   }

@@ -142,7 +142,6 @@ public:
 // Helpers of the tests.
 String CrLf(const String& Text);  // LF line ends made CR LF, as the text form has them
 String WriteForm(TComponent* Root);
-String ToText(const String& Binary);
 String ToBinary(const String& Text);  // text with LF line ends
 std::unique_ptr<TFtForm> ReadForm(const String& Binary);  // a new root; nullptr when of another class
 // A form with a property of every kind set away from its default, a panel holding a button, and a

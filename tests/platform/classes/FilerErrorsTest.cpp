@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "FilerClasses.h"
+#include "FilerFixture.h"
+#include "StreamHelpers.h"
 #include "platform/classes/Classes.h"
 #include "platform/classes/Filer.h"
 #include "platform/rtl/SysUtils.h"
@@ -15,28 +17,15 @@
 using namespace FilerTest;
 
 namespace {
-// A binary component stream built field by field.
-struct TBin {
-  String B;
-  TBin& V(int Byte_) { B += char(Byte_); return *this; }
-  TBin& S(const String& Short) { B += char(Short.size()); B += Short; return *this; }
-  TBin& Raw(const String& Bytes) { B += Bytes; return *this; }
-  template <typename T>
-  TBin& LE(T Value) { B.append(reinterpret_cast<const char*>(&Value), sizeof(T)); return *this; }
-  // The root "F: TFtForm" up to its first property.
-  TBin& Root() { Raw("TPF0"); return S("TFtForm").S("F"); }
-};
+// The root "F: TFtForm" up to its first property.
+TBin Root()
+{
+  TBin B;
+  B.Sig().S("TFtForm").S("F");
+  return B;
+}
 
-class FilerErrors : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    RegisterFilerClasses();
-    LiveBefore = Live;
-  }
-  void TearDown() override { EXPECT_EQ(Live, LiveBefore) << "objects left behind"; }
-  int LiveBefore = 0;
-};
+class FilerErrors : public TFilerFixture {};
 
 // Reads Data into a new root, and into an existing one; each read must fail with ClassName and Message
 // and leave nothing behind but the existing root, which stays usable.
@@ -47,7 +36,7 @@ void ExpectReadError(const String& What, const String& Data, const String& Class
     std::unique_ptr<TFtForm> Root(Existing ? new TFtForm(nullptr) : nullptr);
     TStringStream S(Data);
     try {
-      std::unique_ptr<TComponent> Result(ReadComponent(S, Root.get()));
+      std::unique_ptr<TComponent> Result(S.ReadComponent(Root.get()));
       if (Existing) Result.release();  // the existing root is freed as Root
       ADD_FAILURE() << What << ": no error";
     } catch (const Exception& E) {
@@ -69,6 +58,20 @@ String Nested(int Depth, const String& Open, const String& Close, const String& 
   R += Inner;
   for (int I = 0; I < Depth; ++I) R += Close;
   return R;
+}
+
+// Reads the form at S's position into Form with an OnError that passes over every error; the messages
+// it was given.
+std::vector<String> ReadPassingOverErrors(TStream& S, TFtForm& Form)
+{
+  std::vector<String> Messages;
+  TReader Reader(S);
+  Reader.OnError = [&](TReader&, const String& Message, bool& Handled) {
+    Messages.push_back(Message);
+    Handled = true;
+  };
+  Reader.ReadRootComponent(&Form);
+  return Messages;
 }
 
 const char* const ReadError = "Stream read error";
@@ -99,54 +102,54 @@ TEST_F(FilerErrors, DamagedStreamsGiveClearErrors)
   const TCase Cases[] = {
       {"wrong signature", TBin().Raw("TPF1").S("TFtForm").S("F").V(0).V(0).B, "EReadError", BadFormat},
       {"unknown prefix flag", TBin().Raw("TPF0").V(0xF8).S("TFtForm").S("F").V(0).V(0).B, "EReadError", BadFormat},
-      {"unknown value type", TBin().Root().S("Width").V(0x30).V(0).V(0).V(0).B, "EReadError", BadValue},
-      {"value of another kind", TBin().Root().S("Width").V(vaString).S("1").V(0).V(0).B, "EReadError", BadValue},
-      {"huge string", TBin().Root().S("Caption").V(vaLString).LE<Integer>(0x7FFFFFF0).Raw("abc").B, "EReadError",
+      {"unknown value type", Root().S("Width").V(0x30).V(0).V(0).V(0).B, "EReadError", BadValue},
+      {"value of another kind", Root().S("Width").V(vaString).S("1").V(0).V(0).B, "EReadError", BadValue},
+      {"huge string", Root().S("Caption").V(vaLString).LE<Integer>(0x7FFFFFF0).Raw("abc").B, "EReadError",
        ReadError},
-      {"huge wide string", TBin().Root().S("Caption").V(vaWString).LE<Integer>(0x7FFFFFF0).Raw("abc").B,
+      {"huge wide string", Root().S("Caption").V(vaWString).LE<Integer>(0x7FFFFFF0).Raw("abc").B,
        "EReadError", ReadError},
-      {"huge UTF-8 string", TBin().Root().S("Caption").V(vaUTF8String).LE<Integer>(0x40000000).B, "EReadError",
+      {"huge UTF-8 string", Root().S("Caption").V(vaUTF8String).LE<Integer>(0x40000000).B, "EReadError",
        ReadError},
-      {"huge binary", TBin().Root().S("Blob").V(vaBinary).LE<Integer>(0x7FFFFFFF).Raw("ab").B, "EReadError",
+      {"huge binary", Root().S("Blob").V(vaBinary).LE<Integer>(0x7FFFFFFF).Raw("ab").B, "EReadError",
        ReadError},
-      {"negative length", TBin().Root().S("Caption").V(vaLString).LE<Integer>(-1).Raw("abc").B, "EReadError",
+      {"negative length", Root().S("Caption").V(vaLString).LE<Integer>(-1).Raw("abc").B, "EReadError",
        BadFormat},
       {"components nested without end",
-       TBin().Root().V(0).Raw(Nested(1000, TBin().S("TFtWidget").S("").V(0).B, "")).B, "EReadError", Deep},
-      {"lists nested without end", TBin().Root().S("Data").Raw(Nested(1000, "\x01", "\x00")).V(0).V(0).B,
+       Root().V(0).Raw(Nested(1000, TBin().S("TFtWidget").S("").V(0).B, "")).B, "EReadError", Deep},
+      {"lists nested without end", Root().S("Data").Raw(Nested(1000, "\x01", "\x00")).V(0).V(0).B,
        "EReadError", Deep},
-      {"an identifier no enumeration has", TBin().Root().S("Align").V(vaIdent).S("ftaNowhere").V(0).V(0).B,
+      {"an identifier no enumeration has", Root().S("Align").V(vaIdent).S("ftaNowhere").V(0).V(0).B,
        "EReadError", BadValue},
-      {"a set element not in the enumeration", TBin().Root().S("Styles").V(vaSet).S("ftsBold").S("ftsBlink").V(0).V(0).V(0).B,
+      {"a set element not in the enumeration", Root().S("Styles").V(vaSet).S("ftsBold").S("ftsBlink").V(0).V(0).V(0).B,
        "EReadError", BadValue},
-      {"a number the property cannot hold", TBin().Root().S("Cursor").V(vaInt32).LE<Integer>(70000).V(0).V(0).B,
+      {"a number the property cannot hold", Root().S("Cursor").V(vaInt32).LE<Integer>(70000).V(0).V(0).B,
        "EReadError", BadValue},
-      {"an integer name no table has", TBin().Root().S("Width").V(vaIdent).S("ftRed").V(0).V(0).B, "EReadError",
+      {"an integer name no table has", Root().S("Width").V(vaIdent).S("ftRed").V(0).V(0).B, "EReadError",
        BadValue},
-      {"a method the root does not publish", TBin().Root().S("OnClick").V(vaIdent).S("Nowhere").V(0).V(0).B,
+      {"a method the root does not publish", Root().S("OnClick").V(vaIdent).S("Nowhere").V(0).V(0).B,
        "EReadError", BadValue},
-      {"items for an object that is no collection", TBin().Root().S("Font").V(vaCollection).V(0).V(0).V(0).B,
+      {"items for an object that is no collection", Root().S("Font").V(vaCollection).V(0).V(0).V(0).B,
        "EReadError", BadValue},
-      {"a value for a read-only property", TBin().Root().S("Items").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
+      {"a value for a read-only property", Root().S("Items").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
        BadValue},
-      {"an unknown property", TBin().Root().S("Zzz").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
+      {"an unknown property", Root().S("Zzz").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
        "Property Zzz does not exist"},
-      {"an unknown property of a sub-object", TBin().Root().S("Font.Zzz").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
+      {"an unknown property of a sub-object", Root().S("Font.Zzz").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
        "Property Font.Zzz does not exist"},
-      {"a path to nothing", TBin().Root().S("Font.").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
+      {"a path to nothing", Root().S("Font.").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
        "Property Font. does not exist"},
-      {"a path through a value", TBin().Root().S("Width.Zzz").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
+      {"a path through a value", Root().S("Width.Zzz").V(vaInt8).V(1).V(0).V(0).B, "EReadError",
        "Property Width.Zzz does not exist"},
-      {"an unknown class", TBin().Root().V(0).S("TNope").S("X").V(0).V(0).V(0).B, "EClassNotFound",
+      {"an unknown class", Root().V(0).S("TNope").S("X").V(0).V(0).V(0).B, "EClassNotFound",
        "Class TNope not found"},
-      {"a class that is no component", TBin().Root().V(0).S("TFtFont").S("X").V(0).V(0).V(0).B, "EClassNotFound",
+      {"a class that is no component", Root().V(0).S("TFtFont").S("X").V(0).V(0).V(0).B, "EClassNotFound",
        "Class TFtFont not found"},
-      {"a name that is no identifier", TBin().Root().V(0).S("TFtWidget").S("1st").V(0).V(0).V(0).B,
+      {"a name that is no identifier", Root().V(0).S("TFtWidget").S("1st").V(0).V(0).V(0).B,
        "EComponentError", "Component name \"1st\" is not valid"},
       {"a name taken twice",
-       TBin().Root().V(0).S("TFtThing").S("A").V(0).V(0).S("TFtThing").S("A").V(0).V(0).V(0).B,
+       Root().V(0).S("TFtThing").S("A").V(0).V(0).S("TFtThing").S("A").V(0).V(0).V(0).B,
        "EComponentError", "A component named A already exists"},
-      {"an inherited component that is not there", TBin().Root().V(0).V(0xF1).S("TFtWidget").S("Gone").V(0).V(0).V(0).B,
+      {"an inherited component that is not there", Root().V(0).V(0xF1).S("TFtWidget").S("Gone").V(0).V(0).V(0).B,
        "EReadError", "Ancestor for 'Gone' not found"},
   };
   for (const TCase& C : Cases) ExpectReadError(C.What, C.Data, C.ClassName, C.Message);
@@ -174,15 +177,9 @@ TEST_F(FilerErrors, OnErrorPassesOverWhatFailed)
   end
 end
 )");
-  std::vector<String> Messages;
   TFtForm Form(nullptr);
   TStringStream S(Data);
-  TReader Reader(S);
-  Reader.OnError = [&](TReader&, const String& Message, bool& Handled) {
-    Messages.push_back(Message);
-    Handled = true;
-  };
-  Reader.ReadRootComponent(&Form);
+  std::vector<String> Messages = ReadPassingOverErrors(S, Form);
   EXPECT_EQ(Messages, (std::vector<String>{"Property Zzz does not exist", BadValue, "Class TNope not found"}));
   EXPECT_EQ(Form.FCaption, "read");
   EXPECT_EQ(Form.FindComponent("Lost"), nullptr);
@@ -212,15 +209,9 @@ TEST_F(FilerErrors, AFailedComponentIsFreedWithWhatItHeld)
   end
 end
 )");
-  std::vector<String> Messages;
   TFtForm Form(nullptr);
   TStringStream S(Data);
-  TReader Reader(S);
-  Reader.OnError = [&](TReader&, const String& Message, bool& Handled) {
-    Messages.push_back(Message);
-    Handled = true;
-  };
-  Reader.ReadRootComponent(&Form);
+  std::vector<String> Messages = ReadPassingOverErrors(S, Form);
   EXPECT_EQ(Messages, std::vector<String>{"Failed after its children"});
   auto* A = dynamic_cast<TFtWidget*>(Form.FindComponent("A"));
   auto* C = dynamic_cast<TFtWidget*>(Form.FindComponent("C"));
@@ -304,7 +295,7 @@ TEST_F(FilerErrors, ADamagedStreamIsNotOfferedToOnError)
   EXPECT_EQ(Asked, 0);
 
   // Skipping an unknown value that is nested without end stops at the limit, whatever OnError says.
-  String Deep = TBin().Root().S("Zzz").Raw(Nested(1000, "\x01", "\x00")).V(0).V(0).B;
+  String Deep = Root().S("Zzz").Raw(Nested(1000, "\x01", "\x00")).V(0).V(0).B;
   TStringStream S(Deep);
   TReader Reader(S);
   Reader.OnError = [&](TReader&, const String&, bool& Handled) { Handled = true; };
@@ -338,14 +329,7 @@ TEST_F(FilerErrors, RealFormFilesAreReadPastWhatIsUnknown)
     Binary.SetPosition(0);
     std::vector<String> Messages;
     TFtForm Form(nullptr);
-    {
-      TReader Reader(Binary);
-      Reader.OnError = [&](TReader&, const String& Message, bool& Handled) {
-        Messages.push_back(Message);
-        Handled = true;
-      };
-      ASSERT_NO_THROW(Reader.ReadRootComponent(&Form)) << Entry.path();
-    }
+    ASSERT_NO_THROW(Messages = ReadPassingOverErrors(Binary, Form)) << Entry.path();
     EXPECT_EQ(Binary.Position(), Binary.Size()) << Entry.path();
     EXPECT_FALSE(Form.Name().empty()) << Entry.path();
     bool SawClass = false;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "FilerClasses.h"
+#include "FilerFixture.h"
+#include "StreamHelpers.h"
 #include "platform/classes/Classes.h"
 #include "platform/classes/Filer.h"
 #include "platform/rtl/SysUtils.h"
@@ -15,28 +17,7 @@
 using namespace FilerTest;
 
 namespace {
-// A binary component stream built field by field.
-struct TBin {
-  String B;
-  TBin& V(int Byte_) { B += char(Byte_); return *this; }  // a value type, flag or raw byte
-  TBin& S(const String& Short) { B += char(Short.size()); B += Short; return *this; }  // short string
-  TBin& Raw(const String& Bytes) { B += Bytes; return *this; }
-  template <typename T>
-  TBin& LE(T Value) { B.append(reinterpret_cast<const char*>(&Value), sizeof(T)); return *this; }
-  TBin& Sig() { return Raw("TPF0"); }
-  TBin& End() { return V(0); }
-};
-
-class Filer : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    RegisterFilerClasses();
-    LiveBefore = Live;
-  }
-  void TearDown() override { EXPECT_EQ(Live, LiveBefore) << "objects left behind"; }
-  int LiveBefore = 0;
-};
+class Filer : public TFilerFixture {};
 
 }  // namespace
 
@@ -349,7 +330,7 @@ TEST_F(Filer, AFormIsReadBackAsItWasWritten)
 TEST_F(Filer, TheTextFormShowsWhatWasWritten)
 {
   auto Form = MakeRichForm();
-  EXPECT_EQ(ToText(WriteForm(Form.get())), CrLf(R"(object Form1: TFtForm
+  EXPECT_EQ(BinToText(WriteForm(Form.get())), CrLf(R"(object Form1: TFtForm
   Caption = 'Main'
   Cursor = 0
   Items = <>
@@ -407,13 +388,30 @@ end
 )"));
 }
 
+// A Variant property holding Null is written as vaNull, shown as Null, and read back as Null.
+TEST_F(Filer, ANullVariantGoesThroughTheTextForm)
+{
+  TFtForm Form(nullptr);
+  Form.SetName("Form1");
+  Form.FData = Null();
+  String Binary = WriteForm(&Form);
+  String Text = BinToText(Binary);
+  EXPECT_NE(Text.find("\r\n  Data = Null\r\n"), String::npos) << Text;
+  TStringStream In(Text), Back;
+  ObjectTextToBinary(In, Back);
+  EXPECT_EQ(Back.DataString(), Binary);
+  auto Again = ReadForm(Back.DataString());
+  ASSERT_TRUE(Again);
+  EXPECT_TRUE(VarIsNull(Again->FData));
+}
+
 TEST_F(Filer, OnlyWhatDiffersFromTheDefaultsIsWritten)
 {
   TFtForm Form(nullptr);
   Form.SetName("Form1");
   auto* W = Make<TFtWidget>(&Form, "W", &Form);
   Make<TFtThing>(&Form, "T");
-  EXPECT_EQ(ToText(WriteForm(&Form)), CrLf(R"(object Form1: TFtForm
+  EXPECT_EQ(BinToText(WriteForm(&Form)), CrLf(R"(object Form1: TFtForm
   Cursor = 0
   Items = <>
   object W: TFtWidget
@@ -427,11 +425,11 @@ end
   // Back at a default after a change: left out again.
   W->FWidth = 65;
   W->FStyles = {ftsBold};
-  EXPECT_NE(ToText(WriteForm(&Form)).find("Width = 65"), String::npos);
+  EXPECT_NE(BinToText(WriteForm(&Form)).find("Width = 65"), String::npos);
   W->FWidth = 64;
   W->FStyles = {};
-  EXPECT_EQ(ToText(WriteForm(&Form)).find("Width"), String::npos);
-  EXPECT_EQ(ToText(WriteForm(&Form)).find("Styles"), String::npos);
+  EXPECT_EQ(BinToText(WriteForm(&Form)).find("Width"), String::npos);
+  EXPECT_EQ(BinToText(WriteForm(&Form)).find("Styles"), String::npos);
 }
 
 TEST_F(Filer, ReadingCallsLoadedOnceAfterTheReferences)
@@ -462,7 +460,7 @@ end
 )");
   TFtForm Form(nullptr);
   TStringStream S(Data);
-  EXPECT_EQ(ReadComponent(S, &Form), &Form);
+  EXPECT_EQ(S.ReadComponent(&Form), &Form);
   EXPECT_EQ(Form.Name(), "Form7");
   EXPECT_EQ(Form.FCaption, "Designed");
   auto* B = dynamic_cast<TFtWidget*>(Form.FindComponent("B"));
@@ -474,7 +472,7 @@ end
   Designed.SetName("Kept");
   Designed.SetDesigning(true);
   TStringStream Again(Data);
-  ReadComponent(Again, &Designed);
+  Again.ReadComponent(&Designed);
   EXPECT_EQ(Designed.Name(), "Kept");
 }
 
@@ -514,7 +512,7 @@ TEST_F(Filer, ARootTakesANameNoOtherRootHas)
   TFtForm First(nullptr), Second(nullptr), Third(nullptr);
   for (TFtForm* F : {&First, &Second, &Third}) {
     TStringStream S(Data);
-    ReadComponent(S, F);
+    S.ReadComponent(F);
     GlobalRoots::Roots().push_back(F);
   }
   EXPECT_EQ(First.Name(), "Main");
@@ -522,7 +520,7 @@ TEST_F(Filer, ARootTakesANameNoOtherRootHas)
   EXPECT_EQ(Third.Name(), "Main_2");
   // Read again, a root keeps its own name: it is no other root.
   TStringStream S(Data);
-  ReadComponent(S, &First);
+  S.ReadComponent(&First);
   EXPECT_EQ(First.Name(), "Main");
 }
 
@@ -553,12 +551,12 @@ end
   auto OtherForm = std::make_unique<TFtForm>(nullptr);
   GlobalRoots::Roots().push_back(OtherForm.get());
   TStringStream S(Other);
-  ReadComponent(S, OtherForm.get());
+  S.ReadComponent(OtherForm.get());
   EXPECT_EQ(T1->FTarget, OtherForm->FindComponent("Target"));
   EXPECT_EQ(T2->FTarget, OtherForm.get());
 
   // Written, the reference names the other form.
-  EXPECT_NE(ToText(WriteForm(MainForm.get())).find("Target = Other.Target"), String::npos);
+  EXPECT_NE(BinToText(WriteForm(MainForm.get())).find("Target = Other.Target"), String::npos);
 
   // Read when the other form exists: resolved at once.
   auto Again = ReadForm(Main);
@@ -571,7 +569,7 @@ end
   GlobalRoots::Roots().push_back(OtherForm.get());
   TStringStream Third(Other);
   std::unique_ptr<TFtForm> Another(new TFtForm(nullptr));
-  ReadComponent(Third, Another.get());  // resolves what waits: the freed form's references are gone
+  Third.ReadComponent(Another.get());  // resolves what waits: the freed form's references are gone
   OtherForm.reset();
   MainForm.reset();
 }
@@ -591,7 +589,7 @@ TEST_F(Filer, DesignedFormsNameTheirClassAndHandlersThroughHooks)
     };
     Writer.WriteRootComponent(&Form);
   }
-  EXPECT_EQ(ToText(S.DataString()), CrLf(R"(object Form1: TForm1
+  EXPECT_EQ(BinToText(S.DataString()), CrLf(R"(object Form1: TForm1
   Cursor = 0
   Items = <>
   object W: TFtWidget
@@ -620,7 +618,7 @@ end
 
   // An event the root cannot name is not written.
   W->FOnClick = TNotifyEvent(TMethod{reinterpret_cast<void*>(std::uintptr_t(3)), &Form});
-  EXPECT_EQ(ToText(WriteForm(&Form)).find("OnClick"), String::npos);
+  EXPECT_EQ(BinToText(WriteForm(&Form)).find("OnClick"), String::npos);
 }
 
 TEST_F(Filer, TheReaderAsksItsHooksAboutNamesAndComponents)
@@ -658,9 +656,9 @@ TEST_F(Filer, ADescendantIsWrittenAsWhatDiffersFromItsAncestor)
   Button->FCaption = "Changed";
   Make<TFtWidget>(Descendant.get(), "Added", Descendant.get());
   TStringStream S;
-  WriteDescendent(S, Descendant.get(), Ancestor.get());
+  S.WriteDescendent(Descendant.get(), Ancestor.get());
   // Thing1, unchanged, is left out.
-  EXPECT_EQ(ToText(S.DataString()), CrLf(R"(inherited Form1: TFtForm
+  EXPECT_EQ(BinToText(S.DataString()), CrLf(R"(inherited Form1: TFtForm
   inherited Panel1: TFtWidget
     inherited Button1: TFtWidget
       Caption = 'Changed'
@@ -706,18 +704,72 @@ end
   EXPECT_EQ(Form->ComponentCount(), Count);
 }
 
+namespace {
+// A frame: a form placed inline in another, with a handler of its own.
+class TFtFrame : public TFtForm {
+  CORVANE_CLASS(TFtFrame, TFtForm, "FtUnit")
+public:
+  explicit TFtFrame(TComponent* AOwner) : TFtForm(AOwner) {}
+  void MakeInline() { SetInline(true); }
+  void FrameClick(TObject* Sender) { LastSender = Sender; }
+};
+CORVANE_PUBLISHED(TFtFrame, C) { C.Method<&TFtFrame::FrameClick>("FrameClick"); }
+}  // namespace
+
+// An inline frame's children are the frame's: read into it, their references, handlers and inherited
+// components found there, not among the form's components of the same names.
+TEST_F(Filer, AnInlineFramesChildrenAreItsOwn)
+{
+  RegisterClass(TFtFrame::StaticClass());
+  auto Form = std::make_unique<TFtForm>(nullptr);
+  Form->SetName("Form1");
+  auto* Frame = Make<TFtFrame>(Form.get(), "Frame1", Form.get());
+  Frame->MakeInline();
+  auto* Button = Make<TFtWidget>(Frame, "Button1", Frame);
+  Button->FOnClick = Bind<&TFtFrame::FrameClick>(Frame);
+  Make<TFtThing>(Frame, "Thing1")->SetTarget(Button);
+  Make<TFtWidget>(Form.get(), "Button1", Form.get());  // the same name outside the frame
+  String First = WriteForm(Form.get());
+
+  auto Back = ReadForm(First);
+  ASSERT_TRUE(Back);
+  auto* BackFrame = dynamic_cast<TFtFrame*>(Back->FindComponent("Frame1"));
+  ASSERT_TRUE(BackFrame);
+  EXPECT_TRUE(BackFrame->ComponentState().Contains(csInline));
+  auto* BackButton = dynamic_cast<TFtWidget*>(BackFrame->FindComponent("Button1"));
+  auto* BackThing = dynamic_cast<TFtThing*>(BackFrame->FindComponent("Thing1"));
+  ASSERT_TRUE(BackButton && BackThing);
+  EXPECT_EQ(BackButton->ParentWidget(), BackFrame);
+  EXPECT_EQ(BackThing->FTarget, BackButton);
+  EXPECT_EQ(BackButton->FOnClick.Data, static_cast<TObject*>(BackFrame));
+  EXPECT_EQ(WriteForm(Back.get()), First);
+
+  // Read over the form, an inherited frame's inherited child is the frame's.
+  TStringStream Changes(ToBinary(R"(inherited Form1: TFtForm
+  inherited Frame1: TFtFrame
+    inherited Button1: TFtWidget
+      Caption = 'Changed'
+    end
+  end
+end
+)"));
+  Changes.ReadComponent(Back.get());
+  EXPECT_EQ(BackButton->FCaption, "Changed");
+  EXPECT_EQ(static_cast<TFtWidget*>(Back->FindComponent("Button1"))->FCaption, "");
+}
+
 TEST_F(Filer, AFormFileKeepsItsResourceHeader)
 {
   auto Form = MakeRichForm();
   TMemoryStream S;
-  WriteComponentRes(S, "Form1", Form.get());
+  S.WriteComponentRes("Form1", Form.get());
   String Data(static_cast<const char*>(S.Memory()), size_t(S.Size()));
   String Stream = WriteForm(Form.get());
   // FF, type 10, the upper-cased name, the memory flags, the size of the stream after the header.
   String Header = TBin().V(0xFF).V(0x0A).V(0).Raw("FORM1").V(0).V(0x30).V(0x10).LE(Cardinal(Stream.size())).B;
   EXPECT_EQ(Data, Header + Stream);
   S.SetPosition(0);
-  std::unique_ptr<TComponent> Back(ReadComponentRes(S, nullptr));
+  std::unique_ptr<TComponent> Back(S.ReadComponentRes(nullptr));
   EXPECT_EQ(Back->ClassName(), "TFtForm");
   EXPECT_EQ(S.Position(), S.Size());
 }

@@ -11,21 +11,10 @@
 #include "platform/classes/Classes.h"
 #include "platform/classes/FormText.h"
 #include "platform/rtl/SysUtils.h"
+#include "StreamHelpers.h"
 #include "support/TestSupport.h"
 
 namespace {
-// A binary component stream built field by field.
-struct TBin {
-  String B;
-  TBin& V(int Byte_) { B += char(Byte_); return *this; }  // a value type, flag or raw byte
-  TBin& S(const String& Short) { B += char(Short.size()); B += Short; return *this; }  // short string
-  TBin& Raw(const String& Bytes) { B += Bytes; return *this; }
-  template <typename T>
-  TBin& LE(T Value) { B.append(reinterpret_cast<const char*>(&Value), sizeof(T)); return *this; }
-  TBin& Sig() { return Raw("TPF0"); }
-  TBin& End() { return V(0).V(0); }  // the ends of the properties and of the children
-};
-
 // An object of class T without a name, its one property X about to be written.
 TBin PropX() { return TBin().Sig().S("T").S("").S("X"); }
 // The text of that object with the value text Value.
@@ -36,20 +25,6 @@ String Extended10(Extended Value)
   Byte Bytes[10];
   WriteExtended10(Value, Bytes);
   return String(reinterpret_cast<char*>(Bytes), 10);
-}
-
-String BinToText(const String& Binary)
-{
-  TStringStream In(Binary), Out;
-  ObjectBinaryToText(In, Out);
-  return Out.DataString();
-}
-
-String TextToBin(const String& Text)
-{
-  TStringStream In(Text), Out;
-  ObjectTextToBinary(In, Out);
-  return Out.DataString();
 }
 
 String Hex(const String& S)
@@ -207,7 +182,7 @@ TEST(FormText, EveryValueTypeRoundTrips)
   B.S("Emp").V(vaString).S("");
   B.S("Idt").V(vaIdent).S("clBtnFace");
   B.S("Ref").V(vaIdent).S("Frame1.Action1");
-  B.S("F").V(vaFalse).S("T").V(vaTrue).S("N").V(vaNil);
+  B.S("F").V(vaFalse).S("T").V(vaTrue).S("N").V(vaNil).S("Nul").V(vaNull);
   B.S("Bin").V(vaBinary).LE<int32_t>(34);
   for (int I = 0; I < 34; ++I) B.V(I * 7);
   B.S("Set").V(vaSet).S("akLeft").S("akTop").V(0);
@@ -242,6 +217,7 @@ TEST(FormText, EveryValueTypeRoundTrips)
       "  F = False\r\n"
       "  T = True\r\n"
       "  N = nil\r\n"
+      "  Nul = Null\r\n"
       "  Bin = {\r\n"
       "    00070E151C232A31383F464D545B626970777E858C939AA1A8AFB6BDC4CBD2D9\r\n"
       "    E0E7}\r\n"
@@ -336,6 +312,7 @@ TEST(FormText, TextValuesToBinary)
       {"'\x80'#8364", TBin().V(vaWString).LE<int32_t>(2).LE(u'\x20AC').LE(u'\x20AC').B},
       {"TRUE", TBin().V(vaTrue).B},
       {"Nil", TBin().V(vaNil).B},
+      {"null", TBin().V(vaNull).B},
       {"[1, 3]", TBin().V(vaSet).S("1").S("3").V(0).B},
       {"{ 0a ff\r\n 10 }", TBin().V(vaBinary).LE<int32_t>(3).Raw("\x0A\xFF\x10").B},
   };
@@ -396,17 +373,17 @@ TEST(FormText, ResourceHeader)
   EXPECT_EQ(Hex(Res.DataString()), Hex(TBin().V(0xFF).V(10).V(0).Raw("TFORM1").V(0).V(0x30).V(0x10)
                                               .LE<uint32_t>(uint32_t(Data.size())).Raw(Data).B));
   Res.SetPosition(0);
-  EXPECT_EQ(ReadResHeader(Res), Cardinal(Data.size()));
+  EXPECT_EQ(Res.ReadResHeader(), Cardinal(Data.size()));
   EXPECT_EQ(Res.Position(), 16);
 
   TMemoryStream M;
   M.WriteBuffer("xy", 2);
-  Int64 Fixup = WriteResourceHeader(M, "abc");
+  Int64 Fixup = M.WriteResourceHeader("abc");
   M.WriteBuffer("12345", 5);
-  FixupResourceHeader(M, Fixup);
+  M.FixupResourceHeader(Fixup);
   EXPECT_EQ(M.Position(), M.Size());
   M.SetPosition(2);
-  EXPECT_EQ(ReadResHeader(M), 5u);
+  EXPECT_EQ(M.ReadResHeader(), 5u);
 }
 
 // A damaged binary stream or resource header gives EReadError, leaves Output alone, never crashes nor
@@ -440,7 +417,6 @@ TEST(FormText, DamagedBinaryStreams)
       {"cut extended", Object().S("X").V(vaExtended).Raw("123").B, "Stream read error"},
       {"value type 21", Object().S("X").V(21).V(0).V(0).B, "Invalid property value"},
       {"value type 255", Object().S("X").V(255).V(0).V(0).B, "Invalid property value"},
-      {"vaNull as value", Object().S("X").V(vaNull).V(0).V(0).B, "Invalid property value"},
       {"huge long string", Object().S("X").V(vaLString).LE<int32_t>(0x7FFFFFFF).Raw("abc").B,
        "Stream read error"},
       {"negative length", Object().S("X").V(vaLString).LE<int32_t>(-1).Raw("abc").B, "Invalid stream format"},
@@ -466,17 +442,25 @@ TEST(FormText, DamagedBinaryStreams)
   EXPECT_NO_THROW(BinToText(Nested(99)));
   EXPECT_NO_THROW(BinToText(Objects(MaxFormNesting)));
 
-  struct ResCase { const char* Name; String Input; const char* Message; };
+  // A header that is not a form's is EInvalidImage, as the class library's ReadResHeader raises.
+  struct ResCase { const char* Name; String Input; const char* Error; };
   const String Data = Object().V(0).V(0).B;
   const ResCase ResCases[] = {
-      {"not a resource", Data, "Invalid stream format"},
+      {"not a resource", Data, "EInvalidImage: Invalid stream format"},
       {"wrong type", TBin().V(0xFF).V(11).V(0).Raw("T").V(0).V(0x30).V(0x10).LE<int32_t>(0).Raw(Data).B,
-       "Invalid stream format"},
-      {"endless name", TBin().V(0xFF).V(10).V(0).Raw(String(300, 'N')).B, "Invalid stream format"},
-      {"cut header", TBin().V(0xFF).V(10).V(0).Raw("T").V(0).V(0x30).B, "Stream read error"},
+       "EInvalidImage: Invalid stream format"},
+      {"endless name", TBin().V(0xFF).V(10).V(0).Raw(String(300, 'N')).B, "EInvalidImage: Invalid stream format"},
+      {"cut header", TBin().V(0xFF).V(10).V(0).Raw("T").V(0).V(0x30).B, "EReadError: Stream read error"},
   };
-  for (const ResCase& C : ResCases)
-    EXPECT_EQ(ErrorOf<EReadError>(ObjectResourceToText, C.Input), C.Message) << C.Name;
+  for (const ResCase& C : ResCases) {
+    TStringStream In(C.Input), Out;
+    try {
+      ObjectResourceToText(In, Out);
+      ADD_FAILURE() << C.Name << ": no error";
+    } catch (const Exception& E) {
+      EXPECT_EQ(String(E.ClassName()) + ": " + E.Message(), C.Error) << C.Name;
+    }
+  }
 }
 
 // Bad text gives EParserError naming the line, and leaves Output alone.
@@ -496,6 +480,7 @@ TEST(FormText, BadText)
       {"no end", "object A: T\n  Left = 1\n", "Identifier expected on line 3"},
       {"no equals", Obj("  Left 1\n"), "'=' expected on line 2"},
       {"no value", Obj("  Left = )\n"), "Invalid property value on line 2"},
+      {"Null in a list", Obj("  X = (\n    1\n    null)\n"), "Invalid property value on line 4"},
       {"open string", Obj("  Caption = 'abc\n"), "Invalid string constant on line 2"},
       {"character number too big", Obj("  Caption = #65536\n"), "Invalid string constant on line 2"},
       {"no character number", Obj("  Caption = 'a'#\n"), "Invalid string constant on line 2"},

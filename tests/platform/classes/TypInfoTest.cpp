@@ -179,6 +179,7 @@ TEST(TypInfoTypes, OrdinalTypesGiveKindWidthAndRange)
       {TypeInfo<Named::TCursor>(), "TCursor", tkInteger, otSWord, -32768, 32767},
       {TypeInfo<Named::TShortCut>(), "TShortCut", tkInteger, otUWord, 0, 65535},
       {TypeInfo<Named::TModalResult>(), "TModalResult", tkInteger, otSLong, -2147483648LL, 2147483647},
+      {TypeInfo<Named::TImageIndex>(), "TImageIndex", tkInteger, otSLong, -2147483648LL, 2147483647},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -204,7 +205,7 @@ TEST(TypInfoTypes, OtherTypesAndNamedTypesKeepTheirIdentity)
       {TypeInfo<Single>(), "Single", tkFloat},            {TypeInfo<Double>(), "Double", tkFloat},
       {TypeInfo<Extended>(), "Extended", tkFloat},        {TypeInfo<Currency>(), "Currency", tkFloat},
       {TypeInfo<Named::TDateTime>(), "TDateTime", tkFloat}, {TypeInfo<Named::TDate>(), "TDate", tkFloat},
-      {TypeInfo<Named::TTime>(), "TTime", tkFloat},
+      {TypeInfo<Named::TTime>(), "TTime", tkFloat},          {TypeInfo<Named::TFontName>(), "TFontName", tkLString},
   };
   std::set<PTypeInfo> Distinct;
   for (const Case& C : Cases) {
