@@ -132,6 +132,16 @@ public:
 
   TVarType VType() const noexcept { return FType; }
 
+  // Fast paths of the script machine. The value of a varInteger or varInt64 Variant (check VType first);
+  // SetIntegerData rewrites it in a Variant that already holds an integer of that type (an Integer's value
+  // must fit in 32 bits); SharesDataWith tells whether two Variants hold the same text or array block.
+  Int64 IntegerData() const noexcept { return FInt64; }
+  void SetIntegerData(Int64 Value) noexcept { FInt64 = Value; }
+  bool SharesDataWith(const Variant& Other) const noexcept
+  {
+    return FType == Other.FType && IsManaged(FType) && FRaw == Other.FRaw;
+  }
+
   // Infix operators: / is always real, % is mod, << and >> are shl and shr, & | ^ ~ are and, or, xor and
   // not (Booleans give Booleans). div has no C++ operator: VarOp(L, R, opIntDivide). The machine's
   // commonest cases, Integer with Integer, stay inline.

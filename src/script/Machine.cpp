@@ -1,0 +1,670 @@
+#include "script/Machine.h"
+
+#include <limits>
+
+#include "platform/classes/Streams.h"
+#include "platform/rtl/SysConst.h"
+#include "platform/rtl/SysFormat.h"
+#include "script/ObjectHandles.h"
+#include "script/ProgImage.h"
+#include "script/Scanner.h"
+
+namespace {
+
+constexpr const char* SStackOverflow = "Stack overflow: more than %d nested calls";
+constexpr const char* SBadReturn = "Invalid program: a procedure returned out of order";
+constexpr const char* SInvalidOpcode = "Invalid opcode";
+
+// Equality by type code, then by value: 1 = 1.0 is False and a string never equals a number. An object
+// reference equals Integer 0 (NIL) exactly when it is nil.
+bool StrictEqual(const Variant& L, const Variant& R)
+{
+  if (VarType(L) != VarType(R)) {
+    auto IsNil = [](const Variant& Obj, const Variant& Int) {
+      return VarIsObject(Obj) && VarType(Int) == varInteger && static_cast<Integer>(Int) == 0 &&
+             VarToHandle(Obj) == NilHandle;
+    };
+    return IsNil(L, R) || IsNil(R, L);
+  }
+  return L == R;
+}
+
+// Integers on the loop's commonest paths: reading an Integer's or Int64's value, and rewriting it in a
+// Variant that already holds an integer of the result's type, spares those paths the conversion calls and
+// the general assignment.
+inline bool IsInteger(TVarType T) { return T == varInteger || T == varInt64; }
+
+// Whether L and R are both integers (then A and B are their values).
+inline bool IntegerOperands(const Variant& L, const Variant& R, Int64& A, Int64& B)
+{
+  if (!IsInteger(VarType(L)) || !IsInteger(VarType(R))) return false;
+  A = L.IntegerData();
+  B = R.IntegerData();
+  return true;
+}
+
+// D := the integer W, of type T (varInteger or varInt64).
+inline void StoreInteger(Variant& D, TVarType T, Int64 W)
+{
+  if (VarType(D) == T) {
+    D.SetIntegerData(W);
+  } else if (T == varInteger) {
+    D = Variant(Integer(W));
+  } else {
+    D = Variant(static_cast<long long>(W));
+  }
+}
+
+// D := L op R for + - * on integers, by the Variant rule: Integer with Integer stays an Integer unless the
+// result needs more, then it is an Int64, as it is when an operand is one; a result past the Int64 range
+// becomes a Double, which this leaves to the Variant operation (false).
+inline bool IntegerArithmetic(const Variant& L, const Variant& R, TVarOp Op, Variant& D)
+{
+  Int64 A, B, V;
+  if (!IntegerOperands(L, R, A, B)) return false;
+  const bool Overflow = Op == opAdd        ? __builtin_add_overflow(A, B, &V)
+                        : Op == opSubtract ? __builtin_sub_overflow(A, B, &V)
+                                           : __builtin_mul_overflow(A, B, &V);
+  if (Overflow) return false;
+  const bool Narrow = VarType(L) == varInteger && VarType(R) == varInteger && V == Int64(Integer(V));
+  StoreInteger(D, Narrow ? varInteger : varInt64, V);
+  return true;
+}
+
+// L <= R and the other orderings (opCmpLT .. opCmpGE), integers compared by value.
+inline bool Ordered(const Variant& L, const Variant& R, TVarOp Op)
+{
+  Int64 A, B;
+  if (IntegerOperands(L, R, A, B))
+    return Op == opCmpLT ? A < B : Op == opCmpLE ? A <= B : Op == opCmpGT ? A > B : A >= B;
+  return Op == opCmpLT ? L < R : Op == opCmpLE ? L <= R : Op == opCmpGT ? L > R : L >= R;
+}
+
+// Whether A and B hold the same array or text block (so assigning one to the other changes nothing).
+inline bool SameBlock(const Variant& A, const Variant& B)
+{
+  return A.SharesDataWith(B);
+}
+
+// The condition of JumpFalse: the Variant comparison with False.
+bool IsFalse(const Variant& V)
+{
+  if (VarType(V) == varBoolean) return !static_cast<bool>(V);
+  static const Variant False(false);
+  return V == False;
+}
+
+// The operations of the translated code. The arithmetic and comparisons keep their opcode numbers and take
+// three addresses: R[A] := R[B] op R[C]. A fused comparison goes to D when it gives False; the temporary the
+// compiler tested (A) is not written, as nothing reads a temporary once its statement is done.
+enum TMicroOp : std::uint32_t {
+  mAdd, mSubtract, mMultiply, mIntDivide, mModulus, mDivide, mShiftLeft, mShiftRight,
+  mNot,                 // R[A] := not R[A]
+  mOr, mXor, mAnd, mGreaterEqual, mEqual, mLessEqual, mNotEqual, mGreater, mLess,
+  mNegate,              // R[A] := -R[A]
+  mJump,                // go to A
+  mJumpFalse,           // if R[A] is False, go to B
+  mLoadConst,           // R[A] := K[B]
+  mStop,
+  mIncrement, mDecrement,          // R[A] := R[A] +- 1
+  mIncrementJump, mDecrementJump,  // the same, then go to B
+  // The end of a for loop whose top is its test (mJumpLessEqual or mJumpGreaterEqual at D on the variable
+  // A against the limit in B): the step, then that test, going back into the body after D or out where
+  // the test goes.
+  mIncrementTest, mDecrementTest,
+  mCallNative,          // R[A] := native B of FNatives, its argument slots at C in the slot lists
+  mSetInstance,         // the instance := the object of handle A
+  mGetHostVar,          // R[C] := host variable A of source B
+  mSetHostVar,          // host variable A of source B := R[C]
+  mInstanceFromVar,     // the instance := the object R[A] holds
+  mMove,                // R[A] := R[B]
+  mCall,                // push; go to A
+  mCallProcedure,       // SaveFrame(label B, E live temporaries), D bindings (parameter, argument) at C;
+                        // push; go to A
+  mReturn,
+  mNewList,             // R[A] := array 0..B
+  mListPut,             // element A of the array in R[C] := R[B]
+  mSaveFrame,           // label A, B live temporaries
+  mRestoreFrame,        // label A, C transfers (destination, source) at B
+  mJumpGreaterEqual, mJumpEqual, mJumpLessEqual, mJumpNotEqual, mJumpGreater, mJumpLess,
+};
+
+constexpr std::uint32_t kNone = ~0u;
+
+static_assert(mNot == std::uint32_t(TOpcode::Not) && mLess == std::uint32_t(TOpcode::Less) &&
+              mNegate == std::uint32_t(TOpcode::Negate));
+
+bool IsBinary(std::uint32_t Op)
+{
+  return Op <= std::uint32_t(TOpcode::Less) && Op != std::uint32_t(TOpcode::Not);
+}
+bool IsComparison(std::uint32_t Op)
+{
+  return Op >= std::uint32_t(TOpcode::GreaterEqual) && Op <= std::uint32_t(TOpcode::Less);
+}
+
+}  // namespace
+
+TBinProg::TBinProg(TStream& Stream) : FProgram(ReadProgramImage(Stream)) { Load(); }
+
+TBinProg::TBinProg(TProgramCode Program) : FProgram(std::move(Program))
+{
+  CheckProgram(FProgram);
+  Load();
+}
+
+TBinProg::~TBinProg() = default;
+
+void TBinProg::Load()
+{
+  const std::vector<TInstruction>& Code = FProgram.Code;
+  FLabels = FProgram.Labels;
+  FFrames.resize(FLabels.size());
+  for (size_t L = 0; L < FLabels.size(); ++L) {
+    std::uint32_t At = FLabels[L];
+    if (At >= 2 && Code[At - 2].Opcode == std::uint32_t(TOpcode::Frame)) {
+      const TInstruction& F = Code[At - 2];
+      const TInstruction& C = Code[At - 1];
+      FFrames[L] = {F.Destination, F.Source, C.Opcode, C.Destination, C.Source};
+    }
+  }
+  Translate();
+  FActive.assign(FLabels.size(), 0);
+  FBooleans[0] = Variant(false);
+  FBooleans[1] = Variant(true);
+  const size_t Constants = FProgram.Constants.size();
+  FVars = std::make_unique<Variant[]>(kSlotCount + Constants);
+  for (std::uint32_t I = 0; I < kSlotCount; ++I) FVars[I] = Variant(0);
+  for (size_t I = 0; I < Constants; ++I) FVars[kSlotCount + I] = FProgram.Constants[I];
+  FReturnStack.resize(kReturnStackSize);
+  FCalls.resize(kReturnStackSize);
+  FSaved.resize(256);
+  FTransfer.resize(kMaxParams + 1);
+}
+
+// Translates the checked image into FMicro. A sequence is fused only when no label stands inside it, so
+// every place a jump can reach starts an operation. Fusing relies on what the compiler does with its
+// temporaries: nothing reads one again once the operation it was loaded for (a constant) or the jump it was
+// set for (a comparison) has taken it, so those writes are left out.
+void TBinProg::Translate()
+{
+  const std::vector<TInstruction>& Code = FProgram.Code;
+  const size_t N = Code.size();
+  std::vector<bool> Target(N + 1, false);
+  for (std::uint32_t L : FLabels) Target[L] = true;
+  FMicroAt.assign(N + 1, kNone);
+  FMicro.clear();
+  FImageIndex.clear();
+  FSlotLists.clear();
+  FNatives.clear();
+  auto Emit = [&](std::uint32_t Op, std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D,
+                  size_t From, std::uint32_t E = 0) {
+    FMicro.push_back({Op, A, B, C, D, E});
+    FImageIndex.push_back(std::uint32_t(From));
+  };
+  // Whether instructions I+1 .. I+Count-1 exist and no jump lands on them.
+  auto Run = [&](size_t I, size_t Count) {
+    if (I + Count > N) return false;
+    for (size_t K = I + 1; K < I + Count; ++K)
+      if (Target[K]) return false;
+    return true;
+  };
+  auto Is = [&](size_t I, TOpcode Op) { return I < N && Code[I].Opcode == std::uint32_t(Op); };
+  // Constants are read in place from slots after the variables.
+  auto ConstantSlot = [](std::uint32_t K) { return kSlotCount + K; };
+  // Emits the operation at At, of the group from Start, as R[t] := R[Left] op R[Right]; a comparison the
+  // next instruction tests becomes a conditional jump. The index after what it took.
+  auto Operation = [&](size_t Start, size_t At, std::uint32_t Left, std::uint32_t Right) {
+    const TInstruction& Op = Code[At];
+    if (IsComparison(Op.Opcode) && Is(At + 1, TOpcode::JumpFalse) && Code[At + 1].Destination == Op.Destination &&
+        Run(Start, At - Start + 2)) {
+      Emit(mJumpGreaterEqual + Op.Opcode - std::uint32_t(TOpcode::GreaterEqual), Op.Destination, Left, Right,
+           Code[At + 1].Source, At);
+      return At + 2;
+    }
+    Emit(Op.Opcode, Op.Destination, Left, Right, 0, At);
+    return At + 1;
+  };
+
+  size_t I = 0;
+  while (I < N) {
+    FMicroAt[I] = std::uint32_t(FMicro.size());
+    const TInstruction& Ins = Code[I];
+    const std::uint32_t D = Ins.Destination, S = Ins.Source;
+    switch (TOpcode(Ins.Opcode)) {
+      case TOpcode::Move: {
+        // MOV t, a [LDC u, k] OP t, b [JF t, L]: one operation on a (and on the constant for b = u).
+        size_t Op = I + 1;
+        const bool Constant = Is(Op, TOpcode::LoadConst) && Code[Op].Destination != D && Code[Op].Destination != S;
+        if (Constant) ++Op;
+        if (Op < N && IsBinary(Code[Op].Opcode) && Code[Op].Destination == D && Run(I, Op - I + 1)) {
+          std::uint32_t B = Code[Op].Source == D ? S : Code[Op].Source;
+          if (Constant && B == Code[I + 1].Destination)
+            B = ConstantSlot(Code[I + 1].Source);
+          else if (Constant)
+            Emit(mLoadConst, Code[I + 1].Destination, Code[I + 1].Source, 0, 0, I + 1);
+          I = Operation(I, Op, S, B);
+          continue;
+        }
+        Emit(mMove, D, S, 0, 0, I);
+        break;
+      }
+      case TOpcode::LoadConst:
+        // LDC u, k OP t, u [JF t, L]: the operation reads the constant itself.
+        if (I + 1 < N && IsBinary(Code[I + 1].Opcode) && Code[I + 1].Source == D && Code[I + 1].Destination != D &&
+            Run(I, 2)) {
+          I = Operation(I, I + 1, Code[I + 1].Destination, ConstantSlot(S));
+          continue;
+        }
+        Emit(mLoadConst, D, S, 0, 0, I);
+        break;
+      case TOpcode::Not: Emit(mNot, D, 0, 0, 0, I); break;
+      case TOpcode::Negate: Emit(mNegate, D, 0, 0, 0, I); break;
+      case TOpcode::Jump: Emit(mJump, D, 0, 0, 0, I); break;
+      case TOpcode::JumpFalse: Emit(mJumpFalse, D, S, 0, 0, I); break;
+      case TOpcode::Stop: Emit(mStop, 0, 0, 0, 0, I); break;
+      case TOpcode::Increment:
+      case TOpcode::Decrement: {
+        const bool Up = Ins.Opcode == std::uint32_t(TOpcode::Increment);
+        if (Is(I + 1, TOpcode::Jump) && Run(I, 2)) {
+          Emit(Up ? mIncrementJump : mDecrementJump, D, Code[I + 1].Destination, 0, 0, I);
+          I += 2;
+          continue;
+        }
+        Emit(Up ? mIncrement : mDecrement, D, 0, 0, 0, I);
+        break;
+      }
+      case TOpcode::CallNative: {
+        const TFunListItem& F = FunList().Items(Integer(S));
+        const std::uint32_t Params = std::uint32_t(F.ParamCount);
+        bool Var = false;
+        for (TParamKind Kind : F.Kinds) Var = Var || Kind == pkVar;
+        Emit(mCallNative, D, std::uint32_t(FNatives.size()), std::uint32_t(FSlotLists.size()), 0, I);
+        FNatives.push_back({F.Entry, Params, Var, S});
+        for (std::uint32_t K = 0; K < Params; ++K) {
+          const TInstruction& C = Code[I + 1 + K / 3];
+          FSlotLists.push_back(K % 3 == 0 ? C.Opcode : K % 3 == 1 ? C.Destination : C.Source);
+        }
+        I += 1 + (Params + 2) / 3;
+        continue;
+      }
+      case TOpcode::SetInstance: Emit(mSetInstance, D, 0, 0, 0, I); break;
+      case TOpcode::GetHostVar:
+      case TOpcode::SetHostVar:
+        Emit(Ins.Opcode == std::uint32_t(TOpcode::GetHostVar) ? mGetHostVar : mSetHostVar, D, S,
+             Code[I + 1].Destination, 0, I);
+        I += 2;
+        continue;
+      case TOpcode::InstanceFromVar: Emit(mInstanceFromVar, D, 0, 0, 0, I); break;
+      case TOpcode::Call: Emit(mCall, D, 0, 0, 0, I); break;
+      case TOpcode::Return: Emit(mReturn, 0, 0, 0, 0, I); break;
+      case TOpcode::NewList: Emit(mNewList, D, S, 0, 0, I); break;
+      case TOpcode::ListPut: Emit(mListPut, D, S, Code[I + 1].Destination, 0, I); I += 2; continue;
+      case TOpcode::SaveFrame: {
+        // SAVEF L, MOV parameter, argument ..., CALL L: one call with its bindings.
+        size_t Call = I + 1;
+        while (Is(Call, TOpcode::Move)) ++Call;
+        if (Is(Call, TOpcode::Call) && Code[Call].Destination == D && Run(I, Call - I + 1)) {
+          Emit(mCallProcedure, D, D, std::uint32_t(FSlotLists.size()), std::uint32_t(Call - I - 1), I, S);
+          for (size_t K = I + 1; K < Call; ++K) {
+            FSlotLists.push_back(Code[K].Destination);
+            FSlotLists.push_back(Code[K].Source);
+          }
+          I = Call + 1;
+          continue;
+        }
+        Emit(mSaveFrame, D, S, 0, 0, I);
+        break;
+      }
+      case TOpcode::RestoreFrame:
+        Emit(mRestoreFrame, D, std::uint32_t(FSlotLists.size()), S, 0, I);
+        for (std::uint32_t K = 0; K < S; ++K) {
+          FSlotLists.push_back(Code[I + 1 + K].Destination);
+          FSlotLists.push_back(Code[I + 1 + K].Source);
+        }
+        I += 1 + S;
+        continue;
+      case TOpcode::Frame:
+        I += 2;  // never reached by a jump; what follows it runs instead
+        continue;
+      default:  // the arithmetic and comparisons
+        I = Operation(I, I, D, S);
+        continue;
+    }
+    ++I;
+  }
+  FMicroAt[N] = std::uint32_t(FMicro.size());
+  Emit(mStop, 0, 0, 0, 0, N);
+  // Jumps go to operations, not labels.
+  auto At = [&](std::uint32_t Label) { return FMicroAt[FLabels[Label]]; };
+  for (TMicro& M : FMicro) {
+    switch (M.Op) {
+      case mJump: case mCall: case mCallProcedure: M.A = At(M.A); break;
+      case mJumpFalse: case mIncrementJump: case mDecrementJump: M.B = At(M.B); break;
+      case mJumpGreaterEqual: case mJumpEqual: case mJumpLessEqual: case mJumpNotEqual: case mJumpGreater:
+      case mJumpLess:
+        M.D = At(M.D);
+        break;
+      default: break;
+    }
+  }
+  // A jump to a jump goes straight on; a jump to a return returns.
+  for (TMicro& M : FMicro) {
+    if (M.Op != mJump) continue;
+    for (int Hops = 0; FMicro[M.A].Op == mJump && FMicro[M.A].A != M.A && Hops < 8; ++Hops) M.A = FMicro[M.A].A;
+    if (FMicro[M.A].Op == mReturn) M = {mReturn, 0, 0, 0, 0, 0};
+  }
+  // A for loop's step and jump back to its test become one operation.
+  for (TMicro& M : FMicro) {
+    if (M.Op != mIncrementJump && M.Op != mDecrementJump) continue;
+    const TMicro& Test = FMicro[M.B];
+    const std::uint32_t Want = M.Op == mIncrementJump ? mJumpLessEqual : mJumpGreaterEqual;
+    if (Test.Op == Want && Test.B == M.A && Test.C != M.A && Test.A != M.A)
+      M = {M.Op == mIncrementJump ? mIncrementTest : mDecrementTest, M.A, Test.C, Test.A, M.B, 0};
+  }
+}
+
+Integer TBinProg::LabelIndex(Integer Label) const
+{
+  if (Label < 0 || Label >= LabelCount()) throw EListError::CreateFmt(SysConst::SListIndexError, {Label});
+  return Integer(FLabels[size_t(Label)]);
+}
+
+Variant& TBinProg::Vars(Integer Slot)
+{
+  if (Slot < 0 || Slot >= Integer(kSlotCount)) throw EListError::CreateFmt(SysConst::SListIndexError, {Slot});
+  return FVars[size_t(Slot)];
+}
+
+void TBinProg::StackOverflow() const
+{
+  throw Exception(Format(SStackOverflow, {Integer(kReturnStackSize)}));
+}
+
+// Calls of script procedures; inline, for the loop.
+
+[[gnu::always_inline]] inline void TBinProg::SaveFrame(std::uint32_t Label, std::uint32_t LiveTemps)
+{
+  if (FCallDepth >= kReturnStackSize) StackOverflow();
+  TCallRecord Rec{Label, -1, 0};
+  if (FActive[Label] > 0) {
+    // A recursive call: the outer activation keeps its parameters, locals and the temporaries it uses.
+    const TFrame& F = FFrames[Label];
+    const std::uint32_t BodyEnd = F.TempFirst + std::min(LiveTemps, F.TempEnd - F.TempFirst);
+    Rec.BodyCount = BodyEnd - F.BodyFirst;
+    const size_t Need = FSavedTop + F.HeadCount + Rec.BodyCount;
+    if (FSaved.size() < Need) FSaved.resize(std::max(Need, 2 * FSaved.size()));
+    Rec.Saved = std::int64_t(FSavedTop);
+    Variant* Saved = FSaved.data() + FSavedTop;
+    for (std::uint32_t I = 0; I < F.HeadCount; ++I) *Saved++ = FVars[F.HeadFirst + I];
+    for (std::uint32_t I = 0; I < Rec.BodyCount; ++I) *Saved++ = FVars[F.BodyFirst + I];
+    FSavedTop = Need;
+    FSavedHigh = std::max(FSavedHigh, Need);
+  }
+  ++FActive[Label];
+  FCalls[FCallDepth++] = Rec;
+}
+
+// Gives the activation that Rec suspended its slots back. The saved copies stay behind (copying is cheaper
+// than moving) until ReleaseSaved.
+inline void TBinProg::RestoreSaved(const TCallRecord& Rec) noexcept
+{
+  const TFrame& F = FFrames[Rec.Label];
+  Variant* Saved = FSaved.data() + Rec.Saved;
+  for (std::uint32_t I = 0; I < F.HeadCount; ++I) FVars[F.HeadFirst + I] = *Saved++;
+  for (std::uint32_t I = 0; I < Rec.BodyCount; ++I) FVars[F.BodyFirst + I] = *Saved++;
+  FSavedTop = size_t(Rec.Saved);
+}
+
+inline void TBinProg::RestoreFrame(std::uint32_t Label, const std::uint32_t* Transfers, std::uint32_t Count)
+{
+  if (FCallDepth == 0 || FCalls[FCallDepth - 1].Label != Label) throw Exception(SBadReturn);
+  const TCallRecord Rec = FCalls[FCallDepth - 1];
+  if (Rec.Saved < 0) {
+    for (std::uint32_t I = 0; I < Count; ++I) FVars[Transfers[2 * I]] = FVars[Transfers[2 * I + 1]];
+  } else {
+    for (std::uint32_t I = 0; I < Count; ++I) FTransfer[I] = FVars[Transfers[2 * I + 1]];
+    RestoreSaved(Rec);
+    for (std::uint32_t I = 0; I < Count; ++I) FVars[Transfers[2 * I]] = std::move(FTransfer[I]);
+  }
+  --FActive[Label];
+  --FCallDepth;
+}
+
+void TBinProg::RunFromLabel(Integer StartIndex)
+{
+  if (StartIndex < 0 || size_t(StartIndex) >= FMicroAt.size() || FMicroAt[size_t(StartIndex)] == kNone)
+    throw EListError::CreateFmt(SysConst::SListIndexError, {StartIndex});
+  const std::uint32_t OuterBase = FRunBase;
+  const size_t OuterCalls = FCallDepth;
+  TObject* const OuterInstance = FInstance;
+  FRunBase = FDepth;
+  try {
+    Execute(FMicroAt[size_t(StartIndex)]);
+  } catch (...) {
+    UnwindCalls(OuterCalls);
+    FDepth = FRunBase;
+    FRunBase = OuterBase;
+    FInstance = OuterInstance;
+    if (FCallDepth == 0) ReleaseSaved();
+    throw;
+  }
+  UnwindCalls(OuterCalls);
+  FDepth = FRunBase;
+  FRunBase = OuterBase;
+  FInstance = OuterInstance;
+  if (FCallDepth == 0) ReleaseSaved();
+}
+
+// Drops what the saved slots of finished activations still hold.
+void TBinProg::ReleaseSaved() noexcept
+{
+  for (size_t I = 0; I < FSavedHigh; ++I) FSaved[I] = Variant();
+  FSavedHigh = 0;
+}
+
+// The dispatch loop. Operands were checked when the program was loaded.
+void TBinProg::Execute(std::uint32_t Pc)
+{
+  const TMicro* const Code = FMicro.data();
+  const Variant* const K = FProgram.Constants.data();
+  Variant* const R = FVars.get();
+  // Booleans are copied from here rather than built: building one writes a byte into a cleared word that
+  // the assignment then reads whole, which stalls the processor.
+  const Variant* const Bool = FBooleans;
+  static const Variant One(1);
+  try {
+    for (;;) {
+      const TMicro& M = Code[Pc++];
+      switch (M.Op) {
+        case mAdd:
+          if (!IntegerArithmetic(R[M.B], R[M.C], opAdd, R[M.A])) R[M.A] = R[M.B] + R[M.C];
+          break;
+        case mSubtract:
+          if (!IntegerArithmetic(R[M.B], R[M.C], opSubtract, R[M.A])) R[M.A] = R[M.B] - R[M.C];
+          break;
+        case mMultiply:
+          if (!IntegerArithmetic(R[M.B], R[M.C], opMultiply, R[M.A])) R[M.A] = R[M.B] * R[M.C];
+          break;
+        case mIntDivide:
+        case mModulus: {
+          const Variant &X = R[M.B], &Y = R[M.C];
+          if (VarType(X) == varInteger && VarType(Y) == varInteger) {
+            const Int64 A = X.IntegerData(), B = Y.IntegerData();
+            if (B != 0 && !(B == -1 && A == std::numeric_limits<Integer>::min())) {
+              R[M.A] = Variant(Integer(M.Op == mIntDivide ? A / B : A % B));
+              break;
+            }
+          }
+          R[M.A] = VarOp(X, Y, M.Op == mIntDivide ? opIntDivide : opModulus);
+          break;
+        }
+        case mDivide: R[M.A] = R[M.B] / R[M.C]; break;
+        case mShiftLeft: R[M.A] = R[M.B] << R[M.C]; break;
+        case mShiftRight: R[M.A] = R[M.B] >> R[M.C]; break;
+        case mOr: R[M.A] = R[M.B] | R[M.C]; break;
+        case mXor: R[M.A] = R[M.B] ^ R[M.C]; break;
+        case mAnd: R[M.A] = R[M.B] & R[M.C]; break;
+        case mGreaterEqual: R[M.A] = Bool[Ordered(R[M.B], R[M.C], opCmpGE)]; break;
+        case mEqual: R[M.A] = Bool[StrictEqual(R[M.B], R[M.C])]; break;
+        case mLessEqual: R[M.A] = Bool[Ordered(R[M.B], R[M.C], opCmpLE)]; break;
+        case mNotEqual: R[M.A] = Bool[!StrictEqual(R[M.B], R[M.C])]; break;
+        case mGreater: R[M.A] = Bool[Ordered(R[M.B], R[M.C], opCmpGT)]; break;
+        case mLess: R[M.A] = Bool[Ordered(R[M.B], R[M.C], opCmpLT)]; break;
+        case mNot: R[M.A] = ~R[M.A]; break;
+        case mNegate: R[M.A] = -R[M.A]; break;
+        case mJump: Pc = M.A; break;
+        case mJumpFalse:
+          if (IsFalse(R[M.A])) Pc = M.B;
+          break;
+        case mLoadConst: R[M.A] = K[M.B]; break;
+        case mStop: return;
+        case mIncrement:
+        case mIncrementJump:
+          if (!IntegerArithmetic(R[M.A], One, opAdd, R[M.A])) R[M.A] = R[M.A] + One;
+          if (M.Op == mIncrementJump) Pc = M.B;
+          break;
+        case mDecrement:
+        case mDecrementJump:
+          if (!IntegerArithmetic(R[M.A], One, opSubtract, R[M.A])) R[M.A] = R[M.A] - One;
+          if (M.Op == mDecrementJump) Pc = M.B;
+          break;
+        case mIncrementTest:
+        case mDecrementTest: {
+          const bool Up = M.Op == mIncrementTest;
+          Variant& V = R[M.A];
+          const Variant& Limit = R[M.B];
+          if (VarType(V) == varInteger && VarType(Limit) == varInteger) {
+            const Int64 X = V.IntegerData() + (Up ? 1 : -1);
+            if (X == Int64(Integer(X))) {  // the usual Integer loop
+              StoreInteger(V, varInteger, X);
+              Pc = (Up ? X <= Limit.IntegerData() : X >= Limit.IntegerData()) ? M.D + 1 : Code[M.D].D;
+              break;
+            }
+          }
+          if (!IntegerArithmetic(V, One, Up ? opAdd : opSubtract, V)) V = Up ? V + One : V - One;
+          Pc = Ordered(V, Limit, Up ? opCmpLE : opCmpGE) ? M.D + 1 : Code[M.D].D;
+          break;
+        }
+        case mCallNative: CallNative(M); break;
+        case mSetInstance: FInstance = HandleObject(M.A); break;
+        case mGetHostVar: R[M.C] = GetDynaVar(Integer(M.B), Integer(M.A)); break;
+        case mSetHostVar: SetDynaVar(Integer(M.B), Integer(M.A), R[M.C]); break;
+        case mInstanceFromVar: FInstance = VarToObj(R[M.A]); break;
+        case mMove: R[M.A] = R[M.B]; break;
+        case mCall:
+          if (FDepth >= kReturnStackSize) StackOverflow();
+          FReturnStack[FDepth++] = Pc;
+          Pc = M.A;
+          break;
+        case mCallProcedure: {
+          if (FActive[M.B] == 0 && FCallDepth < kReturnStackSize) {  // not recursive: nothing to save
+            ++FActive[M.B];
+            FCalls[FCallDepth++] = {M.B, -1, 0};
+          } else {
+            SaveFrame(M.B, M.E);
+          }
+          const std::uint32_t* Bind = FSlotLists.data() + M.C;
+          for (std::uint32_t I = 0; I < M.D; ++I, Bind += 2) R[Bind[0]] = R[Bind[1]];
+          if (FDepth >= kReturnStackSize) StackOverflow();
+          FReturnStack[FDepth++] = Pc;
+          Pc = M.A;
+          break;
+        }
+        case mReturn:
+          if (FDepth == FRunBase) return;
+          Pc = FReturnStack[--FDepth];
+          break;
+        case mNewList: R[M.A] = VarArrayCreate({0, Integer(M.B)}, varVariant); break;
+        case mListPut: VarArrayPut(R[M.C], R[M.B], {Integer(M.A)}); break;
+        case mSaveFrame: SaveFrame(M.A, M.B); break;
+        case mRestoreFrame:
+          if (FCallDepth > 0 && FCalls[FCallDepth - 1].Label == M.A && FCalls[FCallDepth - 1].Saved < 0) {
+            const std::uint32_t* Transfer = FSlotLists.data() + M.B;
+            for (std::uint32_t I = 0; I < M.C; ++I, Transfer += 2) R[Transfer[0]] = R[Transfer[1]];
+            --FActive[M.A];
+            --FCallDepth;
+          } else {
+            RestoreFrame(M.A, FSlotLists.data() + M.B, M.C);
+          }
+          break;
+        case mJumpGreaterEqual:
+          if (!Ordered(R[M.B], R[M.C], opCmpGE)) Pc = M.D;
+          break;
+        case mJumpEqual:
+          if (!(StrictEqual(R[M.B], R[M.C]))) Pc = M.D;
+          break;
+        case mJumpLessEqual:
+          if (!Ordered(R[M.B], R[M.C], opCmpLE)) Pc = M.D;
+          break;
+        case mJumpNotEqual:
+          if (!(!StrictEqual(R[M.B], R[M.C]))) Pc = M.D;
+          break;
+        case mJumpGreater:
+          if (!Ordered(R[M.B], R[M.C], opCmpGT)) Pc = M.D;
+          break;
+        case mJumpLess:
+          if (!Ordered(R[M.B], R[M.C], opCmpLT)) Pc = M.D;
+          break;
+        default: throw ECompilerError(SInvalidOpcode);
+      }
+    }
+  } catch (...) {
+    const TMicro& M = Code[Pc - 1];
+    FErrorIndex = Integer(FImageIndex[Pc - 1]);
+    // An operation fused with the MOV before it (B differs from A) leaves that copy made, as the two
+    // instructions would have.
+    const bool Fused = (M.Op <= mLess && M.Op != mNot) || (M.Op >= mJumpGreaterEqual && M.Op <= mJumpLess);
+    if (Fused && M.B != M.A) R[M.A] = R[M.B];
+    throw;
+  }
+}
+
+void TBinProg::CallNative(const TMicro& M)
+{
+  const TNative& F = FNatives[M.B];
+  const std::uint32_t* Slots = FSlotLists.data() + M.C;
+  // A native may run script code that calls natives again: each depth has its own argument area.
+  if (FNativeDepth == FArgs.size()) FArgs.push_back(std::make_unique<TNativeArgs>());
+  TNativeArgs& Args = *FArgs[FNativeDepth];
+  for (std::uint32_t I = 0; I < F.Count; ++I) {
+    const Variant& V = FVars[Slots[I]];
+    if (!SameBlock(Args[I], V)) Args[I] = V;  // an array or a text passed again needs no new reference
+  }
+  Variant Result;
+  ++FNativeDepth;
+  try {
+    F.Entry(FInstance, Args, Result);
+  } catch (...) {
+    --FNativeDepth;
+    throw;
+  }
+  --FNativeDepth;
+  FVars[M.A] = std::move(Result);
+  if (F.HasVar) {
+    const TFunListItem& Item = FunList().Items(Integer(F.Index));
+    for (std::uint32_t I = 0; I < F.Count; ++I)
+      if (Item.Kinds[I] == pkVar) FVars[Slots[I]] = Args[I];
+  }
+}
+
+void TBinProg::UnwindCalls(size_t Depth) noexcept
+{
+  while (FCallDepth > Depth) {
+    const TCallRecord Rec = FCalls[--FCallDepth];
+    if (Rec.Saved >= 0) RestoreSaved(Rec);
+    --FActive[Rec.Label];
+  }
+}
+
+void TBinProg::EnterProcedure(Integer Label)
+{
+  LabelIndex(Label);
+  SaveFrame(std::uint32_t(Label), kWholeFrame);
+}
+
+void TBinProg::LeaveProcedure(Integer Label)
+{
+  LabelIndex(Label);
+  RestoreFrame(std::uint32_t(Label), nullptr, 0);
+}

@@ -1,0 +1,42 @@
+// libFuzzer entry for the script compiler and the program loader: the input compiled as a unit (only
+// compile errors may come out, and a compiled unit must load) and read as a program image (only the
+// loader's errors). Built by hand with clang, outside the ordinary build:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc tests/fuzz/ScriptFuzz.cpp \
+//     src/script/*.cpp src/foundation/occonst.cpp src/platform/classes/*.cpp src/platform/rtl/*.cpp \
+//     src/platform/graphics/Colors*.cpp -lz -o build/ScriptFuzz
+//   build/ScriptFuzz -max_len=4096 tests/script/corpus
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/classes/Streams.h"
+#include "script/ProgImage.h"
+#include "script/ScriptRun.h"
+#include "script/ScriptUnits.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+  static const bool Ready = (InitializeScriptUnits(), true);
+  (void)Ready;
+  const String Input(reinterpret_cast<const char*>(Data), Size);
+  std::vector<Byte> Image;
+  try {
+    Image = CompileScript(Input);
+  } catch (const ECompilerError&) {
+  }
+  if (!Image.empty()) {
+    TMemoryStream S;
+    S.WriteBuffer(Image.data(), Integer(Image.size()));
+    S.SetPosition(0);
+    TBinProg Loaded(S);  // what compiled must load: an exception here is a fault
+  }
+  TMemoryStream S;
+  if (Size) S.WriteBuffer(Data, Integer(Size));
+  S.SetPosition(0);
+  try {
+    TBinProg Loaded(S);
+  } catch (const ECompilerError&) {
+  } catch (const EReadError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,17 @@
+program Ackermann;
+uses scriptrt;
+
+function Ack(m, n: Integer): Integer;
+begin
+  if m = 0 then
+    Result := n + 1
+  else if n = 0 then
+    Result := Ack(m - 1, 1)
+  else
+    Result := Ack(m - 1, Ack(m, n - 1));
+end;
+
+begin
+  Print(Ack(2, 3));
+  Print(Ack(3, 3));
+end.

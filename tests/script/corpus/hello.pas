@@ -1,0 +1,5 @@
+program Hello;
+uses scriptrt;
+begin
+  Print('Hello, world');
+end.
