@@ -30,7 +30,7 @@ void MakeArray(TObject*, TNativeArgs& Args, Variant& Result)
 
 void ArrayItem(TObject*, TNativeArgs& Args, Variant& Result)
 {
-  Result = VarArrayGet(Args[0], {Integer(Args[1])});
+  Result = VarArrayGet(Args[0], Integer(Args[1]));
 }
 
 struct TProgramCase {

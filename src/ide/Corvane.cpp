@@ -1,53 +1,30 @@
-// Corvane Report: the program's entry. Until the environment is built it shows an empty main window
-// titled "Corvane Report" and runs the message loop.
+// Corvane Report: the program's entry. It starts the units, makes the main window through the application
+// and runs the message loop. Until the environment is built the main window is an empty form titled
+// "Corvane Report".
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Startup.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/win/WinApi.h"
 #include "platform/win/WinUtils.h"
 
-namespace {
-const wchar_t MainWindowClass[] = L"TCorvaneMainWindow";
-
-LRESULT CALLBACK MainWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-  if (Msg == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(Wnd, Msg, WParam, LParam);
-}
-
-HWND CreateMainWindow(HINSTANCE Instance, int Show)
-{
-  WNDCLASSEXW Class{};
-  Class.cbSize = sizeof(Class);
-  Class.lpfnWndProc = MainWindowProc;
-  Class.hInstance = Instance;
-  Class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  Class.lpszClassName = MainWindowClass;
-  Win32Check(RegisterClassExW(&Class));
-  HWND Wnd = Win32Check(CreateWindowExW(0, MainWindowClass, L"Corvane Report", WS_OVERLAPPEDWINDOW,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, 800, 560, nullptr, nullptr,
-                                        Instance, nullptr));
-  ShowWindow(Wnd, Show);
-  UpdateWindow(Wnd);
-  return Wnd;
-}
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE Instance, HINSTANCE, PWSTR, int Show)
-{
+  const String Title = "Corvane Report";
   try {
     InitCommandLineFromWindows();
-    CreateMainWindow(Instance, Show);
-    MSG Msg;
-    while (GetMessageW(&Msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&Msg);
-      DispatchMessageW(&Msg);
-    }
-    return int(Msg.wParam);
-  } catch (const Exception& E) {
-    MessageBoxW(nullptr, ToWide(E.Message()).c_str(), L"Corvane Report", MB_OK | MB_ICONERROR);
+    TUnitsStarted Units({PlatformUnits()});
+    Application->Initialize();
+    Application->SetTitle(Title);
+    TForm* MainForm = nullptr;
+    Application->CreateForm(MainForm);
+    MainForm->SetCaption(Title);
+    MainForm->SetPosition(poDefaultPosOnly);
+    MainForm->SetBounds(MainForm->Left(), MainForm->Top(), 800, 560);
+    Application->Run();
+    return 0;
+  } catch (const std::exception& E) {
+    // The units could not start, or the application failed outside its message loop.
+    InteractionService().MessageBox(E.what(), Title, MB_OK | MB_ICONSTOP);
     return 1;
   }
 }

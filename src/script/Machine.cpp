@@ -95,7 +95,8 @@ bool IsFalse(const Variant& V)
 }
 
 // The operations of the translated code. The arithmetic and comparisons keep their opcode numbers and take
-// three addresses: R[A] := R[B] op R[C]. A fused comparison goes to D when it gives False; the temporary the
+// three addresses: R[A] := R[B] op R[C]; + - and * then copy R[A] to R[E - 1] when E > 0 (the MOV that
+// stores a statement's result). A fused comparison goes to D when it gives False; the temporary the
 // compiler tested (A) is not written, as nothing reads a temporary once its statement is done.
 enum TMicroOp : std::uint32_t {
   mAdd, mSubtract, mMultiply, mIntDivide, mModulus, mDivide, mShiftLeft, mShiftRight,
@@ -112,7 +113,8 @@ enum TMicroOp : std::uint32_t {
   // A against the limit in B): the step, then that test, going back into the body after D or out where
   // the test goes.
   mIncrementTest, mDecrementTest,
-  mCallNative,          // R[A] := native B of FNatives, its argument slots at C in the slot lists
+  mCallNative,          // [R[D - 1] := R[E] when D > 0, the MOV before the call;] R[A] := native B of
+                        // FNatives, its argument slots at C in the slot lists
   mSetInstance,         // the instance := the object of handle A
   mGetHostVar,          // R[C] := host variable A of source B
   mSetHostVar,          // host variable A of source B := R[C]
@@ -222,11 +224,31 @@ void TBinProg::Translate()
            Code[At + 1].Source, At);
       return At + 2;
     }
-    Emit(Op.Opcode, Op.Destination, Left, Right, 0, At);
-    return At + 1;
+    const bool Stores = (Op.Opcode == mAdd || Op.Opcode == mSubtract || Op.Opcode == mMultiply) &&
+                        Is(At + 1, TOpcode::Move) && Code[At + 1].Source == Op.Destination &&
+                        Code[At + 1].Destination != Op.Destination && Run(Start, At - Start + 2);
+    Emit(Op.Opcode, Op.Destination, Left, Right, 0, At, Stores ? Code[At + 1].Destination + 1 : 0);
+    return At + (Stores ? 2 : 1);
   };
 
   size_t I = 0;
+  // Emits the native call at I (with the move R[MoveTo - 1] := R[MoveFrom] first when MoveTo > 0) and its
+  // carriers, and steps I past them.
+  auto EmitCallNative = [&](size_t& I, std::uint32_t MoveTo, std::uint32_t MoveFrom) {
+    const TInstruction& Ins = Code[I];
+    const TFunListItem& F = FunList().Items(Integer(Ins.Source));
+    const std::uint32_t Params = std::uint32_t(F.ParamCount);
+    bool Var = false;
+    for (TParamKind Kind : F.Kinds) Var = Var || Kind == pkVar;
+    Emit(mCallNative, Ins.Destination, std::uint32_t(FNatives.size()), std::uint32_t(FSlotLists.size()), MoveTo,
+         I, MoveFrom);
+    FNatives.push_back({F.Entry, Params, Var, Ins.Source});
+    for (std::uint32_t K = 0; K < Params; ++K) {
+      const TInstruction& C = Code[I + 1 + K / 3];
+      FSlotLists.push_back(K % 3 == 0 ? C.Opcode : K % 3 == 1 ? C.Destination : C.Source);
+    }
+    I += 1 + (Params + 2) / 3;
+  };
   while (I < N) {
     FMicroAt[I] = std::uint32_t(FMicro.size());
     const TInstruction& Ins = Code[I];
@@ -244,6 +266,12 @@ void TBinProg::Translate()
           else if (Constant)
             Emit(mLoadConst, Code[I + 1].Destination, Code[I + 1].Source, 0, 0, I + 1);
           I = Operation(I, Op, S, B);
+          continue;
+        }
+        // MOV t, a CALLN: the left operand of an expression whose right operand is a native's result.
+        if (Is(I + 1, TOpcode::CallNative) && Run(I, 2)) {
+          ++I;
+          EmitCallNative(I, D + 1, S);
           continue;
         }
         Emit(mMove, D, S, 0, 0, I);
@@ -274,20 +302,9 @@ void TBinProg::Translate()
         Emit(Up ? mIncrement : mDecrement, D, 0, 0, 0, I);
         break;
       }
-      case TOpcode::CallNative: {
-        const TFunListItem& F = FunList().Items(Integer(S));
-        const std::uint32_t Params = std::uint32_t(F.ParamCount);
-        bool Var = false;
-        for (TParamKind Kind : F.Kinds) Var = Var || Kind == pkVar;
-        Emit(mCallNative, D, std::uint32_t(FNatives.size()), std::uint32_t(FSlotLists.size()), 0, I);
-        FNatives.push_back({F.Entry, Params, Var, S});
-        for (std::uint32_t K = 0; K < Params; ++K) {
-          const TInstruction& C = Code[I + 1 + K / 3];
-          FSlotLists.push_back(K % 3 == 0 ? C.Opcode : K % 3 == 1 ? C.Destination : C.Source);
-        }
-        I += 1 + (Params + 2) / 3;
+      case TOpcode::CallNative:
+        EmitCallNative(I, 0, 0);
         continue;
-      }
       case TOpcode::SetInstance: Emit(mSetInstance, D, 0, 0, 0, I); break;
       case TOpcode::GetHostVar:
       case TOpcode::SetHostVar:
@@ -463,6 +480,36 @@ void TBinProg::ReleaseSaved() noexcept
   FSavedHigh = 0;
 }
 
+// A native call; inline, for the loop.
+[[gnu::always_inline]] inline void TBinProg::CallNative(const TMicro& M)
+{
+  if (M.D) FVars[M.D - 1] = FVars[M.E];
+  const TNative& F = FNatives[M.B];
+  const std::uint32_t* Slots = FSlotLists.data() + M.C;
+  // A native may run script code that calls natives again: each depth has its own argument area.
+  if (FNativeDepth == FArgs.size()) FArgs.push_back(std::make_unique<TNativeArgs>());
+  TNativeArgs& Args = *FArgs[FNativeDepth];
+  for (std::uint32_t I = 0; I < F.Count; ++I) {
+    const Variant& V = FVars[Slots[I]];
+    if (!SameBlock(Args[I], V)) Args[I] = V;  // an array or a text passed again needs no new reference
+  }
+  Variant Result;
+  ++FNativeDepth;
+  try {
+    F.Entry(FInstance, Args, Result);
+  } catch (...) {
+    --FNativeDepth;
+    throw;
+  }
+  --FNativeDepth;
+  FVars[M.A] = std::move(Result);
+  if (F.HasVar) {
+    const TFunListItem& Item = FunList().Items(Integer(F.Index));
+    for (std::uint32_t I = 0; I < F.Count; ++I)
+      if (Item.Kinds[I] == pkVar) FVars[Slots[I]] = Args[I];
+  }
+}
+
 // The dispatch loop. Operands were checked when the program was loaded.
 void TBinProg::Execute(std::uint32_t Pc)
 {
@@ -479,12 +526,15 @@ void TBinProg::Execute(std::uint32_t Pc)
       switch (M.Op) {
         case mAdd:
           if (!IntegerArithmetic(R[M.B], R[M.C], opAdd, R[M.A])) R[M.A] = R[M.B] + R[M.C];
+          if (M.E) R[M.E - 1] = R[M.A];
           break;
         case mSubtract:
           if (!IntegerArithmetic(R[M.B], R[M.C], opSubtract, R[M.A])) R[M.A] = R[M.B] - R[M.C];
+          if (M.E) R[M.E - 1] = R[M.A];
           break;
         case mMultiply:
           if (!IntegerArithmetic(R[M.B], R[M.C], opMultiply, R[M.A])) R[M.A] = R[M.B] * R[M.C];
+          if (M.E) R[M.E - 1] = R[M.A];
           break;
         case mIntDivide:
         case mModulus: {
@@ -617,34 +667,6 @@ void TBinProg::Execute(std::uint32_t Pc)
     const bool Fused = (M.Op <= mLess && M.Op != mNot) || (M.Op >= mJumpGreaterEqual && M.Op <= mJumpLess);
     if (Fused && M.B != M.A) R[M.A] = R[M.B];
     throw;
-  }
-}
-
-void TBinProg::CallNative(const TMicro& M)
-{
-  const TNative& F = FNatives[M.B];
-  const std::uint32_t* Slots = FSlotLists.data() + M.C;
-  // A native may run script code that calls natives again: each depth has its own argument area.
-  if (FNativeDepth == FArgs.size()) FArgs.push_back(std::make_unique<TNativeArgs>());
-  TNativeArgs& Args = *FArgs[FNativeDepth];
-  for (std::uint32_t I = 0; I < F.Count; ++I) {
-    const Variant& V = FVars[Slots[I]];
-    if (!SameBlock(Args[I], V)) Args[I] = V;  // an array or a text passed again needs no new reference
-  }
-  Variant Result;
-  ++FNativeDepth;
-  try {
-    F.Entry(FInstance, Args, Result);
-  } catch (...) {
-    --FNativeDepth;
-    throw;
-  }
-  --FNativeDepth;
-  FVars[M.A] = std::move(Result);
-  if (F.HasVar) {
-    const TFunListItem& Item = FunList().Items(Integer(F.Index));
-    for (std::uint32_t I = 0; I < F.Count; ++I)
-      if (Item.Kinds[I] == pkVar) FVars[Slots[I]] = Args[I];
   }
 }
 

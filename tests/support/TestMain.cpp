@@ -14,6 +14,16 @@
 #include <windows.h>
 #endif
 
+// The units' initialisation, as the program's entry runs it (platform/controls/Startup.h), in the test
+// programs whose build links it (CORVANE_TEST_UNITS): in the Windows build the whole platform list, in the
+// native build its portable part.
+#ifdef CORVANE_TEST_UNITS
+#include "platform/controls/Startup.h"
+#ifdef _WIN32
+#include "platform/controls/Dialogs.h"
+#endif
+#endif
+
 namespace {
 std::filesystem::path ScratchRoot;
 std::atomic<int> ScratchCount{0};
@@ -53,6 +63,15 @@ int main(int argc, char** argv)
 #endif
   SetCommandLine(std::vector<String>(argv, argv + argc));
   ::testing::InitGoogleTest(&argc, argv);
+#ifdef CORVANE_TEST_UNITS
+#ifdef _WIN32
+  // No test waits for a human: a question no test scripted fails (an exception) instead of showing a
+  // window. A test that means to show one installs the desktop service itself.
+  TScriptedInteraction NoHuman;
+  TInteractionScope NoDesktop(NoHuman);
+#endif
+  TUnitsStarted Units({PlatformUnits()});
+#endif
   int Result = RUN_ALL_TESTS();
   if (!ScratchRoot.empty()) {
     std::error_code Ignored;

@@ -43,7 +43,7 @@ public:
   const String& Name() const { return FName; }
   // Renames the component: NewName is '' or a valid identifier (EComponentError "Component name "%s" is
   // not valid"), and the owner's ValidateRename may refuse it ("A component named %s already exists").
-  void SetName(const String& NewName);
+  virtual void SetName(const String& NewName);
   Integer Tag() const { return FTag; }
   void SetTag(Integer Value) { FTag = Value; }
 

@@ -1,6 +1,8 @@
 #include "platform/rtl/Variants.h"
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -21,6 +23,13 @@ struct TVarArrayBlock : TVarBlock {
 };
 
 struct TAccess {
+  // Variant::SetRaw writes the type code and the object marker as the low bytes of one word.
+  static void CheckLayout()
+  {
+    static_assert(std::endian::native == std::endian::little);
+    static_assert(offsetof(Variant, FType) == 0 && offsetof(Variant, FObjectRef) == sizeof(TVarType) &&
+                  offsetof(Variant, FRaw) == 8);
+  }
   static TVarType Type(const Variant& V) { return V.FType; }
   static bool IsObject(const Variant& V) { return V.FObjectRef != 0; }
   static Int64 Int(const Variant& V) { return V.FInt64; }
@@ -349,7 +358,7 @@ Variant::operator signed char() const { return ToIntegral<signed char>(*this); }
 Variant::operator unsigned char() const { return ToIntegral<unsigned char>(*this); }
 Variant::operator short() const { return ToIntegral<short>(*this); }
 Variant::operator unsigned short() const { return ToIntegral<unsigned short>(*this); }
-Variant::operator int() const { return ToIntegral<int>(*this); }
+int Variant::ConvertToInt() const { return ToIntegral<int>(*this); }
 Variant::operator unsigned() const { return ToIntegral<unsigned>(*this); }
 Variant::operator long() const { return ToIntegral<long>(*this); }
 Variant::operator unsigned long() const { return ToIntegral<unsigned long>(*this); }
@@ -857,12 +866,24 @@ Integer VarArrayHighBound(const Variant& A, Integer Dim)
 
 Variant VarArrayGet(const Variant& A, std::span<const Integer> Indices)
 {
+  if (Indices.size() == 1) return VarArrayGet(A, Indices[0]);
   const TVarArrayBlock& Block = ArrayOf(A);
   return Block.Items[ElementIndex(Block, Indices)];
 }
 
+// The commonest read, kept apart from the general index arithmetic.
+Variant VarArrayGet(const Variant& A, Integer Index)
+{
+  const TVarArrayBlock& Block = ArrayOf(A);
+  if (Block.Counts.size() != 1) RaiseBounds();
+  const UInt64 I = UInt64(Int64(Index) - Block.Lows[0]);
+  if (I >= UInt64(Block.Counts[0])) RaiseBounds();
+  return Block.Items[I];
+}
+
 Variant VarArrayGet(const Variant& A, std::initializer_list<Integer> Indices)
 {
+  if (Indices.size() == 1) return VarArrayGet(A, *Indices.begin());
   return VarArrayGet(A, std::span<const Integer>(Indices.begin(), Indices.size()));
 }
 

@@ -46,35 +46,35 @@ Variant VarNot(const Variant& V);
 
 class Variant {
 public:
-  Variant() noexcept : FType(varEmpty), FObjectRef(0), FRaw(0) {}
-  Variant(const Variant& V) : FType(V.FType), FObjectRef(V.FObjectRef), FRaw(V.FRaw)
+  Variant() noexcept { SetRaw(varEmpty, 0); }
+  Variant(const Variant& V)
   {
+    CopyRaw(V);
     if (IsManaged(FType)) AddRefManaged();
   }
-  Variant(Variant&& V) noexcept : FType(V.FType), FObjectRef(V.FObjectRef), FRaw(V.FRaw) { V.ResetRaw(); }
+  Variant(Variant&& V) noexcept
+  {
+    CopyRaw(V);
+    V.ResetRaw();
+  }
   ~Variant()
   {
     if (IsManaged(FType)) ReleaseManaged();
   }
-  Variant& operator=(const Variant& V)
+  [[gnu::always_inline]] Variant& operator=(const Variant& V)
   {
     if (IsManaged(FType) || IsManaged(V.FType)) return AssignManaged(V);
-    FType = V.FType;
-    FObjectRef = V.FObjectRef;
-    FRaw = V.FRaw;
+    CopyRaw(V);
     return *this;
   }
   Variant& operator=(Variant&& V) noexcept
   {
     if (this == &V) return *this;
-    TVarType T = V.FType;
-    Byte ObjectRef = V.FObjectRef;
-    UInt64 Raw = V.FRaw;
+    UInt64 Words[2];
+    __builtin_memcpy(Words, static_cast<const void*>(&V), sizeof(Variant));
     V.ResetRaw();  // first: releasing the old value may free V's container
     if (IsManaged(FType)) ReleaseManaged();
-    FType = T;
-    FObjectRef = ObjectRef;
-    FRaw = Raw;
+    __builtin_memcpy(static_cast<void*>(this), Words, sizeof(Variant));
     return *this;
   }
 
@@ -117,7 +117,7 @@ public:
   explicit operator unsigned char() const;
   explicit operator short() const;
   explicit operator unsigned short() const;
-  explicit operator int() const;
+  explicit operator int() const { return FType == varInteger ? Int() : ConvertToInt(); }
   explicit operator unsigned() const;
   explicit operator long() const;
   explicit operator unsigned long() const;
@@ -203,8 +203,8 @@ public:
 private:
   friend struct VariantsDetail::TAccess;
   enum class TRaw : Byte { Typed };  // tags the constructors that take a type code
-  Variant(TRaw, TVarType T) noexcept : FType(T), FObjectRef(0), FRaw(0) {}
-  Variant(TRaw, TVarType T, Int64 I) noexcept : FType(T), FObjectRef(0), FInt64(I) {}
+  Variant(TRaw, TVarType T) noexcept { SetRaw(T, 0); }
+  Variant(TRaw, TVarType T, Int64 I) noexcept { SetRaw(T, UInt64(I)); }
   static constexpr bool IsManaged(TVarType T)
   {
     // varString and varArray are bits of the code; varOleStr, varDispatch and varUnknown bits 8, 9, 13 here.
@@ -215,7 +215,27 @@ private:
     return L.FType == varInteger && R.FType == varInteger;
   }
   Integer Int() const { return Integer(FInt64); }
-  void ResetRaw() noexcept { FType = varEmpty; FObjectRef = 0; FRaw = 0; }
+  // The type word and the data word are written and copied whole: copying the fields one by one costs
+  // the script machine's loop twice the instructions, and a word read soon after narrower writes to it
+  // stalls the processor. SetRaw relies on the little-endian layout (checked in Variants.cpp).
+  void SetRaw(TVarType T, UInt64 Data) noexcept
+  {
+    const UInt64 Words[2] = {T, Data};  // FObjectRef 0
+    __builtin_memcpy(static_cast<void*>(this), Words, sizeof(Variant));
+  }
+  void ResetRaw() noexcept { SetRaw(varEmpty, 0); }
+  // Word by word through general registers: a 16-byte vector load of a Variant whose data word was just
+  // written alone (SetIntegerData) cannot take the value from the pending store and waits for it.
+  void CopyRaw(const Variant& V) noexcept
+  {
+    UInt64 Head, Data;
+    __builtin_memcpy(&Head, static_cast<const void*>(&V), 8);
+    __builtin_memcpy(&Data, reinterpret_cast<const char*>(&V) + 8, 8);
+    asm("" : "+r"(Head), "+r"(Data));  // keeps the compiler from pairing the words into one vector move
+    __builtin_memcpy(static_cast<void*>(this), &Head, 8);
+    __builtin_memcpy(reinterpret_cast<char*>(this) + 8, &Data, 8);
+  }
+  int ConvertToInt() const;
   Variant& AssignManaged(const Variant& V);
   void AddRefManaged() const;
   void ReleaseManaged() noexcept;
@@ -282,6 +302,7 @@ Integer VarArrayLowBound(const Variant& A, Integer Dim);
 Integer VarArrayHighBound(const Variant& A, Integer Dim);
 // One index per dimension; EVariantError "Variant array index out of bounds".
 Variant VarArrayGet(const Variant& A, std::initializer_list<Integer> Indices);
+Variant VarArrayGet(const Variant& A, Integer Index);  // a one-dimensional array's element
 Variant VarArrayGet(const Variant& A, std::span<const Integer> Indices);
 void VarArrayPut(Variant& A, const Variant& Value, std::initializer_list<Integer> Indices);
 void VarArrayPut(Variant& A, const Variant& Value, std::span<const Integer> Indices);

@@ -1,0 +1,213 @@
+// OCGen's services object: its registries, the class library's registration hooks, the ActiveX list, the
+// verb menus' click target, and the unit's initialisation. Windows only.
+#include "foundation/OCGen.h"
+
+#include "platform/classes/Strings.h"
+#include "platform/os/Registry.h"
+#include "platform/rtl/SysGuid.h"
+#include "platform/win/WinApi.h"
+#include "platform/win/WinUtils.h"
+
+TOCApplication* OCApplication = nullptr;
+TFakeClickClass* MenuClickTarget = nullptr;
+
+CORVANE_PUBLISHED(TOCApplication, C) { C.Message(OCM_PACKAGEUNLOADING, &TOCApplication::PackageUnloading); }
+CORVANE_PUBLISHED(TActionEditor, C) {}
+CORVANE_PUBLISHED(TFakeClickClass, C) {}
+
+namespace {
+const char KnownActiveXsSetting[] = "KnownActiveXs";
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TOCApplication
+
+TOCApplication::TOCApplication()
+{
+  OCApplication = this;  // code run during construction can reach it already
+  FKnownActiveXs = std::make_unique<TStringList>();
+  FKnownActiveXs->SetSorted(true);
+  FKnownActiveXs->SetDuplicates(dupIgnore);
+  InstallRegisterHooks();
+  FClassItems = std::make_unique<TClassItems>();
+  FActions = std::make_unique<TActionList>();
+  FRegistry = std::make_unique<TRegistry>();
+  MenuClickTarget = new TFakeClickClass;
+  RegisterListener(this);
+  RegisterStandardPropertyEditors();
+  ReadStringsFromRegistry(KnownActiveXsSetting, FKnownActiveXs.get());
+}
+
+TOCApplication::~TOCApplication()
+{
+  UnregisterListener(this);
+  RemoveRegisterHooks();
+  FreeAndNil(MenuClickTarget);
+  if (OCApplication == this) OCApplication = nullptr;
+}
+
+bool TOCApplication::IsKnownActiveX(const TGUID& TypeLib) const
+{
+  return FKnownActiveXs->IndexOf(GUIDToString(TypeLib)) >= 0;
+}
+
+void TOCApplication::AddKnownActiveX(TAxControlInfo* Info, const TGUID& TypeLib)
+{
+  FKnownActiveXs->Add(GUIDToString(TypeLib));
+  Broadcast(this, OCM_ACTIVEXADDED, reinterpret_cast<NativeUInt>(Info), 0);
+  SaveKnownActiveXs();
+}
+
+void TOCApplication::RemoveKnownActiveX(TAxControlInfo* Info, const TGUID& TypeLib)
+{
+  const Integer Index = FKnownActiveXs->IndexOf(GUIDToString(TypeLib));
+  if (Index < 0) return;
+  FKnownActiveXs->Delete(Index);
+  Broadcast(this, OCM_ACTIVEXREMOVED, reinterpret_cast<NativeUInt>(Info), 0);
+  SaveKnownActiveXs();
+}
+
+void TOCApplication::SaveKnownActiveXs() { WriteStringsToRegistry(KnownActiveXsSetting, FKnownActiveXs.get()); }
+
+void TOCApplication::PackageUnloading(TMessage& Message)
+{
+  const THandle Module = THandle(Message.WParam);
+  FActions->RemoveModule(Module);
+  FClassItems->RemoveModule(Module);
+}
+
+void InitializeOCGen()
+{
+  if (!OCApplication) new TOCApplication;
+}
+
+void FinalizeOCGen()
+{
+  delete OCApplication;
+  ChosenClass.clear();
+}
+
+std::span<const TUnitEntry> FoundationUnits()
+{
+  static const TUnitEntry Units[] = {{"OCGen", &InitializeOCGen, &FinalizeOCGen}};
+  return Units;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Registration hooks
+
+void RegisterComponentsHook(const String& Page, std::span<const TClass> Classes)
+{
+  OCApplication->ClassItems()->RegisterClassesWithFlags(Page, Classes, cfPalette);
+}
+
+void RegisterNoIconHook(std::span<const TClass> Classes)
+{
+  OCApplication->ClassItems()->RegisterClassesWithFlags("", Classes, cfNoIcon);
+}
+
+void RegisterNonActiveXHook(std::span<const TClass> Classes, TActiveXRegType)
+{
+  OCApplication->ClassItems()->RegisterClassesWithFlags("", Classes, cfNonActiveX);
+}
+
+namespace {
+// True when Proc holds exactly the function Hook.
+template <class Proc, class Fn>
+bool Holds(const Proc& P, Fn* Hook)
+{
+  Fn* const* Target = P.template target<Fn*>();
+  return Target && *Target == Hook;
+}
+}  // namespace
+
+void InstallRegisterHooks()
+{
+  if (!RegisterComponentsProc) RegisterComponentsProc = &RegisterComponentsHook;
+  if (!RegisterNoIconProc) RegisterNoIconProc = &RegisterNoIconHook;
+  if (!RegisterNonActiveXProc) RegisterNonActiveXProc = &RegisterNonActiveXHook;
+}
+
+void RemoveRegisterHooks()
+{
+  if (Holds(RegisterComponentsProc, &RegisterComponentsHook)) RegisterComponentsProc = nullptr;
+  if (Holds(RegisterNoIconProc, &RegisterNoIconHook)) RegisterNoIconProc = nullptr;
+  if (Holds(RegisterNonActiveXProc, &RegisterNonActiveXHook)) RegisterNonActiveXProc = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Classes and modules
+
+bool ClassHasIcon(TClass AClass) { return !OCApplication || OCApplication->ClassItems()->HasIcon(AClass); }
+
+THandle ClassModule(TClass AClass)
+{
+  THandle Module = OCApplication ? OCApplication->ClassItems()->ModuleOf(AClass) : 0;
+  return Module ? Module : THandle(GetModuleHandleW(nullptr));
+}
+
+void FindClassBitmapModule(TClass AClass, THandle& Module, String& Name)
+{
+  Module = 0;
+  Name.clear();
+  for (TClass C = AClass; C && C != TPersistent::StaticClass(); C = C->ClassParent()) {
+    Name = C->ClassName();
+    const THandle M = ClassModule(C);
+    if (FindResourceW(reinterpret_cast<HMODULE>(M), ToWide(Name).c_str(), MAKEINTRESOURCEW(2))) {  // RT_BITMAP
+      Module = M;
+      return;
+    }
+  }
+}
+
+bool IsVclPackageLoaded() { return GetModuleHandleW(L"VCL30.DPL") != nullptr; }
+
+// ---------------------------------------------------------------------------------------------------
+// Verbs
+
+void TActionList::ExecuteVerb(TComponent* Component, Integer Index) const
+{
+  TActionListItem* Item = FindAction(Component, Index);
+  if (!Item) return;
+  if (Item->Kind() == akEditProperty) EditComponentProperty(Component, Item->PropName());
+  else if (Item->Proc()) Item->Proc()(Component);
+}
+
+void TActionEditor::ExecuteVerb(Integer Index) { OCApplication->Actions()->ExecuteVerb(Component(), Index); }
+
+String TActionEditor::GetVerb(Integer Index) { return OCApplication->Actions()->GetVerb(Component(), Index); }
+
+Integer TActionEditor::GetVerbCount() { return OCApplication->Actions()->GetVerbCount(Component()); }
+
+TFakeClickClass::TFakeClickClass() : TComponent(nullptr) {}
+
+TFakeClickClass::~TFakeClickClass()
+{
+  Destroying();
+  SetEditor(nullptr);
+}
+
+void TFakeClickClass::SetEditor(std::unique_ptr<TComponentEditor> Editor)
+{
+  if (FEditor && FEditor->Component()) FEditor->Component()->RemoveFreeNotification(this);
+  FEditor = std::move(Editor);
+  if (FEditor && FEditor->Component()) FEditor->Component()->FreeNotification(this);
+}
+
+void TFakeClickClass::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && FEditor && FEditor->Component() == AComponent) FEditor.reset();
+}
+
+void TFakeClickClass::VerbItemClick(TObject* Sender)
+{
+  auto* Item = dynamic_cast<TComponent*>(Sender);
+  if (!Item || !FEditor) return;
+  const Integer Tag = Item->Tag();
+  if (Tag >= 2000) {
+    if (OCApplication) OCApplication->Actions()->ExecuteVerb(FEditor->Component(), Tag - 2000);
+  } else if (Tag >= 1000) {
+    FEditor->ExecuteVerb(Tag - 1000);
+  }
+}

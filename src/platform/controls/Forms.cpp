@@ -1,0 +1,1114 @@
+// TCustomForm, TForm and TDataModule: forms made from their stored layouts, shown, closed, run modally and
+// printed.
+#include "platform/controls/Forms.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
+#include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/FormsDetail.h"
+#include "platform/graphics/Bitmaps.h"
+#include "platform/graphics/Icons.h"
+#include "platform/graphics/Printers.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/WinUtils.h"
+
+using namespace FormsConst;
+
+// ---------------------------------------------------------------------------------------------------
+// Stored layouts
+
+void ReadComponentLayout(TStream& Stream, TComponent* Instance)
+{
+  Int64 Start = Stream.Position();
+  Byte Head[4]{};
+  Integer Got = Stream.Read(Head, 4);
+  Stream.SetPosition(Start);
+  if (Got >= 1 && Head[0] == 0xFF) {
+    Stream.ReadComponentRes(Instance);
+  } else if (Got == 4 && std::memcmp(Head, FilerSignature, 4) == 0) {
+    Stream.ReadComponent(Instance);
+  } else {
+    TMemoryStream Binary;
+    ObjectTextToBinary(Stream, Binary);
+    Binary.SetPosition(0);
+    Binary.ReadComponent(Instance);
+  }
+}
+
+namespace {
+// The class's own layout, the RCDATA resource named as the class; false when the program has none.
+bool ReadClassResource(TComponent* Instance, TClass Class)
+{
+  HMODULE Module = GetModuleHandleW(nullptr);
+  HRSRC Resource = FindResourceW(Module, ToWide(Class->ClassName()).c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+  if (!Resource) return false;
+  HGLOBAL Loaded = LoadResource(Module, Resource);
+  const void* Data = Loaded ? LockResource(Loaded) : nullptr;
+  if (!Data) RaiseLastOSError();
+  TMemoryStream Stream;
+  Stream.WriteBuffer(Data, Integer(SizeofResource(Module, Resource)));
+  Stream.SetPosition(0);
+  Stream.ReadComponent(Instance);
+  return true;
+}
+
+bool InitClassLayouts(TComponent* Instance, TClass Class, TClass RootAncestor)
+{
+  if (!Class || Class == RootAncestor || Class == TComponent::StaticClass()) return false;
+  bool Result = InitClassLayouts(Instance, Class->ClassParent(), RootAncestor);
+  return ReadClassResource(Instance, Class) || Result;
+}
+
+// Counts the focus changes, so that a focus message whose handler moved the focus elsewhere is seen.
+Integer FocusCount = 0;
+
+// Sends Msg to Wnd; false when the focus changed meanwhile.
+bool SendFocusMessage(HWND Wnd, UINT Msg)
+{
+  Integer Count = FocusCount;
+  SendMessageW(Wnd, Msg, 0, 0);
+  return FocusCount == Count;
+}
+
+constexpr int ShowCommands[] = {SW_SHOWNORMAL, SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED};
+}  // namespace
+
+bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor)
+{
+  return InitClassLayouts(Instance, Instance->ClassType(), RootAncestor);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TCustomForm
+
+CORVANE_PUBLISHED(TCustomForm, C)
+{
+  C.Message(WM_ACTIVATE, &TCustomForm::WMActivate);
+  C.Message(WM_CLOSE, &TCustomForm::WMClose);
+  C.Message(WM_SIZE, &TCustomForm::WMSize);
+  C.Message(WM_PAINT, &TCustomForm::WMPaint);
+  C.Message(WM_QUERYENDSESSION, &TCustomForm::WMQueryEndSession);
+  C.Message(CM_ACTIVATE, &TCustomForm::CMActivate);
+  C.Message(CM_DEACTIVATE, &TCustomForm::CMDeactivate);
+  C.Message(CM_DIALOGKEY, &TCustomForm::CMDialogKey);
+  C.Message(CM_RELEASE, &TCustomForm::CMRelease);
+  C.Message(CM_SHOWINGCHANGED, &TCustomForm::CMShowingChanged);
+}
+
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TScrollingWinControl(AOwner),
+      FIcon(std::make_unique<TIcon>()),
+      FCanvas(std::make_unique<TControlCanvas>()),
+      FPixelsPerInch(Screen ? Screen->PixelsPerInch() : ScreenLogPixels())
+{
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FLeft = 0;
+  FTop = 0;
+  FWidth = 320;
+  FHeight = 240;
+  FVisible = false;
+  FIcon->SetOnChange(Bind<&TCustomForm::IconChanged>(this));
+  FCanvas->SetControl(this);
+  SetColor(clBtnFace);
+  SetParentFont(false);
+  if (Screen) Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm()
+{
+  BeforeDestruction();
+  FCanvas->FreeHandle();
+  // The window goes while this class still answers its messages.
+  if (FHandle) DestroyWindowHandle();
+}
+
+void TCustomForm::BeforeDestruction()
+{
+  if (FDestroyed) return;
+  FDestroyed = true;
+  Destroying();
+  if (FFormStyle != fsMDIChild && FHandle) {
+    try {
+      Hide();
+    } catch (...) {
+      if (Application) Application->HandleException(this);
+    }
+  }
+  DoDestroy();
+  if (Screen) Screen->RemoveForm(this);
+  if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
+}
+
+TCustomForm* TCustomForm::Create(TClass FormClass, TComponent* AOwner)
+{
+  return CreateInstance(FormClass, AOwner, nullptr, {});
+}
+
+TCustomForm* TCustomForm::Create(TClass FormClass, TComponent* AOwner, TStream& Layout)
+{
+  return CreateInstance(FormClass, AOwner, &Layout, {});
+}
+
+TCustomForm* TCustomForm::CreateInstance(TClass FormClass, TComponent* AOwner, TStream* Layout,
+                                     const std::function<void(TComponent*)>& Created)
+{
+  if (!FormClass || !FormClass->InheritsFrom(TCustomForm::StaticClass()))
+    throw EInvalidCast(SysConst::SInvalidCast);
+  auto* Form = static_cast<TCustomForm*>(TComponentClass(FormClass).Create(AOwner));
+  try {
+    if (Created) Created(Form);
+    Form->FFormState.Include(fsCreating);
+    try {
+      if (Layout) {
+        ReadComponentLayout(*Layout, Form);
+      } else if (FormClass != TForm::StaticClass() && !InitInheritedComponent(Form, TForm::StaticClass())) {
+        throw EResNotFound::CreateFmt(SResNotFound, {FormClass->ClassName()});
+      }
+    } catch (...) {
+      Form->FFormState.Exclude(fsCreating);
+      throw;
+    }
+    Form->FFormState.Exclude(fsCreating);
+  } catch (...) {
+    if (Created) Created(nullptr);
+    delete Form;
+    throw;
+  }
+  Form->DoCreate();
+  if (Form->FFormState.Contains(fsActivated)) {
+    Form->FFormState.Exclude(fsActivated);
+    Form->Activate();
+  }
+  if (Form->FFormState.Contains(fsVisible)) {
+    Form->FFormState.Exclude(fsVisible);
+    Form->SetVisible(true);
+  }
+  return Form;
+}
+
+// The events' virtual steps
+
+void TCustomForm::Activate() { FOnActivate(this); }
+void TCustomForm::Deactivate() { FOnDeactivate(this); }
+void TCustomForm::DoClose(TCloseAction& Action) { FOnClose(this, Action); }
+void TCustomForm::DoShow() { FOnShow(this); }
+void TCustomForm::DoHide() { FOnHide(this); }
+void TCustomForm::Paint() { FOnPaint(this); }
+
+// An exception in OnCreate or OnDestroy is reported and the form goes on being made or freed.
+void TCustomForm::DoCreate()
+{
+  try {
+    FOnCreate(this);
+  } catch (...) {
+    Application->HandleException(this);
+  }
+}
+
+void TCustomForm::DoDestroy()
+{
+  try {
+    FOnDestroy(this);
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
+}
+
+// Showing and hiding
+
+void TCustomForm::SetVisible(bool Value)
+{
+  if (FFormState.Contains(fsCreating)) {
+    if (Value) FFormState.Include(fsVisible);
+    else FFormState.Exclude(fsVisible);
+    return;
+  }
+  TControl::SetVisible(Value);
+}
+
+void TCustomForm::Show()
+{
+  SetVisible(true);
+  BringToFront();
+  if (FHandle) SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TCustomForm::PlaceForShowing()
+{
+  auto CenterOn = [this](const TRect& Area) {
+    Integer X = Area.Left + (Area.Width() - FWidth) / 2;
+    Integer Y = Area.Top + (Area.Height() - FHeight) / 2;
+    SetBounds(std::max(X, 0), std::max(Y, 0), FWidth, FHeight);
+  };
+  const TRect ScreenArea = Rect(0, 0, Screen->Width(), Screen->Height());
+  auto FormArea = [&](TCustomForm* Form) {
+    return Form && Form != this && Form->HandleAllocated() ? Form->BoundsRect() : ScreenArea;
+  };
+  switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter: CenterOn(ScreenArea); break;
+    case poMainFormCenter: CenterOn(FormArea(Application->MainForm())); break;
+    case poOwnerFormCenter: {
+      auto* OwnerForm = dynamic_cast<TCustomForm*>(Owner());
+      CenterOn(FormArea(OwnerForm ? OwnerForm : Application->MainForm()));
+      break;
+    }
+    default: break;
+  }
+}
+
+void TCustomForm::CMShowingChanged(TMessage& Message)
+{
+  if (ComponentState().Contains(csDesigning)) {
+    InheritedMessage(Message);
+    return;
+  }
+  if (FFormState.Contains(fsShowing)) throw EInvalidOperation(SVisibleChanged);
+  FFormState.Include(fsShowing);
+  try {
+    if (FShowing) {
+      try {
+        DoShow();
+      } catch (...) {
+        Application->HandleException(this);
+      }
+      PlaceForShowing();
+      ShowWindow(FHandle, ShowCommands[FWindowState]);
+    } else {
+      try {
+        DoHide();
+      } catch (...) {
+        Application->HandleException(this);
+      }
+      SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  } catch (...) {
+    FFormState.Exclude(fsShowing);
+    throw;
+  }
+  FFormState.Exclude(fsShowing);
+}
+
+// Closing
+
+bool TCustomForm::CloseQuery()
+{
+  Boolean CanClose = true;
+  FOnCloseQuery(this, CanClose);
+  return CanClose;
+}
+
+void TCustomForm::Close()
+{
+  if (FFormState.Contains(fsModal)) {
+    FModalResult = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction Action = caHide;
+  if (FFormStyle == fsMDIChild) Action = FBorderIcons.Contains(biMinimize) ? caMinimize : caNone;
+  DoClose(Action);
+  if (Action == caNone) return;
+  if (Application->MainForm() == this) Application->Terminate();
+  else if (Action == caHide) Hide();
+  else if (Action == caMinimize) SetWindowState(wsMinimized);
+  else Release();
+}
+
+void TCustomForm::Release() { PostMessageW(Handle(), CM_RELEASE, 0, 0); }
+
+void TCustomForm::CMRelease(TMessage&)
+{
+  delete this;  // nothing on the way back from this message touches the form
+}
+
+void TCustomForm::WMClose(TWMClose&) { Close(); }
+
+void TCustomForm::WMQueryEndSession(TWMQueryEndSession& Message)
+{
+  Message.Result = !ComponentState().Contains(csDesigning) && CloseQuery();
+}
+
+// Modal forms
+
+Integer TCustomForm::ShowModal() { return InteractionService().ExecuteModal(this); }
+
+Integer TCustomForm::ExecuteModal()
+{
+  CancelDrag();
+  if (FVisible || !Enabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
+    throw EInvalidOperation(SCannotShowModal);
+  if (HWND Capture = GetCapture()) SendMessageW(Capture, WM_CANCELMODE, 0, 0);
+  ReleaseCapture();
+  FFormState.Include(fsModal);
+  HWND ActiveWindow = GetActiveWindow();
+  Integer SaveFocusCount = FocusCount;
+  Screen->FSaveFocusedList.insert(Screen->FSaveFocusedList.begin(), Screen->FFocusedForm);
+  Screen->FFocusedForm = this;
+  TCursor SaveCursor = Screen->Cursor();
+  Screen->SetCursor(crDefault);
+  Integer SaveCount = Screen->FCursorCount;
+  FormsDetail::TDisabledWindows Disabled(nullptr);
+  auto Restore = [&] {
+    Screen->SetCursor(Screen->FCursorCount == SaveCount ? SaveCursor : crDefault);
+    Disabled.Enable();
+    if (!Screen->FSaveFocusedList.empty()) {
+      Screen->FFocusedForm = Screen->FSaveFocusedList.front();
+      Screen->FSaveFocusedList.erase(Screen->FSaveFocusedList.begin());
+    } else {
+      Screen->FFocusedForm = nullptr;
+    }
+    if (ActiveWindow) SetActiveWindow(ActiveWindow);
+    FocusCount = SaveFocusCount;
+    FFormState.Exclude(fsModal);
+  };
+  Integer Result;
+  try {
+    Show();
+    try {
+      SendMessageW(Handle(), CM_ACTIVATE, 0, 0);
+      FModalResult = mrNone;
+      do {
+        Application->HandleMessage();
+        if (Application->Terminated()) FModalResult = mrCancel;
+        else if (FModalResult != mrNone) CloseModal();
+      } while (FModalResult == mrNone);
+      Result = FModalResult;
+      SendMessageW(Handle(), CM_DEACTIVATE, 0, 0);
+      if (GetActiveWindow() != FHandle) ActiveWindow = nullptr;
+    } catch (...) {
+      Hide();
+      throw;
+    }
+    Hide();
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
+  return Result;
+}
+
+void TCustomForm::CloseModal()
+{
+  try {
+    TCloseAction Action = caNone;
+    if (CloseQuery()) {
+      Action = caHide;
+      DoClose(Action);
+    }
+    if (Action == caNone) FModalResult = mrNone;
+    else if (Action == caFree) Release();
+  } catch (...) {
+    FModalResult = mrNone;
+    Application->HandleException(this);
+  }
+}
+
+// Focus and activation
+
+void TCustomForm::SetActiveControl(TWinControl* Control)
+{
+  if (FActiveControl == Control) return;
+  if (Control && (Control == this || GetParentForm(Control) != this ||
+                  (!ComponentState().Contains(csLoading) && !Control->CanFocus())))
+    throw EInvalidOperation(SCannotFocus);
+  FActiveControl = Control;
+  if (!ComponentState().Contains(csLoading) && FActive) SetWindowFocus();
+}
+
+void TCustomForm::SetWindowFocus()
+{
+  TWinControl* Target = FActiveControl && !FDesigner ? FActiveControl : this;
+  ::SetFocus(Target->Handle());
+  if (Target == this && GetFocus() == FHandle && !FDesigner && !FActiveControl) {
+    TWinControl* First = FindNextControl(nullptr, true, true, false);
+    if (!First) First = FindNextControl(nullptr, true, false, false);
+    if (First) SetActiveControl(First);
+  }
+}
+
+void TCustomForm::SetActive(bool Value)
+{
+  FActive = Value;
+  if (!Value) return;
+  if (!FActiveControl && !ComponentState().Contains(csDesigning))
+    FActiveControl = FindNextControl(nullptr, true, true, false);
+  SetWindowFocus();
+}
+
+void TCustomForm::WMActivate(TWMActivate& Message)
+{
+  // The window's own default would give the focus to the form itself; SetActive gives it to ActiveControl.
+  if (FFormStyle != fsMDIForm || ComponentState().Contains(csDesigning)) SetActive(Message.Active != WA_INACTIVE);
+}
+
+void TCustomForm::CMActivate(TMessage&)
+{
+  if (ComponentState().Contains(csReading)) FFormState.Include(fsActivated);
+  else Activate();
+}
+
+void TCustomForm::CMDeactivate(TMessage&)
+{
+  if (ComponentState().Contains(csReading)) FFormState.Exclude(fsActivated);
+  else Deactivate();
+}
+
+void TCustomForm::SetFocus()
+{
+  if (FActive) return;
+  if (!FVisible || !Enabled()) throw EInvalidOperation(SCannotFocus);
+  SetWindowFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* Control)
+{
+  bool WasActive = FActive;
+  SetActiveControl(Control);
+  if (!WasActive) SetFocus();
+}
+
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
+{
+  if (Removing && Control->ContainsControl(FFocusedControl)) FFocusedControl = Control->Parent();
+  if (Control->ContainsControl(FActiveControl)) SetActiveControl(nullptr);
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* Control)
+{
+  ++FocusCount;
+  if (!FDesigner) FActiveControl = Control != this ? Control : nullptr;
+  Screen->FormActivated(this, Control);
+  if (Control->ControlState().Contains(csFocusing)) return false;
+  Control->SetControlState(Control->ControlState() + TControlState{csFocusing});
+  auto Done = [Control] { Control->SetControlState(Control->ControlState() - TControlState{csFocusing}); };
+  try {
+    if (Screen->FFocusedForm != this) {
+      if (TCustomForm* Previous = Screen->FFocusedForm) {
+        Screen->FFocusedForm = nullptr;
+        if (!SendFocusMessage(Previous->Handle(), CM_DEACTIVATE)) {
+          Done();
+          return false;
+        }
+      }
+      Screen->FFocusedForm = this;
+      if (!SendFocusMessage(Handle(), CM_ACTIVATE)) {
+        Done();
+        return false;
+      }
+    }
+    if (!FFocusedControl) FFocusedControl = this;
+    if (FFocusedControl != Control) {
+      // CM_EXIT up from the control that had the focus to the common parent, CM_ENTER down to Control.
+      while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
+        HWND Wnd = FFocusedControl->Handle();
+        FFocusedControl = FFocusedControl->Parent();
+        if (!SendFocusMessage(Wnd, CM_EXIT)) {
+          Done();
+          return false;
+        }
+      }
+      while (FFocusedControl != Control) {
+        TWinControl* Next = Control;
+        while (Next->Parent() != FFocusedControl) Next = Next->Parent();
+        FFocusedControl = Next;
+        if (!SendFocusMessage(Next->Handle(), CM_ENTER)) {
+          Done();
+          return false;
+        }
+      }
+      for (TWinControl* Parent = Control->Parent(); Parent; Parent = Parent->Parent())
+        if (auto* Scrolling = dynamic_cast<TScrollingWinControl*>(Parent)) Scrolling->ScrollInView(Control);
+      Perform(CM_FOCUSCHANGED, 0, LPARAM(Control));
+    }
+  } catch (...) {
+    Done();
+    throw;
+  }
+  Done();
+  Screen->UpdateLastActive();
+  return true;
+}
+
+void TCustomForm::WndProc(TMessage& Message)
+{
+  if (Message.Msg == WM_SETFOCUS && !ComponentState().Contains(csDesigning) && FActiveControl &&
+      FActiveControl != this && FActiveControl->HandleAllocated()) {
+    // The form's window hands the focus on to its active control.
+    ::SetFocus(FActiveControl->Handle());
+    return;
+  }
+  TScrollingWinControl::WndProc(Message);
+}
+
+void TCustomForm::CMDialogKey(TWMKey& Message)
+{
+  if (GetKeyState(VK_MENU) >= 0) {
+    switch (Message.CharCode) {
+      case VK_TAB:
+        if (GetKeyState(VK_CONTROL) >= 0) {
+          SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+          Message.Result = 1;
+          return;
+        }
+        break;
+      case VK_LEFT:
+      case VK_RIGHT:
+      case VK_UP:
+      case VK_DOWN:
+        if (FActiveControl && FActiveControl->Parent()) {
+          FActiveControl->Parent()->SelectNext(FActiveControl,
+                                               Message.CharCode == VK_RIGHT || Message.CharCode == VK_DOWN, false);
+          Message.Result = 1;
+        }
+        return;
+      default: break;
+    }
+  }
+  InheritedMessage(Message);
+}
+
+// The window
+
+void TCustomForm::CreateParams(TCreateParams& Params)
+{
+  TScrollingWinControl::CreateParams(Params);
+  if (!FParent && !ParentWindow()) {
+    Params.WndParent = Application ? Application->Handle() : nullptr;
+    Params.Style &= ~DWORD(WS_CHILD | WS_GROUP | WS_TABSTOP);
+  }
+  Params.WindowClass.style = CS_DBLCLKS;
+  if (ComponentState().Contains(csDesigning)) {
+    Params.Style |= WS_CAPTION | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU;
+    return;
+  }
+  if (FPosition == poDefault || FPosition == poDefaultPosOnly) {
+    Params.X = CW_USEDEFAULT;
+    Params.Y = CW_USEDEFAULT;
+  }
+  TBorderIcons Icons = FBorderIcons;
+  TFormBorderStyle CreateStyle = FBorderStyle;
+  if (FFormStyle == fsMDIChild && (CreateStyle == bsNone || CreateStyle == bsDialog)) CreateStyle = bsSizeable;
+  switch (CreateStyle) {
+    case bsNone:
+      if (!FParent && !ParentWindow()) Params.Style |= WS_POPUP;
+      Icons = TBorderIcons{};
+      break;
+    case bsSingle:
+    case bsToolWindow: Params.Style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable:
+    case bsSizeToolWin:
+      Params.Style |= WS_CAPTION | WS_THICKFRAME;
+      if (FPosition == poDefault || FPosition == poDefaultSizeOnly) {
+        Params.Width = CW_USEDEFAULT;
+        Params.Height = CW_USEDEFAULT;
+      }
+      break;
+    case bsDialog:
+      Params.Style |= WS_POPUP | WS_CAPTION;
+      Params.ExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+      Icons = Icons * TBorderIcons{biSystemMenu, biHelp};
+      Params.WindowClass.style |= CS_DBLCLKS | CS_SAVEBITS | CS_BYTEALIGNWINDOW;
+      break;
+  }
+  if (CreateStyle == bsToolWindow || CreateStyle == bsSizeToolWin) {
+    Params.ExStyle = WS_EX_TOOLWINDOW;
+    Icons = Icons * TBorderIcons{biSystemMenu};
+  }
+  if (CreateStyle == bsSingle || CreateStyle == bsSizeable || CreateStyle == bsNone) {
+    if (FFormStyle != fsMDIChild || Icons.Contains(biSystemMenu)) {
+      if (Icons.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
+      if (Icons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
+    }
+    if (FWindowState == wsMinimized) Params.Style |= WS_MINIMIZE;
+    else if (FWindowState == wsMaximized) Params.Style |= WS_MAXIMIZE;
+  } else {
+    FWindowState = wsNormal;
+  }
+  if (Icons.Contains(biSystemMenu)) Params.Style |= WS_SYSMENU;
+  if (Icons.Contains(biHelp) && (CreateStyle == bsDialog || !Icons.Contains(biMinimize) || !Icons.Contains(biMaximize)))
+    Params.ExStyle |= WS_EX_CONTEXTHELP;
+  if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+}
+
+void TCustomForm::CreateWnd()
+{
+  TScrollingWinControl::CreateWnd();
+  if (!FIcon->Empty()) SendMessageW(FHandle, WM_SETICON, ICON_BIG, LPARAM(FIcon->Handle()));
+}
+
+void TCustomForm::IconChanged(TObject*)
+{
+  if (FHandle) SendMessageW(FHandle, WM_SETICON, ICON_BIG, LPARAM(FIcon->Empty() ? nullptr : FIcon->Handle()));
+}
+
+void TCustomForm::SetIcon(TIcon* Value) { FIcon->Assign(Value); }
+
+bool TCustomForm::IsIconStored() const { return !FIcon->Empty(); }
+
+TCanvas* TCustomForm::Canvas() const { return FCanvas.get(); }
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
+{
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (!ComponentState().Contains(csDesigning)) RecreateWnd();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value)
+{
+  if (FBorderIcons == Value) return;
+  FBorderIcons = Value;
+  if (!ComponentState().Contains(csDesigning)) RecreateWnd();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value)
+{
+  if (FFormStyle == Value) return;
+  TFormStyle Old = FFormStyle;
+  FFormStyle = Value;
+  if (ComponentState().Contains(csDesigning) || !FHandle) return;
+  if ((Old == fsNormal || Old == fsStayOnTop) && (Value == fsNormal || Value == fsStayOnTop))
+    SetWindowPos(FHandle, Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  else
+    RecreateWnd();
+}
+
+void TCustomForm::SetPosition(TPosition Value) { FPosition = Value; }
+
+void TCustomForm::SetWindowState(TWindowState Value)
+{
+  if (FWindowState == Value) return;
+  FWindowState = Value;
+  if (!ComponentState().Contains(csDesigning) && FShowing) ShowWindow(FHandle, ShowCommands[Value]);
+}
+
+void TCustomForm::WMSize(TWMSize& Message)
+{
+  if (!ComponentState().Contains(csDesigning)) {
+    switch (Message.SizeType) {
+      case SIZE_RESTORED: FWindowState = wsNormal; break;
+      case SIZE_MINIMIZED: FWindowState = wsMinimized; break;
+      case SIZE_MAXIMIZED: FWindowState = wsMaximized; break;
+      default: break;
+    }
+  }
+  InheritedMessage(Message);
+}
+
+void TCustomForm::SetMenu(TComponent* Value)
+{
+  if (FMenu == Value) return;
+  FMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomForm::GetWindowPlacement(WINDOWPLACEMENT& Placement)
+{
+  Placement = WINDOWPLACEMENT{};
+  Placement.length = sizeof Placement;
+  Win32Check(::GetWindowPlacement(Handle(), &Placement));
+  if (!FShowing) {
+    static constexpr UINT Commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+    Placement.showCmd = Commands[FWindowState];
+  }
+}
+
+void TCustomForm::SetWindowPlacement(const WINDOWPLACEMENT& Placement)
+{
+  WINDOWPLACEMENT Applied = Placement;
+  Applied.length = sizeof Applied;
+  TWindowState State = wsNormal;
+  if (Placement.showCmd == SW_SHOWMINIMIZED || Placement.showCmd == SW_MINIMIZE ||
+      Placement.showCmd == SW_SHOWMINNOACTIVE)
+    State = wsMinimized;
+  else if (Placement.showCmd == SW_SHOWMAXIMIZED)
+    State = wsMaximized;
+  // A hidden form keeps its place and state for when it is shown.
+  if (!FShowing) Applied.showCmd = SW_HIDE;
+  Win32Check(::SetWindowPlacement(Handle(), &Applied));
+  const RECT& R = Placement.rcNormalPosition;
+  if (!FShowing) {
+    FWindowState = State;
+    SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
+  }
+}
+
+// Painting and printing
+
+void TCustomForm::WMPaint(TWMPaint& Message) { PaintHandler(Message); }
+
+void TCustomForm::PaintWindow(HDC DC)
+{
+  FCanvas->Lock();
+  FCanvas->SetHandle(DC);
+  try {
+    if (FDesigner) FDesigner->PaintGrid();
+    else Paint();
+  } catch (...) {
+    FCanvas->SetHandle(nullptr);
+    FCanvas->Unlock();
+    throw;
+  }
+  FCanvas->SetHandle(nullptr);
+  FCanvas->Unlock();
+}
+
+std::unique_ptr<TBitmap> TCustomForm::GetFormImage()
+{
+  auto Image = std::make_unique<TBitmap>();
+  Image->SetWidth(ClientWidth());
+  Image->SetHeight(ClientHeight());
+  TCanvas* Canvas = Image->Canvas();
+  Canvas->SetBrush(Brush());
+  Canvas->FillRect(ClientRect());
+  Canvas->Lock();
+  try {
+    // PaintTo draws the frame of a bordered window and the client inside it: one pixel back.
+    Integer Ofs = (GetWindowLongW(Handle(), GWL_STYLE) & WS_BORDER) ? -1 : 0;
+    PaintTo(Canvas->Handle(), Ofs, Ofs);
+  } catch (...) {
+    Canvas->Unlock();
+    throw;
+  }
+  Canvas->Unlock();
+  return Image;
+}
+
+void TCustomForm::Print()
+{
+  std::unique_ptr<TBitmap> Image = GetFormImage();
+  Integer W = Image->Width(), H = Image->Height();
+  BITMAPINFO Info{};
+  Info.bmiHeader.biSize = sizeof Info.bmiHeader;
+  Info.bmiHeader.biWidth = W;
+  Info.bmiHeader.biHeight = H;
+  Info.bmiHeader.biPlanes = 1;
+  Info.bmiHeader.biBitCount = 24;
+  Info.bmiHeader.biCompression = BI_RGB;
+  std::vector<Byte> Bits(size_t((W * 3 + 3) & ~3) * size_t(H));
+  HDC ScreenDC = GetDC(nullptr);
+  int Lines = GetDIBits(ScreenDC, Image->Handle(), 0, UINT(H), Bits.data(), &Info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, ScreenDC);
+  if (Lines != H) RaiseLastOSError();
+  TPrinter* APrinter = Printer();
+  APrinter->BeginDoc();
+  try {
+    HDC DC = APrinter->Canvas()->Handle();
+    Integer PrintWidth = W, PrintHeight = H;
+    if (FPrintScale == poProportional) {
+      PrintWidth = MulDiv(W, GetDeviceCaps(DC, LOGPIXELSX), PixelsPerInch());
+      PrintHeight = MulDiv(H, GetDeviceCaps(DC, LOGPIXELSY), PixelsPerInch());
+    } else if (FPrintScale == poPrintToFit) {
+      Integer PageWidth = APrinter->PageWidth(), PageHeight = APrinter->PageHeight();
+      PrintWidth = MulDiv(W, PageHeight, H);
+      if (PrintWidth < PageWidth) {
+        PrintHeight = PageHeight;
+      } else {
+        PrintWidth = PageWidth;
+        PrintHeight = MulDiv(H, PageWidth, W);
+      }
+    }
+    if (StretchDIBits(DC, 0, 0, PrintWidth, PrintHeight, 0, 0, W, H, Bits.data(), &Info, DIB_RGB_COLORS,
+                      SRCCOPY) == 0)
+      RaiseLastOSError();
+  } catch (...) {
+    APrinter->Abort();
+    throw;
+  }
+  APrinter->EndDoc();
+}
+
+// Scaling and the stored layout
+
+void TCustomForm::SetScaled(bool Value)
+{
+  if (Value == Scaled()) return;
+  FPixelsPerInch = Value ? Screen->PixelsPerInch() : 0;
+}
+
+Integer TCustomForm::PixelsPerInch() const { return FPixelsPerInch != 0 ? FPixelsPerInch : Screen->PixelsPerInch(); }
+
+void TCustomForm::SetPixelsPerInch(Integer Value)
+{
+  // While reading, a form that is not scaled keeps 0 (PixelsPerInch is stored after Scaled).
+  if (Value != PixelsPerInch() && (Value == 0 || Value >= 36) &&
+      (!ComponentState().Contains(csLoading) || FPixelsPerInch != 0))
+    FPixelsPerInch = Value;
+}
+
+void TCustomForm::SetClientWidth(Integer Value)
+{
+  if (FControlState.Contains(csReadingState)) {
+    FClientWidth = Value;
+    SetScalingFlags(ScalingFlags() + TScalingFlags{sfWidth});
+  } else {
+    TControl::SetClientWidth(Value);
+  }
+}
+
+void TCustomForm::SetClientHeight(Integer Value)
+{
+  if (FControlState.Contains(csReadingState)) {
+    FClientHeight = Value;
+    SetScalingFlags(ScalingFlags() + TScalingFlags{sfHeight});
+  } else {
+    TControl::SetClientHeight(Value);
+  }
+}
+
+bool TCustomForm::IsFormSizeStored() const
+{
+  return AutoScroll() || HorzScrollBar()->Range() != 0 || VertScrollBar()->Range() != 0;
+}
+
+Integer TCustomForm::TextHeight()
+{
+  HDC DC = GetDC(nullptr);
+  HGDIOBJ Old = SelectObject(DC, Font()->Handle());
+  TEXTMETRICW Metrics{};
+  GetTextMetricsW(DC, &Metrics);
+  SelectObject(DC, Old);
+  ReleaseDC(nullptr, DC);
+  return Metrics.tmHeight;
+}
+
+void TCustomForm::ReadState(TReader* Reader)
+{
+  DisableAlign();
+  try {
+    FClientWidth = 0;
+    FClientHeight = 0;
+    FTextHeight = 0;
+    bool Scaling = false;
+    TScrollingWinControl::ReadState(Reader);
+    // A layout made at another text height (another resolution, another font) is scaled to this one.
+    if (FPixelsPerInch != 0 && FTextHeight > 0) {
+      if (ScalingFlags().Contains(sfFont) && FPixelsPerInch != Screen->PixelsPerInch())
+        Font()->SetHeight(MulDiv(Font()->Height(), Screen->PixelsPerInch(), FPixelsPerInch));
+      FPixelsPerInch = Screen->PixelsPerInch();
+      Integer NewTextHeight = TextHeight();
+      if (FTextHeight != NewTextHeight) {
+        Scaling = true;
+        ScaleControls(NewTextHeight, FTextHeight);
+        if (ScalingFlags().Contains(sfWidth)) FClientWidth = MulDiv(FClientWidth, NewTextHeight, FTextHeight);
+        if (ScalingFlags().Contains(sfHeight)) FClientHeight = MulDiv(FClientHeight, NewTextHeight, FTextHeight);
+      }
+    }
+    if (FClientWidth > 0) TControl::SetClientWidth(FClientWidth);
+    if (FClientHeight > 0) TControl::SetClientHeight(FClientHeight);
+    SetScalingFlags(TScalingFlags{});
+    if (!Scaling) ScaleControls(1, 1);  // clears the children's scaling flags
+  } catch (...) {
+    EnableAlign();
+    throw;
+  }
+  EnableAlign();
+}
+
+void TCustomForm::Loaded()
+{
+  TScrollingWinControl::Loaded();
+  if (TWinControl* Control = FActiveControl) {
+    FActiveControl = nullptr;
+    if (Control->CanFocus()) SetActiveControl(Control);
+  }
+}
+
+void TCustomForm::DefineProperties(TFiler* Filer)
+{
+  TScrollingWinControl::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "PixelsPerInch", [this](TReader& Reader) { SetPixelsPerInch(Reader.ReadInteger()); },
+      [this](TWriter& Writer) { Writer.WriteInteger(PixelsPerInch()); }, !IsControl());
+  Filer->DefineProperty(
+      "TextHeight", [this](TReader& Reader) { FTextHeight = Reader.ReadInteger(); },
+      [this](TWriter& Writer) { Writer.WriteInteger(TextHeight()); }, !IsControl());
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TScrollingWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove) {
+    if (AComponent == FMenu) FMenu = nullptr;
+    if (AComponent == static_cast<TComponent*>(FActiveControl)) FActiveControl = nullptr;
+    if (AComponent == static_cast<TComponent*>(FFocusedControl)) FFocusedControl = nullptr;
+  }
+  if (FDesigner) FDesigner->Notification(AComponent, Operation);
+}
+
+void TCustomForm::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName)
+{
+  TScrollingWinControl::ValidateRename(AComponent, CurName, NewName);
+  if (FDesigner) FDesigner->ValidateRename(AComponent, CurName, NewName);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TForm
+
+CORVANE_PUBLISHED(TForm, C)
+{
+  C.Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl);
+  C.Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll).Default(true);
+  C.Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
+      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+  C.Property("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
+  C.Property<Named::TCaption>("Caption", &TForm::Caption, &TForm::SetCaption);
+  C.Property("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight).Stored(&TForm::IsClientSizeStored);
+  C.Property("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth).Stored(&TForm::IsClientSizeStored);
+  C.Property<Named::TColor>("Color", &TForm::Color, &TForm::SetColor);
+  C.Property("Ctl3D", &TForm::Ctl3D, &TForm::SetCtl3D).Default(true);
+  C.Property("DragMode", &TForm::DragMode, &TForm::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TForm::Enabled, &TForm::SetEnabled).Default(true);
+  C.Property("ParentFont", &TForm::ParentFont, &TForm::SetParentFont).Default(false);
+  C.Property("Font", &TForm::Font, &TForm::SetFont);
+  C.Property("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
+  C.Redeclare("Height").Stored(&TForm::IsFormSizeStored);
+  C.Property("HorzScrollBar", &TForm::HorzScrollBar, &TForm::SetHorzScrollBar);
+  C.Property("Icon", &TForm::Icon, &TForm::SetIcon).Stored(&TForm::IsIconStored);
+  C.Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
+  C.Property("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder);
+  C.Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch).Stored(false);
+  C.Property("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);
+  C.Property("PrintScale", &TForm::PrintScale, &TForm::SetPrintScale).Default(poProportional);
+  C.Property("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true);
+  C.Property("ShowHint", &TForm::ShowHint, &TForm::SetShowHint).Stored(&TForm::IsShowHintStored);
+  C.Property("VertScrollBar", &TForm::VertScrollBar, &TForm::SetVertScrollBar);
+  C.Property("Visible", &TForm::Visible, &TForm::SetVisible).Default(false);
+  C.Redeclare("Width").Stored(&TForm::IsFormSizeStored);
+  C.Property("WindowState", &TForm::WindowState, &TForm::SetWindowState).Default(wsNormal);
+
+  C.Property("OnActivate", &TForm::FOnActivate, &TForm::FOnActivate);
+  C.Property("OnClick", &TForm::FOnClick, &TForm::FOnClick);
+  C.Property("OnClose", &TForm::FOnClose, &TForm::FOnClose);
+  C.Property("OnCloseQuery", &TForm::FOnCloseQuery, &TForm::FOnCloseQuery);
+  C.Property("OnCreate", &TForm::FOnCreate, &TForm::FOnCreate);
+  C.Property("OnDblClick", &TForm::FOnDblClick, &TForm::FOnDblClick);
+  C.Property("OnDestroy", &TForm::FOnDestroy, &TForm::FOnDestroy);
+  C.Property("OnDeactivate", &TForm::FOnDeactivate, &TForm::FOnDeactivate);
+  C.Property("OnDragDrop", &TForm::FOnDragDrop, &TForm::FOnDragDrop);
+  C.Property("OnDragOver", &TForm::FOnDragOver, &TForm::FOnDragOver);
+  C.Property("OnHide", &TForm::FOnHide, &TForm::FOnHide);
+  C.Property("OnKeyDown", &TForm::FOnKeyDown, &TForm::FOnKeyDown);
+  C.Property("OnKeyPress", &TForm::FOnKeyPress, &TForm::FOnKeyPress);
+  C.Property("OnKeyUp", &TForm::FOnKeyUp, &TForm::FOnKeyUp);
+  C.Property("OnMouseDown", &TForm::FOnMouseDown, &TForm::FOnMouseDown);
+  C.Property("OnMouseMove", &TForm::FOnMouseMove, &TForm::FOnMouseMove);
+  C.Property("OnMouseUp", &TForm::FOnMouseUp, &TForm::FOnMouseUp);
+  C.Property("OnPaint", &TForm::FOnPaint, &TForm::FOnPaint);
+  C.Property("OnResize", &TForm::FOnResize, &TForm::FOnResize);
+  C.Property("OnShow", &TForm::FOnShow, &TForm::FOnShow);
+}
+
+TCustomForm* GetParentForm(const TControl* Control)
+{
+  return dynamic_cast<TCustomForm*>(FindParentFormControl(Control));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TDataModule
+
+CORVANE_PUBLISHED(TDataModule, C)
+{
+  C.Property("OldCreateOrder", &TDataModule::OldCreateOrder, &TDataModule::SetOldCreateOrder);
+  C.Property("OnCreate", &TDataModule::FOnCreate, &TDataModule::FOnCreate);
+  C.Property("OnDestroy", &TDataModule::FOnDestroy, &TDataModule::FOnDestroy);
+}
+
+TDataModule::TDataModule(TComponent* AOwner) : TComponent(AOwner)
+{
+  if (Screen) Screen->AddDataModule(this);
+}
+
+TDataModule::~TDataModule() { BeforeDestruction(); }
+
+void TDataModule::BeforeDestruction()
+{
+  if (FDestroyed) return;
+  FDestroyed = true;
+  Destroying();
+  DoDestroy();
+  if (Screen) Screen->RemoveDataModule(this);
+}
+
+TDataModule* TDataModule::Create(TClass ModuleClass, TComponent* AOwner)
+{
+  return CreateInstance(ModuleClass, AOwner, nullptr, {});
+}
+
+TDataModule* TDataModule::Create(TClass ModuleClass, TComponent* AOwner, TStream& Layout)
+{
+  return CreateInstance(ModuleClass, AOwner, &Layout, {});
+}
+
+TDataModule* TDataModule::CreateInstance(TClass ModuleClass, TComponent* AOwner, TStream* Layout,
+                                           const std::function<void(TComponent*)>& Created)
+{
+  if (!ModuleClass || !ModuleClass->InheritsFrom(TDataModule::StaticClass()))
+    throw EInvalidCast(SysConst::SInvalidCast);
+  auto* Module = static_cast<TDataModule*>(TComponentClass(ModuleClass).Create(AOwner));
+  try {
+    if (Created) Created(Module);
+    if (Layout) ReadComponentLayout(*Layout, Module);
+    else if (ModuleClass != TDataModule::StaticClass() &&
+             !InitInheritedComponent(Module, TDataModule::StaticClass()))
+      throw EResNotFound::CreateFmt(SResNotFound, {ModuleClass->ClassName()});
+  } catch (...) {
+    if (Created) Created(nullptr);
+    delete Module;
+    throw;
+  }
+  Module->DoCreate();
+  return Module;
+}
+
+void TDataModule::DoCreate()
+{
+  try {
+    FOnCreate(this);
+  } catch (...) {
+    Application->HandleException(this);
+  }
+}
+
+void TDataModule::DoDestroy()
+{
+  try {
+    FOnDestroy(this);
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
+}
+
+void TDataModule::DefineProperties(TFiler* Filer)
+{
+  TComponent::DefineProperties(Filer);
+  // The designer's window of the module: its size and its scroll position.
+  auto* Ancestor = dynamic_cast<TDataModule*>(Filer->Ancestor());
+  auto Define = [Filer, Ancestor](const char* Name, Integer& Field, Integer AncestorValue) {
+    Filer->DefineProperty(
+        Name, [&Field](TReader& Reader) { Field = Reader.ReadInteger(); },
+        [&Field](TWriter& Writer) { Writer.WriteInteger(Field); }, !Ancestor || Field != AncestorValue);
+  };
+  Define("Height", FDesignSize.Y, Ancestor ? Ancestor->FDesignSize.Y : 0);
+  Define("HorizontalOffset", FDesignOffset.X, Ancestor ? Ancestor->FDesignOffset.X : 0);
+  Define("VerticalOffset", FDesignOffset.Y, Ancestor ? Ancestor->FDesignOffset.Y : 0);
+  Define("Width", FDesignSize.X, Ancestor ? Ancestor->FDesignSize.X : 0);
+}
+
+void TDataModule::GetChildren(TGetChildProc Proc, TComponent* Root)
+{
+  TComponent::GetChildren(Proc, Root);
+  for (Integer I = 0; I < ComponentCount(); ++I) {
+    TComponent* Component = Components(I);
+    if (!Component->HasParent()) Proc(Component);
+  }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Forward declarations of the Controls and Forms units, for headers that only pass these types around.
+
+class TControl;
+class TWinControl;
+class TGraphicControl;
+class TCustomControl;
+class TControlCanvas;
+class TScrollingWinControl;
+class TControlScrollBar;
+class TDragObject;
+class TDragControlObject;
+class IDesignerHook;
+class IParentForm;
+
+class TCustomForm;
+class TForm;
+class TApplication;
+class TScreen;
+
+class TPopupMenu;  // Menus, with the control families
