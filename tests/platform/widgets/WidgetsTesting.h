@@ -1,0 +1,100 @@
+#pragma once
+// What the menus and ExtCtrls tests share: a message loop through the application with a deadline, the
+// desktop input lock the controls tests use, real input, and pixels read back from a window.
+#include <chrono>
+#include <functional>
+
+#include "platform/controls/Forms.h"
+
+namespace WidgetsTesting {
+
+inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 3000)
+{
+  auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  for (;;) {
+    Application->ProcessMessages();
+    if (Done()) return true;
+    if (std::chrono::steady_clock::now() >= Deadline) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+inline void Pump(int Ms = 30) { PumpUntil([] { return false; }, Ms); }
+
+// The mouse and keyboard belong to one test at a time across the test programs (the controls tests' lock).
+class TDesktopInputLock {
+public:
+  TDesktopInputLock() : FMutex(CreateMutexW(nullptr, FALSE, L"CorvaneTestDesktopInput"))
+  {
+    if (FMutex) WaitForSingleObject(FMutex, 100000);
+  }
+  ~TDesktopInputLock()
+  {
+    if (!FMutex) return;
+    ReleaseMutex(FMutex);
+    CloseHandle(FMutex);
+  }
+  TDesktopInputLock(const TDesktopInputLock&) = delete;
+  TDesktopInputLock& operator=(const TDesktopInputLock&) = delete;
+
+private:
+  HANDLE FMutex;
+};
+
+inline void SendKey(WORD VirtualKey, bool Up)
+{
+  INPUT In{};
+  In.type = INPUT_KEYBOARD;
+  In.ki.wVk = VirtualKey;
+  In.ki.wScan = WORD(MapVirtualKeyW(VirtualKey, MAPVK_VK_TO_VSC));
+  In.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &In, sizeof In);
+}
+
+inline void MoveMouseTo(TPoint ScreenPos)
+{
+  SetCursorPos(ScreenPos.X, ScreenPos.Y);
+  INPUT Move{};
+  Move.type = INPUT_MOUSE;
+  Move.mi.dx = LONG(ScreenPos.X * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  Move.mi.dy = LONG(ScreenPos.Y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  Move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &Move, sizeof Move);
+  Pump(20);
+}
+
+inline void MouseButtonAt(TPoint ScreenPos, DWORD DownFlag, DWORD UpFlag)
+{
+  MoveMouseTo(ScreenPos);
+  for (DWORD Flags : {DownFlag, UpFlag}) {
+    INPUT In{};
+    In.type = INPUT_MOUSE;
+    In.mi.dwFlags = Flags;
+    SendInput(1, &In, sizeof In);
+  }
+}
+
+// Shows Form in front with the focus; false when it did not come.
+inline bool ShowActive(TCustomForm* Form)
+{
+  Form->Show();
+  for (int Attempt = 0; Attempt < 10; ++Attempt) {
+    SetForegroundWindow(Form->Handle());
+    if (PumpUntil([&] { return GetForegroundWindow() == Form->Handle() && GetFocus() != nullptr; }, 300)) {
+      Pump(50);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The colour of a pixel of Wnd's client area, as shown.
+inline COLORREF PixelAt(HWND Wnd, int X, int Y)
+{
+  HDC DC = GetDC(Wnd);
+  COLORREF Result = GetPixel(DC, X, Y);
+  ReleaseDC(Wnd, DC);
+  return Result;
+}
+
+}  // namespace WidgetsTesting
