@@ -7,7 +7,7 @@ set -euo pipefail
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 marker="$WINEPREFIX/.corvane-ready"
 mode=${1:-}
-[ -f "$marker" ] && [ "$(cat "$marker")" = "v2 $mode" ] && exit 0
+[ -f "$marker" ] && [ "$(cat "$marker")" = "v3 $mode" ] && exit 0
 
 echo "Preparing the Wine prefix in $WINEPREFIX (once)..." >&2
 mkdir -p "$WINEPREFIX"
@@ -18,7 +18,9 @@ wineserver -w
 # The Windows faces real forms name: Wine's own fonts under their Windows names, and metric-compatible
 # Liberation faces for the TrueType ones.
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-cp -f /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+# (package fonts-wine: without it every face silently falls back to one TrueType face).
+cp -f /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" ||
+  { echo "Wine's fonts are missing from /usr/share/wine/fonts (package fonts-wine)" >&2; exit 1; }
 reg() { wine reg add "$@" /f >/dev/null 2>&1; }
 reg 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans'
 reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ /d 'Liberation Mono'
@@ -36,4 +38,4 @@ if [ "$mode" = --test ]; then
     { echo "could not install the test printer" >&2; exit 1; }
 fi
 wineserver -w
-echo "v2 $mode" > "$marker"
+echo "v3 $mode" > "$marker"
