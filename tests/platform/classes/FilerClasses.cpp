@@ -71,7 +71,7 @@ CORVANE_PUBLISHED(TFtWidget, C)
   C.Property("Styles", &TFtWidget::FStyles, &TFtWidget::FStyles).Default({});
   C.Property<Named::TCaption>("Caption", &TFtWidget::FCaption, &TFtWidget::FCaption);
   C.Property<TFtColor>("Color", &TFtWidget::FColor, &TFtWidget::FColor).Default(ftBlack);
-  C.Property<Named::TCursor>("Cursor", &TFtWidget::FCursor, &TFtWidget::FCursor);  // nodefault: always written
+  C.Property<TFtCursor>("Cursor", &TFtWidget::FCursor, &TFtWidget::FCursor);  // nodefault: always written
   C.Property("Ratio", &TFtWidget::FRatio, &TFtWidget::FRatio);
   C.Property("Scale", &TFtWidget::FScale, &TFtWidget::FScale);
   C.Property("Precise", &TFtWidget::FPrecise, &TFtWidget::FPrecise);

@@ -11,6 +11,9 @@
 #include "platform/classes/TypInfo.h"
 
 namespace FilerTest {
+
+// A named integer type without identifiers (the program's TCursor has them once its units start).
+CORVANE_NAMED_TYPE(TFtCursor, SmallInt);
 CORVANE_ENUM(TFtAlign, ftaNone, ftaTop, ftaBottom, ftaClient);
 CORVANE_ENUM(TFtStyle, ftsBold, ftsItalic, ftsUnderline, ftsStrikeOut);
 CORVANE_SET(TFtStyles, TFtStyle);

@@ -230,15 +230,17 @@ TEST_F(FormsTest, AFormWrittenAndReadBackIsWrittenTheSame)
 
 TEST_F(FormsTest, ALayoutMadeAtAnotherTextHeightIsScaledUnlessTheFormIsNotScaled)
 {
-  const Integer Here = DefaultTextHeight();
-  TStringStream Layout(LayoutText(Here * 2));
+  // Half as tall again, not twice: a bordered window keeps Windows' minimum tracking width.
+  const Integer Here = DefaultTextHeight(), There = Here * 3 / 2;
+  auto Scale = [&](Integer V) { return MulDiv(V, Here, There); };
+  TStringStream Layout(LayoutText(There));
   std::unique_ptr<TLayoutForm> Form(TCustomForm::Create<TLayoutForm>(nullptr, Layout));
-  EXPECT_EQ(Form->ClientWidth(), MulDiv(200, Here, Here * 2));
-  EXPECT_EQ(Form->ClientHeight(), MulDiv(120, Here, Here * 2));
+  EXPECT_EQ(Form->ClientWidth(), Scale(200));
+  EXPECT_EQ(Form->ClientHeight(), Scale(120));
   TControl* Body = static_cast<TControl*>(Form->FindComponent("Body"));
-  EXPECT_EQ(Body->BoundsRect(), Rect(5, 20, 30, 40));
+  EXPECT_EQ(Body->BoundsRect(), Rect(Scale(10), Scale(40), Scale(60), Scale(80)));
 
-  TStringStream Unscaled(LayoutText(Here * 2, false));
+  TStringStream Unscaled(LayoutText(There, false));
   std::unique_ptr<TLayoutForm> Same(TCustomForm::Create<TLayoutForm>(nullptr, Unscaled));
   EXPECT_FALSE(Same->Scaled());
   EXPECT_EQ(Same->ClientWidth(), 200);
