@@ -19,6 +19,8 @@ namespace {
 NativeUInt ObjectParam(TPersistent* Obj) { return reinterpret_cast<NativeUInt>(Obj); }
 }  // namespace
 
+TFDesigner::TFDesigner() = default;
+
 TFDesigner::~TFDesigner() = default;
 
 bool TFDesigner::IsDesignMsg(TControl*, TMessage&) { return false; }

@@ -14,7 +14,7 @@ class TFDesigner : public TFormDesigner {
   CORVANE_CLASS(TFDesigner, TFormDesigner, "OCGen")
 public:
   // Form (the root) is set by whoever makes the designer, with SetForm.
-  TFDesigner() = default;
+  TFDesigner();
   ~TFDesigner() override;
 
   // Takes no message.

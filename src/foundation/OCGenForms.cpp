@@ -1,6 +1,10 @@
 // OCGen's routines over forms and controls, and running one property editor. Windows only.
 #include "foundation/OCGen.h"
 
+#include <memory>
+
+#include "foundation/FDesigner.h"
+
 #include "platform/controls/Forms.h"
 
 bool IsTopmostForm(TCustomForm* Form)
@@ -74,6 +78,16 @@ String ComponentDisplayName(TComponent* Component, const String& Name)
 void EditComponentProperty(TComponent* Component, const String& PropName)
 {
   if (!Component) return;
-  std::unique_ptr<TPropertyEditor> Editor = CreatePropertyEditor(Component, PropName, ComponentDesigner(Component));
+  // A form that is not being designed lends a designer of its own for the edit.
+  std::unique_ptr<TFDesigner> Temporary;
+  TFormDesigner* Designer = ComponentDesigner(Component);
+  if (!Designer) {
+    if (TCustomForm* Form = ComponentForm(Component)) {
+      Temporary = std::make_unique<TFDesigner>();
+      Temporary->SetForm(Form);
+      Designer = Temporary.get();
+    }
+  }
+  std::unique_ptr<TPropertyEditor> Editor = CreatePropertyEditor(Component, PropName, Designer);
   if (Editor) Editor->Edit();
 }

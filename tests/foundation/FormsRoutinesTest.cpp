@@ -55,10 +55,12 @@ public:
   using TIntegerProperty::TIntegerProperty;
   static inline TPersistent* Edited = nullptr;
   static inline TFormDesigner* EditedDesigner = reinterpret_cast<TFormDesigner*>(1);
+  static inline TComponent* EditedRoot = nullptr;
   void Edit() override
   {
     Edited = GetComponent(0);
     EditedDesigner = Designer();
+    EditedRoot = Designer() ? Designer()->Form() : nullptr;
   }
 };
 
@@ -164,6 +166,15 @@ TEST_F(FormsRoutines, EditComponentPropertyRunsTheRegisteredEditor)
   EditComponentProperty(&Target, "value");
   EXPECT_EQ(TRecordingEditor::Edited, &Target);
   EXPECT_EQ(TRecordingEditor::EditedDesigner, nullptr);
+
+  // On a form that is not being designed, a designer of the form's own for the edit alone.
+  TForm Form(nullptr);
+  auto* Owned = new TVerbTarget(&Form);
+  EditComponentProperty(Owned, "Value");
+  EXPECT_EQ(TRecordingEditor::Edited, Owned);
+  EXPECT_NE(TRecordingEditor::EditedDesigner, nullptr);
+  EXPECT_EQ(TRecordingEditor::EditedRoot, &Form);
+  EXPECT_EQ(Form.Designer(), nullptr);
 
   TRecordingEditor::Edited = nullptr;
   EditComponentProperty(&Target, "Missing");

@@ -386,7 +386,7 @@ public:
   ~TScreen() override;
 
   // The forms (TForm only) and all forms, the most recently active first.
-  Integer FormCount() const { return Integer(FForms.size()); }
+  Integer FormCount() const;
   TForm* Forms(Integer Index) const;
   Integer CustomFormCount() const { return Integer(FCustomForms.size()); }
   TCustomForm* CustomForms(Integer Index) const;
@@ -427,6 +427,7 @@ private:
   };
 
   void AddForm(TCustomForm* AForm);
+  std::vector<TForm*> FormList() const;
   void RemoveForm(TCustomForm* AForm);
   void AddDataModule(TDataModule* ADataModule);
   void RemoveDataModule(TDataModule* ADataModule);
@@ -437,7 +438,6 @@ private:
   void CreateCursors();
   void DeleteCursor(Integer Index);
 
-  std::vector<TForm*> FForms;
   std::vector<TCustomForm*> FCustomForms;
   std::vector<TDataModule*> FDataModules;
   TForm* FActiveForm = nullptr;

@@ -33,20 +33,29 @@ void MoveToFront(std::vector<T*>& List, T* Item)
 }
 }  // namespace
 
-TForm* TScreen::Forms(Integer Index) const { return At(FForms, Index); }
+// The forms of class TForm among the custom forms, in the same order. Worked out when asked: a form joins
+// the screen from TCustomForm's constructor, before it is a TForm.
+std::vector<TForm*> TScreen::FormList() const
+{
+  std::vector<TForm*> Result;
+  for (TCustomForm* Custom : FCustomForms)
+    if (auto* Form = dynamic_cast<TForm*>(Custom)) Result.push_back(Form);
+  return Result;
+}
+
+Integer TScreen::FormCount() const { return Integer(FormList().size()); }
+TForm* TScreen::Forms(Integer Index) const { return At(FormList(), Index); }
 TCustomForm* TScreen::CustomForms(Integer Index) const { return At(FCustomForms, Index); }
 TDataModule* TScreen::DataModules(Integer Index) const { return At(FDataModules, Index); }
 
 void TScreen::AddForm(TCustomForm* AForm)
 {
   FCustomForms.push_back(AForm);
-  if (auto* Form = dynamic_cast<TForm*>(AForm)) FForms.push_back(Form);
 }
 
 void TScreen::RemoveForm(TCustomForm* AForm)
 {
   std::erase(FCustomForms, AForm);
-  std::erase_if(FForms, [AForm](TForm* F) { return static_cast<TCustomForm*>(F) == AForm; });
   std::erase(FSaveFocusedList, AForm);
   if (FFocusedForm == AForm) FFocusedForm = nullptr;
   if (FActiveCustomForm == AForm) {
@@ -68,12 +77,7 @@ void TScreen::FormActivated(TCustomForm* AForm, TWinControl* Control)
   FActiveControl = Control;
   FActiveCustomForm = AForm;
   MoveToFront(FCustomForms, AForm);
-  if (auto* Form = dynamic_cast<TForm*>(AForm)) {
-    FActiveForm = Form;
-    MoveToFront(FForms, Form);
-  } else {
-    FActiveForm = nullptr;
-  }
+  FActiveForm = dynamic_cast<TForm*>(AForm);
 }
 
 void TScreen::UpdateLastActive()

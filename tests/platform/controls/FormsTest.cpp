@@ -460,6 +460,7 @@ TEST_F(FormsTest, TheScreenListsTheFormsMostRecentlyActiveFirst)
         Result += Screen->Forms(I)->Name();
     return Result;
   };
+  EXPECT_EQ(Order(), "ABC") << "listed from their creation, before any is shown";
   for (TForm* Form : {A.get(), B.get(), C.get()}) {
     Form->Show();
     ASSERT_TRUE(PumpUntil([&] { return Screen->ActiveForm() == Form; })) << Form->Name();
