@@ -220,8 +220,10 @@ int NoLua()
 
 }  // namespace
 
-int main()
+// An argument runs only the cases whose name contains it (for profiling one case).
+int main(int argc, char** argv)
 {
+  const std::string Only = argc > 1 ? argv[1] : "";
   InitializeScriptUnits();
   RegisterFunc("BenchMakeArray", MakeArray, {pkValue});
   RegisterFunc("BenchArrayItem", ArrayItem, {pkValue, pkValue});
@@ -231,12 +233,14 @@ int main()
   MakeLongUnits(LongScript, LongLua, LongLines);
   try {
     for (const TProgramCase& C : Cases) {
+      if (std::string(C.Name).find(Only) == std::string::npos) continue;
       std::unique_ptr<TBinProg> Program = LoadScript(C.Script);
       double Seconds = bench::SecondsPerCall([&] { Program->Run(); });
       double Lua = LuaSecondsPerCall("", C.Lua);
       if (Lua <= 0) return NoLua();
       PrintLine(std::string("script vs lua: ") + C.Name, double(C.Items), Seconds, Lua);
     }
+    if (!Only.empty()) return 0;
     double Compile = bench::SecondsPerCall([&] { bench::Keep(CompileScript(LongScript)); });
     double Lua =
         LuaSecondsPerCall("local long = " + LuaString(LongLua) + "\n", "return assert(load(long))\n");

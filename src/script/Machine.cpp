@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* SStackOverflow = "Stack overflow: more than %d nested calls";
 constexpr const char* SBadReturn = "Invalid program: a procedure returned out of order";
-constexpr const char* SInvalidOpcode = "Invalid opcode";
 
 // Equality by type code, then by value: 1 = 1.0 is False and a string never equals a number. An object
 // reference equals Integer 0 (NIL) exactly when it is nil.
@@ -656,7 +655,7 @@ void TBinProg::Execute(std::uint32_t Pc)
         case mJumpLess:
           if (!Ordered(R[M.B], R[M.C], opCmpLT)) Pc = M.D;
           break;
-        default: throw ECompilerError(SInvalidOpcode);
+        default: __builtin_unreachable();  // Translate emits only the operations above
       }
     }
   } catch (...) {

@@ -70,11 +70,11 @@ public:
   Variant& operator=(Variant&& V) noexcept
   {
     if (this == &V) return *this;
-    UInt64 Words[2];
-    __builtin_memcpy(Words, static_cast<const void*>(&V), sizeof(Variant));
+    UInt64 Head, Data;
+    V.LoadRaw(Head, Data);
     V.ResetRaw();  // first: releasing the old value may free V's container
     if (IsManaged(FType)) ReleaseManaged();
-    __builtin_memcpy(static_cast<void*>(this), Words, sizeof(Variant));
+    StoreRaw(Head, Data);
     return *this;
   }
 
@@ -226,14 +226,23 @@ private:
   void ResetRaw() noexcept { SetRaw(varEmpty, 0); }
   // Word by word through general registers: a 16-byte vector load of a Variant whose data word was just
   // written alone (SetIntegerData) cannot take the value from the pending store and waits for it.
+  // The same holds for a value just returned by a function, which is written word by word.
+  void LoadRaw(UInt64& Head, UInt64& Data) const noexcept
+  {
+    __builtin_memcpy(&Head, static_cast<const void*>(this), 8);
+    __builtin_memcpy(&Data, reinterpret_cast<const char*>(this) + 8, 8);
+    asm("" : "+r"(Head), "+r"(Data));  // keeps the compiler from pairing the words into one vector move
+  }
+  void StoreRaw(UInt64 Head, UInt64 Data) noexcept
+  {
+    __builtin_memcpy(static_cast<void*>(this), &Head, 8);
+    __builtin_memcpy(reinterpret_cast<char*>(this) + 8, &Data, 8);
+  }
   void CopyRaw(const Variant& V) noexcept
   {
     UInt64 Head, Data;
-    __builtin_memcpy(&Head, static_cast<const void*>(&V), 8);
-    __builtin_memcpy(&Data, reinterpret_cast<const char*>(&V) + 8, 8);
-    asm("" : "+r"(Head), "+r"(Data));  // keeps the compiler from pairing the words into one vector move
-    __builtin_memcpy(static_cast<void*>(this), &Head, 8);
-    __builtin_memcpy(reinterpret_cast<char*>(this) + 8, &Data, 8);
+    V.LoadRaw(Head, Data);
+    StoreRaw(Head, Data);
   }
   int ConvertToInt() const;
   Variant& AssignManaged(const Variant& V);
