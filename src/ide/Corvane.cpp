@@ -5,6 +5,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Startup.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/widgets/WidgetsStartup.h"
 #include "platform/win/WinUtils.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
@@ -12,7 +13,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   const String Title = "Corvane Report";
   try {
     InitCommandLineFromWindows();
-    TUnitsStarted Units({PlatformUnits()});
+    TUnitsStarted Units({PlatformUnits(), WidgetsUnits()});
     Application->Initialize();
     Application->SetTitle(Title);
     TForm* MainForm = nullptr;
