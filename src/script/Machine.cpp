@@ -520,144 +520,160 @@ void TBinProg::Execute(std::uint32_t Pc)
   const Variant* const Bool = FBooleans;
   static const Variant One(1);
   try {
-    for (;;) {
-      const TMicro& M = Code[Pc++];
-      switch (M.Op) {
-        case mAdd:
-          if (!IntegerArithmetic(R[M.B], R[M.C], opAdd, R[M.A])) R[M.A] = R[M.B] + R[M.C];
-          if (M.E) R[M.E - 1] = R[M.A];
-          break;
-        case mSubtract:
-          if (!IntegerArithmetic(R[M.B], R[M.C], opSubtract, R[M.A])) R[M.A] = R[M.B] - R[M.C];
-          if (M.E) R[M.E - 1] = R[M.A];
-          break;
-        case mMultiply:
-          if (!IntegerArithmetic(R[M.B], R[M.C], opMultiply, R[M.A])) R[M.A] = R[M.B] * R[M.C];
-          if (M.E) R[M.E - 1] = R[M.A];
-          break;
-        case mIntDivide:
-        case mModulus: {
-          const Variant &X = R[M.B], &Y = R[M.C];
-          if (VarType(X) == varInteger && VarType(Y) == varInteger) {
-            const Int64 A = X.IntegerData(), B = Y.IntegerData();
-            if (B != 0 && !(B == -1 && A == std::numeric_limits<Integer>::min())) {
-              R[M.A] = Variant(Integer(M.Op == mIntDivide ? A / B : A % B));
-              break;
-            }
-          }
-          R[M.A] = VarOp(X, Y, M.Op == mIntDivide ? opIntDivide : opModulus);
-          break;
+    // Threaded dispatch: every operation ends in a jump of its own to the next one, which the processor
+    // predicts per operation; one shared switch jump mispredicts most of the time.
+    static const void* const Operations[] = {  // in TMicroOp's order
+        &&Op_mAdd, &&Op_mSubtract, &&Op_mMultiply, &&Op_mIntDivide, &&Op_mModulus, &&Op_mDivide,
+        &&Op_mShiftLeft, &&Op_mShiftRight, &&Op_mNot, &&Op_mOr, &&Op_mXor, &&Op_mAnd, &&Op_mGreaterEqual,
+        &&Op_mEqual, &&Op_mLessEqual, &&Op_mNotEqual, &&Op_mGreater, &&Op_mLess, &&Op_mNegate, &&Op_mJump,
+        &&Op_mJumpFalse, &&Op_mLoadConst, &&Op_mStop, &&Op_mIncrement, &&Op_mDecrement, &&Op_mIncrementJump,
+        &&Op_mDecrementJump, &&Op_mIncrementTest, &&Op_mDecrementTest, &&Op_mCallNative, &&Op_mSetInstance,
+        &&Op_mGetHostVar, &&Op_mSetHostVar, &&Op_mInstanceFromVar, &&Op_mMove, &&Op_mCall,
+        &&Op_mCallProcedure, &&Op_mReturn, &&Op_mNewList, &&Op_mListPut, &&Op_mSaveFrame, &&Op_mRestoreFrame,
+        &&Op_mJumpGreaterEqual, &&Op_mJumpEqual, &&Op_mJumpLessEqual, &&Op_mJumpNotEqual, &&Op_mJumpGreater,
+        &&Op_mJumpLess
+    };
+    static_assert(std::size(Operations) == mJumpLess + 1);
+    const TMicro* Ip;
+#define NEXT_OPERATION      \
+  do {                      \
+    Ip = &Code[Pc++];       \
+    goto* Operations[Ip->Op]; \
+  } while (false)
+    NEXT_OPERATION;
+    Op_mAdd:
+      if (!IntegerArithmetic(R[Ip->B], R[Ip->C], opAdd, R[Ip->A])) R[Ip->A] = R[Ip->B] + R[Ip->C];
+      if (Ip->E) R[Ip->E - 1] = R[Ip->A];
+      NEXT_OPERATION;
+    Op_mSubtract:
+      if (!IntegerArithmetic(R[Ip->B], R[Ip->C], opSubtract, R[Ip->A])) R[Ip->A] = R[Ip->B] - R[Ip->C];
+      if (Ip->E) R[Ip->E - 1] = R[Ip->A];
+      NEXT_OPERATION;
+    Op_mMultiply:
+      if (!IntegerArithmetic(R[Ip->B], R[Ip->C], opMultiply, R[Ip->A])) R[Ip->A] = R[Ip->B] * R[Ip->C];
+      if (Ip->E) R[Ip->E - 1] = R[Ip->A];
+      NEXT_OPERATION;
+    Op_mIntDivide:
+    Op_mModulus: {
+      const Variant &X = R[Ip->B], &Y = R[Ip->C];
+      if (VarType(X) == varInteger && VarType(Y) == varInteger) {
+        const Int64 A = X.IntegerData(), B = Y.IntegerData();
+        if (B != 0 && !(B == -1 && A == std::numeric_limits<Integer>::min())) {
+          R[Ip->A] = Variant(Integer(Ip->Op == mIntDivide ? A / B : A % B));
+          NEXT_OPERATION;
         }
-        case mDivide: R[M.A] = R[M.B] / R[M.C]; break;
-        case mShiftLeft: R[M.A] = R[M.B] << R[M.C]; break;
-        case mShiftRight: R[M.A] = R[M.B] >> R[M.C]; break;
-        case mOr: R[M.A] = R[M.B] | R[M.C]; break;
-        case mXor: R[M.A] = R[M.B] ^ R[M.C]; break;
-        case mAnd: R[M.A] = R[M.B] & R[M.C]; break;
-        case mGreaterEqual: R[M.A] = Bool[Ordered(R[M.B], R[M.C], opCmpGE)]; break;
-        case mEqual: R[M.A] = Bool[StrictEqual(R[M.B], R[M.C])]; break;
-        case mLessEqual: R[M.A] = Bool[Ordered(R[M.B], R[M.C], opCmpLE)]; break;
-        case mNotEqual: R[M.A] = Bool[!StrictEqual(R[M.B], R[M.C])]; break;
-        case mGreater: R[M.A] = Bool[Ordered(R[M.B], R[M.C], opCmpGT)]; break;
-        case mLess: R[M.A] = Bool[Ordered(R[M.B], R[M.C], opCmpLT)]; break;
-        case mNot: R[M.A] = ~R[M.A]; break;
-        case mNegate: R[M.A] = -R[M.A]; break;
-        case mJump: Pc = M.A; break;
-        case mJumpFalse:
-          if (IsFalse(R[M.A])) Pc = M.B;
-          break;
-        case mLoadConst: R[M.A] = K[M.B]; break;
-        case mStop: return;
-        case mIncrement:
-        case mIncrementJump:
-          if (!IntegerArithmetic(R[M.A], One, opAdd, R[M.A])) R[M.A] = R[M.A] + One;
-          if (M.Op == mIncrementJump) Pc = M.B;
-          break;
-        case mDecrement:
-        case mDecrementJump:
-          if (!IntegerArithmetic(R[M.A], One, opSubtract, R[M.A])) R[M.A] = R[M.A] - One;
-          if (M.Op == mDecrementJump) Pc = M.B;
-          break;
-        case mIncrementTest:
-        case mDecrementTest: {
-          const bool Up = M.Op == mIncrementTest;
-          Variant& V = R[M.A];
-          const Variant& Limit = R[M.B];
-          if (VarType(V) == varInteger && VarType(Limit) == varInteger) {
-            const Int64 X = V.IntegerData() + (Up ? 1 : -1);
-            if (X == Int64(Integer(X))) {  // the usual Integer loop
-              StoreInteger(V, varInteger, X);
-              Pc = (Up ? X <= Limit.IntegerData() : X >= Limit.IntegerData()) ? M.D + 1 : Code[M.D].D;
-              break;
-            }
-          }
-          if (!IntegerArithmetic(V, One, Up ? opAdd : opSubtract, V)) V = Up ? V + One : V - One;
-          Pc = Ordered(V, Limit, Up ? opCmpLE : opCmpGE) ? M.D + 1 : Code[M.D].D;
-          break;
-        }
-        case mCallNative: CallNative(M); break;
-        case mSetInstance: FInstance = HandleObject(M.A); break;
-        case mGetHostVar: R[M.C] = GetDynaVar(Integer(M.B), Integer(M.A)); break;
-        case mSetHostVar: SetDynaVar(Integer(M.B), Integer(M.A), R[M.C]); break;
-        case mInstanceFromVar: FInstance = VarToObj(R[M.A]); break;
-        case mMove: R[M.A] = R[M.B]; break;
-        case mCall:
-          if (FDepth >= kReturnStackSize) StackOverflow();
-          FReturnStack[FDepth++] = Pc;
-          Pc = M.A;
-          break;
-        case mCallProcedure: {
-          if (FActive[M.B] == 0 && FCallDepth < kReturnStackSize) {  // not recursive: nothing to save
-            ++FActive[M.B];
-            FCalls[FCallDepth++] = {M.B, -1, 0};
-          } else {
-            SaveFrame(M.B, M.E);
-          }
-          const std::uint32_t* Bind = FSlotLists.data() + M.C;
-          for (std::uint32_t I = 0; I < M.D; ++I, Bind += 2) R[Bind[0]] = R[Bind[1]];
-          if (FDepth >= kReturnStackSize) StackOverflow();
-          FReturnStack[FDepth++] = Pc;
-          Pc = M.A;
-          break;
-        }
-        case mReturn:
-          if (FDepth == FRunBase) return;
-          Pc = FReturnStack[--FDepth];
-          break;
-        case mNewList: R[M.A] = VarArrayCreate({0, Integer(M.B)}, varVariant); break;
-        case mListPut: VarArrayPut(R[M.C], R[M.B], {Integer(M.A)}); break;
-        case mSaveFrame: SaveFrame(M.A, M.B); break;
-        case mRestoreFrame:
-          if (FCallDepth > 0 && FCalls[FCallDepth - 1].Label == M.A && FCalls[FCallDepth - 1].Saved < 0) {
-            const std::uint32_t* Transfer = FSlotLists.data() + M.B;
-            for (std::uint32_t I = 0; I < M.C; ++I, Transfer += 2) R[Transfer[0]] = R[Transfer[1]];
-            --FActive[M.A];
-            --FCallDepth;
-          } else {
-            RestoreFrame(M.A, FSlotLists.data() + M.B, M.C);
-          }
-          break;
-        case mJumpGreaterEqual:
-          if (!Ordered(R[M.B], R[M.C], opCmpGE)) Pc = M.D;
-          break;
-        case mJumpEqual:
-          if (!(StrictEqual(R[M.B], R[M.C]))) Pc = M.D;
-          break;
-        case mJumpLessEqual:
-          if (!Ordered(R[M.B], R[M.C], opCmpLE)) Pc = M.D;
-          break;
-        case mJumpNotEqual:
-          if (!(!StrictEqual(R[M.B], R[M.C]))) Pc = M.D;
-          break;
-        case mJumpGreater:
-          if (!Ordered(R[M.B], R[M.C], opCmpGT)) Pc = M.D;
-          break;
-        case mJumpLess:
-          if (!Ordered(R[M.B], R[M.C], opCmpLT)) Pc = M.D;
-          break;
-        default: __builtin_unreachable();  // Translate emits only the operations above
       }
+      R[Ip->A] = VarOp(X, Y, Ip->Op == mIntDivide ? opIntDivide : opModulus);
+      NEXT_OPERATION;
     }
+    Op_mDivide: R[Ip->A] = R[Ip->B] / R[Ip->C]; NEXT_OPERATION;
+    Op_mShiftLeft: R[Ip->A] = R[Ip->B] << R[Ip->C]; NEXT_OPERATION;
+    Op_mShiftRight: R[Ip->A] = R[Ip->B] >> R[Ip->C]; NEXT_OPERATION;
+    Op_mOr: R[Ip->A] = R[Ip->B] | R[Ip->C]; NEXT_OPERATION;
+    Op_mXor: R[Ip->A] = R[Ip->B] ^ R[Ip->C]; NEXT_OPERATION;
+    Op_mAnd: R[Ip->A] = R[Ip->B] & R[Ip->C]; NEXT_OPERATION;
+    Op_mGreaterEqual: R[Ip->A] = Bool[Ordered(R[Ip->B], R[Ip->C], opCmpGE)]; NEXT_OPERATION;
+    Op_mEqual: R[Ip->A] = Bool[StrictEqual(R[Ip->B], R[Ip->C])]; NEXT_OPERATION;
+    Op_mLessEqual: R[Ip->A] = Bool[Ordered(R[Ip->B], R[Ip->C], opCmpLE)]; NEXT_OPERATION;
+    Op_mNotEqual: R[Ip->A] = Bool[!StrictEqual(R[Ip->B], R[Ip->C])]; NEXT_OPERATION;
+    Op_mGreater: R[Ip->A] = Bool[Ordered(R[Ip->B], R[Ip->C], opCmpGT)]; NEXT_OPERATION;
+    Op_mLess: R[Ip->A] = Bool[Ordered(R[Ip->B], R[Ip->C], opCmpLT)]; NEXT_OPERATION;
+    Op_mNot: R[Ip->A] = ~R[Ip->A]; NEXT_OPERATION;
+    Op_mNegate: R[Ip->A] = -R[Ip->A]; NEXT_OPERATION;
+    Op_mJump: Pc = Ip->A; NEXT_OPERATION;
+    Op_mJumpFalse:
+      if (IsFalse(R[Ip->A])) Pc = Ip->B;
+      NEXT_OPERATION;
+    Op_mLoadConst: R[Ip->A] = K[Ip->B]; NEXT_OPERATION;
+    Op_mStop: return;
+    Op_mIncrement:
+    Op_mIncrementJump:
+      if (!IntegerArithmetic(R[Ip->A], One, opAdd, R[Ip->A])) R[Ip->A] = R[Ip->A] + One;
+      if (Ip->Op == mIncrementJump) Pc = Ip->B;
+      NEXT_OPERATION;
+    Op_mDecrement:
+    Op_mDecrementJump:
+      if (!IntegerArithmetic(R[Ip->A], One, opSubtract, R[Ip->A])) R[Ip->A] = R[Ip->A] - One;
+      if (Ip->Op == mDecrementJump) Pc = Ip->B;
+      NEXT_OPERATION;
+    Op_mIncrementTest:
+    Op_mDecrementTest: {
+      const bool Up = Ip->Op == mIncrementTest;
+      Variant& V = R[Ip->A];
+      const Variant& Limit = R[Ip->B];
+      if (VarType(V) == varInteger && VarType(Limit) == varInteger) {
+        const Int64 X = V.IntegerData() + (Up ? 1 : -1);
+        if (X == Int64(Integer(X))) {  // the usual Integer loop
+          StoreInteger(V, varInteger, X);
+          Pc = (Up ? X <= Limit.IntegerData() : X >= Limit.IntegerData()) ? Ip->D + 1 : Code[Ip->D].D;
+          NEXT_OPERATION;
+        }
+      }
+      if (!IntegerArithmetic(V, One, Up ? opAdd : opSubtract, V)) V = Up ? V + One : V - One;
+      Pc = Ordered(V, Limit, Up ? opCmpLE : opCmpGE) ? Ip->D + 1 : Code[Ip->D].D;
+      NEXT_OPERATION;
+    }
+    Op_mCallNative: CallNative(*Ip); NEXT_OPERATION;
+    Op_mSetInstance: FInstance = HandleObject(Ip->A); NEXT_OPERATION;
+    Op_mGetHostVar: R[Ip->C] = GetDynaVar(Integer(Ip->B), Integer(Ip->A)); NEXT_OPERATION;
+    Op_mSetHostVar: SetDynaVar(Integer(Ip->B), Integer(Ip->A), R[Ip->C]); NEXT_OPERATION;
+    Op_mInstanceFromVar: FInstance = VarToObj(R[Ip->A]); NEXT_OPERATION;
+    Op_mMove: R[Ip->A] = R[Ip->B]; NEXT_OPERATION;
+    Op_mCall:
+      if (FDepth >= kReturnStackSize) StackOverflow();
+      FReturnStack[FDepth++] = Pc;
+      Pc = Ip->A;
+      NEXT_OPERATION;
+    Op_mCallProcedure: {
+      if (FActive[Ip->B] == 0 && FCallDepth < kReturnStackSize) {  // not recursive: nothing to save
+        ++FActive[Ip->B];
+        FCalls[FCallDepth++] = {Ip->B, -1, 0};
+      } else {
+        SaveFrame(Ip->B, Ip->E);
+      }
+      const std::uint32_t* Bind = FSlotLists.data() + Ip->C;
+      for (std::uint32_t I = 0; I < Ip->D; ++I, Bind += 2) R[Bind[0]] = R[Bind[1]];
+      if (FDepth >= kReturnStackSize) StackOverflow();
+      FReturnStack[FDepth++] = Pc;
+      Pc = Ip->A;
+      NEXT_OPERATION;
+    }
+    Op_mReturn:
+      if (FDepth == FRunBase) return;
+      Pc = FReturnStack[--FDepth];
+      NEXT_OPERATION;
+    Op_mNewList: R[Ip->A] = VarArrayCreate({0, Integer(Ip->B)}, varVariant); NEXT_OPERATION;
+    Op_mListPut: VarArrayPut(R[Ip->C], R[Ip->B], {Integer(Ip->A)}); NEXT_OPERATION;
+    Op_mSaveFrame: SaveFrame(Ip->A, Ip->B); NEXT_OPERATION;
+    Op_mRestoreFrame:
+      if (FCallDepth > 0 && FCalls[FCallDepth - 1].Label == Ip->A && FCalls[FCallDepth - 1].Saved < 0) {
+        const std::uint32_t* Transfer = FSlotLists.data() + Ip->B;
+        for (std::uint32_t I = 0; I < Ip->C; ++I, Transfer += 2) R[Transfer[0]] = R[Transfer[1]];
+        --FActive[Ip->A];
+        --FCallDepth;
+      } else {
+        RestoreFrame(Ip->A, FSlotLists.data() + Ip->B, Ip->C);
+      }
+      NEXT_OPERATION;
+    Op_mJumpGreaterEqual:
+      if (!Ordered(R[Ip->B], R[Ip->C], opCmpGE)) Pc = Ip->D;
+      NEXT_OPERATION;
+    Op_mJumpEqual:
+      if (!(StrictEqual(R[Ip->B], R[Ip->C]))) Pc = Ip->D;
+      NEXT_OPERATION;
+    Op_mJumpLessEqual:
+      if (!Ordered(R[Ip->B], R[Ip->C], opCmpLE)) Pc = Ip->D;
+      NEXT_OPERATION;
+    Op_mJumpNotEqual:
+      if (!(!StrictEqual(R[Ip->B], R[Ip->C]))) Pc = Ip->D;
+      NEXT_OPERATION;
+    Op_mJumpGreater:
+      if (!Ordered(R[Ip->B], R[Ip->C], opCmpGT)) Pc = Ip->D;
+      NEXT_OPERATION;
+    Op_mJumpLess:
+      if (!Ordered(R[Ip->B], R[Ip->C], opCmpLT)) Pc = Ip->D;
+      NEXT_OPERATION;
+#undef NEXT_OPERATION
   } catch (...) {
     const TMicro& M = Code[Pc - 1];
     FErrorIndex = Integer(FImageIndex[Pc - 1]);
