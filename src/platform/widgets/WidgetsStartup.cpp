@@ -1,0 +1,12 @@
+// The control families' units, one entry each.
+#include "platform/widgets/WidgetsStartup.h"
+
+#include "platform/widgets/StdCtrls.h"
+
+namespace {
+const TUnitEntry Units[] = {
+    {"StdCtrls", RegisterStdCtrls, nullptr},
+};
+}  // namespace
+
+std::span<const TUnitEntry> WidgetsUnits() { return Units; }
