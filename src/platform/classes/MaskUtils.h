@@ -86,6 +86,8 @@ public:
   // The edit text showing Value: with the literals (SaveLiterals) or without, as Text gives it. Characters
   // that do not fit their position and spaces become blanks.
   WideString EditTextOf(const WideString& Value, char16_t BlankChar) const;
+  // EditText (literals and blank characters in place) laid through the mask again.
+  WideString Conformed(const WideString& EditText) const { return Lay(EditText, true, FBlank); }
   // The text of an edit text: blanks as spaces; without the literals unless they are saved, and then
   // without the blanks at the end the mask fills last (the start for a reversed mask).
   WideString TextOf(const WideString& EditText) const;
