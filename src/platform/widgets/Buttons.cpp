@@ -148,6 +148,14 @@ TRect TButtonGlyph::Draw(TCanvas* Canvas, const TRect& Client, const TPoint& Off
     Text = TSize{R.right - R.left, R.bottom - R.top};
   }
   TSize Glyph = ImageSize();
+  // Reading the glyph's pixels through its canvas is no change of the glyph.
+  TNotifyEvent Notify = FOriginal->OnChange();
+  FOriginal->SetOnChange(TNotifyEvent());
+  struct TRestore {
+    TBitmap* Bitmap;
+    TNotifyEvent Notify;
+    ~TRestore() { Bitmap->SetOnChange(Notify); }
+  } Restore{FOriginal.get(), Notify};
   const bool Horizontal = Layout == blGlyphLeft || Layout == blGlyphRight;
   const Integer Room = Horizontal ? Client.Width() : Client.Height();
   const Integer G = Horizontal ? Glyph.cx : Glyph.cy;
