@@ -1,12 +1,24 @@
-// The widgets' units in their order.
+// The control families' units, one entry each.
 #include "platform/widgets/WidgetsStartup.h"
 
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/CheckLst.h"
+#include "platform/widgets/Mask.h"
+#include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/StdCtrlsLists.h"
 
 namespace {
+// StdCtrls is written in two files: the edits and buttons, and the lists.
+void InitStdCtrls()
+{
+  RegisterStdCtrls();
+  RegisterListControls();
+}
+
 const TUnitEntry Units[] = {
-    {"StdCtrls", RegisterListControls, nullptr},
+    {"StdCtrls", InitStdCtrls, nullptr},
+    {"Buttons", RegisterButtons, nullptr},
+    {"Mask", RegisterMask, nullptr},
     {"CheckLst", RegisterCheckListControls, nullptr},
 };
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The widgets' units in their order, to run after the platform's (PlatformUnits): each registers its
-// classes with the streaming system. Windows only.
+// The control families' units in their order, after the platform's (PlatformUnits): each registers its
+// classes with the streaming system when the program starts. Windows only.
 #include <span>
 
 #include "platform/controls/Startup.h"
