@@ -1,9 +1,8 @@
 #pragma once
 // The class library's CheckLst unit: TCheckListBox, an owner-drawn list box with a check box before each
 // item. Windows only.
+#include "platform/widgets/StdCtrls.h"  // TCheckBoxState
 #include "platform/widgets/StdCtrlsLists.h"
-
-CORVANE_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed);
 
 // The check states live with the items (a record in each item's data that also holds the item's object),
 // so they follow the items when the list sorts them or makes its window again. A click on the box or the
