@@ -542,6 +542,47 @@ TEST_F(CommonDialogsTest, TheRealOpenDialogShowsAndCancelReturnsFalse)
                            [](const String& Item) { return SameText(ExtractFileExt(Item), ".dll"); }));
 }
 
+TEST_F(CommonDialogsTest, TheRealFindDialogTellsFindNextAndItsClosing)
+{
+  TDesktopInputLock InputLock;
+  TDesktopInteraction Desktop;
+  TInteractionScope UseDesktop(Desktop);
+  TFindDialog Dialog(nullptr);
+  Dialog.SetFindText("total");
+  Dialog.SetOptions({frDown, frHideWholeWord});
+  Dialog.SetPosition(TPoint{40, 50});
+  Dialog.SetOnFind(Bind<&TDialogLog::Find>(&Log));
+  Dialog.SetOnClose(Bind<&TDialogLog::Close>(&Log));
+
+  ASSERT_TRUE(Dialog.Execute());
+  HWND Wnd = Dialog.Handle();
+  ASSERT_TRUE(IsWindow(Wnd));
+  Pump(100);
+  EXPECT_TRUE(IsWindowVisible(Wnd));
+  EXPECT_EQ(Dialog.Position(), (TPoint{40, 50}));
+  auto EditText = [&] {
+    wchar_t Text[64] = {};
+    GetDlgItemTextW(Wnd, edt1, Text, 64);
+    return FromWide(Text);
+  };
+  EXPECT_EQ(EditText(), "total");
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(Wnd, chx1))) << "whole word is hidden";
+
+  // The user types, ticks Match case and presses Find Next.
+  SetDlgItemTextW(Wnd, edt1, L"Sum");
+  CheckDlgButton(Wnd, chx2, BST_CHECKED);
+  SendMessageW(Wnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(Wnd, IDOK)));
+  ASSERT_EQ(Log.Entries.size(), 1u);
+  EXPECT_EQ(Log.Entries[0], "Find Sum [frDown,frFindNext,frHideWholeWord,frMatchCase]");
+  Dialog.SetFindText("again");
+  EXPECT_EQ(EditText(), "again");
+
+  Dialog.CloseDialog();
+  ASSERT_TRUE(PumpUntil([&] { return Dialog.Handle() == nullptr; }));
+  EXPECT_EQ(Log.Entries.back(), "Close");
+  EXPECT_FALSE(IsWindow(Wnd));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // A form with one of each
 
