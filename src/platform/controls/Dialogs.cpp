@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwchar>
+
+#include <dlgs.h>
 
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/FormsDetail.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
 
 using namespace DialogsConst;
@@ -380,6 +384,251 @@ bool TDesktopInteraction::InputQuery(const String& Caption, const String& Prompt
 Integer TDesktopInteraction::ExecuteModal(TCustomForm* Form) { return Form->ExecuteModal(); }
 
 // ---------------------------------------------------------------------------------------------------
+// The desktop service: the common dialogs
+
+namespace {
+// Runs a common dialog as the class library does, task-modal: every window of the thread disabled, the
+// active window its owner and active again afterwards. A dialog that failed (not cancelled) raises.
+template <class F>
+bool RunCommonDialog(F Run)
+{
+  HWND ActiveWindow = GetActiveWindow();
+  FormsDetail::TDisabledWindows Disabled(nullptr);
+  HWND Owner = ActiveWindow ? ActiveWindow : Application ? Application->Handle() : nullptr;
+  BOOL Result = Run(Owner);
+  DWORD Error = Result ? 0 : CommDlgExtendedError();
+  Disabled.Enable();
+  if (ActiveWindow) SetActiveWindow(ActiveWindow);
+  if (Error) throw Exception(Format(SCommonDialogFailed, {Integer(Error)}));
+  return Result != FALSE;
+}
+
+// Tells Notify of Event from a dialog's hook: no exception crosses the dialog's window procedure.
+bool Tell(const TDialogNotify& Notify, TDialogEvent Event, HWND Dialog)
+{
+  if (!Notify) return true;
+  try {
+    return Notify(Event, Dialog);
+  } catch (...) {
+    if (Application) Application->HandleException(nullptr);
+    return true;
+  }
+}
+
+// The hooks find their question through the dialog's user data, set from lCustData at WM_INITDIALOG.
+template <class Q>
+Q* HookQuestion(HWND Wnd, UINT Msg, LPARAM CustData)
+{
+  if (Msg == WM_INITDIALOG) SetWindowLongPtrW(Wnd, GWLP_USERDATA, CustData);
+  return reinterpret_cast<Q*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
+}
+
+// The files of an accepted file dialog's buffer: one full path, or (several chosen) the folder and the names
+// in it.
+std::vector<String> ChosenFiles(const wchar_t* Buffer)
+{
+  std::vector<String> Files;
+  String First = FromWide(Buffer);
+  const wchar_t* Next = Buffer + std::wcslen(Buffer) + 1;
+  if (First.empty()) return Files;
+  if (!*Next) {
+    Files.push_back(First);
+    return Files;
+  }
+  String Folder = First;
+  if (Folder.back() != '\\') Folder += '\\';
+  for (; *Next; Next += std::wcslen(Next) + 1) Files.push_back(Folder + FromWide(Next));
+  return Files;
+}
+
+UINT_PTR CALLBACK FileDialogHook(HWND Wnd, UINT Msg, WPARAM, LPARAM LParam)
+{
+  LPARAM CustData = Msg == WM_INITDIALOG ? reinterpret_cast<OPENFILENAMEW*>(LParam)->lCustData : 0;
+  auto* Question = HookQuestion<TFileQuestion>(Wnd, Msg, CustData);
+  if (!Question) return 0;
+  TFileQuestion& Q = *Question;
+  HWND Dialog = GetParent(Wnd);
+  if (Msg == WM_DESTROY) {
+    Tell(Q.Notify, TDialogEvent::Close, Dialog);
+    return 0;
+  }
+  if (Msg != WM_NOTIFY) return 0;
+  auto* Notice = reinterpret_cast<OFNOTIFYW*>(LParam);
+  switch (Notice->hdr.code) {
+  case CDN_INITDONE:
+    Tell(Q.Notify, TDialogEvent::Show, Dialog);
+    break;
+  case CDN_FOLDERCHANGE:
+    Tell(Q.Notify, TDialogEvent::FolderChange, Dialog);
+    break;
+  case CDN_SELCHANGE: {
+    wchar_t Path[MAX_PATH * 4] = {};
+    if (SendMessageW(Dialog, CDM_GETFILEPATH, MAX_PATH * 4, LPARAM(Path)) > 0) Q.FileName = FromWide(Path);
+    Tell(Q.Notify, TDialogEvent::SelectionChange, Dialog);
+    break;
+  }
+  case CDN_TYPECHANGE:
+    Q.FilterIndex = Integer(Notice->lpOFN->nFilterIndex);
+    Tell(Q.Notify, TDialogEvent::TypeChange, Dialog);
+    break;
+  case CDN_FILEOK:
+    Q.Files = ChosenFiles(Notice->lpOFN->lpstrFile);
+    if (!Q.Files.empty()) Q.FileName = Q.Files.front();
+    if (!Tell(Q.Notify, TDialogEvent::CanClose, Dialog)) {
+      SetWindowLongPtrW(Wnd, DWLP_MSGRESULT, 1);
+      return 1;
+    }
+    break;
+  default:
+    break;
+  }
+  return 0;
+}
+
+// The common dialogs other than the file ones: Show when the dialog starts, Close when it ends, and the
+// font dialog's Apply button.
+template <class S, class Q>
+UINT_PTR CALLBACK PlainDialogHook(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+  LPARAM CustData = Msg == WM_INITDIALOG ? reinterpret_cast<S*>(LParam)->lCustData : 0;
+  auto* Question = HookQuestion<Q>(Wnd, Msg, CustData);
+  if (!Question) return 0;
+  if (Msg == WM_INITDIALOG) Tell(Question->Notify, TDialogEvent::Show, Wnd);
+  else if (Msg == WM_DESTROY) Tell(Question->Notify, TDialogEvent::Close, Wnd);
+  else if constexpr (std::is_same_v<Q, TFontQuestion>)
+    if (Msg == WM_COMMAND && LOWORD(WParam) == psh3) {
+      // Apply works on the font and colour shown.
+      SendMessageW(Wnd, WM_CHOOSEFONT_GETLOGFONT, 0, LPARAM(&Question->LogFont));
+      LRESULT Selected = SendDlgItemMessageW(Wnd, cmb4, CB_GETCURSEL, 0, 0);
+      if (Selected != CB_ERR) Question->Color = COLORREF(SendDlgItemMessageW(Wnd, cmb4, CB_GETITEMDATA, Selected, 0));
+      Tell(Question->Notify, TDialogEvent::Apply, Wnd);
+      return 1;
+    }
+  return Msg == WM_INITDIALOG;
+}
+
+// "text|pattern|text|pattern" as the dialogs take it: each part ended by a nul, the list by another.
+std::wstring DialogFilter(const String& Filter)
+{
+  std::wstring Result = ToWide(Filter);
+  if (Result.empty()) return Result;
+  std::replace(Result.begin(), Result.end(), L'|', L'\0');
+  if (Result.back() != L'\0') Result += L'\0';
+  Result += L'\0';
+  return Result;
+}
+}  // namespace
+
+bool TDesktopInteraction::FileDialog(TFileQuestion& Question)
+{
+  const size_t Size = (Question.Flags & OFN_ALLOWMULTISELECT) ? 65536 : MAX_PATH * 4;
+  std::wstring Offered = ToWide(Question.FileName);
+  if (Offered.size() >= Size) throw Exception(Format(SFileNameTooLong, {Question.FileName}));
+  std::vector<wchar_t> Buffer(Size, L'\0');
+  std::copy(Offered.begin(), Offered.end(), Buffer.begin());
+  std::wstring Filter = DialogFilter(Question.Filter), Title = ToWide(Question.Title);
+  std::wstring InitialDir = ToWide(Question.InitialDir), DefaultExt = ToWide(Question.DefaultExt);
+
+  OPENFILENAMEW Ofn{};
+  Ofn.lStructSize = sizeof Ofn;
+  Ofn.lpstrFilter = Filter.empty() ? nullptr : Filter.c_str();
+  Ofn.nFilterIndex = DWORD(Question.FilterIndex);
+  Ofn.lpstrFile = Buffer.data();
+  Ofn.nMaxFile = DWORD(Size);
+  Ofn.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
+  Ofn.lpstrTitle = Title.empty() ? nullptr : Title.c_str();
+  Ofn.lpstrDefExt = DefaultExt.empty() ? nullptr : DefaultExt.c_str();
+  Ofn.Flags = Question.Flags | OFN_ENABLEHOOK | OFN_EXPLORER;
+  Ofn.lpfnHook = FileDialogHook;
+  Ofn.lCustData = LPARAM(&Question);
+  bool Accepted = RunCommonDialog([&](HWND Owner) {
+    Ofn.hwndOwner = Owner;
+    return Question.Save ? GetSaveFileNameW(&Ofn) : GetOpenFileNameW(&Ofn);
+  });
+  if (!Accepted) return false;
+  Question.Files = ChosenFiles(Buffer.data());
+  Question.FileName = Question.Files.empty() ? String() : Question.Files.front();
+  Question.FilterIndex = Integer(Ofn.nFilterIndex);
+  Question.Flags = (Question.Flags & ~Cardinal(OFN_READONLY | OFN_EXTENSIONDIFFERENT)) |
+                   (Ofn.Flags & (OFN_READONLY | OFN_EXTENSIONDIFFERENT));
+  return true;
+}
+
+bool TDesktopInteraction::FontDialog(TFontQuestion& Question)
+{
+  CHOOSEFONTW Font{};
+  Font.lStructSize = sizeof Font;
+  Font.hDC = Question.PrinterDC;
+  Font.lpLogFont = &Question.LogFont;
+  Font.Flags = Question.Flags | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
+  Font.rgbColors = Question.Color;
+  Font.nSizeMin = Question.MinSize;
+  Font.nSizeMax = Question.MaxSize;
+  Font.lpfnHook = PlainDialogHook<CHOOSEFONTW, TFontQuestion>;
+  Font.lCustData = LPARAM(&Question);
+  bool Accepted = RunCommonDialog([&](HWND Owner) {
+    Font.hwndOwner = Owner;
+    return ChooseFontW(&Font);
+  });
+  if (Accepted) Question.Color = Font.rgbColors;
+  return Accepted;
+}
+
+bool TDesktopInteraction::ColorDialog(TColorQuestion& Question)
+{
+  CHOOSECOLORW Color{};
+  Color.lStructSize = sizeof Color;
+  Color.rgbResult = Question.Color;
+  Color.lpCustColors = Question.CustomColors;
+  Color.Flags = Question.Flags | CC_RGBINIT | CC_ENABLEHOOK;
+  Color.lpfnHook = PlainDialogHook<CHOOSECOLORW, TColorQuestion>;
+  Color.lCustData = LPARAM(&Question);
+  bool Accepted = RunCommonDialog([&](HWND Owner) {
+    Color.hwndOwner = Owner;
+    return ChooseColorW(&Color);
+  });
+  if (Accepted) Question.Color = Color.rgbResult;
+  return Accepted;
+}
+
+bool TDesktopInteraction::PrintDialog(TPrintQuestion& Question)
+{
+  PRINTDLGW Print{};
+  Print.lStructSize = sizeof Print;
+  Print.hDevMode = Question.DevMode;
+  Print.hDevNames = Question.DevNames;
+  Print.Flags = Question.Flags | (Question.Setup ? PD_PRINTSETUP | PD_ENABLESETUPHOOK : PD_ENABLEPRINTHOOK);
+  Print.nCopies = Question.Copies;
+  Print.nFromPage = Question.FromPage;
+  Print.nToPage = Question.ToPage;
+  Print.nMinPage = Question.MinPage;
+  Print.nMaxPage = Question.MaxPage;
+  Print.lpfnPrintHook = PlainDialogHook<PRINTDLGW, TPrintQuestion>;
+  Print.lpfnSetupHook = PlainDialogHook<PRINTDLGW, TPrintQuestion>;
+  Print.lCustData = LPARAM(&Question);
+  bool Accepted = RunCommonDialog([&](HWND Owner) {
+    Print.hwndOwner = Owner;
+    return PrintDlgW(&Print);
+  });
+  // The dialog may have replaced the handles, even when cancelled.
+  Question.DevMode = Print.hDevMode;
+  Question.DevNames = Print.hDevNames;
+  if (!Accepted) return false;
+  Question.Flags = Print.Flags & ~Cardinal(PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK | PD_PRINTSETUP);
+  Question.Copies = Print.nCopies;
+  Question.FromPage = Print.nFromPage;
+  Question.ToPage = Print.nToPage;
+  return true;
+}
+
+HWND TDesktopInteraction::FindReplace(FINDREPLACEW& Data, bool Replace)
+{
+  HWND Dialog = Replace ? ReplaceTextW(&Data) : FindTextW(&Data);
+  if (!Dialog) throw Exception(Format(SCommonDialogFailed, {Integer(CommDlgExtendedError())}));
+  return Dialog;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // The scripted service
 
 namespace {
@@ -394,32 +643,33 @@ TQuestion Asked(TQuestionKind Kind, const String& Caption, const String& Text)
 
 String Describe(const TQuestion& Question)
 {
-  static const char* const Kinds[] = {"message box", "message dialog", "input query", "modal form"};
+  static const char* const Kinds[] = {"message box", "message dialog", "input query", "modal form",
+                                      "common dialog"};
   return String(Kinds[int(Question.Kind)]) + " \"" + Question.Caption + "\": \"" + Question.Text + "\"";
 }
 }  // namespace
 
 TScriptedInteraction& TScriptedInteraction::Answer(Integer Result)
 {
-  FAnswers.push_back({TAnswerKind::Button, Result, std::nullopt, {}});
+  FAnswers.push_back({TAnswerKind::Button, Result, std::nullopt, {}, {}});
   return *this;
 }
 
 TScriptedInteraction& TScriptedInteraction::AnswerInput(const String& Value)
 {
-  FAnswers.push_back({TAnswerKind::Input, mrOk, Value, {}});
+  FAnswers.push_back({TAnswerKind::Input, mrOk, Value, {}, {}});
   return *this;
 }
 
 TScriptedInteraction& TScriptedInteraction::CancelInput()
 {
-  FAnswers.push_back({TAnswerKind::Input, mrCancel, std::nullopt, {}});
+  FAnswers.push_back({TAnswerKind::Input, mrCancel, std::nullopt, {}, {}});
   return *this;
 }
 
 TScriptedInteraction& TScriptedInteraction::AnswerForm(Integer Result, std::function<void(TCustomForm& Form)> Action)
 {
-  FAnswers.push_back({TAnswerKind::Form, Result, std::nullopt, std::move(Action)});
+  FAnswers.push_back({TAnswerKind::Form, Result, std::nullopt, std::move(Action), {}});
   return *this;
 }
 
@@ -473,6 +723,175 @@ Integer TScriptedInteraction::ExecuteModal(TCustomForm* Form)
   if (A.Action) A.Action(*Form);
   Form->SetModalResult(A.Result);
   return A.Result;
+}
+
+TScriptedInteraction& TScriptedInteraction::AcceptDialog()
+{
+  return AddDialogAnswer({});
+}
+
+TScriptedInteraction& TScriptedInteraction::AddDialogAnswer(std::function<void(TDialogQuestionRef Question)> Choose)
+{
+  FAnswers.push_back({TAnswerKind::Dialog, mrOk, std::nullopt, {}, std::move(Choose)});
+  return *this;
+}
+
+TScriptedInteraction& TScriptedInteraction::CancelDialog()
+{
+  FAnswers.push_back({TAnswerKind::Dialog, mrCancel, std::nullopt, {}, {}});
+  return *this;
+}
+
+TScriptedInteraction& TScriptedInteraction::AnswerFiles(std::vector<String> Files, Integer FilterIndex)
+{
+  return AcceptDialog<TFileQuestion>([Files = std::move(Files), FilterIndex](TFileQuestion& Question) {
+    Question.Files = Files;
+    if (FilterIndex > 0) Question.FilterIndex = FilterIndex;
+  });
+}
+
+template <class Q>
+bool TScriptedInteraction::CommonDialog(Q& Question, const String& Title)
+{
+  TQuestion Record = Asked(TQuestionKind::CommonDialog, Title, String());
+  Record.Dialog = Question;
+  TAnswer A = Next(std::move(Record), TAnswerKind::Dialog);
+  auto Tell = [&](TDialogEvent Event) { return !Question.Notify || Question.Notify(Event, nullptr); };
+  Tell(TDialogEvent::Show);
+  bool Accepted = A.Result == mrOk;
+  if (Accepted) {
+    const Integer OfferedFilter = [&] {
+      if constexpr (std::is_same_v<Q, TFileQuestion>) return Question.FilterIndex;
+      else return 0;
+    }();
+    if (A.Choose) A.Choose(&Question);
+    if constexpr (std::is_same_v<Q, TFileQuestion>) {
+      CompleteFiles(Question);
+      if (Question.FilterIndex != OfferedFilter) Tell(TDialogEvent::TypeChange);
+      Tell(TDialogEvent::SelectionChange);
+      // Refused: the user, who could not close it, cancels.
+      Accepted = Tell(TDialogEvent::CanClose);
+    }
+  }
+  Tell(TDialogEvent::Close);
+  return Accepted;
+}
+
+void TScriptedInteraction::CompleteFiles(TFileQuestion& Question)
+{
+  if (Question.Files.empty() && !Question.FileName.empty()) Question.Files.push_back(Question.FileName);
+  if (Question.Files.empty()) throw EInteractionError("The scripted answer chose no file");
+  if (Question.Files.size() > 1 && !(Question.Flags & OFN_ALLOWMULTISELECT))
+    throw EInteractionError("The scripted answer chose several files where the dialog takes one");
+  Question.Flags &= ~Cardinal(OFN_EXTENSIONDIFFERENT);
+  for (String& File : Question.Files) {
+    String Ext = ExtractFileExt(File);
+    if (Ext.empty() && !Question.DefaultExt.empty()) {
+      File += "." + Question.DefaultExt;
+      Ext = "." + Question.DefaultExt;
+    }
+    if (!Question.DefaultExt.empty() && !SameText(Ext, "." + Question.DefaultExt))
+      Question.Flags |= OFN_EXTENSIONDIFFERENT;
+    if ((Question.Flags & OFN_FILEMUSTEXIST) && !FileExists(File))
+      throw EInteractionError("The dialog does not accept \"" + File + "\": the file must exist");
+  }
+  Question.FileName = Question.Files.front();
+}
+
+bool TScriptedInteraction::FileDialog(TFileQuestion& Question) { return CommonDialog(Question, Question.Title); }
+bool TScriptedInteraction::FontDialog(TFontQuestion& Question) { return CommonDialog(Question, String()); }
+bool TScriptedInteraction::ColorDialog(TColorQuestion& Question) { return CommonDialog(Question, String()); }
+bool TScriptedInteraction::PrintDialog(TPrintQuestion& Question) { return CommonDialog(Question, String()); }
+
+namespace {
+const wchar_t* const StandInClassName = L"CorvaneScriptedFindDialog";
+
+UINT FindMessage() { return RegisterWindowMessageW(FINDMSGSTRINGW); }
+
+// The scripted find dialog's window: closing it tells its owner as the real dialog does.
+LRESULT CALLBACK StandInProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+  if (Msg != WM_CLOSE) return DefWindowProcW(Wnd, Msg, WParam, LParam);
+  if (auto* Data = reinterpret_cast<FINDREPLACEW*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA))) {
+    Data->Flags = (Data->Flags & ~DWORD(FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL)) | FR_DIALOGTERM;
+    SetWindowLongPtrW(Wnd, GWLP_USERDATA, 0);
+    SendMessageW(Data->hwndOwner, FindMessage(), 0, LPARAM(Data));
+  }
+  DestroyWindow(Wnd);
+  return 0;
+}
+}  // namespace
+
+HWND TScriptedInteraction::FindReplace(FINDREPLACEW& Data, bool Replace)
+{
+  TFindQuestion Find;
+  Find.Replace = Replace;
+  Find.FindWhat = FromWide(Data.lpstrFindWhat);
+  if (Replace) Find.ReplaceWith = FromWide(Data.lpstrReplaceWith);
+  Find.Flags = Data.Flags;
+  TQuestion Record = Asked(TQuestionKind::CommonDialog, String(), Find.FindWhat);
+  Record.Dialog = Find;
+  FQuestions.push_back(std::move(Record));
+
+  WNDCLASSW Class{};
+  if (!GetClassInfoW(GetModuleHandleW(nullptr), StandInClassName, &Class)) {
+    Class.lpfnWndProc = StandInProc;
+    Class.hInstance = GetModuleHandleW(nullptr);
+    Class.lpszClassName = StandInClassName;
+    Win32Check(RegisterClassW(&Class));
+  }
+  // Owned by the asker's window, so that it goes with it, as the real dialog does.
+  HWND Wnd = CreateWindowExW(WS_EX_TOOLWINDOW, StandInClassName, Replace ? L"Replace" : L"Find", WS_POPUP, 0, 0,
+                             0, 0, Data.hwndOwner, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!Wnd) RaiseLastOSError();
+  SetWindowLongPtrW(Wnd, GWLP_USERDATA, LONG_PTR(&Data));
+  std::erase_if(FFindDialogs, [](const auto& Open) { return !IsWindow(Open.first); });
+  FFindDialogs.emplace_back(Wnd, &Data);
+  return Wnd;
+}
+
+FINDREPLACEW& TScriptedInteraction::OpenFindDialog()
+{
+  std::erase_if(FFindDialogs, [](const auto& Open) {
+    return !IsWindow(Open.first) || !GetWindowLongPtrW(Open.first, GWLP_USERDATA);
+  });
+  if (FFindDialogs.empty()) throw EInteractionError("No find or replace dialog is open");
+  return *FFindDialogs.back().second;
+}
+
+void TScriptedInteraction::PressFindButton(Cardinal Button, const String& FindWhat, Cardinal Options,
+                                           const String& ReplaceWith)
+{
+  FINDREPLACEW& Data = OpenFindDialog();
+  const bool Replace = Data.lpstrReplaceWith != nullptr;
+  if (Button != FR_FINDNEXT && (!Replace || (Button != FR_REPLACE && Button != FR_REPLACEALL)))
+    throw EInteractionError("The open find dialog has no such button");
+  // What the edit boxes take: as much as fits.
+  auto Type = [](const String& Text, wchar_t* Box, WORD Room) {
+    std::wstring Wide = ToWide(Text).substr(0, Room ? Room - 1 : 0);
+    std::copy(Wide.begin(), Wide.end(), Box);
+    Box[Wide.size()] = L'\0';
+  };
+  Type(FindWhat, Data.lpstrFindWhat, Data.wFindWhatLen);
+  if (Replace) Type(ReplaceWith, Data.lpstrReplaceWith, Data.wReplaceWithLen);
+  struct TOptionControl {
+    DWORD Option, Locked;
+  };
+  // The replace dialog has no direction to choose.
+  const TOptionControl Controls[] = {{FR_DOWN, Replace ? ~DWORD(0) : DWORD(FR_HIDEUPDOWN | FR_NOUPDOWN)},
+                                     {FR_MATCHCASE, FR_HIDEMATCHCASE | FR_NOMATCHCASE},
+                                     {FR_WHOLEWORD, FR_HIDEWHOLEWORD | FR_NOWHOLEWORD}};
+  DWORD Flags = Data.Flags & ~DWORD(FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL | FR_DIALOGTERM);
+  for (const TOptionControl& Control : Controls)
+    if (!(Data.Flags & Control.Locked)) Flags = (Flags & ~Control.Option) | (Options & Control.Option);
+  Data.Flags = Flags | Button;
+  SendMessageW(Data.hwndOwner, FindMessage(), 0, LPARAM(&Data));
+}
+
+void TScriptedInteraction::CloseFindDialog()
+{
+  OpenFindDialog();
+  SendMessageW(FFindDialogs.back().first, WM_CLOSE, 0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------

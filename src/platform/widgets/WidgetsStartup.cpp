@@ -3,6 +3,8 @@
 
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CheckLst.h"
+#include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/ExtDlgs.h"
 #include "platform/widgets/Mask.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/StdCtrlsLists.h"
@@ -20,6 +22,8 @@ const TUnitEntry Units[] = {
     {"Buttons", RegisterButtons, nullptr},
     {"Mask", RegisterMask, nullptr},
     {"CheckLst", RegisterCheckListControls, nullptr},
+    {"Dialogs", InitializeCommonDialogs, nullptr},
+    {"ExtDlgs", InitializeExtDlgs, nullptr},
 };
 }  // namespace
 
