@@ -174,11 +174,13 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
     FGrid->KeyDown(Key, Shift);
     Key = 0;
   };
-  auto CaretAt = [&](bool AtEnd) {
+  // At an edge: the caret there, or the whole text selected.
+  auto AtSide = [&](bool Right) {
     DWORD Start = 0, End = 0;
     SendMessageW(FHandle, EM_GETSEL, WPARAM(&Start), LPARAM(&End));
-    if (Start != End) return false;
-    return AtEnd ? Integer(End) == GetTextLen() : Start == 0;
+    DWORD Length = DWORD(GetTextLen());
+    if (Right) return (Start == 0 || End == Start) && End == Length;
+    return Start == 0 && (End == 0 || End == Length);
   };
   bool Forward = FGrid->Options().Contains(goAlwaysShowEditor);
   switch (Key) {
@@ -191,10 +193,10 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
       Key = 0;
       break;
     case VK_LEFT:
-      if (Forward && CaretAt(false)) SendToGrid();
+      if (Forward && AtSide(false)) SendToGrid();
       break;
     case VK_RIGHT:
-      if (Forward && CaretAt(true)) SendToGrid();
+      if (Forward && AtSide(true)) SendToGrid();
       break;
     case VK_HOME: case VK_END:
       if (Shift.Contains(ssCtrl)) SendToGrid();
@@ -1668,7 +1670,9 @@ CORVANE_PUBLISHED(TDrawGrid, C)
 {
   C.Property("Align", &TDrawGrid::Align, &TDrawGrid::SetAlign).Default(alNone);
   C.Property<Named::TBorderStyle>("BorderStyle", &TDrawGrid::BorderStyle, &TDrawGrid::SetBorderStyle).Default(bsSingle);
-  C.Property<Named::TColor>("Color", &TDrawGrid::Color, &TDrawGrid::SetColor).Stored(&TDrawGrid::IsColorStored);
+  C.Property<Named::TColor>("Color", &TDrawGrid::Color, &TDrawGrid::SetColor)
+      .Default(clWindow)
+      .Stored(&TDrawGrid::IsColorStored);
   C.Property("ColCount", &TDrawGrid::ColCount, &TDrawGrid::SetColCount).Default(5);
   C.Property("Ctl3D", &TDrawGrid::Ctl3D, &TDrawGrid::SetCtl3D).Stored(&TDrawGrid::IsCtl3DStored);
   C.Property("DefaultColWidth", &TDrawGrid::DefaultColWidth, &TDrawGrid::SetDefaultColWidth).Default(64);

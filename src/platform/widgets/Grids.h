@@ -348,6 +348,7 @@ public:
   TMovedEvent FOnColumnMoved;
   TMovedEvent FOnRowMoved;
 
+  using TCustomControl::Canvas;
   using TControl::Color;
   using TControl::SetColor;
   using TControl::Font;
