@@ -46,6 +46,7 @@ public:
   }
   void ColumnMoved(TObject*, Integer FromIndex, Integer ToIndex) { Moves.emplace_back(FromIndex, ToIndex); }
   void TopLeftChanged(TObject*) { ++TopLeftChanges; }
+  void GetEditText(TObject*, Integer, Integer, String& Value) { Value = "[" + Value + "]"; }
 };
 
 // The form of the text-form fixture.
@@ -478,6 +479,13 @@ TEST_F(GridsTest, TypingEditsTheCellEnterCommitsAndEscapeCancels)
   EXPECT_EQ(Grid->Cells(1, 1), "9");
   EXPECT_EQ(Grid->Cells(1, 2), "");
   EXPECT_EQ(Grid->Row(), 2);
+
+  // OnGetEditText gives the text the editor starts with.
+  Grid->FOnGetEditText = Bind<&TGridLog::GetEditText>(&Log);
+  Press(VK_F2);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "[]");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Grid->Cells(1, 2), "");
 
   // Without goEditing typing does nothing.
   Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
