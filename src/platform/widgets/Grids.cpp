@@ -719,8 +719,6 @@ void TCustomGrid::ClampInView(TGridCoord Coord)
   };
   NewTopLeft.X = ClampAxis(Info.Horz, Coord.X, FTopLeft.X, MaxTopLeft.X);
   NewTopLeft.Y = ClampAxis(Info.Vert, Coord.Y, FTopLeft.Y, MaxTopLeft.Y);
-  if (Coord.X >= FFixedCols && Coord.X > Info.Horz.LastFullVisibleCell) NewTopLeft.X = std::max(NewTopLeft.X, FTopLeft.X);
-  if (Coord.Y >= FFixedRows && Coord.Y > Info.Vert.LastFullVisibleCell) NewTopLeft.Y = std::max(NewTopLeft.Y, FTopLeft.Y);
   MoveTopLeft(NewTopLeft.X, NewTopLeft.Y);
 }
 

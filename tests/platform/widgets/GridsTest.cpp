@@ -233,7 +233,7 @@ TEST_F(GridsTest, CellRectAndMouseToCellAgreeOverEveryShownCell)
         if (R.Width() <= 0 || R.Height() <= 0) continue;  // beyond the client area
         ++ShownCells;
         for (TPoint P : {TPoint{R.Left, R.Top}, TPoint{R.Right - 1, R.Bottom - 1}, TPoint{R.Left, R.Bottom - 1},
-                         TPoint{R.Right - 1 + (R.Right < Grid->ClientWidth() ? 0 : 0), R.Top}}) {
+                         TPoint{R.Right - 1, R.Top}}) {
           TGridCoord Hit = Grid->MouseCoord(P.X, P.Y);
           EXPECT_EQ(Hit.X, Col) << P.X << "," << P.Y;
           EXPECT_EQ(Hit.Y, Row) << P.X << "," << P.Y;
@@ -320,12 +320,15 @@ TEST_F(GridsTest, KeysMoveTheCurrentCellAndAskOnSelectCell)
       {VK_END, {VK_CONTROL}, 5, 39}, {VK_HOME, {VK_CONTROL}, 1, 1},
   };
   for (const Step& S : Steps) {
+    auto Before = std::make_pair(Grid->Col(), Grid->Row());
     Log.Selected.clear();
     Press(S.Key, S.Held);
     EXPECT_EQ(Grid->Col(), S.Col) << S.Key;
     EXPECT_EQ(Grid->Row(), S.Row) << S.Key;
-    bool Moved = !(Log.Selected.empty());
-    if (Moved) EXPECT_EQ(Log.Selected.back(), std::make_pair(S.Col, S.Row));
+    // OnSelectCell is asked for the new cell, and only when there is one.
+    auto Asked = Before == std::make_pair(S.Col, S.Row) ? std::vector<std::pair<Integer, Integer>>{}
+                                                        : std::vector<std::pair<Integer, Integer>>{{S.Col, S.Row}};
+    EXPECT_EQ(Log.Selected, Asked) << S.Key;
   }
   // Page down moves a page of rows and scrolls with it.
   Integer Page = Grid->VisibleRowCount();
