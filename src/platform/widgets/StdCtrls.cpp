@@ -34,6 +34,17 @@ Integer FontLineHeight(TFont* Font)
 }
 }  // namespace
 
+PTypeInfo Named::TBorderStyle::CorvaneTypeInfo()
+{
+  static const PTypeInfo Info = [] {
+    auto* Result = new TTypeInfo(*TypeInfo<TFormBorderStyle>());
+    Result->Name = "TBorderStyle";
+    Result->Data.MaxValue = bsSingle;
+    return Result;
+  }();
+  return Info;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TCustomLabel
 

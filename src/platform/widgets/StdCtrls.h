@@ -17,7 +17,10 @@ CORVANE_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed);
 namespace Named {
 // The class library's TBorderStyle is the subrange bsNone..bsSingle of the form's border styles; its
 // setters reject the others.
-CORVANE_NAMED_TYPE(TBorderStyle, TFormBorderStyle);
+struct TBorderStyle {
+  using CorvaneValue = TFormBorderStyle;
+  static PTypeInfo CorvaneTypeInfo();
+};
 // The check box's alignment, TAlignment's subrange taLeftJustify..taRightJustify.
 CORVANE_NAMED_TYPE(TLeftRight, TAlignment);
 }  // namespace Named

@@ -100,12 +100,6 @@ void OwnerDraw(TWinControl& Control, TFont* Font, TCanvas& Canvas, DRAWITEMSTRUC
 }
 }  // namespace
 
-PTypeInfo CorvaneTypeInfo(TRect*)
-{
-  static const TTypeInfo Info{tkRecord, "TRect", {}};
-  return &Info;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // TListBoxStrings: the items of a list box, kept by the list box's window.
 

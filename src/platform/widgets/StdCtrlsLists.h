@@ -16,9 +16,6 @@ CORVANE_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFi
 CORVANE_ENUM(TOwnerDrawStateItem, odSelected, odGrayed, odDisabled, odChecked, odFocused);
 CORVANE_SET(TOwnerDrawState, TOwnerDrawStateItem);
 
-// The type info of TRect (a record), for the events that pass one.
-PTypeInfo CorvaneTypeInfo(TRect*);
-
 CORVANE_EVENT(TDrawItemEvent, void(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State));
 CORVANE_EVENT(TMeasureItemEvent, void(TWinControl* Control, Integer Index, Integer& Height));
 

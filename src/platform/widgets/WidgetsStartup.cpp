@@ -5,6 +5,7 @@
 #include "platform/widgets/CheckLst.h"
 #include "platform/widgets/CommonDialogs.h"
 #include "platform/widgets/ExtDlgs.h"
+#include "platform/widgets/Grids.h"
 #include "platform/widgets/Mask.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/StdCtrlsLists.h"
@@ -24,6 +25,7 @@ const TUnitEntry Units[] = {
     {"CheckLst", RegisterCheckListControls, nullptr},
     {"Dialogs", InitializeCommonDialogs, nullptr},
     {"ExtDlgs", InitializeExtDlgs, nullptr},
+    {"Grids", RegisterGridsClasses, nullptr},
 };
 }  // namespace
 
