@@ -339,6 +339,7 @@ void TCustomEdit::SetMaxLength(Integer Value)
   if (Value == FMaxLength) return;
   FMaxLength = Value;
   if (HandleAllocated()) SendMessageW(FHandle, EM_LIMITTEXT, WPARAM(Value), 0);
+  FLimitedText = Value > 0 ? Text() : String();
 }
 
 void TCustomEdit::SetPasswordChar(Char Value)
@@ -439,9 +440,17 @@ void TCustomEdit::DoEnter()
   TWinControl::DoEnter();
 }
 
+// Wine's EDIT also notifies EN_CHANGE for a key it refused at MaxLength, which changed nothing: with a
+// limit the text is compared with the last one seen, so that OnChange means a change.
 void TCustomEdit::CNCommand(TWMCommand& Message)
 {
-  if (Message.NotifyCode == EN_CHANGE && !FCreating) Change();
+  if (Message.NotifyCode != EN_CHANGE || FCreating) return;
+  if (FMaxLength > 0) {
+    String Now = Text();
+    if (Now == FLimitedText) return;
+    FLimitedText = std::move(Now);
+  }
+  Change();
 }
 
 // A single-line EDIT tells its own changes (EN_CHANGE); the text of an edit without a window, or of a
@@ -449,6 +458,7 @@ void TCustomEdit::CNCommand(TWMCommand& Message)
 void TCustomEdit::CMTextChanged(TMessage& Message)
 {
   InheritedMessage(Message);
+  if (FMaxLength > 0) FLimitedText = Text();
   if (!HandleAllocated() || (GetWindowLongW(FHandle, GWL_STYLE) & ES_MULTILINE) != 0) Change();
 }
 
@@ -1020,26 +1030,25 @@ void TCustomStaticText::Loaded()
   AdjustBounds();
 }
 
-// With AutoSize: the size of the one-line text and the border; a right-aligned text keeps its right edge.
+// With AutoSize: the extent of the caption as written (ampersands included) and room for any border, as
+// the class library sizes it, whatever the alignment.
 void TCustomStaticText::AdjustBounds()
 {
   if (ComponentState().Contains(csReading) || ComponentState().Contains(csLoading) || !FAutoSize) return;
   std::wstring Wide = ToWide(Caption());
-  if (Wide.empty() || (FShowAccelChar && Wide == L"&")) Wide += L' ';
   HDC DC = GetDC(nullptr);
   HGDIOBJ Old = SelectObject(DC, Font()->Handle());
-  RECT R{0, 0, 0, 0};
-  DrawTextW(DC, Wide.c_str(), int(Wide.size()), &R,
-            DT_CALCRECT | DT_EXPANDTABS | DT_SINGLELINE | (FShowAccelChar ? 0 : DT_NOPREFIX));
+  SIZE Extent{0, 0};
+  GetTextExtentPoint32W(DC, Wide.c_str(), int(Wide.size()), &Extent);
+  if (Wide.empty()) {  // the height of a line still
+    TEXTMETRICW Metrics{};
+    GetTextMetricsW(DC, &Metrics);
+    Extent.cy = Metrics.tmHeight;
+  }
   SelectObject(DC, Old);
   ReleaseDC(nullptr, DC);
-  static constexpr Integer BorderMargins[] = {0, 2, 2};  // WS_BORDER and SS_SUNKEN: one pixel a side
-  const Integer NewWidth = R.right + BorderMargins[FBorderStyle];
-  const Integer NewHeight = R.bottom + BorderMargins[FBorderStyle];
-  Integer X = Left();
-  if (FAlignment == taRightJustify) X += Width() - NewWidth;
-  else if (FAlignment == taCenter) X += (Width() - NewWidth) / 2;
-  SetBounds(X, Top(), NewWidth, NewHeight);
+  SetBounds(Left(), Top(), Extent.cx + GetSystemMetrics(SM_CXBORDER) * 4,
+            Extent.cy + GetSystemMetrics(SM_CYBORDER) * 4);
 }
 
 void TCustomStaticText::SetAlignment(TAlignment Value)

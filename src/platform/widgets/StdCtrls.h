@@ -184,6 +184,7 @@ private:
   bool FOEMConvert = false;
   bool FReadOnly = false;
   bool FModified = false;  // kept while the window is not there
+  String FLimitedText;     // with MaxLength, the text as the last OnChange left it
   bool FCreating = false;
 };
 
@@ -403,6 +404,7 @@ protected:
 
 private:
   void TurnSiblingsOff();
+  void WMSetFocus(TMessage& Message);
   void CNCommand(TWMCommand& Message);
   void CMDialogChar(TCMDialogChar& Message);
 

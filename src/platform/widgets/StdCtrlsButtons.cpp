@@ -278,6 +278,7 @@ CORVANE_PUBLISHED(TRadioButton, C)
   C.Property("OnMouseUp", &TRadioButton::FOnMouseUp, &TRadioButton::FOnMouseUp);
   C.Property("OnStartDrag", &TRadioButton::FOnStartDrag, &TRadioButton::FOnStartDrag);
 
+  C.Message(WM_SETFOCUS, &TRadioButton::WMSetFocus);
   C.Message(CN_COMMAND, &TRadioButton::CNCommand);
   C.Message(CM_DIALOGCHAR, &TRadioButton::CMDialogChar);
 }
@@ -331,8 +332,17 @@ void TRadioButton::TurnSiblingsOff()
       Sibling->SetChecked(false);
 }
 
-// BN_CLICKED also comes when the button gets the focus unchecked (an arrow key moved it there), which
-// checks it as a click does.
+// A radio button that gets the focus unchecked, other than by a click in progress (an arrow key moved it
+// there), is clicked: Windows' own button notifies BN_CLICKED then, Wine's does not. The click goes the
+// way of the notification, so that a radio group may still refuse it; on Windows the second one finds
+// the button checked and does nothing.
+void TRadioButton::WMSetFocus(TMessage& Message)
+{
+  InheritedMessage(Message);
+  if (!FChecked && GetCapture() != FHandle && HandleAllocated())
+    Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED), LPARAM(FHandle));
+}
+
 void TRadioButton::CNCommand(TWMCommand& Message)
 {
   switch (Message.NotifyCode) {
