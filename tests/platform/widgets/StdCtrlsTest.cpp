@@ -752,10 +752,8 @@ TEST_F(StdCtrlsTest, AFormOfTheStandardControlsLoadsShowsPaintsAndWritesBackTheS
   EXPECT_EQ(GetScrollPos(Timeout->Handle(), SB_CTL), 30);
   EXPECT_EQ(SendMessageW(Tcp->Handle(), BM_GETCHECK, 0, 0), LRESULT(BST_CHECKED));
   EXPECT_EQ(SendMessageW(Isolation->Buttons(1)->Handle(), BM_GETCHECK, 0, 0), LRESULT(BST_CHECKED));
-  if (const char* Shot = std::getenv("CORVANE_STDCTRLS_SHOT")) {
-    std::unique_ptr<TBitmap> Image = Form->GetFormImage();
-    Image->SaveToFile(Shot);
-  }
+  // Time for a person to take a look at the form as shown (xwd -root), when CORVANE_STDCTRLS_LOOK is set.
+  if (std::getenv("CORVANE_STDCTRLS_LOOK")) Pump(4000);
 
   // Each label painted text on the form: its rectangle holds pixels other than the form's face.
   std::unique_ptr<TBitmap> Image = Form->GetFormImage();

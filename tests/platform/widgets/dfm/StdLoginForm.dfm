@@ -5,7 +5,7 @@ object LoginForm: TStdLoginForm
   AutoScroll = False
   BorderStyle = bsDialog
   Caption = 'Connect to Database'
-  ClientHeight = 410
+  ClientHeight = 352
   ClientWidth = 312
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
@@ -151,7 +151,7 @@ object LoginForm: TStdLoginForm
   end
   object OkButton: TButton
     Left = 140
-    Top = 372
+    Top = 316
     Width = 75
     Height = 25
     Caption = 'OK'
@@ -161,7 +161,7 @@ object LoginForm: TStdLoginForm
   end
   object CancelButton: TButton
     Left = 221
-    Top = 372
+    Top = 316
     Width = 75
     Height = 25
     Cancel = True
