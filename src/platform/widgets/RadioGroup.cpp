@@ -154,9 +154,11 @@ void TCustomRadioGroup::SetButtonCount(Integer Value)
   while (ButtonCount() > Value) delete FButtons.back();  // its destructor takes it off the list
 }
 
+// An index read from a form past the lines it has stops at the last button, as ItemIndex set in code does.
 void TCustomRadioGroup::UpdateButtons()
 {
   SetButtonCount(FItems->Count());
+  FItemIndex = std::clamp(FItemIndex, -1, ButtonCount() - 1);
   for (Integer I = 0; I < ButtonCount(); ++I) FButtons[size_t(I)]->SetCaption(FItems->Strings(I));
   if (FItemIndex >= 0) {
     FUpdating = true;

@@ -966,6 +966,7 @@ void TScrollBar::Scroll(TScrollCode ScrollCode, Integer& ScrollPos) { FOnScroll(
 // The step a scroll message asks for, within the range; OnScroll may move it before the bar takes it.
 void TScrollBar::DoScroll(TWMScroll& Message)
 {
+  if (Message.ScrollCode < SB_LINEUP || Message.ScrollCode > SB_ENDSCROLL) return;
   Integer NewPos = FPosition;
   const auto Code = TScrollCode(Message.ScrollCode);
   switch (Code) {
@@ -986,7 +987,6 @@ void TScrollBar::DoScroll(TWMScroll& Message)
     case scBottom: NewPos = FMax; break;
     case scEndScroll: break;
   }
-  if (Message.ScrollCode > SB_ENDSCROLL) return;
   Integer ScrollPos = std::clamp(NewPos, FMin, LastPosition());
   Scroll(Code, ScrollPos);
   SetPosition(ScrollPos);

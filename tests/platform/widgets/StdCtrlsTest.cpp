@@ -778,3 +778,23 @@ TEST_F(StdCtrlsTest, AFormOfTheStandardControlsLoadsShowsPaintsAndWritesBackTheS
   ObjectBinaryToText(Binary, Text);
   EXPECT_EQ(WithoutCarriageReturns(Text.DataString()), WithoutCarriageReturns(Original));
 }
+
+// A radio group read with an index past its lines ends on its last button, never past its buttons.
+TEST_F(StdCtrlsTest, ARadioGroupReadWithAnIndexPastItsItemsStopsAtTheLastButton)
+{
+  if (!GetClass("TStdLoginForm")) RegisterClass(TStdLoginForm::StaticClass());
+  TStringStream Layout("object LoginForm: TStdLoginForm\n"
+                       "  object Group: TRadioGroup\n"
+                       "    ItemIndex = 5\n"
+                       "    Items.Strings = (\n"
+                       "      'One'\n"
+                       "      'Two')\n"
+                       "  end\n"
+                       "end\n");
+  std::unique_ptr<TStdLoginForm> Form(TCustomForm::Create<TStdLoginForm>(nullptr, Layout));
+  auto* Group = dynamic_cast<TRadioGroup*>(Form->FindComponent("Group"));
+  ASSERT_NE(Group, nullptr);
+  ASSERT_EQ(Group->ButtonCount(), 2);
+  EXPECT_EQ(Group->ItemIndex(), 1);
+  EXPECT_TRUE(Group->Buttons(1)->Checked());
+}
