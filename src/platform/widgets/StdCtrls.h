@@ -1,7 +1,8 @@
 #pragma once
-// The class library's StdCtrls unit: the label, and the controls that wrap the Windows ones (EDIT, BUTTON),
-// driven by their messages and answering their notifications, which come back to the control reflected
-// as CN_COMMAND. Windows only.
+// The class library's StdCtrls unit (less its list and combo boxes, StdCtrlsLists.h): the label and the
+// group box, painted by the controls themselves, and the controls that wrap the Windows ones (EDIT,
+// BUTTON, SCROLLBAR, STATIC), driven by their messages and answering their notifications, which come back
+// to the control reflected (CN_COMMAND, CN_HSCROLL). Windows only.
 #include <memory>
 
 #include "platform/classes/Strings.h"
