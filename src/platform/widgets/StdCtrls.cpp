@@ -1,4 +1,5 @@
-// The StdCtrls unit: TLabel, TEdit, TButton, TCheckBox.
+// The StdCtrls unit's text controls (the label, the edit and the memo over the Windows EDIT, the static
+// text over STATIC), the group box and the scroll bar; the buttons are in StdCtrlsButtons.cpp.
 #include "platform/widgets/StdCtrls.h"
 
 #include <algorithm>
@@ -9,18 +10,6 @@
 #include "platform/win/WinUtils.h"
 
 namespace {
-// True when Caption marks Key as its accelerator ("&Yes" for Y), in any case; "&&" is a plain ampersand.
-bool IsAccel(Word Key, const String& Caption)
-{
-  size_t Amp = 0;
-  while ((Amp = Caption.find('&', Amp)) != String::npos && Amp + 1 < Caption.size()) {
-    if (Caption[Amp + 1] != '&')
-      return std::toupper(static_cast<unsigned char>(Caption[Amp + 1])) == std::toupper(Key & 0xFF);
-    Amp += 2;
-  }
-  return false;
-}
-
 // The height of a line of Font on the screen.
 Integer FontLineHeight(TFont* Font)
 {
@@ -43,6 +32,17 @@ PTypeInfo Named::TBorderStyle::CorvaneTypeInfo()
     return Result;
   }();
   return Info;
+}
+
+bool IsAccel(Word Key, const String& Caption)
+{
+  size_t Amp = 0;
+  while ((Amp = Caption.find('&', Amp)) != String::npos && Amp + 1 < Caption.size()) {
+    if (Caption[Amp + 1] != '&')
+      return std::toupper(static_cast<unsigned char>(Caption[Amp + 1])) == std::toupper(Key & 0xFF);
+    Amp += 2;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -350,6 +350,7 @@ void TCustomEdit::SetMaxLength(Integer Value)
   if (Value == FMaxLength) return;
   FMaxLength = Value;
   if (HandleAllocated()) SendMessageW(FHandle, EM_LIMITTEXT, WPARAM(Value), 0);
+  FLimitedText = Value > 0 ? Text() : String();
 }
 
 void TCustomEdit::SetPasswordChar(Char Value)
@@ -450,9 +451,17 @@ void TCustomEdit::DoEnter()
   TWinControl::DoEnter();
 }
 
+// Wine's EDIT also notifies EN_CHANGE for a key it refused at MaxLength, which changed nothing: with a
+// limit the text is compared with the last one seen, so that OnChange means a change.
 void TCustomEdit::CNCommand(TWMCommand& Message)
 {
-  if (Message.NotifyCode == EN_CHANGE && !FCreating) Change();
+  if (Message.NotifyCode != EN_CHANGE || FCreating) return;
+  if (FMaxLength > 0) {
+    String Now = Text();
+    if (Now == FLimitedText) return;
+    FLimitedText = std::move(Now);
+  }
+  Change();
 }
 
 // A single-line EDIT tells its own changes (EN_CHANGE); the text of an edit without a window, or of a
@@ -460,6 +469,7 @@ void TCustomEdit::CNCommand(TWMCommand& Message)
 void TCustomEdit::CMTextChanged(TMessage& Message)
 {
   InheritedMessage(Message);
+  if (FMaxLength > 0) FLimitedText = Text();
   if (!HandleAllocated() || (GetWindowLongW(FHandle, GWL_STYLE) & ES_MULTILINE) != 0) Change();
 }
 
@@ -736,237 +746,420 @@ CORVANE_PUBLISHED(TMemo, C)
 }
 
 // ---------------------------------------------------------------------------------------------------
-// TButtonControl, TButton
+// TCustomGroupBox, TGroupBox
 
-CORVANE_PUBLISHED(TButtonControl, C) {}
-
-TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
-
-CORVANE_PUBLISHED(TButton, C)
+CORVANE_PUBLISHED(TCustomGroupBox, C)
 {
-  C.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
-  C.Property<Named::TCaption>("Caption", &TButton::Caption, &TButton::SetCaption);
-  C.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
-  C.Property<Named::TCursor>("DragCursor", &TButton::DragCursor, &TButton::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TButton::DragMode, &TButton::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TButton::Enabled, &TButton::SetEnabled).Default(true);
-  C.Property("Font", &TButton::Font, &TButton::SetFont).Stored(&TButton::IsFontStored);
-  C.Property<Named::TModalResult>("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
-  C.Property("ParentFont", &TButton::ParentFont, &TButton::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TButton::ParentShowHint, &TButton::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TButton::ShowHint, &TButton::SetShowHint).Stored(&TButton::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TButton::TabOrder, &TButton::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TButton::TabStop, &TButton::SetTabStop).Default(true);
-  C.Property("Visible", &TButton::Visible, &TButton::SetVisible).Default(true);
-  C.Property("OnClick", &TButton::FOnClick, &TButton::FOnClick);
-  C.Property("OnDragDrop", &TButton::FOnDragDrop, &TButton::FOnDragDrop);
-  C.Property("OnDragOver", &TButton::FOnDragOver, &TButton::FOnDragOver);
-  C.Property("OnEndDrag", &TButton::FOnEndDrag, &TButton::FOnEndDrag);
-  C.Property("OnEnter", &TButton::FOnEnter, &TButton::FOnEnter);
-  C.Property("OnExit", &TButton::FOnExit, &TButton::FOnExit);
-  C.Property("OnKeyDown", &TButton::FOnKeyDown, &TButton::FOnKeyDown);
-  C.Property("OnKeyPress", &TButton::FOnKeyPress, &TButton::FOnKeyPress);
-  C.Property("OnKeyUp", &TButton::FOnKeyUp, &TButton::FOnKeyUp);
-  C.Property("OnMouseDown", &TButton::FOnMouseDown, &TButton::FOnMouseDown);
-  C.Property("OnMouseMove", &TButton::FOnMouseMove, &TButton::FOnMouseMove);
-  C.Property("OnMouseUp", &TButton::FOnMouseUp, &TButton::FOnMouseUp);
-  C.Property("OnStartDrag", &TButton::FOnStartDrag, &TButton::FOnStartDrag);
-
-  C.Message(CN_COMMAND, &TButton::CNCommand);
-  C.Message(CM_DIALOGKEY, &TButton::CMDialogKey);
-  C.Message(CM_DIALOGCHAR, &TButton::CMDialogChar);
-  C.Message(CM_FOCUSCHANGED, &TButton::CMFocusChanged);
+  C.Message(CM_DIALOGCHAR, &TCustomGroupBox::CMDialogChar);
+  C.Message(CM_TEXTCHANGED, &TCustomGroupBox::CMTextChanged);
+  C.Message(CM_FONTCHANGED, &TCustomGroupBox::CMFontChanged);
 }
 
-TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner)
+TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner)
 {
-  FControlStyle = TControlStyle{csSetCaption, csDoubleClicks};
-  SetBounds(0, 0, 75, 25);
-  SetTabStop(true);
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
+                                csReplicatable};
+  SetBounds(0, 0, 185, 105);
 }
 
-void TButton::CreateParams(TCreateParams& Params)
+// The frame and the caption are drawn by Paint; a resize repaints what changed, not the whole box.
+void TCustomGroupBox::CreateParams(TCreateParams& Params)
 {
-  TButtonControl::CreateParams(Params);
-  CreateSubClass(Params, L"BUTTON");
-  Params.Style |= FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  TCustomControl::CreateParams(Params);
+  Params.WindowClass.style &= ~UINT(CS_HREDRAW | CS_VREDRAW);
 }
 
-void TButton::CreateWnd()
+// The controls inside keep off the frame and the caption's line.
+void TCustomGroupBox::AlignControls(TControl* AControl, TRect& Rect)
 {
-  TButtonControl::CreateWnd();
-  FActive = FDefault;
+  Canvas()->SetFont(Font());
+  Rect.Top += Canvas()->TextHeight("0");
+  const Integer Inset = Ctl3D() ? 2 : 1;
+  Rect = TRect(Rect.Left + Inset, Rect.Top + Inset, Rect.Right - Inset, Rect.Bottom - Inset);
+  TCustomControl::AlignControls(AControl, Rect);
 }
 
-void TButton::SetButtonStyle(bool ADefault)
+void TCustomGroupBox::Paint()
 {
-  if (!HandleAllocated()) return;
-  const DWORD Style = ADefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-  if ((GetWindowLongW(FHandle, GWL_STYLE) & 0x0F) != Style) SendMessageW(FHandle, BM_SETSTYLE, Style, TRUE);
-}
-
-void TButton::SetDefault(bool Value)
-{
-  if (Value == FDefault) return;
-  FDefault = Value;
-  if (!HandleAllocated()) return;
-  // The focused button keeps the default frame; otherwise the new default takes it.
-  TWinControl* Focused = nullptr;
-  if (TCustomForm* Form = GetParentForm(this)) Focused = Form->ActiveControl();
-  if (!dynamic_cast<TButton*>(Focused)) {
-    FActive = Value;
-    SetButtonStyle(Value);
+  TCanvas* Canvas = this->Canvas();
+  Canvas->SetFont(Font());
+  const Integer H = Canvas->TextHeight("0");
+  TRect R(0, H / 2 - 1, Width(), Height());
+  Canvas->Brush()->SetStyle(bsSolid);
+  if (Ctl3D()) {
+    R = TRect(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
+    Canvas->Brush()->SetColor(clBtnHighlight);
+    Canvas->FrameRect(R);
+    R = TRect(R.Left - 1, R.Top - 1, R.Right - 1, R.Bottom - 1);
+    Canvas->Brush()->SetColor(clBtnShadow);
+  } else {
+    Canvas->Brush()->SetColor(clWindowFrame);
   }
+  Canvas->FrameRect(R);
+  const String Text = Caption();
+  if (Text.empty()) return;
+  std::wstring Wide = ToWide(Text);
+  RECT TextRect{8, 0, 0, H};
+  HDC DC = Canvas->Handle();
+  DrawTextW(DC, Wide.c_str(), int(Wide.size()), &TextRect, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+  Canvas->Brush()->SetColor(Color());
+  Canvas->FillRect(TRect(TextRect.left, TextRect.top, TextRect.right, TextRect.bottom));
+  SetBkMode(DC, TRANSPARENT);
+  SetTextColor(DC, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
+  DrawTextW(DC, Wide.c_str(), int(Wide.size()), &TextRect, DT_LEFT | DT_SINGLELINE);
 }
 
-void TButton::Click()
-{
-  if (TCustomForm* Form = GetParentForm(this); Form && FModalResult != mrNone)
-    Form->SetModalResult(FModalResult);
-  TButtonControl::Click();
-}
-
-void TButton::CNCommand(TWMCommand& Message)
-{
-  if (Message.NotifyCode == BN_CLICKED) Click();
-}
-
-void TButton::CMDialogKey(TWMKey& Message)
-{
-  if (((Message.CharCode == VK_RETURN && FActive) || (Message.CharCode == VK_ESCAPE && FCancel)) &&
-      KeyDataToShiftState(Message.KeyData).Empty() && CanFocus()) {
-    Click();
-    Message.Result = 1;
-    return;
-  }
-  InheritedMessage(Message);
-}
-
-void TButton::CMDialogChar(TCMDialogChar& Message)
+void TCustomGroupBox::CMDialogChar(TCMDialogChar& Message)
 {
   if (IsAccel(Message.CharCode, Caption()) && CanFocus()) {
-    Click();
+    TWinControl* First = FindNextControl(nullptr, true, true, false);
+    if (!First) First = FindNextControl(nullptr, true, false, false);
+    if (First) First->SetFocus();
     Message.Result = 1;
     return;
   }
   InheritedMessage(Message);
 }
 
-// The button with the focus shows the default frame; when the focus is on something else than a button,
-// the Default button shows it.
-void TButton::CMFocusChanged(TCMFocusChanged& Message)
+void TCustomGroupBox::CMTextChanged(TMessage& Message)
 {
-  if (dynamic_cast<TButton*>(Message.Sender)) FActive = Message.Sender == this;
-  else FActive = FDefault;
-  SetButtonStyle(FActive);
   InheritedMessage(Message);
+  Invalidate();
+}
+
+void TCustomGroupBox::CMFontChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  Realign();
+  Invalidate();
+}
+
+CORVANE_PUBLISHED(TGroupBox, C)
+{
+  C.Property("Align", &TGroupBox::Align, &TGroupBox::SetAlign).Default(alNone);
+  C.Property<Named::TCaption>("Caption", &TGroupBox::Caption, &TGroupBox::SetCaption);
+  C.Property<Named::TColor>("Color", &TGroupBox::Color, &TGroupBox::SetColor).Stored(&TGroupBox::IsColorStored);
+  C.Property("Ctl3D", &TGroupBox::Ctl3D, &TGroupBox::SetCtl3D).Default(true);
+  C.Property<Named::TCursor>("DragCursor", &TGroupBox::DragCursor, &TGroupBox::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TGroupBox::DragMode, &TGroupBox::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TGroupBox::Enabled, &TGroupBox::SetEnabled).Default(true);
+  C.Property("Font", &TGroupBox::Font, &TGroupBox::SetFont).Stored(&TGroupBox::IsFontStored);
+  C.Property("ParentColor", &TGroupBox::ParentColor, &TGroupBox::SetParentColor).Default(true);
+  C.Property("ParentCtl3D", &TGroupBox::ParentCtl3D, &TGroupBox::SetParentCtl3D).Default(true);
+  C.Property("ParentFont", &TGroupBox::ParentFont, &TGroupBox::SetParentFont).Default(true);
+  C.Property("ParentShowHint", &TGroupBox::ParentShowHint, &TGroupBox::SetParentShowHint).Default(true);
+  C.Property("ShowHint", &TGroupBox::ShowHint, &TGroupBox::SetShowHint).Stored(&TGroupBox::IsShowHintStored);
+  C.Property<Named::TTabOrder>("TabOrder", &TGroupBox::TabOrder, &TGroupBox::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TGroupBox::TabStop, &TGroupBox::SetTabStop).Default(false);
+  C.Property("Visible", &TGroupBox::Visible, &TGroupBox::SetVisible).Default(true);
+  C.Property("OnClick", &TGroupBox::FOnClick, &TGroupBox::FOnClick);
+  C.Property("OnDblClick", &TGroupBox::FOnDblClick, &TGroupBox::FOnDblClick);
+  C.Property("OnDragDrop", &TGroupBox::FOnDragDrop, &TGroupBox::FOnDragDrop);
+  C.Property("OnDragOver", &TGroupBox::FOnDragOver, &TGroupBox::FOnDragOver);
+  C.Property("OnEndDrag", &TGroupBox::FOnEndDrag, &TGroupBox::FOnEndDrag);
+  C.Property("OnEnter", &TGroupBox::FOnEnter, &TGroupBox::FOnEnter);
+  C.Property("OnExit", &TGroupBox::FOnExit, &TGroupBox::FOnExit);
+  C.Property("OnMouseDown", &TGroupBox::FOnMouseDown, &TGroupBox::FOnMouseDown);
+  C.Property("OnMouseMove", &TGroupBox::FOnMouseMove, &TGroupBox::FOnMouseMove);
+  C.Property("OnMouseUp", &TGroupBox::FOnMouseUp, &TGroupBox::FOnMouseUp);
+  C.Property("OnStartDrag", &TGroupBox::FOnStartDrag, &TGroupBox::FOnStartDrag);
 }
 
 // ---------------------------------------------------------------------------------------------------
-// TCustomCheckBox, TCheckBox
+// TScrollBar
 
-CORVANE_PUBLISHED(TCustomCheckBox, C)
+CORVANE_PUBLISHED(TScrollBar, C)
 {
-  C.Message(CN_COMMAND, &TCustomCheckBox::CNCommand);
-  C.Message(CM_DIALOGCHAR, &TCustomCheckBox::CMDialogChar);
+  C.Property("Align", &TScrollBar::Align, &TScrollBar::SetAlign).Default(alNone);
+  C.Property("Ctl3D", &TScrollBar::Ctl3D, &TScrollBar::SetCtl3D).Default(true);
+  C.Property<Named::TCursor>("DragCursor", &TScrollBar::DragCursor, &TScrollBar::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TScrollBar::DragMode, &TScrollBar::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TScrollBar::Enabled, &TScrollBar::SetEnabled).Default(true);
+  C.Property("Kind", &TScrollBar::Kind, &TScrollBar::SetKind).Default(sbHorizontal);
+  C.Property<Named::TScrollBarInc>("LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange).Default(1);
+  C.Property("Max", &TScrollBar::Max, &TScrollBar::SetMax).Default(100);
+  C.Property("Min", &TScrollBar::Min, &TScrollBar::SetMin).Default(0);
+  C.Property("PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize);
+  C.Property("ParentCtl3D", &TScrollBar::ParentCtl3D, &TScrollBar::SetParentCtl3D).Default(true);
+  C.Property("ParentShowHint", &TScrollBar::ParentShowHint, &TScrollBar::SetParentShowHint).Default(true);
+  C.Property("Position", &TScrollBar::Position, &TScrollBar::SetPosition).Default(0);
+  C.Property("ShowHint", &TScrollBar::ShowHint, &TScrollBar::SetShowHint).Stored(&TScrollBar::IsShowHintStored);
+  C.Property<Named::TScrollBarInc>("SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange).Default(1);
+  C.Property<Named::TTabOrder>("TabOrder", &TScrollBar::TabOrder, &TScrollBar::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TScrollBar::TabStop, &TScrollBar::SetTabStop).Default(true);
+  C.Property("Visible", &TScrollBar::Visible, &TScrollBar::SetVisible).Default(true);
+  C.Property("OnChange", &TScrollBar::FOnChange, &TScrollBar::FOnChange);
+  C.Property("OnDragDrop", &TScrollBar::FOnDragDrop, &TScrollBar::FOnDragDrop);
+  C.Property("OnDragOver", &TScrollBar::FOnDragOver, &TScrollBar::FOnDragOver);
+  C.Property("OnEndDrag", &TScrollBar::FOnEndDrag, &TScrollBar::FOnEndDrag);
+  C.Property("OnEnter", &TScrollBar::FOnEnter, &TScrollBar::FOnEnter);
+  C.Property("OnExit", &TScrollBar::FOnExit, &TScrollBar::FOnExit);
+  C.Property("OnKeyDown", &TScrollBar::FOnKeyDown, &TScrollBar::FOnKeyDown);
+  C.Property("OnKeyPress", &TScrollBar::FOnKeyPress, &TScrollBar::FOnKeyPress);
+  C.Property("OnKeyUp", &TScrollBar::FOnKeyUp, &TScrollBar::FOnKeyUp);
+  C.Property("OnScroll", &TScrollBar::FOnScroll, &TScrollBar::FOnScroll);
+  C.Property("OnStartDrag", &TScrollBar::FOnStartDrag, &TScrollBar::FOnStartDrag);
+
+  C.Message(CN_HSCROLL, &TScrollBar::CNScroll);
+  C.Message(CN_VSCROLL, &TScrollBar::CNScroll);
+  C.Message(CN_CTLCOLORSCROLLBAR, &TScrollBar::CNCtlColorScrollBar);
 }
 
-TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner)
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner)
 {
-  FControlStyle = TControlStyle{csSetCaption, csDoubleClicks};
-  SetBounds(0, 0, 97, 17);
+  FControlStyle = TControlStyle{csFramed, csDoubleClicks, csOpaque};
+  SetBounds(0, 0, 121, GetSystemMetrics(SM_CYHSCROLL));
   SetTabStop(true);
 }
 
-void TCustomCheckBox::CreateParams(TCreateParams& Params)
+void TScrollBar::CreateParams(TCreateParams& Params)
 {
-  TButtonControl::CreateParams(Params);
-  CreateSubClass(Params, L"BUTTON");
-  Params.Style |= BS_3STATE;
-  if (FAlignment == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+  TWinControl::CreateParams(Params);
+  CreateSubClass(Params, L"SCROLLBAR");
+  Params.Style |= FKind == sbHorizontal ? SBS_HORZ : SBS_VERT;
 }
 
-void TCustomCheckBox::CreateWnd()
+void TScrollBar::CreateWnd()
 {
-  TButtonControl::CreateWnd();
-  SendMessageW(FHandle, BM_SETCHECK, WPARAM(FState), 0);
+  TWinControl::CreateWnd();
+  UpdateScrollInfo(SIF_RANGE | SIF_PAGE | SIF_POS);
 }
 
-void TCustomCheckBox::SetAlignment(TAlignment Value)
+void TScrollBar::UpdateScrollInfo(UINT Mask)
 {
-  if (Value > taRightJustify) throw EInvalidOperation("Invalid property value");
+  if (!HandleAllocated()) return;
+  SCROLLINFO Info{};
+  Info.cbSize = sizeof Info;
+  Info.fMask = Mask;
+  Info.nMin = FMin;
+  Info.nMax = FMax;
+  Info.nPage = UINT(FPageSize);
+  Info.nPos = FPosition;
+  SetScrollInfo(FHandle, SB_CTL, &Info, TRUE);
+}
+
+// A new kind turns the bar: width and height change places, unless a form is being read.
+void TScrollBar::SetKind(TScrollBarKind Value)
+{
+  if (Value == FKind) return;
+  FKind = Value;
+  if (!ComponentState().Contains(csLoading)) SetBounds(Left(), Top(), Height(), Width());
+  RecreateWnd();
+}
+
+void TScrollBar::SetParams(Integer APosition, Integer AMin, Integer AMax)
+{
+  if (AMax < AMin || AMax - AMin + 1 < FPageSize) throw EInvalidOperation("Scrollbar property out of range");
+  const bool RangeChanged = AMin != FMin || AMax != FMax;
+  FMin = AMin;
+  FMax = AMax;
+  APosition = std::clamp(APosition, FMin, LastPosition());
+  const bool PositionChanged = APosition != FPosition;
+  FPosition = APosition;
+  if (RangeChanged || PositionChanged)
+    UpdateScrollInfo((RangeChanged ? SIF_RANGE : 0) | (PositionChanged ? SIF_POS : 0));
+  if (PositionChanged) Change();
+}
+
+void TScrollBar::SetPageSize(Integer Value)
+{
+  if (Value == FPageSize) return;
+  if (Value < 0 || Value > FMax - FMin + 1) throw EInvalidOperation("Scrollbar property out of range");
+  FPageSize = Value;
+  UpdateScrollInfo(SIF_PAGE);
+  SetPosition(FPosition);  // a larger page may leave the position past the last one
+}
+
+void TScrollBar::Change() { FOnChange(this); }
+
+void TScrollBar::Scroll(TScrollCode ScrollCode, Integer& ScrollPos) { FOnScroll(this, ScrollCode, ScrollPos); }
+
+// The step a scroll message asks for, within the range; OnScroll may move it before the bar takes it.
+void TScrollBar::DoScroll(TWMScroll& Message)
+{
+  if (Message.ScrollCode < SB_LINEUP || Message.ScrollCode > SB_ENDSCROLL) return;
+  Integer NewPos = FPosition;
+  const auto Code = TScrollCode(Message.ScrollCode);
+  switch (Code) {
+    case scLineUp: NewPos -= FSmallChange; break;
+    case scLineDown: NewPos += FSmallChange; break;
+    case scPageUp: NewPos -= FLargeChange; break;
+    case scPageDown: NewPos += FLargeChange; break;
+    case scPosition:
+    case scTrack: {
+      SCROLLINFO Info{};  // the message's position has 16 bits only
+      Info.cbSize = sizeof Info;
+      Info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(FHandle, SB_CTL, &Info);
+      NewPos = Info.nTrackPos;
+      break;
+    }
+    case scTop: NewPos = FMin; break;
+    case scBottom: NewPos = FMax; break;
+    case scEndScroll: break;
+  }
+  Integer ScrollPos = std::clamp(NewPos, FMin, LastPosition());
+  Scroll(Code, ScrollPos);
+  SetPosition(ScrollPos);
+}
+
+void TScrollBar::CNScroll(TWMScroll& Message) { DoScroll(Message); }
+
+// The bar is painted by Windows in the system's colours.
+void TScrollBar::CNCtlColorScrollBar(TMessage& Message) { Message.Result = LRESULT(GetSysColorBrush(COLOR_SCROLLBAR)); }
+
+// ---------------------------------------------------------------------------------------------------
+// TCustomStaticText, TStaticText
+
+CORVANE_PUBLISHED(TCustomStaticText, C)
+{
+  C.Message(CM_DIALOGCHAR, &TCustomStaticText::CMDialogChar);
+  C.Message(CM_FONTCHANGED, &TCustomStaticText::CMFontChanged);
+  C.Message(CM_TEXTCHANGED, &TCustomStaticText::CMTextChanged);
+}
+
+TCustomStaticText::TCustomStaticText(TComponent* AOwner) : TWinControl(AOwner)
+{
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csReplicatable, csDoubleClicks};
+  SetBounds(0, 0, 65, 17);
+  AdjustBounds();
+}
+
+void TCustomStaticText::CreateParams(TCreateParams& Params)
+{
+  static constexpr DWORD Alignments[] = {SS_LEFT, SS_RIGHT, SS_CENTER};
+  static constexpr DWORD Borders[] = {0, WS_BORDER, SS_SUNKEN};
+  TWinControl::CreateParams(Params);
+  CreateSubClass(Params, L"STATIC");
+  Params.Style |= SS_NOTIFY | Alignments[FAlignment] | Borders[FBorderStyle];
+  if (!FShowAccelChar) Params.Style |= SS_NOPREFIX;
+}
+
+void TCustomStaticText::Loaded()
+{
+  TWinControl::Loaded();
+  AdjustBounds();
+}
+
+// With AutoSize: the extent of the caption as written (ampersands included) and room for any border, as
+// the class library sizes it, whatever the alignment.
+void TCustomStaticText::AdjustBounds()
+{
+  if (ComponentState().Contains(csReading) || ComponentState().Contains(csLoading) || !FAutoSize) return;
+  std::wstring Wide = ToWide(Caption());
+  HDC DC = GetDC(nullptr);
+  HGDIOBJ Old = SelectObject(DC, Font()->Handle());
+  SIZE Extent{0, 0};
+  GetTextExtentPoint32W(DC, Wide.c_str(), int(Wide.size()), &Extent);
+  if (Wide.empty()) {  // the height of a line still
+    TEXTMETRICW Metrics{};
+    GetTextMetricsW(DC, &Metrics);
+    Extent.cy = Metrics.tmHeight;
+  }
+  SelectObject(DC, Old);
+  ReleaseDC(nullptr, DC);
+  SetBounds(Left(), Top(), Extent.cx + GetSystemMetrics(SM_CXBORDER) * 4,
+            Extent.cy + GetSystemMetrics(SM_CYBORDER) * 4);
+}
+
+void TCustomStaticText::SetAlignment(TAlignment Value)
+{
   if (Value == FAlignment) return;
   FAlignment = Value;
   RecreateWnd();
 }
 
-void TCustomCheckBox::SetState(TCheckBoxState Value)
+void TCustomStaticText::SetAutoSize(bool Value)
 {
-  if (Value == FState) return;
-  FState = Value;
-  if (HandleAllocated()) SendMessageW(FHandle, BM_SETCHECK, WPARAM(Value), 0);
-  if (!FClicksDisabled) Click();
+  if (Value == FAutoSize) return;
+  FAutoSize = Value;
+  AdjustBounds();
 }
 
-void TCustomCheckBox::Toggle()
+void TCustomStaticText::SetBorderStyle(TStaticBorderStyle Value)
 {
-  switch (FState) {
-    case cbUnchecked: SetState(FAllowGrayed ? cbGrayed : cbChecked); break;
-    case cbChecked: SetState(cbUnchecked); break;
-    case cbGrayed: SetState(cbChecked); break;
-  }
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  AdjustBounds();
+  RecreateWnd();
 }
 
-void TCustomCheckBox::CNCommand(TWMCommand& Message)
+void TCustomStaticText::SetFocusControl(TWinControl* Value)
 {
-  if (Message.NotifyCode == BN_CLICKED) Toggle();
+  if (Value == FFocusControl) return;
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
-void TCustomCheckBox::CMDialogChar(TCMDialogChar& Message)
+void TCustomStaticText::Notification(TComponent* AComponent, TOperation Operation)
 {
-  if (IsAccel(Message.CharCode, Caption()) && CanFocus()) {
-    SetFocus();
-    if (Focused()) Toggle();
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+void TCustomStaticText::SetShowAccelChar(bool Value)
+{
+  if (Value == FShowAccelChar) return;
+  FShowAccelChar = Value;
+  AdjustBounds();
+  RecreateWnd();
+}
+
+void TCustomStaticText::CMDialogChar(TCMDialogChar& Message)
+{
+  if (FFocusControl && Enabled() && FShowAccelChar && IsAccel(Message.CharCode, Caption()) &&
+      FFocusControl->CanFocus()) {
+    FFocusControl->SetFocus();
     Message.Result = 1;
     return;
   }
   InheritedMessage(Message);
 }
 
-CORVANE_PUBLISHED(TCheckBox, C)
+void TCustomStaticText::CMFontChanged(TMessage& Message)
 {
-  C.Property<Named::TLeftRight>("Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment).Default(taRightJustify);
-  C.Property("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
-  C.Property<Named::TCaption>("Caption", &TCheckBox::Caption, &TCheckBox::SetCaption);
-  C.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Default(false);
-  C.Property<Named::TColor>("Color", &TCheckBox::Color, &TCheckBox::SetColor).Stored(&TCheckBox::IsColorStored);
-  C.Property("Ctl3D", &TCheckBox::Ctl3D, &TCheckBox::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TCheckBox::DragCursor, &TCheckBox::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TCheckBox::DragMode, &TCheckBox::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TCheckBox::Enabled, &TCheckBox::SetEnabled).Default(true);
-  C.Property("Font", &TCheckBox::Font, &TCheckBox::SetFont).Stored(&TCheckBox::IsFontStored);
-  C.Property("ParentColor", &TCheckBox::ParentColor, &TCheckBox::SetParentColor).Default(true);
-  C.Property("ParentCtl3D", &TCheckBox::ParentCtl3D, &TCheckBox::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TCheckBox::ParentFont, &TCheckBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TCheckBox::ParentShowHint, &TCheckBox::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TCheckBox::ShowHint, &TCheckBox::SetShowHint).Stored(&TCheckBox::IsShowHintStored);
-  C.Property("State", &TCheckBox::State, &TCheckBox::SetState).Default(cbUnchecked);
-  C.Property<Named::TTabOrder>("TabOrder", &TCheckBox::TabOrder, &TCheckBox::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TCheckBox::TabStop, &TCheckBox::SetTabStop).Default(true);
-  C.Property("Visible", &TCheckBox::Visible, &TCheckBox::SetVisible).Default(true);
-  C.Property("OnClick", &TCheckBox::FOnClick, &TCheckBox::FOnClick);
-  C.Property("OnDragDrop", &TCheckBox::FOnDragDrop, &TCheckBox::FOnDragDrop);
-  C.Property("OnDragOver", &TCheckBox::FOnDragOver, &TCheckBox::FOnDragOver);
-  C.Property("OnEndDrag", &TCheckBox::FOnEndDrag, &TCheckBox::FOnEndDrag);
-  C.Property("OnEnter", &TCheckBox::FOnEnter, &TCheckBox::FOnEnter);
-  C.Property("OnExit", &TCheckBox::FOnExit, &TCheckBox::FOnExit);
-  C.Property("OnKeyDown", &TCheckBox::FOnKeyDown, &TCheckBox::FOnKeyDown);
-  C.Property("OnKeyPress", &TCheckBox::FOnKeyPress, &TCheckBox::FOnKeyPress);
-  C.Property("OnKeyUp", &TCheckBox::FOnKeyUp, &TCheckBox::FOnKeyUp);
-  C.Property("OnMouseDown", &TCheckBox::FOnMouseDown, &TCheckBox::FOnMouseDown);
-  C.Property("OnMouseMove", &TCheckBox::FOnMouseMove, &TCheckBox::FOnMouseMove);
-  C.Property("OnMouseUp", &TCheckBox::FOnMouseUp, &TCheckBox::FOnMouseUp);
-  C.Property("OnStartDrag", &TCheckBox::FOnStartDrag, &TCheckBox::FOnStartDrag);
+  InheritedMessage(Message);
+  AdjustBounds();
+}
+
+void TCustomStaticText::CMTextChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  AdjustBounds();
+  Invalidate();
+}
+
+CORVANE_PUBLISHED(TStaticText, C)
+{
+  C.Property("Align", &TStaticText::Align, &TStaticText::SetAlign).Default(alNone);
+  C.Property("Alignment", &TStaticText::Alignment, &TStaticText::SetAlignment).Default(taLeftJustify);
+  C.Property("AutoSize", &TStaticText::AutoSize, &TStaticText::SetAutoSize).Default(true);
+  C.Property("BorderStyle", &TStaticText::BorderStyle, &TStaticText::SetBorderStyle).Default(sbsNone);
+  C.Property<Named::TCaption>("Caption", &TStaticText::Caption, &TStaticText::SetCaption);
+  C.Property<Named::TColor>("Color", &TStaticText::Color, &TStaticText::SetColor).Stored(&TStaticText::IsColorStored);
+  C.Property<Named::TCursor>("DragCursor", &TStaticText::DragCursor, &TStaticText::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TStaticText::DragMode, &TStaticText::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TStaticText::Enabled, &TStaticText::SetEnabled).Default(true);
+  C.Property("FocusControl", &TStaticText::FocusControl, &TStaticText::SetFocusControl);
+  C.Property("Font", &TStaticText::Font, &TStaticText::SetFont).Stored(&TStaticText::IsFontStored);
+  C.Property("ParentColor", &TStaticText::ParentColor, &TStaticText::SetParentColor).Default(true);
+  C.Property("ParentFont", &TStaticText::ParentFont, &TStaticText::SetParentFont).Default(true);
+  C.Property("ParentShowHint", &TStaticText::ParentShowHint, &TStaticText::SetParentShowHint).Default(true);
+  C.Property("ShowAccelChar", &TStaticText::ShowAccelChar, &TStaticText::SetShowAccelChar).Default(true);
+  C.Property("ShowHint", &TStaticText::ShowHint, &TStaticText::SetShowHint).Stored(&TStaticText::IsShowHintStored);
+  C.Property<Named::TTabOrder>("TabOrder", &TStaticText::TabOrder, &TStaticText::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TStaticText::TabStop, &TStaticText::SetTabStop).Default(false);
+  C.Property("Visible", &TStaticText::Visible, &TStaticText::SetVisible).Default(true);
+  C.Property("OnClick", &TStaticText::FOnClick, &TStaticText::FOnClick);
+  C.Property("OnDblClick", &TStaticText::FOnDblClick, &TStaticText::FOnDblClick);
+  C.Property("OnDragDrop", &TStaticText::FOnDragDrop, &TStaticText::FOnDragDrop);
+  C.Property("OnDragOver", &TStaticText::FOnDragOver, &TStaticText::FOnDragOver);
+  C.Property("OnEndDrag", &TStaticText::FOnEndDrag, &TStaticText::FOnEndDrag);
+  C.Property("OnMouseDown", &TStaticText::FOnMouseDown, &TStaticText::FOnMouseDown);
+  C.Property("OnMouseMove", &TStaticText::FOnMouseMove, &TStaticText::FOnMouseMove);
+  C.Property("OnMouseUp", &TStaticText::FOnMouseUp, &TStaticText::FOnMouseUp);
+  C.Property("OnStartDrag", &TStaticText::FOnStartDrag, &TStaticText::FOnStartDrag);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -974,6 +1167,7 @@ CORVANE_PUBLISHED(TCheckBox, C)
 void RegisterStdCtrls()
 {
   if (GetClass("TLabel")) return;
-  RegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TButton::StaticClass(), TCheckBox::StaticClass(),
-                   TMemo::StaticClass()});
+  RegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(),
+                   TCheckBox::StaticClass(), TRadioButton::StaticClass(), TGroupBox::StaticClass(),
+                   TScrollBar::StaticClass(), TStaticText::StaticClass()});
 }

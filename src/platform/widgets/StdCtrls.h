@@ -1,7 +1,8 @@
 #pragma once
-// The class library's StdCtrls unit: the label, and the controls that wrap the Windows ones (EDIT, BUTTON),
-// driven by their messages and answering their notifications, which come back to the control reflected
-// as CN_COMMAND. Windows only.
+// The class library's StdCtrls unit (less its list and combo boxes, StdCtrlsLists.h): the label and the
+// group box, painted by the controls themselves, and the controls that wrap the Windows ones (EDIT,
+// BUTTON, SCROLLBAR, STATIC), driven by their messages and answering their notifications, which come back
+// to the control reflected (CN_COMMAND, CN_HSCROLL). Windows only.
 #include <memory>
 
 #include "platform/classes/Strings.h"
@@ -13,6 +14,12 @@ CORVANE_ENUM(TTextLayout, tlTop, tlCenter, tlBottom);
 CORVANE_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase);
 CORVANE_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
 CORVANE_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed);
+CORVANE_ENUM(TStaticBorderStyle, sbsNone, sbsSingle, sbsSunken);
+CORVANE_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
+             scEndScroll);
+
+// ScrollPos is where the scroll bar goes; the handler may change it.
+CORVANE_EVENT(TScrollEvent, void(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos));
 
 namespace Named {
 // The class library's TBorderStyle is the subrange bsNone..bsSingle of the form's border styles; its
@@ -181,6 +188,7 @@ private:
   bool FOEMConvert = false;
   bool FReadOnly = false;
   bool FModified = false;  // kept while the window is not there
+  String FLimitedText;     // with MaxLength, the text as the last OnChange left it
   bool FCreating = false;
 };
 
@@ -373,6 +381,181 @@ public:
   using TControl::SetCaption;
   CORVANE_STDCTRLS_WIN_MEMBERS;
 };
+
+// ---------------------------------------------------------------------------------------------------
+// TRadioButton
+
+// A radio button: checking it unchecks the other radio buttons of its parent, and only the checked one
+// is a tab stop. OnClick comes when it becomes checked, from the user or from code.
+class TRadioButton : public TButtonControl {
+  CORVANE_CLASS(TRadioButton, TButtonControl, "StdCtrls")
+public:
+  using CorvaneOwner = TComponent;
+  explicit TRadioButton(TComponent* AOwner);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);  // EInvalidOperation for taCenter
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+
+  using TControl::Caption;
+  using TControl::SetCaption;
+  CORVANE_STDCTRLS_WIN_MEMBERS;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+
+private:
+  void TurnSiblingsOff();
+  void WMSetFocus(TMessage& Message);
+  void CNCommand(TWMCommand& Message);
+  void CMDialogChar(TCMDialogChar& Message);
+
+  TAlignment FAlignment = taRightJustify;
+  bool FChecked = false;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// TGroupBox
+
+// A frame with a caption around the controls inside it; its accelerator focuses its first control.
+class TCustomGroupBox : public TCustomControl {
+  CORVANE_CLASS(TCustomGroupBox, TCustomControl, "StdCtrls")
+public:
+  explicit TCustomGroupBox(TComponent* AOwner);
+
+protected:
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+
+private:
+  void CMDialogChar(TCMDialogChar& Message);
+  void CMTextChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+};
+
+class TGroupBox : public TCustomGroupBox {
+  CORVANE_CLASS(TGroupBox, TCustomGroupBox, "StdCtrls")
+public:
+  using CorvaneOwner = TComponent;
+  explicit TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
+
+  using TControl::Caption;
+  using TControl::SetCaption;
+  CORVANE_STDCTRLS_WIN_MEMBERS;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// TScrollBar
+
+// A Windows SCROLLBAR. Position stays within Min..Max (less PageSize - 1 with a page); a scroll message
+// first reaches OnScroll, whose ScrollPos the bar then takes; OnChange comes whenever Position changes.
+class TScrollBar : public TWinControl {
+  CORVANE_CLASS(TScrollBar, TWinControl, "StdCtrls")
+public:
+  using CorvaneOwner = TComponent;
+  explicit TScrollBar(TComponent* AOwner);
+
+  TScrollBarKind Kind() const { return FKind; }
+  void SetKind(TScrollBarKind Value);
+  SmallInt LargeChange() const { return FLargeChange; }
+  void SetLargeChange(SmallInt Value) { FLargeChange = Value; }
+  SmallInt SmallChange() const { return FSmallChange; }
+  void SetSmallChange(SmallInt Value) { FSmallChange = Value; }
+  Integer Max() const { return FMax; }
+  void SetMax(Integer Value) { SetParams(FPosition, FMin, Value); }
+  Integer Min() const { return FMin; }
+  void SetMin(Integer Value) { SetParams(FPosition, Value, FMax); }
+  Integer PageSize() const { return FPageSize; }
+  void SetPageSize(Integer Value);
+  Integer Position() const { return FPosition; }
+  void SetPosition(Integer Value) { SetParams(Value, FMin, FMax); }
+  // Sets the three at once (one update of the window). EInvalidOperation "Scrollbar property out of range"
+  // when AMax is below AMin or the page does not fit; APosition is brought into the range.
+  void SetParams(Integer APosition, Integer AMin, Integer AMax);
+
+  using TControl::Align;
+  using TControl::SetAlign;
+  CORVANE_STDCTRLS_WIN_MEMBERS;
+  TNotifyEvent FOnChange;
+  TScrollEvent FOnScroll;
+
+protected:
+  virtual void Change();
+  virtual void Scroll(TScrollCode ScrollCode, Integer& ScrollPos);
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+
+private:
+  Integer LastPosition() const { return FPageSize > 0 ? FMax - FPageSize + 1 : FMax; }
+  void UpdateScrollInfo(UINT Mask);
+  void DoScroll(TWMScroll& Message);
+  void CNScroll(TWMScroll& Message);
+  void CNCtlColorScrollBar(TMessage& Message);
+
+  TScrollBarKind FKind = sbHorizontal;
+  Integer FPosition = 0;
+  Integer FMin = 0;
+  Integer FMax = 100;
+  Integer FPageSize = 0;
+  SmallInt FSmallChange = 1;
+  SmallInt FLargeChange = 1;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// TStaticText
+
+// A Windows STATIC: a label that is a window (it shows above other windows and can have a border). With
+// AutoSize it takes the size of its text; its accelerator focuses FocusControl.
+class TCustomStaticText : public TWinControl {
+  CORVANE_CLASS(TCustomStaticText, TWinControl, "StdCtrls")
+public:
+  explicit TCustomStaticText(TComponent* AOwner);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TStaticBorderStyle Value);
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+
+protected:
+  void AdjustBounds();
+  void CreateParams(TCreateParams& Params) override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void CMDialogChar(TCMDialogChar& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMTextChanged(TMessage& Message);
+
+  TWinControl* FFocusControl = nullptr;
+  TAlignment FAlignment = taLeftJustify;
+  TStaticBorderStyle FBorderStyle = sbsNone;
+  bool FAutoSize = true;
+  bool FShowAccelChar = true;
+};
+
+class TStaticText : public TCustomStaticText {
+  CORVANE_CLASS(TStaticText, TCustomStaticText, "StdCtrls")
+public:
+  using CorvaneOwner = TComponent;
+  explicit TStaticText(TComponent* AOwner) : TCustomStaticText(AOwner) {}
+
+  using TControl::Caption;
+  using TControl::SetCaption;
+  CORVANE_STDCTRLS_WIN_MEMBERS;
+};
+
+// True when Caption marks Key as its accelerator ("&Yes" for Y), in any case; "&&" is a plain ampersand.
+bool IsAccel(Word Key, const String& Caption);
 
 // Registers the unit's classes for the form reader (calling it again does nothing).
 void RegisterStdCtrls();

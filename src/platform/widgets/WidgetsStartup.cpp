@@ -7,6 +7,7 @@
 #include "platform/widgets/ExtDlgs.h"
 #include "platform/widgets/Grids.h"
 #include "platform/widgets/Mask.h"
+#include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/StdCtrlsLists.h"
 
@@ -18,8 +19,11 @@ void InitStdCtrls()
   RegisterListControls();
 }
 
+void InitExtCtrls() { RegisterRadioGroup(); }
+
 const TUnitEntry Units[] = {
     {"StdCtrls", InitStdCtrls, nullptr},
+    {"ExtCtrls", InitExtCtrls, nullptr},
     {"Buttons", RegisterButtons, nullptr},
     {"Mask", RegisterMask, nullptr},
     {"CheckLst", RegisterCheckListControls, nullptr},
