@@ -2,12 +2,20 @@
 #include "platform/widgets/WidgetsStartup.h"
 
 #include "platform/widgets/CheckLst.h"
+#include "platform/widgets/Notebook.h"
+#include "platform/widgets/Outline.h"
 #include "platform/widgets/StdCtrlsLists.h"
+#include "platform/widgets/TabNotBk.h"
+#include "platform/widgets/Tabs.h"
 
 namespace {
 const TUnitEntry Units[] = {
     {"StdCtrls", RegisterListControls, nullptr},
     {"CheckLst", RegisterCheckListControls, nullptr},
+    {"ExtCtrls", RegisterNotebookControls, nullptr},
+    {"Tabs", RegisterTabsControls, nullptr},
+    {"TabNotBk", RegisterTabbedNotebookControls, nullptr},
+    {"Outline", RegisterOutlineControls, nullptr},
 };
 }  // namespace
 
