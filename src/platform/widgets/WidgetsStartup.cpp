@@ -2,6 +2,7 @@
 #include "platform/widgets/WidgetsStartup.h"
 
 #include "platform/widgets/CheckLst.h"
+#include "platform/widgets/FileCtrl.h"
 #include "platform/widgets/Notebook.h"
 #include "platform/widgets/Outline.h"
 #include "platform/widgets/StdCtrlsLists.h"
@@ -16,6 +17,7 @@ const TUnitEntry Units[] = {
     {"Tabs", RegisterTabsControls, nullptr},
     {"TabNotBk", RegisterTabbedNotebookControls, nullptr},
     {"Outline", RegisterOutlineControls, nullptr},
+    {"FileCtrl", RegisterFileControls, nullptr},
 };
 }  // namespace
 
