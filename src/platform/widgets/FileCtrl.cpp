@@ -244,12 +244,6 @@ void TFileListBox::ReadFileNames()
   Change();
 }
 
-void TFileListBox::Update()
-{
-  ReadFileNames();
-  TCustomListBox::Update();
-}
-
 void TFileListBox::SetDirectory(const String& Value)
 {
   String Folder = CheckedFolder(Value);
@@ -497,12 +491,6 @@ void TDirectoryListBox::ReadDirectoryNames()
   List->EndUpdate();
   FOpenCount = Integer(Path.size());
   SetItemIndex(FOpenCount - 1);
-}
-
-void TDirectoryListBox::Update()
-{
-  ReadDirectoryNames();
-  TCustomListBox::Update();
 }
 
 String TDirectoryListBox::GetItemPath(Integer Index)

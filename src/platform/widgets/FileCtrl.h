@@ -47,8 +47,9 @@ public:
   // Takes what was typed in the edit: a folder moves there, a wildcard name becomes the mask (with a
   // folder before it, after moving there), a file name is chosen.
   void ApplyFilePath(const String& EditText);
-  // Reads the folder again.
-  void Update() override;
+  // Reads the folder again: the class library's Update, which here would hide the control's own (the
+  // repaint that the items' updates call).
+  void Reread() { ReadFileNames(); }
 
   TNotifyEvent FOnChange;
 
@@ -118,8 +119,8 @@ public:
   String GetItemPath(Integer Index);
   // Opens the folder of the chosen item.
   void OpenCurrent();
-  // Reads the folder again.
-  void Update() override;
+  // Reads the folder again (the class library's Update, as with the file list).
+  void Reread() { ReadDirectoryNames(); }
   TFileListBox* FileList() const { return FFileList; }
   void SetFileList(TFileListBox* Value);
   // A control whose caption shows Directory (a label).
