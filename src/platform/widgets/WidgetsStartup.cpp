@@ -5,11 +5,16 @@
 #include "platform/widgets/CheckLst.h"
 #include "platform/widgets/CommonDialogs.h"
 #include "platform/widgets/ExtDlgs.h"
+#include "platform/widgets/FileCtrl.h"
 #include "platform/widgets/Grids.h"
 #include "platform/widgets/Mask.h"
+#include "platform/widgets/Notebook.h"
+#include "platform/widgets/Outline.h"
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/StdCtrlsLists.h"
+#include "platform/widgets/TabNotBk.h"
+#include "platform/widgets/Tabs.h"
 
 namespace {
 // StdCtrls is written in two files: the edits and buttons, and the lists.
@@ -19,7 +24,11 @@ void InitStdCtrls()
   RegisterListControls();
 }
 
-void InitExtCtrls() { RegisterRadioGroup(); }
+void InitExtCtrls()
+{
+  RegisterRadioGroup();
+  RegisterNotebookControls();
+}
 
 const TUnitEntry Units[] = {
     {"StdCtrls", InitStdCtrls, nullptr},
@@ -30,6 +39,10 @@ const TUnitEntry Units[] = {
     {"Dialogs", InitializeCommonDialogs, nullptr},
     {"ExtDlgs", InitializeExtDlgs, nullptr},
     {"Grids", RegisterGridsClasses, nullptr},
+    {"Tabs", RegisterTabsControls, nullptr},
+    {"TabNotBk", RegisterTabbedNotebookControls, nullptr},
+    {"Outline", RegisterOutlineControls, nullptr},
+    {"FileCtrl", RegisterFileControls, nullptr},
 };
 }  // namespace
 

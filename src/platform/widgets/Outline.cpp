@@ -1,0 +1,815 @@
+// TOutline: the tree of nodes, its text form (Lines) and the painted rows.
+#include "platform/widgets/Outline.h"
+
+#include <algorithm>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/SysConst.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/WinUtils.h"
+
+namespace {
+constexpr const char* SOutlineIndexError = "Invalid outline index";
+constexpr const char* SOutlineLevelError = "Invalid outline level: line %d is more than one level below the line before";
+constexpr Integer PictureSize = 16;
+constexpr Integer LevelIndent = 18;
+constexpr TColor PictureBack = clFuchsia;  // the plain pictures' transparent colour
+
+// Draws a plain picture on a transparent 16 x 16 bitmap.
+template <class D>
+std::unique_ptr<TBitmap> PlainPicture(D Draw)
+{
+  auto B = std::make_unique<TBitmap>();
+  B->SetSize(PictureSize, PictureSize);
+  TCanvas* C = B->Canvas();
+  C->Brush()->SetColor(PictureBack);
+  C->FillRect(Rect(0, 0, PictureSize, PictureSize));
+  C->Pen()->SetColor(clBlack);
+  Draw(*C);
+  B->SetTransparentColor(PictureBack);
+  B->SetTransparent(true);
+  return B;
+}
+
+void Folder(TCanvas& C, bool Open)
+{
+  C.Brush()->SetColor(clYellow);
+  TPoint Tab[] = {{1, 3}, {6, 3}, {7, 5}, {14, 5}, {14, 13}, {1, 13}};
+  C.Polygon(Tab);
+  if (Open) {
+    C.Brush()->SetColor(0x80FFFF);
+    TPoint Lid[] = {{1, 13}, {4, 8}, {15, 8}, {12, 13}};
+    C.Polygon(Lid);
+  }
+}
+
+void Box(TCanvas& C, bool Plus)
+{
+  C.Brush()->SetColor(clWhite);
+  C.Pen()->SetColor(clGray);
+  C.Rectangle(3, 3, 12, 12);
+  C.Pen()->SetColor(clBlack);
+  C.MoveTo(5, 7);
+  C.LineTo(10, 7);
+  if (Plus) {
+    C.MoveTo(7, 5);
+    C.LineTo(7, 10);
+  }
+}
+
+// The plain pictures: closed folder, open folder, leaf page, plus and minus boxes.
+std::unique_ptr<TBitmap> DefaultPicture(Integer Which)
+{
+  switch (Which) {
+    case 0: return PlainPicture([](TCanvas& C) { Folder(C, false); });
+    case 1: return PlainPicture([](TCanvas& C) { Folder(C, true); });
+    case 2:
+      return PlainPicture([](TCanvas& C) {
+        C.Brush()->SetColor(clWhite);
+        TPoint Page[] = {{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}};
+        C.Polygon(Page);
+        for (Integer Y = 5; Y <= 11; Y += 3) {
+          C.MoveTo(5, Y);
+          C.LineTo(11, Y);
+        }
+      });
+    case 3: return PlainPicture([](TCanvas& C) { Box(C, true); });
+    default: return PlainPicture([](TCanvas& C) { Box(C, false); });
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TOutlineNode
+
+CORVANE_PUBLISHED(TOutlineNode, C) {}
+
+TOutlineNode::TOutlineNode(TCustomOutline* AOutline, TOutlineNode* AParent, const String& AText, void* AData)
+    : FOutline(AOutline), FParent(AParent), FText(AText), FData(AData)
+{
+}
+
+TOutlineNode::~TOutlineNode() = default;
+
+void TOutlineNode::SetText(const String& Value)
+{
+  if (Value == FText) return;
+  FText = Value;
+  FOutline->Invalidate();
+}
+
+void TOutlineNode::SetExpanded(bool Value)
+{
+  if (Value == FExpanded || !FParent) return;
+  FExpanded = Value;
+  FOutline->FShownValid = false;
+  if (Value) FOutline->Expand(Index());
+  else FOutline->Collapse(Index());
+  FOutline->Changed();
+}
+
+void TOutlineNode::FullExpand()
+{
+  if (HasItems()) SetExpanded(true);
+  for (auto& Child : FChildren) Child->FullExpand();
+}
+
+void TOutlineNode::FullCollapse()
+{
+  for (auto& Child : FChildren) Child->FullCollapse();
+  if (HasItems()) SetExpanded(false);
+}
+
+Integer TOutlineNode::Level() const
+{
+  Integer Result = 0;
+  for (const TOutlineNode* N = FParent; N; N = N->FParent) ++Result;
+  return Result;
+}
+
+Integer TOutlineNode::Index() const { return FOutline->IndexOf(this); }
+
+TOutlineNode* TOutlineNode::Parent() const { return FParent && FParent->FParent ? FParent : nullptr; }
+
+String TOutlineNode::FullPath() const
+{
+  String Result = FText;
+  for (const TOutlineNode* N = Parent(); N; N = N->Parent()) Result = N->FText + FOutline->FItemSeparator + Result;
+  return Result;
+}
+
+bool TOutlineNode::IsVisible() const
+{
+  for (const TOutlineNode* N = Parent(); N; N = N->Parent())
+    if (!N->FExpanded) return false;
+  return FParent != nullptr;
+}
+
+Integer TOutlineNode::GetFirstChild() const { return FChildren.empty() ? 0 : FChildren.front()->Index(); }
+
+Integer TOutlineNode::GetLastChild() const { return FChildren.empty() ? 0 : FChildren.back()->Index(); }
+
+Integer TOutlineNode::GetNextChild(Integer Value) const
+{
+  for (size_t I = 0; I + 1 < FChildren.size(); ++I)
+    if (FChildren[I]->Index() == Value) return FChildren[I + 1]->Index();
+  return 0;
+}
+
+Integer TOutlineNode::GetPrevChild(Integer Value) const
+{
+  for (size_t I = 1; I < FChildren.size(); ++I)
+    if (FChildren[I]->Index() == Value) return FChildren[I - 1]->Index();
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TOutlineStrings: the outline as lines of text, a tab for each level below the top.
+
+class TOutlineStrings : public TStrings {
+  CORVANE_CLASS(TOutlineStrings, TStrings, "Outline")
+public:
+  explicit TOutlineStrings(TCustomOutline* AOutline) : FOutline(AOutline) {}
+
+  // A line one level below the line before it at most.
+  Integer Add(const String& S) override
+  {
+    auto [Level, Text] = Split(S);
+    Integer Count = FOutline->ItemCount();
+    TOutlineNode* Last = Count ? FOutline->Items(Count) : nullptr;
+    Integer LastLevel = Last ? Last->Level() : 0;
+    if (Level > LastLevel + 1) throw EOutlineError::CreateFmt(SOutlineLevelError, {Count + 1});
+    TOutlineNode* Parent = FOutline->FRoot.get();
+    if (Last) {
+      Parent = Last;
+      for (Integer L = LastLevel; L >= Level; --L) Parent = Parent->FParent;
+    }
+    return FOutline->Attach(Parent, -1, Text, nullptr) - 1;
+  }
+  void Insert(Integer Index, const String& S) override
+  {
+    if (Index == FOutline->ItemCount()) {
+      Add(S);
+      return;
+    }
+    auto [Level, Text] = Split(S);
+    TOutlineNode* Before = FOutline->NodeAt(Index + 1);
+    if (Level != Before->Level()) throw EOutlineError::CreateFmt(SOutlineLevelError, {Index + 1});
+    FOutline->Insert(Index + 1, Text);
+  }
+  void Delete(Integer Index) override { FOutline->Delete(Index + 1); }
+  void Clear() override { FOutline->Clear(); }
+
+protected:
+  String Get(Integer Index) const override
+  {
+    TOutlineNode* Node = FOutline->NodeAt(Index + 1);
+    return String(size_t(std::max(Node->Level() - 1, 0)), '\t') + Node->Text();
+  }
+  Integer GetCount() const override { return FOutline->ItemCount(); }
+  void Put(Integer Index, const String& S) override { FOutline->NodeAt(Index + 1)->SetText(Split(S).second); }
+  TObject* GetObject(Integer Index) const override
+  {
+    return static_cast<TObject*>(FOutline->NodeAt(Index + 1)->Data());
+  }
+  void PutObject(Integer Index, TObject* AObject) override { FOutline->NodeAt(Index + 1)->SetData(AObject); }
+  void SetUpdateState(bool Updating) override
+  {
+    if (Updating) FOutline->BeginUpdate();
+    else FOutline->EndUpdate();
+  }
+
+private:
+  static std::pair<Integer, String> Split(const String& S)
+  {
+    size_t Tabs = 0;
+    while (Tabs < S.size() && S[Tabs] == '\t') ++Tabs;
+    return {Integer(Tabs) + 1, S.substr(Tabs)};
+  }
+  TCustomOutline* FOutline;
+};
+
+CORVANE_PUBLISHED(TOutlineStrings, C) {}
+
+// ---------------------------------------------------------------------------------------------------
+// TCustomOutline
+
+CORVANE_PUBLISHED(TCustomOutline, C)
+{
+  C.Message(WM_VSCROLL, &TCustomOutline::WMVScroll);
+  C.Message(WM_GETDLGCODE, &TCustomOutline::WMGetDlgCode);
+  C.Message(WM_ERASEBKGND, &TCustomOutline::WMEraseBkgnd);
+}
+
+TCustomOutline::TCustomOutline(TComponent* AOwner)
+    : TCustomControl(AOwner),
+      FRoot(new TOutlineNode(this, nullptr, "", nullptr)),
+      FLines(std::make_unique<TOutlineStrings>(this))
+{
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
+  FRoot->FExpanded = true;
+  SetBounds(0, 0, 121, 97);
+  SetTabStop(true);
+  SetParentColor(false);
+  SetColor(clWindow);
+  MakeDefaultPictures();
+}
+
+TCustomOutline::~TCustomOutline() = default;
+
+void TCustomOutline::MakeDefaultPictures()
+{
+  for (Integer I = 0; I < 5; ++I) FPictures[I] = DefaultPicture(I);
+}
+
+void TCustomOutline::SetPicture(Integer Which, TBitmap* Value)
+{
+  // Taking a picture away brings back the plain one.
+  if (!Value || Value->Empty()) FPictures[Which] = DefaultPicture(Which);
+  else FPictures[Which]->Assign(Value);
+  FPictureGiven[Which] = Value && !Value->Empty();
+  Invalidate();
+}
+
+void TCustomOutline::CreateParams(TCreateParams& Params)
+{
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_VSCROLL;
+  if (FBorderStyle == bsSingle) {
+    if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else Params.Style |= WS_BORDER;
+  }
+  Params.WindowClass.style &= ~UINT(CS_HREDRAW | CS_VREDRAW);
+}
+
+const std::vector<TOutlineNode*>& TCustomOutline::AllNodes()
+{
+  if (!FAllValid) {
+    FAll.clear();
+    auto Walk = [&](auto& Self, TOutlineNode* Node) -> void {
+      for (auto& Child : Node->FChildren) {
+        FAll.push_back(Child.get());
+        Self(Self, Child.get());
+      }
+    };
+    Walk(Walk, FRoot.get());
+    FAllValid = true;
+  }
+  return FAll;
+}
+
+const std::vector<TOutlineNode*>& TCustomOutline::ShownNodes()
+{
+  if (!FShownValid) {
+    FShown.clear();
+    auto Walk = [&](auto& Self, TOutlineNode* Node) -> void {
+      for (auto& Child : Node->FChildren) {
+        FShown.push_back(Child.get());
+        if (Child->FExpanded) Self(Self, Child.get());
+      }
+    };
+    Walk(Walk, FRoot.get());
+    FShownValid = true;
+  }
+  return FShown;
+}
+
+Integer TCustomOutline::ItemCount() { return Integer(AllNodes().size()); }
+
+TOutlineNode* TCustomOutline::NodeAt(Integer Index)
+{
+  if (Index == 0) return FRoot.get();
+  if (Index < 0 || Index > ItemCount()) throw EOutlineError(SOutlineIndexError);
+  return AllNodes()[size_t(Index - 1)];
+}
+
+TOutlineNode* TCustomOutline::Items(Integer Index)
+{
+  if (Index == 0) throw EOutlineError(SOutlineIndexError);
+  return NodeAt(Index);
+}
+
+Integer TCustomOutline::IndexOf(const TOutlineNode* Node)
+{
+  const auto& All = AllNodes();
+  auto It = std::find(All.begin(), All.end(), Node);
+  return It == All.end() ? 0 : Integer(It - All.begin()) + 1;
+}
+
+void TCustomOutline::Changed()
+{
+  if (FUpdateCount > 0) return;
+  UpdateScrollRange();
+  Invalidate();
+}
+
+Integer TCustomOutline::Attach(TOutlineNode* Parent, Integer Position, const String& Text, void* Data)
+{
+  std::unique_ptr<TOutlineNode> Node(new TOutlineNode(this, Parent, Text, Data));
+  TOutlineNode* Added = Node.get();
+  auto& Siblings = Parent->FChildren;
+  if (Position < 0 || Position > Integer(Siblings.size())) Siblings.push_back(std::move(Node));
+  else Siblings.insert(Siblings.begin() + Position, std::move(Node));
+  FAllValid = FShownValid = false;
+  Changed();
+  return IndexOf(Added);
+}
+
+Integer TCustomOutline::Add(Integer Index, const String& Text) { return AddObject(Index, Text, nullptr); }
+
+Integer TCustomOutline::AddObject(Integer Index, const String& Text, void* Data)
+{
+  TOutlineNode* Node = NodeAt(Index);
+  return Attach(Index == 0 ? Node : Node->FParent, -1, Text, Data);
+}
+
+Integer TCustomOutline::AddChild(Integer Index, const String& Text) { return AddChildObject(Index, Text, nullptr); }
+
+Integer TCustomOutline::AddChildObject(Integer Index, const String& Text, void* Data)
+{
+  return Attach(NodeAt(Index), -1, Text, Data);
+}
+
+Integer TCustomOutline::Insert(Integer Index, const String& Text) { return InsertObject(Index, Text, nullptr); }
+
+Integer TCustomOutline::InsertObject(Integer Index, const String& Text, void* Data)
+{
+  if (Index == 0) return Attach(FRoot.get(), -1, Text, Data);
+  TOutlineNode* Before = NodeAt(Index);
+  auto& Siblings = Before->FParent->FChildren;
+  Integer Position = 0;
+  while (Siblings[size_t(Position)].get() != Before) ++Position;
+  return Attach(Before->FParent, Position, Text, Data);
+}
+
+void TCustomOutline::Delete(Integer Index)
+{
+  TOutlineNode* Node = Items(Index);
+  for (TOutlineNode* N = FSelected; N; N = N->FParent)
+    if (N == Node) {
+      FSelected = nullptr;
+      break;
+    }
+  auto& Siblings = Node->FParent->FChildren;
+  Siblings.erase(std::find_if(Siblings.begin(), Siblings.end(), [&](const auto& P) { return P.get() == Node; }));
+  FAllValid = FShownValid = false;
+  FTopRow = std::clamp(FTopRow, 0, std::max(Integer(ShownNodes().size()) - 1, 0));
+  Changed();
+}
+
+void TCustomOutline::Clear()
+{
+  FRoot->FChildren.clear();
+  FSelected = nullptr;
+  FTopRow = 0;
+  FAllValid = FShownValid = false;
+  Changed();
+}
+
+void TCustomOutline::BeginUpdate() { ++FUpdateCount; }
+
+void TCustomOutline::EndUpdate()
+{
+  if (FUpdateCount > 0 && --FUpdateCount == 0) Changed();
+}
+
+void TCustomOutline::FullExpand()
+{
+  BeginUpdate();
+  for (auto& Child : FRoot->FChildren) Child->FullExpand();
+  EndUpdate();
+}
+
+void TCustomOutline::FullCollapse()
+{
+  BeginUpdate();
+  for (auto& Child : FRoot->FChildren) Child->FullCollapse();
+  FTopRow = 0;
+  EndUpdate();
+}
+
+void TCustomOutline::Expand(Integer Index) { FOnExpand(this, Index); }
+
+void TCustomOutline::Collapse(Integer Index)
+{
+  // An item closed over the selection selects itself.
+  TOutlineNode* Node = AllNodes()[size_t(Index - 1)];
+  for (TOutlineNode* N = FSelected ? FSelected->FParent : nullptr; N; N = N->FParent)
+    if (N == Node) FSelected = Node;
+  FTopRow = std::clamp(FTopRow, 0, std::max(Integer(ShownNodes().size()) - 1, 0));
+  FOnCollapse(this, Index);
+}
+
+Integer TCustomOutline::SelectedItem() { return FSelected ? IndexOf(FSelected) : 0; }
+
+void TCustomOutline::SetSelectedItem(Integer Value)
+{
+  TOutlineNode* Node = Value == 0 ? nullptr : Items(Value);
+  if (Node == FSelected) return;
+  // Selecting a hidden item opens the items above it.
+  if (Node)
+    for (TOutlineNode* N = Node->Parent(); N; N = N->Parent()) N->SetExpanded(true);
+  FSelected = Node;
+  if (Node) ScrollIntoView(Node);
+  Invalidate();
+}
+
+Integer TCustomOutline::RowHeight()
+{
+  if (FItemHeight > 0) return FItemHeight;
+  HDC DC = GetDC(nullptr);
+  HGDIOBJ Old = SelectObject(DC, Font()->Handle());
+  TEXTMETRICW Metrics{};
+  GetTextMetricsW(DC, &Metrics);
+  SelectObject(DC, Old);
+  ReleaseDC(nullptr, DC);
+  return std::max<Integer>(Metrics.tmHeight + 2, PictureSize);
+}
+
+Integer TCustomOutline::VisibleRows() { return std::max(ClientHeight() / RowHeight(), 1); }
+
+Integer TCustomOutline::TopItem()
+{
+  const auto& Shown = ShownNodes();
+  return FTopRow < Integer(Shown.size()) ? IndexOf(Shown[size_t(FTopRow)]) : 0;
+}
+
+void TCustomOutline::SetTopItem(Integer Value)
+{
+  TOutlineNode* Node = Items(Value);
+  const auto& Shown = ShownNodes();
+  auto It = std::find(Shown.begin(), Shown.end(), Node);
+  if (It == Shown.end()) return;
+  FTopRow = Integer(It - Shown.begin());
+  Changed();
+}
+
+void TCustomOutline::ScrollIntoView(TOutlineNode* Node)
+{
+  const auto& Shown = ShownNodes();
+  auto It = std::find(Shown.begin(), Shown.end(), Node);
+  if (It == Shown.end()) return;
+  Integer Row = Integer(It - Shown.begin());
+  if (Row < FTopRow) FTopRow = Row;
+  else if (Row >= FTopRow + VisibleRows()) FTopRow = Row - VisibleRows() + 1;
+  Changed();
+}
+
+void TCustomOutline::UpdateScrollRange()
+{
+  if (!HandleAllocated()) return;
+  SCROLLINFO Info{sizeof Info, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+  Info.nMax = std::max(Integer(ShownNodes().size()) - 1, 0);
+  Info.nPage = UINT(VisibleRows());
+  Info.nPos = FTopRow;
+  SetScrollInfo(FHandle, SB_VERT, &Info, TRUE);
+}
+
+void TCustomOutline::Resize()
+{
+  TCustomControl::Resize();
+  UpdateScrollRange();
+}
+
+void TCustomOutline::WMVScroll(TWMScroll& Message)
+{
+  Integer Rows = Integer(ShownNodes().size());
+  Integer Page = VisibleRows();
+  Integer Top = FTopRow;
+  switch (Message.ScrollCode) {
+    case SB_LINEUP: --Top; break;
+    case SB_LINEDOWN: ++Top; break;
+    case SB_PAGEUP: Top -= Page; break;
+    case SB_PAGEDOWN: Top += Page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO Info{sizeof Info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+      GetScrollInfo(FHandle, SB_VERT, &Info);
+      Top = Info.nTrackPos;
+      break;
+    }
+    case SB_TOP: Top = 0; break;
+    case SB_BOTTOM: Top = Rows; break;
+  }
+  FTopRow = std::clamp(Top, 0, std::max(Rows - Page, 0));
+  Changed();
+}
+
+void TCustomOutline::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+void TCustomOutline::WMEraseBkgnd(TWMEraseBkgnd& Message) { Message.Result = 1; }
+
+Integer TCustomOutline::GetItem(Integer, Integer Y)
+{
+  if (Y < 0) return 0;
+  Integer Row = FTopRow + Y / RowHeight();
+  const auto& Shown = ShownNodes();
+  return Row < Integer(Shown.size()) ? IndexOf(Shown[size_t(Row)]) : 0;
+}
+
+Integer TCustomOutline::GetTextItem(const String& Value)
+{
+  for (TOutlineNode* Node : AllNodes())
+    if (Node->FText == Value) return IndexOf(Node);
+  return 0;
+}
+
+TRect TCustomOutline::ItemRect(Integer Index)
+{
+  TOutlineNode* Node = Items(Index);
+  const auto& Shown = ShownNodes();
+  auto It = std::find(Shown.begin(), Shown.end(), Node);
+  if (It == Shown.end()) return TRect{};
+  Integer Row = Integer(It - Shown.begin()) - FTopRow;
+  if (Row < 0 || Row >= VisibleRows()) return TRect{};
+  Integer H = RowHeight();
+  return Rect(0, Row * H, ClientWidth(), (Row + 1) * H);
+}
+
+void TCustomOutline::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+  if (CanFocus() && !Focused()) SetFocus();
+  if (Button == mbLeft) {
+    if (Integer Hit = GetItem(X, Y)) {
+      FSelected = Items(Hit);
+      Invalidate();
+    }
+  }
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomOutline::DblClick()
+{
+  TCustomControl::DblClick();
+  if (FSelected && FSelected->HasItems()) FSelected->SetExpanded(!FSelected->Expanded());
+}
+
+void TCustomOutline::KeyDown(Word& Key, TShiftState Shift)
+{
+  TCustomControl::KeyDown(Key, Shift);
+  const auto& Shown = ShownNodes();
+  if (Shown.empty()) return;
+  auto It = std::find(Shown.begin(), Shown.end(), FSelected);
+  Integer Row = It == Shown.end() ? -1 : Integer(It - Shown.begin());
+  Integer Last = Integer(Shown.size()) - 1;
+  switch (Key) {
+    case VK_DOWN: Row = std::min(Row + 1, Last); break;
+    case VK_UP: Row = std::max(Row - 1, 0); break;
+    case VK_HOME: Row = 0; break;
+    case VK_END: Row = Last; break;
+    case VK_NEXT: Row = std::min(std::max(Row, 0) + VisibleRows(), Last); break;
+    case VK_PRIOR: Row = std::max(Row - VisibleRows(), 0); break;
+    default: return;
+  }
+  FSelected = Shown[size_t(Row)];
+  ScrollIntoView(FSelected);
+  Click();
+  Invalidate();
+}
+
+void TCustomOutline::KeyPress(Char& Key)
+{
+  TCustomControl::KeyPress(Key);
+  if (!FSelected) return;
+  switch (Key) {
+    case '+': FSelected->SetExpanded(true); break;
+    case '-': FSelected->SetExpanded(false); break;
+    case '*':
+      BeginUpdate();
+      FSelected->FullExpand();
+      EndUpdate();
+      break;
+    case '\r':
+      if (FSelected->HasItems()) FSelected->SetExpanded(!FSelected->Expanded());
+      break;
+  }
+}
+
+// The dotted lines that join an item to its parent and its later siblings.
+void TCustomOutline::DrawTreeLines(TCanvas* C, TOutlineNode* Node, const TRect& Row, Integer Indent)
+{
+  HDC DC = C->Handle();
+  COLORREF Ink = COLORREF(ColorToRGB(clGray));
+  Integer Mid = (Row.Top + Row.Bottom) / 2;
+  auto Dotted = [&](Integer X1, Integer Y1, Integer X2, Integer Y2) {
+    for (Integer X = X1, Y = Y1; X <= X2 && Y <= Y2; X += (X2 > X1 ? 2 : 0), Y += (Y2 > Y1 ? 2 : 0)) {
+      SetPixel(DC, X, Y, Ink);
+      if (X1 == X2 && Y1 == Y2) break;
+    }
+  };
+  bool Root = FOptions.Contains(ooDrawTreeRoot);
+  Integer Level = Node->Level();
+  auto ColumnX = [&](Integer L) { return (L - (Root ? 1 : 2)) * Indent + Indent / 2 + 2; };
+  auto IsLastChild = [](TOutlineNode* N) { return N->FParent->FChildren.back().get() == N; };
+  if (Level > 1 || Root) {
+    Integer X = ColumnX(Level);
+    Dotted(X, Mid, X + Indent / 2, Mid);
+    bool First = Level == 1 && Node->FParent->FChildren.front().get() == Node;
+    Dotted(X, First ? Mid : Row.Top, X, IsLastChild(Node) ? Mid : Row.Bottom - 1);
+  }
+  // The lines of the items above that have siblings still to come.
+  Integer L = Level - 1;
+  for (TOutlineNode* A = Node->Parent(); A; A = A->Parent(), --L)
+    if ((L > 1 || Root) && !IsLastChild(A)) Dotted(ColumnX(L), Row.Top, ColumnX(L), Row.Bottom - 1);
+}
+
+void TCustomOutline::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)
+{
+  if (FStyle == otOwnerDraw && FOnDrawItem.Assigned()) {
+    FOnDrawItem(this, Index, Rect, State);
+    return;
+  }
+  TCanvas* C = Canvas();
+  TOutlineNode* Node = Items(Index);
+  bool Tree = FOutlineStyle == osTreeText || FOutlineStyle == osTreePictureText;
+  bool PlusMinus = FOutlineStyle == osPlusMinusText || FOutlineStyle == osPlusMinusPictureText;
+  bool Picture = FOutlineStyle == osPictureText || FOutlineStyle == osPlusMinusPictureText ||
+                 FOutlineStyle == osTreePictureText;
+  Integer Level = Node->Level() - (FOptions.Contains(ooDrawTreeRoot) || !Tree ? 0 : 1);
+  Integer X = Rect.Left + std::max(Level - 1, 0) * LevelIndent + 2;
+  Integer PicTop = Rect.Top + (Rect.Height() - PictureSize) / 2;
+  auto DrawPicture = [&](TBitmap* B) {
+    if (FOptions.Contains(ooStretchBitmaps)) C->StretchDraw(::Rect(X, PicTop, X + PictureSize, PicTop + PictureSize), B);
+    else C->Draw(X, Rect.Top + (Rect.Height() - B->Height()) / 2, B);
+    X += PictureSize + 2;
+  };
+  if (Tree) {
+    DrawTreeLines(C, Node, Rect, LevelIndent);
+    if (Level >= 1) X += LevelIndent;
+    if (Node->HasItems() && Level >= 1) {
+      Integer Save = X;
+      X -= LevelIndent + 6;
+      DrawPicture(Node->Expanded() ? PictureMinus() : PicturePlus());
+      X = Save;
+    }
+  } else if (PlusMinus) {
+    if (Node->HasItems()) DrawPicture(Node->Expanded() ? PictureMinus() : PicturePlus());
+    else X += PictureSize + 2;
+  }
+  if (Picture) DrawPicture(!Node->HasItems() ? PictureLeaf() : Node->Expanded() ? PictureOpen() : PictureClosed());
+  TSize Size = C->TextExtent(Node->Text());
+  TRect TextRect = ::Rect(X, Rect.Top, X + Size.cx + 4, Rect.Bottom);
+  bool Selected = State.Contains(odSelected);
+  C->Brush()->SetColor(Selected ? clHighlight : Color());
+  C->Font()->SetColor(Selected ? clHighlightText : Font()->Color());
+  C->FillRect(TextRect);
+  C->TextOut(X + 2, Rect.Top + (Rect.Height() - Size.cy) / 2, Node->Text());
+  if (Selected && State.Contains(odFocused) && FOptions.Contains(ooDrawFocusRect)) C->DrawFocusRect(TextRect);
+}
+
+void TCustomOutline::Paint()
+{
+  TCanvas* C = Canvas();
+  C->Font()->Assign(Font());
+  C->Brush()->SetColor(Color());
+  C->FillRect(ClientRect());
+  const auto& Shown = ShownNodes();
+  Integer H = RowHeight();
+  Integer Rows = VisibleRows() + 1;
+  for (Integer Row = 0; Row < Rows && FTopRow + Row < Integer(Shown.size()); ++Row) {
+    TOutlineNode* Node = Shown[size_t(FTopRow + Row)];
+    TOwnerDrawState State;
+    if (Node == FSelected) {
+      State.Include(odSelected);
+      if (Focused()) State.Include(odFocused);
+    }
+    C->Brush()->SetColor(Color());
+    C->Font()->Assign(Font());
+    DrawItem(IndexOf(Node), Rect(0, Row * H, ClientWidth(), (Row + 1) * H), State);
+  }
+}
+
+void TCustomOutline::SetOutlineStyle(TOutlineStyle Value)
+{
+  if (Value == FOutlineStyle) return;
+  FOutlineStyle = Value;
+  Invalidate();
+}
+
+void TCustomOutline::SetOptions(TOutlineOptions Value)
+{
+  if (Value == FOptions) return;
+  FOptions = Value;
+  Invalidate();
+}
+
+void TCustomOutline::SetStyle(TOutlineType Value)
+{
+  if (Value == FStyle) return;
+  FStyle = Value;
+  Invalidate();
+}
+
+void TCustomOutline::SetItemHeight(Integer Value)
+{
+  if (Value < 0) throw EPropertyConvertError(SysConst::SInvalidPropertyValue);
+  if (Value == FItemHeight) return;
+  FItemHeight = Value;
+  Changed();
+}
+
+void TCustomOutline::SetItemSeparator(const String& Value) { FItemSeparator = Value; }
+
+void TCustomOutline::SetBorderStyle(TFormBorderStyle Value)
+{
+  if (Value != bsNone && Value != bsSingle) throw EPropertyConvertError(SysConst::SInvalidPropertyValue);
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  RecreateWnd();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TOutline
+
+CORVANE_PUBLISHED(TOutline, C)
+{
+  C.Property("Lines", &TOutline::Lines, &TOutline::SetLines);
+  C.Property("OutlineStyle", &TOutline::OutlineStyle, &TOutline::SetOutlineStyle).Default(osTreePictureText);
+  C.Property("OnExpand", &TOutline::FOnExpand, &TOutline::FOnExpand);
+  C.Property("OnCollapse", &TOutline::FOnCollapse, &TOutline::FOnCollapse);
+  C.Property("Options", &TOutline::Options, &TOutline::SetOptions).Default(TOutlineOptions{ooDrawTreeRoot, ooDrawFocusRect});
+  C.Property("Style", &TOutline::Style, &TOutline::SetStyle).Default(otStandard);
+  C.Property("ItemHeight", &TOutline::ItemHeight, &TOutline::SetItemHeight).Default(0);
+  C.Property("OnDrawItem", &TOutline::FOnDrawItem, &TOutline::FOnDrawItem);
+  C.Property("Align", &TOutline::Align, &TOutline::SetAlign).Default(alNone);
+  C.Property("Enabled", &TOutline::Enabled, &TOutline::SetEnabled).Default(true);
+  C.Property("Font", &TOutline::Font, &TOutline::SetFont).Stored(&TOutline::IsFontStored);
+  C.Property<Named::TColor>("Color", &TOutline::Color, &TOutline::SetColor).Stored(&TOutline::IsColorStored).Default(clWindow);
+  C.Property("ParentColor", &TOutline::ParentColor, &TOutline::SetParentColor).Default(false);
+  C.Property("ParentCtl3D", &TOutline::ParentCtl3D, &TOutline::SetParentCtl3D).Default(true);
+  C.Property("Ctl3D", &TOutline::Ctl3D, &TOutline::SetCtl3D).Stored(&TOutline::IsCtl3DStored);
+  C.Property<Named::TTabOrder>("TabOrder", &TOutline::TabOrder, &TOutline::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TOutline::TabStop, &TOutline::SetTabStop).Default(true);
+  C.Property("Visible", &TOutline::Visible, &TOutline::SetVisible).Default(true);
+  C.Property("OnClick", &TOutline::FOnClick, &TOutline::FOnClick);
+  C.Property("DragMode", &TOutline::DragMode, &TOutline::SetDragMode).Default(dmManual);
+  C.Property<Named::TCursor>("DragCursor", &TOutline::DragCursor, &TOutline::SetDragCursor).Default(crDrag);
+  C.Property("OnDragDrop", &TOutline::FOnDragDrop, &TOutline::FOnDragDrop);
+  C.Property("OnDragOver", &TOutline::FOnDragOver, &TOutline::FOnDragOver);
+  C.Property("OnEndDrag", &TOutline::FOnEndDrag, &TOutline::FOnEndDrag);
+  C.Property("OnStartDrag", &TOutline::FOnStartDrag, &TOutline::FOnStartDrag);
+  C.Property("OnEnter", &TOutline::FOnEnter, &TOutline::FOnEnter);
+  C.Property("OnExit", &TOutline::FOnExit, &TOutline::FOnExit);
+  C.Property("OnKeyDown", &TOutline::FOnKeyDown, &TOutline::FOnKeyDown);
+  C.Property("OnKeyPress", &TOutline::FOnKeyPress, &TOutline::FOnKeyPress);
+  C.Property("OnKeyUp", &TOutline::FOnKeyUp, &TOutline::FOnKeyUp);
+  C.Property("BorderStyle", &TOutline::BorderStyle, &TOutline::SetBorderStyle).Default(bsSingle);
+  C.Property("ItemSeparator", &TOutline::ItemSeparator, &TOutline::SetItemSeparator).Stored(&TOutline::IsItemSeparatorStored);
+  C.Property("PicturePlus", &TOutline::PicturePlus, &TOutline::SetPicturePlus).Stored(&TOutline::IsPicturePlusStored);
+  C.Property("PictureMinus", &TOutline::PictureMinus, &TOutline::SetPictureMinus).Stored(&TOutline::IsPictureMinusStored);
+  C.Property("PictureOpen", &TOutline::PictureOpen, &TOutline::SetPictureOpen).Stored(&TOutline::IsPictureOpenStored);
+  C.Property("PictureClosed", &TOutline::PictureClosed, &TOutline::SetPictureClosed).Stored(&TOutline::IsPictureClosedStored);
+  C.Property("PictureLeaf", &TOutline::PictureLeaf, &TOutline::SetPictureLeaf).Stored(&TOutline::IsPictureLeafStored);
+  C.Property("OnDblClick", &TOutline::FOnDblClick, &TOutline::FOnDblClick);
+  C.Property("OnMouseDown", &TOutline::FOnMouseDown, &TOutline::FOnMouseDown);
+  C.Property("OnMouseMove", &TOutline::FOnMouseMove, &TOutline::FOnMouseMove);
+  C.Property("OnMouseUp", &TOutline::FOnMouseUp, &TOutline::FOnMouseUp);
+  C.Property("ParentFont", &TOutline::ParentFont, &TOutline::SetParentFont).Default(true);
+  C.Property("ParentShowHint", &TOutline::ParentShowHint, &TOutline::SetParentShowHint).Default(true);
+  C.Property("ShowHint", &TOutline::ShowHint, &TOutline::SetShowHint).Stored(&TOutline::IsShowHintStored);
+}
+
+void RegisterOutlineControls()
+{
+  if (!GetClass("TOutline")) RegisterClass(TOutline::StaticClass());
+}
