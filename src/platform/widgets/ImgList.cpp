@@ -4,6 +4,7 @@
 #include <objidl.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
@@ -55,6 +56,41 @@ struct TGlobalStream {
     Stream->Seek(Zero, STREAM_SEEK_SET, nullptr);
   }
 };
+
+Cardinal Le(const std::vector<Byte>& B, std::size_t At, int Size)
+{
+  Cardinal V = 0;
+  for (int I = Size - 1; I >= 0; --I) V = V << 8 | B[At + std::size_t(I)];
+  return V;
+}
+
+// The length of the image list ImageList_Write wrote at the start of Bytes: its header, the image bitmap
+// and, for a masked list, the mask bitmap, each a bitmap file. Zero when the bytes do not hold one whole:
+// the system's reader takes a list cut short without complaint.
+std::size_t ListDataLength(const std::vector<Byte>& B)
+{
+  constexpr std::size_t Header = 28;
+  if (B.size() < Header || B[0] != 'I' || B[1] != 'L' || Le(B, 2, 2) != 0x0101) return 0;
+  bool Masked = (Le(B, 20, 2) & ILC_MASK) != 0;
+  std::size_t At = Header;
+  for (int Bitmaps = Masked ? 2 : 1; Bitmaps > 0; --Bitmaps) {
+    if (B.size() - At < 54 || B[At] != 'B' || B[At + 1] != 'M') return 0;
+    std::size_t Info = At + 14;
+    Cardinal InfoSize = Le(B, Info, 4);
+    auto Width = Integer(Le(B, Info + 4, 4)), Height = Integer(Le(B, Info + 8, 4));
+    Cardinal BitCount = Le(B, Info + 14, 2), Used = Le(B, Info + 32, 4);
+    if (InfoSize < 40 || InfoSize > 124 || Width <= 0 || Height == 0 || Width > 0x8000 || std::abs(Height) > 0x8000)
+      return 0;
+    if (BitCount != 1 && BitCount != 4 && BitCount != 8 && BitCount != 16 && BitCount != 24 && BitCount != 32)
+      return 0;
+    std::size_t Palette = BitCount <= 8 ? std::size_t(Used ? std::min<Cardinal>(Used, 1u << BitCount) : 1u << BitCount) : 0;
+    std::size_t Stride = (std::size_t(Width) * BitCount + 31) / 32 * 4;
+    std::size_t Length = 14 + InfoSize + Palette * 4 + Stride * std::size_t(std::abs(Height));
+    if (B.size() - At < Length) return 0;
+    At += Length;
+  }
+  return At;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -347,6 +383,7 @@ void TCustomImageList::EndUpdate()
 
 void TCustomImageList::Change()
 {
+  FStreamed.clear();
   if (FUpdateCount > 0) {
     FChanged = true;
     return;
@@ -379,6 +416,10 @@ void TCustomImageList::UnRegisterChanges(TChangeLink* Value)
 
 void TCustomImageList::WriteList(TStream& Stream)
 {
+  if (!FStreamed.empty()) {  // unchanged since read: the bytes as they came, with whatever trails them
+    Stream.WriteBuffer(FStreamed.data(), Integer(FStreamed.size()));
+    return;
+  }
   TGlobalStream Buffer;
   if (!ImageList_Write(Handle(), Buffer.Stream)) throw EWriteError(SImageWriteFail);
   ULONGLONG Size = Buffer.Position();
@@ -396,23 +437,24 @@ void TCustomImageList::ReadList(TStream& Stream)
   Int64 Left = Stream.Size() - Start;
   std::vector<Byte> Bytes(static_cast<std::size_t>(std::max<Int64>(Left, 0)));
   if (!Bytes.empty()) Stream.ReadBuffer(Bytes.data(), Integer(Bytes.size()));
+  Stream.SetPosition(Start);
+  std::size_t Length = ListDataLength(Bytes);
+  if (Length == 0) throw EReadError(SImageReadFail);
   TGlobalStream Buffer;
   ULONG Done = 0;
-  if (!Bytes.empty() && (FAILED(Buffer.Stream->Write(Bytes.data(), ULONG(Bytes.size()), &Done)) || Done != Bytes.size()))
+  if (FAILED(Buffer.Stream->Write(Bytes.data(), ULONG(Length), &Done)) || Done != Length)
     throw EReadError(SImageReadFail);
   Buffer.Rewind();
-  HIMAGELIST List = Bytes.empty() ? nullptr : ImageList_Read(Buffer.Stream);
-  if (!List) {
-    Stream.SetPosition(Start);
-    throw EReadError(SImageReadFail);
-  }
-  Stream.SetPosition(Start + Int64(Buffer.Position()));
+  HIMAGELIST List = ImageList_Read(Buffer.Stream);
+  if (!List) throw EReadError(SImageReadFail);
+  Stream.SetPosition(Start + Int64(Bytes.size()));  // the property's bytes are all this list's
   bool WasShared = FShareImages;
   FShareImages = false;  // a list read is ours, whoever owned the old one
   FreeHandle();
   FShareImages = WasShared;
-  FHandle = nullptr;
   SetHandle(List);
+  FMasked = (Le(Bytes, 20, 2) & ILC_MASK) != 0;
+  FStreamed = std::move(Bytes);
 }
 
 void TCustomImageList::DefineProperties(TFiler* Filer)

@@ -106,8 +106,9 @@ public:
   TNotifyEvent OnChange;
 
   // The bytes ImageList_Write gives for the list (what the "Bitmap" property holds), and the reverse:
-  // ReadList replaces the list with the one Stream holds at its position (EReadError "Failed to read
-  // ImageList data from stream"; the list is unchanged then).
+  // ReadList replaces the list with the one Stream holds from its position to its end (EReadError "Failed
+  // to read ImageList data from stream" for a list that is not whole; the list is unchanged then). Until
+  // the list changes, WriteList gives back exactly the bytes read.
   void WriteList(TStream& Stream);
   void ReadList(TStream& Stream);
 
@@ -137,6 +138,7 @@ private:
   Integer FUpdateCount = 0;
   bool FChanged = false;
   std::vector<TChangeLink*> FClients;
+  std::vector<Byte> FStreamed;  // the bytes last read, while the list is unchanged
 };
 
 class TImageList : public TCustomImageList {
