@@ -856,8 +856,9 @@ void TCustomTreeView::RestoreNodes()
   if (FWaiting.empty()) return;
   std::vector<TWaitingNode> Waiting = std::move(FWaiting);
   FWaiting.clear();
-  bool SaveMoving = FMoving;
-  FMoving = true;  // no selection events while the items come back
+  bool SaveMoving = FMoving, SaveManual = FManualNotify;
+  FMoving = true;  // no selection or expansion events while the items come back
+  FManualNotify = true;
   std::vector<HTREEITEM> Parents{TVI_ROOT};
   TTreeNode* ToSelect = nullptr;
   try {
@@ -873,9 +874,11 @@ void TCustomTreeView::RestoreNodes()
     if (ToSelect) ToSelect->SetSelected(true);
   } catch (...) {
     FMoving = SaveMoving;
+    FManualNotify = SaveManual;
     throw;
   }
   FMoving = SaveMoving;
+  FManualNotify = SaveManual;
 }
 
 void TCustomTreeView::SetStyle(DWORD Bit, bool On)
