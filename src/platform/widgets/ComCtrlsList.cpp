@@ -655,6 +655,12 @@ void TCustomListView::RestoreItems()
   std::vector<TWaitingItem> Waiting = std::move(FWaiting);
   FWaiting.clear();
   Integer Base = Integer(SendMessageW(WindowHandle(), LVM_GETITEMCOUNT, 0, 0));
+  struct TRestoring {
+    bool& Flag;
+    bool Saved;
+    ~TRestoring() { Flag = Saved; }
+  } Guard{FRestoring, FRestoring};
+  FRestoring = true;
   for (std::size_t I = 0; I < Waiting.size(); ++I) {
     FListItems->InsertControlItem(Waiting[I].Item, Base + Integer(I));
     if (Waiting[I].State) {
@@ -944,13 +950,16 @@ void TCustomListView::CNNotify(TWMNotify& Message)
       }
       break;
     case LVN_INSERTITEM:
+      if (FRestoring) break;
       if (TListItem* Item = Known(View->lParam)) InsertItem(Item);
       break;
     case LVN_ITEMCHANGING:
+      if (FRestoring) break;
       if (View->iItem >= 0)
         if (TListItem* Item = Known(View->lParam)) Message.Result = !CanChange(Item, ChangeOf(View->uChanged));
       break;
     case LVN_ITEMCHANGED:
+      if (FRestoring) break;
       if (View->iItem >= 0)
         if (TListItem* Item = Known(View->lParam)) Change(Item, ChangeOf(View->uChanged));
       break;

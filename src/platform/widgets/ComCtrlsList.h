@@ -303,6 +303,7 @@ private:
   bool FReadOnly = false;
   bool FRowSelect = false;
   bool FShowColumnHeaders = true;
+  bool FRestoring = false;  // items going back into a new window: no events
   std::wstring FDispText;  // the text handed to the control last, alive until it asks again
 };
 
