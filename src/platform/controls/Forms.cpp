@@ -923,6 +923,16 @@ void TCustomForm::Loaded()
   }
 }
 
+void TCustomForm::GetChildren(TGetChildProc Proc, TComponent* Root)
+{
+  TScrollingWinControl::GetChildren(Proc, Root);
+  if (Root != this) return;
+  for (Integer I = 0; I < ComponentCount(); ++I) {
+    TComponent* Component = Components(I);
+    if (!Component->HasParent()) Proc(Component);
+  }
+}
+
 void TCustomForm::DefineProperties(TFiler* Filer)
 {
   TScrollingWinControl::DefineProperties(Filer);

@@ -251,6 +251,9 @@ protected:
   void ReadState(TReader* Reader) override;
   void Loaded() override;
   void DefineProperties(TFiler* Filer) override;
+  // The controls, then (written as the root) the components it owns that have no parent: timers,
+  // dialogs, menus.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) override;
 

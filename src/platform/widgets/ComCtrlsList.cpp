@@ -1,6 +1,8 @@
 // TListColumn, TListColumns, TListItem, TListItems, TCustomListView and TListView.
 #include "platform/widgets/ComCtrlsList.h"
 
+#include "platform/widgets/ComCtrlsItems.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -347,15 +349,7 @@ void TListItems::Assign(TPersistent* Source)
 }
 
 namespace {
-Integer GetInt(const std::vector<Byte>& B, std::size_t At)
-{
-  return Integer(Cardinal(B[At]) | Cardinal(B[At + 1]) << 8 | Cardinal(B[At + 2]) << 16 | Cardinal(B[At + 3]) << 24);
-}
-
-void PutInt(std::vector<Byte>& Out, Integer Value)
-{
-  for (int I = 0; I < 4; ++I) Out.push_back(Byte(Cardinal(Value) >> (8 * I)));
-}
+Integer GetInt(const std::vector<Byte>& B, std::size_t At) { return ComCtrlsItems::GetInt32(&B[At]); }
 
 void PutShortString(std::vector<Byte>& Out, const String& Utf8)
 {
@@ -461,11 +455,11 @@ void TListItems::WriteData(TStream& Stream)
   std::vector<TListItem*> All;
   for (Integer I = 0; I < N; ++I) All.push_back(Item(I));
   for (TListItem* It : All) {
-    PutInt(Out, It->FImageIndex);
-    PutInt(Out, It->FStateIndex);
-    PutInt(Out, It->FOverlayIndex);
-    PutInt(Out, It->FSubItems->Count());
-    PutInt(Out, Integer(reinterpret_cast<std::intptr_t>(It->FData)));
+    ComCtrlsItems::PutInt32(Out, It->FImageIndex);
+    ComCtrlsItems::PutInt32(Out, It->FStateIndex);
+    ComCtrlsItems::PutInt32(Out, It->FOverlayIndex);
+    ComCtrlsItems::PutInt32(Out, It->FSubItems->Count());
+    ComCtrlsItems::PutInt32(Out, Integer(reinterpret_cast<std::intptr_t>(It->FData)));
     PutShortString(Out, It->FCaption);
     for (Integer J = 0; J < It->FSubItems->Count(); ++J) PutShortString(Out, It->FSubItems->Strings(J));
   }
@@ -488,11 +482,8 @@ void TListItems::DefineProperties(TFiler* Filer)
   TPersistent::DefineProperties(Filer);
   bool HasData;
   if (auto* Ancestor = dynamic_cast<TListItems*>(Filer->Ancestor())) {
-    TMemoryStream Mine, Theirs;
-    WriteData(Mine);
-    Ancestor->WriteData(Theirs);
-    HasData = Mine.Size() != Theirs.Size() ||
-              std::memcmp(Mine.Memory(), Theirs.Memory(), static_cast<std::size_t>(Mine.Size())) != 0;
+    HasData = ComCtrlsItems::WritesOtherData([this](TStream& S) { WriteData(S); },
+                                             [Ancestor](TStream& S) { Ancestor->WriteData(S); });
   } else {
     HasData = (FOwner->HandleAllocated() || !FOwner->FWaiting.empty() || FOwner->Parent()) && Count() > 0;
   }
@@ -704,13 +695,7 @@ void TCustomListView::UpdateExtendedStyles()
 
 void TCustomListView::SetStyle(DWORD Bit, bool On)
 {
-  if (!HandleAllocated()) return;
-  HWND Wnd = WindowHandle();
-  LONG_PTR Style = GetWindowLongPtrW(Wnd, GWL_STYLE);
-  LONG_PTR New = On ? (Style | LONG_PTR(Bit)) : (Style & ~LONG_PTR(Bit));
-  if (New == Style) return;
-  SetWindowLongPtrW(Wnd, GWL_STYLE, New);
-  InvalidateRect(Wnd, nullptr, TRUE);
+  if (HandleAllocated()) ComCtrlsItems::SetStyleBit(WindowHandle(), Bit, On);
 }
 
 void TCustomListView::SetBorderStyle(TFormBorderStyle Value)

@@ -1,6 +1,8 @@
 // TTreeNode, TTreeNodes, TCustomTreeView and TTreeView.
 #include "platform/widgets/ComCtrlsTree.h"
 
+#include "platform/widgets/ComCtrlsItems.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -577,18 +579,6 @@ struct TNodeRecord {
   String Text;  // UTF-8
 };
 
-Integer ReadInt(const Byte* P)
-{
-  Cardinal V = Cardinal(P[0]) | Cardinal(P[1]) << 8 | Cardinal(P[2]) << 16 | Cardinal(P[3]) << 24;
-  return Integer(V);
-}
-
-void PutInt(std::vector<Byte>& Out, Integer Value)
-{
-  Cardinal V = Cardinal(Value);
-  for (int I = 0; I < 4; ++I) Out.push_back(Byte(V >> (8 * I)));
-}
-
 [[noreturn]] void BadData() { throw EReadError(SInvalidTreeData); }
 }  // namespace
 
@@ -603,7 +593,7 @@ void TTreeNodes::ReadData(TStream& Stream)
     if (Bytes.size() - Pos < N) BadData();
   };
   Need(4);
-  Integer Roots = ReadInt(&Bytes[Pos]);
+  Integer Roots = ComCtrlsItems::GetInt32(&Bytes[Pos]);
   Pos += 4;
   if (Roots < 0) BadData();
   std::vector<std::pair<TNodeRecord, Integer>> Records;  // with their levels, depth first
@@ -615,12 +605,12 @@ void TTreeNodes::ReadData(TStream& Stream)
     }
     --Pending.back();
     Need(4);
-    Integer Size = ReadInt(&Bytes[Pos]);
+    Integer Size = ComCtrlsItems::GetInt32(&Bytes[Pos]);
     Pos += 4;
     if (Size < NodeRecordFixed || Size > NodeRecordFixed + MaxShortString) BadData();
     Need(std::size_t(Size));
     const Byte* P = &Bytes[Pos];
-    TNodeRecord R{ReadInt(P), ReadInt(P + 4), ReadInt(P + 8), ReadInt(P + 12), ReadInt(P + 16), ReadInt(P + 20), {}};
+    TNodeRecord R{ComCtrlsItems::GetInt32(P), ComCtrlsItems::GetInt32(P + 4), ComCtrlsItems::GetInt32(P + 8), ComCtrlsItems::GetInt32(P + 12), ComCtrlsItems::GetInt32(P + 16), ComCtrlsItems::GetInt32(P + 20), {}};
     Byte Length = P[24];
     if (Length != Size - NodeRecordFixed || R.Count < 0) BadData();
     R.Text = Win1252ToUtf8(String(reinterpret_cast<const char*>(P + 25), Length));
@@ -660,20 +650,20 @@ void TTreeNodes::WriteData(TStream& Stream)
   std::vector<Byte> Out;
   auto Write = [&Out](TTreeNode* Node, auto& Self) -> void {
     String Text = Utf8ToWin1252(Node->FText).substr(0, MaxShortString);
-    PutInt(Out, NodeRecordFixed + Integer(Text.size()));
-    PutInt(Out, Node->FImageIndex);
-    PutInt(Out, Node->FSelectedIndex);
-    PutInt(Out, Node->FStateIndex);
-    PutInt(Out, Node->FOverlayIndex);
-    PutInt(Out, Integer(reinterpret_cast<std::intptr_t>(Node->FData)));
-    PutInt(Out, Node->Count());
+    ComCtrlsItems::PutInt32(Out, NodeRecordFixed + Integer(Text.size()));
+    ComCtrlsItems::PutInt32(Out, Node->FImageIndex);
+    ComCtrlsItems::PutInt32(Out, Node->FSelectedIndex);
+    ComCtrlsItems::PutInt32(Out, Node->FStateIndex);
+    ComCtrlsItems::PutInt32(Out, Node->FOverlayIndex);
+    ComCtrlsItems::PutInt32(Out, Integer(reinterpret_cast<std::intptr_t>(Node->FData)));
+    ComCtrlsItems::PutInt32(Out, Node->Count());
     Out.push_back(Byte(Text.size()));
     Out.insert(Out.end(), Text.begin(), Text.end());
     for (TTreeNode* Child = Node->GetFirstChild(); Child; Child = Child->GetNextSibling()) Self(Child, Self);
   };
   Integer Roots = 0;
   for (TTreeNode* Node = GetFirstNode(); Node; Node = Node->GetNextSibling()) ++Roots;
-  PutInt(Out, Roots);
+  ComCtrlsItems::PutInt32(Out, Roots);
   for (TTreeNode* Node = GetFirstNode(); Node; Node = Node->GetNextSibling()) Write(Node, Write);
   Stream.WriteBuffer(Out.data(), Integer(Out.size()));
 }
@@ -683,11 +673,8 @@ void TTreeNodes::DefineProperties(TFiler* Filer)
   TPersistent::DefineProperties(Filer);
   bool HasData;
   if (auto* Ancestor = dynamic_cast<TTreeNodes*>(Filer->Ancestor())) {
-    TMemoryStream Mine, Theirs;
-    WriteData(Mine);
-    Ancestor->WriteData(Theirs);
-    HasData = Mine.Size() != Theirs.Size() ||
-              std::memcmp(Mine.Memory(), Theirs.Memory(), static_cast<std::size_t>(Mine.Size())) != 0;
+    HasData = ComCtrlsItems::WritesOtherData([this](TStream& S) { WriteData(S); },
+                                             [Ancestor](TStream& S) { Ancestor->WriteData(S); });
   } else {
     HasData = (FOwner->HandleAllocated() || !FOwner->FWaiting.empty() || FOwner->Parent()) && Count() > 0;
   }
@@ -883,13 +870,7 @@ void TCustomTreeView::RestoreNodes()
 
 void TCustomTreeView::SetStyle(DWORD Bit, bool On)
 {
-  if (!HandleAllocated()) return;
-  HWND Wnd = WindowHandle();
-  LONG_PTR Style = GetWindowLongPtrW(Wnd, GWL_STYLE);
-  LONG_PTR New = On ? (Style | LONG_PTR(Bit)) : (Style & ~LONG_PTR(Bit));
-  if (New == Style) return;
-  SetWindowLongPtrW(Wnd, GWL_STYLE, New);
-  InvalidateRect(Wnd, nullptr, TRUE);
+  if (HandleAllocated()) ComCtrlsItems::SetStyleBit(WindowHandle(), Bit, On);
 }
 
 void TCustomTreeView::SetBorderStyle(TFormBorderStyle Value)
