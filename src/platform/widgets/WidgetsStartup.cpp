@@ -3,10 +3,13 @@
 
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CheckLst.h"
+#include "platform/widgets/ComCtrlsList.h"
+#include "platform/widgets/ComCtrlsTree.h"
 #include "platform/widgets/CommonDialogs.h"
 #include "platform/widgets/ExtDlgs.h"
 #include "platform/widgets/FileCtrl.h"
 #include "platform/widgets/Grids.h"
+#include "platform/widgets/ImgList.h"
 #include "platform/widgets/Mask.h"
 #include "platform/widgets/Notebook.h"
 #include "platform/widgets/Outline.h"
@@ -30,6 +33,13 @@ void InitExtCtrls()
   RegisterNotebookControls();
 }
 
+// ComCtrls is written in several files.
+void InitComCtrls()
+{
+  RegisterComCtrlsTreeClasses();
+  RegisterComCtrlsListClasses();
+}
+
 const TUnitEntry Units[] = {
     {"StdCtrls", InitStdCtrls, nullptr},
     {"ExtCtrls", InitExtCtrls, nullptr},
@@ -39,6 +49,8 @@ const TUnitEntry Units[] = {
     {"Dialogs", InitializeCommonDialogs, nullptr},
     {"ExtDlgs", InitializeExtDlgs, nullptr},
     {"Grids", RegisterGridsClasses, nullptr},
+    {"ImgList", RegisterImageListClasses, nullptr},
+    {"ComCtrls", InitComCtrls, nullptr},
     {"Tabs", RegisterTabsControls, nullptr},
     {"TabNotBk", RegisterTabbedNotebookControls, nullptr},
     {"Outline", RegisterOutlineControls, nullptr},

@@ -1,0 +1,98 @@
+#pragma once
+// What the image list, tree view and list view tests share: the units running with the widgets', no
+// human to answer, a form to put the controls on, and form text read into a plain TForm and written back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "WidgetsTesting.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
+#include "platform/classes/Streams.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Startup.h"
+#include "platform/widgets/WidgetsStartup.h"
+#include "support/TestSupport.h"
+
+namespace ComCtrlsTesting {
+
+class TComCtrlsFixture : public ::testing::Test {
+protected:
+  TScriptedInteraction NoHuman;
+  TInteractionScope NoDesktop{NoHuman};
+  TUnitsStarted Units{PlatformUnits(), WidgetsUnits()};
+
+  // A hidden form of W x H client pixels, freed with the fixture.
+  TForm* NewForm(Integer W = 320, Integer H = 240)
+  {
+    FForm.reset(new TForm(nullptr));
+    FForm->SetClientWidth(W);
+    FForm->SetClientHeight(H);
+    FForm->SetLeft(40);
+    FForm->SetTop(40);
+    return FForm.get();
+  }
+  std::unique_ptr<TForm> FForm;
+};
+
+inline std::string ReadFile(const std::string& Path)
+{
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// Form text with its events bound by name only: a handler name read becomes a handler number (which is
+// never called) and is written back as the same name.
+class TFormText {
+public:
+  // Reads Text (a form file's text) into Form, a plain TForm.
+  void Read(const String& Text, TForm* Form)
+  {
+    TStringStream In(Text);
+    TMemoryStream Binary;
+    ObjectTextToBinary(In, Binary);
+    Binary.SetPosition(0);
+    TReader Reader(Binary);
+    Reader.OnFindMethod = [this](TReader&, const String& Name, void*& Address, bool& Error) {
+      auto It = std::find(FNames.begin(), FNames.end(), Name);
+      if (It == FNames.end()) It = FNames.insert(FNames.end(), Name);
+      Address = reinterpret_cast<void*>(std::uintptr_t(It - FNames.begin() + 1));
+      Error = false;
+    };
+    Reader.ReadRootComponent(Form);
+  }
+  // The text of Form as the class library writes it.
+  String Write(TForm* Form)
+  {
+    TMemoryStream Binary;
+    {
+      TWriter Writer(Binary);
+      Writer.OnGetMethodName = [this](TWriter&, const TMethod& Method, String& Name) {
+        auto Number = reinterpret_cast<std::uintptr_t>(Method.Code);
+        if (Number >= 1 && Number <= FNames.size()) Name = FNames[Number - 1];
+      };
+      Writer.WriteDescendent(Form, nullptr);
+    }
+    Binary.SetPosition(0);
+    TStringStream Text;
+    ObjectBinaryToText(Binary, Text);
+    return Text.DataString();
+  }
+
+private:
+  std::vector<String> FNames;
+};
+
+// Text with CR LF line ends made LF.
+inline String Unix(String S)
+{
+  S.erase(std::remove(S.begin(), S.end(), '\r'), S.end());
+  return S;
+}
+
+}  // namespace ComCtrlsTesting
