@@ -1,0 +1,23 @@
+// The ComCtrls unit's registration and the common controls' initialisation.
+#include "platform/widgets/ComCtrls.h"
+
+#include "platform/classes/Objects.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/widgets/ComCtrlsDetail.h"
+
+namespace ComCtrlsDetail {
+void InitCommonControl(DWORD ICC)
+{
+  static DWORD Done = 0;
+  if ((Done & ICC) == ICC) return;
+  INITCOMMONCONTROLSEX Init{sizeof Init, ICC};
+  if (!InitCommonControlsEx(&Init)) throw EComponentError("Cannot initialize the common controls");
+  Done |= ICC;
+}
+}  // namespace ComCtrlsDetail
+
+void InitializeComCtrls()
+{
+  if (GetClass("TPageControl")) return;
+  RegisterClasses({TTabControl::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass()});
+}
