@@ -1,6 +1,6 @@
 #pragma once
-// The control families' units in their order, to run after the platform's (PlatformUnits) from the
-// program's start-up list. Windows only.
+// The control families' units in their order, after the platform's (PlatformUnits): each registers its
+// classes with the streaming system when the program starts.
 #include <span>
 
 #include "platform/controls/Startup.h"

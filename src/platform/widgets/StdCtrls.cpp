@@ -1,0 +1,1153 @@
+// The StdCtrls unit's text controls (the label, the edit and the memo over the Windows EDIT, the static
+// text over STATIC), the group box and the scroll bar; the buttons are in StdCtrlsButtons.cpp.
+#include "platform/widgets/StdCtrls.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/WinUtils.h"
+
+namespace {
+// The height of a line of Font on the screen.
+Integer FontLineHeight(TFont* Font)
+{
+  HDC DC = GetDC(nullptr);
+  HGDIOBJ Old = SelectObject(DC, Font->Handle());
+  TEXTMETRICW Metrics{};
+  GetTextMetricsW(DC, &Metrics);
+  SelectObject(DC, Old);
+  ReleaseDC(nullptr, DC);
+  return Metrics.tmHeight;
+}
+}  // namespace
+
+bool IsAccel(Word Key, const String& Caption)
+{
+  size_t Amp = 0;
+  while ((Amp = Caption.find('&', Amp)) != String::npos && Amp + 1 < Caption.size()) {
+    if (Caption[Amp + 1] != '&')
+      return std::toupper(static_cast<unsigned char>(Caption[Amp + 1])) == std::toupper(Key & 0xFF);
+    Amp += 2;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TCustomLabel
+
+CORVANE_PUBLISHED(TCustomLabel, C)
+{
+  C.Message(CM_TEXTCHANGED, &TCustomLabel::CMTextChanged);
+  C.Message(CM_FONTCHANGED, &TCustomLabel::CMFontChanged);
+  C.Message(CM_DIALOGCHAR, &TCustomLabel::CMDialogChar);
+}
+
+TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+  FControlStyle = FControlStyle + TControlStyle{csOpaque, csReplicatable};
+  SetBounds(0, 0, 65, 17);
+}
+
+void TCustomLabel::DoDrawText(TRect& Rect, UINT Flags)
+{
+  String Text = Caption();
+  if ((Flags & DT_CALCRECT) != 0 && (Text.empty() || (FShowAccelChar && Text == "&"))) Text += " ";
+  if (!FShowAccelChar) Flags |= DT_NOPREFIX;
+  TCanvas* Canvas = this->Canvas();
+  Canvas->SetFont(Font());
+  std::wstring Wide = ToWide(Text);
+  RECT R{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+  HDC DC = Canvas->Handle();
+  SetBkMode(DC, TRANSPARENT);
+  if (!Enabled()) {
+    OffsetRect(&R, 1, 1);
+    SetTextColor(DC, ColorToRGB(clBtnHighlight));
+    DrawTextW(DC, Wide.c_str(), int(Wide.size()), &R, Flags);
+    OffsetRect(&R, -1, -1);
+    SetTextColor(DC, ColorToRGB(clBtnShadow));
+  } else {
+    SetTextColor(DC, ColorToRGB(Font()->Color()));
+  }
+  DrawTextW(DC, Wide.c_str(), int(Wide.size()), &R, Flags);
+  Rect = TRect(R.left, R.top, R.right, R.bottom);
+}
+
+void TCustomLabel::Paint()
+{
+  static constexpr UINT Alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  TCanvas* Canvas = this->Canvas();
+  if (!Transparent()) {
+    Canvas->Brush()->SetColor(Color());
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->FillRect(ClientRect());
+  }
+  Canvas->Brush()->SetStyle(bsClear);
+  TRect Rect = ClientRect();
+  UINT Flags = DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0) | Alignments[FAlignment];
+  if (FLayout != tlTop) {
+    TRect Measured = Rect;
+    DoDrawText(Measured, Flags | DT_CALCRECT);
+    Integer Offset = Rect.Height() - Measured.Height();
+    Rect.Top += FLayout == tlBottom ? Offset : Offset / 2;
+  }
+  DoDrawText(Rect, Flags);
+}
+
+void TCustomLabel::AdjustBounds()
+{
+  if (ComponentState().Contains(csReading) || ComponentState().Contains(csLoading) || !FAutoSize) return;
+  HDC DC = GetDC(nullptr);
+  Canvas()->SetHandle(DC);
+  TRect Rect = ClientRect();
+  try {
+    DoDrawText(Rect, DT_EXPANDTABS | DT_CALCRECT | (FWordWrap ? DT_WORDBREAK : 0));
+  } catch (...) {
+    Canvas()->SetHandle(nullptr);
+    ReleaseDC(nullptr, DC);
+    throw;
+  }
+  Canvas()->SetHandle(nullptr);
+  ReleaseDC(nullptr, DC);
+  Integer X = Left();
+  if (FAlignment == taRightJustify) X += Width() - Rect.Right;
+  else if (FAlignment == taCenter) X += (Width() - Rect.Right) / 2;
+  SetBounds(X, Top(), Rect.Right, Rect.Bottom);
+}
+
+void TCustomLabel::Loaded()
+{
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
+void TCustomLabel::SetAlignment(TAlignment Value)
+{
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TCustomLabel::SetAutoSize(bool Value)
+{
+  if (Value == FAutoSize) return;
+  FAutoSize = Value;
+  AdjustBounds();
+}
+
+void TCustomLabel::SetFocusControl(TWinControl* Value)
+{
+  if (Value == FFocusControl) return;
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+void TCustomLabel::SetLayout(TTextLayout Value)
+{
+  if (Value == FLayout) return;
+  FLayout = Value;
+  Invalidate();
+}
+
+void TCustomLabel::SetShowAccelChar(bool Value)
+{
+  if (Value == FShowAccelChar) return;
+  FShowAccelChar = Value;
+  Invalidate();
+}
+
+void TCustomLabel::SetTransparent(bool Value)
+{
+  if (Value == Transparent()) return;
+  if (Value) FControlStyle = FControlStyle - TControlStyle{csOpaque};
+  else FControlStyle = FControlStyle + TControlStyle{csOpaque};
+  Invalidate();
+}
+
+void TCustomLabel::SetWordWrap(bool Value)
+{
+  if (Value == FWordWrap) return;
+  FWordWrap = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::CMTextChanged(TMessage&)
+{
+  Invalidate();
+  AdjustBounds();
+}
+
+void TCustomLabel::CMFontChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  AdjustBounds();
+}
+
+void TCustomLabel::CMDialogChar(TCMDialogChar& Message)
+{
+  if (FFocusControl && Enabled() && FShowAccelChar && IsAccel(Message.CharCode, Caption()) &&
+      FFocusControl->CanFocus()) {
+    FFocusControl->SetFocus();
+    Message.Result = 1;
+  }
+}
+
+CORVANE_PUBLISHED(TLabel, C)
+{
+  C.Property("Align", &TLabel::Align, &TLabel::SetAlign).Default(alNone);
+  C.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
+  C.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true);
+  C.Property<Named::TCaption>("Caption", &TLabel::Caption, &TLabel::SetCaption);
+  C.Property<Named::TColor>("Color", &TLabel::Color, &TLabel::SetColor).Stored(&TLabel::IsColorStored);
+  C.Property<Named::TCursor>("DragCursor", &TLabel::DragCursor, &TLabel::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TLabel::DragMode, &TLabel::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TLabel::Enabled, &TLabel::SetEnabled).Default(true);
+  C.Property("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
+  C.Property("Font", &TLabel::Font, &TLabel::SetFont).Stored(&TLabel::IsFontStored);
+  C.Property("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor).Default(true);
+  C.Property("ParentFont", &TLabel::ParentFont, &TLabel::SetParentFont).Default(true);
+  C.Property("ParentShowHint", &TLabel::ParentShowHint, &TLabel::SetParentShowHint).Default(true);
+  C.Property("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(true);
+  C.Property("ShowHint", &TLabel::ShowHint, &TLabel::SetShowHint).Stored(&TLabel::IsShowHintStored);
+  C.Property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(false);
+  C.Property("Layout", &TLabel::Layout, &TLabel::SetLayout).Default(tlTop);
+  C.Property("Visible", &TLabel::Visible, &TLabel::SetVisible).Default(true);
+  C.Property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(false);
+  C.Property("OnClick", &TLabel::FOnClick, &TLabel::FOnClick);
+  C.Property("OnDblClick", &TLabel::FOnDblClick, &TLabel::FOnDblClick);
+  C.Property("OnDragDrop", &TLabel::FOnDragDrop, &TLabel::FOnDragDrop);
+  C.Property("OnDragOver", &TLabel::FOnDragOver, &TLabel::FOnDragOver);
+  C.Property("OnEndDrag", &TLabel::FOnEndDrag, &TLabel::FOnEndDrag);
+  C.Property("OnMouseDown", &TLabel::FOnMouseDown, &TLabel::FOnMouseDown);
+  C.Property("OnMouseMove", &TLabel::FOnMouseMove, &TLabel::FOnMouseMove);
+  C.Property("OnMouseUp", &TLabel::FOnMouseUp, &TLabel::FOnMouseUp);
+  C.Property("OnStartDrag", &TLabel::FOnStartDrag, &TLabel::FOnStartDrag);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TCustomEdit
+
+CORVANE_PUBLISHED(TCustomEdit, C)
+{
+  C.Message(CN_COMMAND, &TCustomEdit::CNCommand);
+  C.Message(CM_FONTCHANGED, &TCustomEdit::CMFontChanged);
+  C.Message(CM_CTL3DCHANGED, &TCustomEdit::CMCtl3DChanged);
+  C.Message(CM_TEXTCHANGED, &TCustomEdit::CMTextChanged);
+}
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner)
+{
+  FControlStyle = TControlStyle{csClickEvents, csSetCaption, csDoubleClicks};
+  SetBounds(0, 0, 121, 25);
+  SetTabStop(true);
+  SetParentColor(false);
+  SetColor(clWindow);
+  AdjustHeight();
+}
+
+void TCustomEdit::CreateParams(TCreateParams& Params)
+{
+  static constexpr DWORD Cases[] = {0, ES_UPPERCASE, ES_LOWERCASE};
+  TWinControl::CreateParams(Params);
+  CreateSubClass(Params, L"EDIT");
+  Params.Style |= ES_AUTOHSCROLL | ES_AUTOVSCROLL | Cases[FCharCase];
+  if (!FHideSelection) Params.Style |= ES_NOHIDESEL;
+  if (FOEMConvert) Params.Style |= ES_OEMCONVERT;
+  if (FReadOnly) Params.Style |= ES_READONLY;
+  if (FBorderStyle == bsSingle) {
+    if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else Params.Style |= WS_BORDER;
+  }
+}
+
+void TCustomEdit::CreateWnd()
+{
+  FCreating = true;
+  try {
+    TWinControl::CreateWnd();
+  } catch (...) {
+    FCreating = false;
+    throw;
+  }
+  FCreating = false;
+  SendMessageW(FHandle, EM_LIMITTEXT, WPARAM(FMaxLength), 0);
+  if (FPasswordChar != 0) SendMessageW(FHandle, EM_SETPASSWORDCHAR, WPARAM(static_cast<unsigned char>(FPasswordChar)), 0);
+  SendMessageW(FHandle, EM_SETMODIFY, FModified ? TRUE : FALSE, 0);
+}
+
+void TCustomEdit::DestroyWnd()
+{
+  FModified = SendMessageW(FHandle, EM_GETMODIFY, 0, 0) != 0;
+  TWinControl::DestroyWnd();
+}
+
+void TCustomEdit::Loaded()
+{
+  TWinControl::Loaded();
+  AdjustHeight();
+}
+
+// With AutoSize the height is the font's line and the border's margins, as the class library sizes it.
+void TCustomEdit::AdjustHeight()
+{
+  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  Integer Margin = FBorderStyle == bsNone ? 0 : (Ctl3D() ? 8 : 6);
+  SetHeight(FontLineHeight(Font()) + Margin);
+}
+
+void TCustomEdit::SetAutoSize(bool Value)
+{
+  if (Value == FAutoSize) return;
+  FAutoSize = Value;
+  AdjustHeight();
+}
+
+void TCustomEdit::SetBorderStyle(TFormBorderStyle Value)
+{
+  if (Value > bsSingle) throw EInvalidOperation("Invalid property value");
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  AdjustHeight();
+  RecreateWnd();
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase Value)
+{
+  if (Value == FCharCase) return;
+  FCharCase = Value;
+  RecreateWnd();
+}
+
+void TCustomEdit::SetHideSelection(bool Value)
+{
+  if (Value == FHideSelection) return;
+  FHideSelection = Value;
+  RecreateWnd();
+}
+
+void TCustomEdit::SetMaxLength(Integer Value)
+{
+  if (Value == FMaxLength) return;
+  FMaxLength = Value;
+  if (HandleAllocated()) SendMessageW(FHandle, EM_LIMITTEXT, WPARAM(Value), 0);
+}
+
+void TCustomEdit::SetPasswordChar(Char Value)
+{
+  if (Value == FPasswordChar) return;
+  FPasswordChar = Value;
+  if (HandleAllocated()) {
+    SendMessageW(FHandle, EM_SETPASSWORDCHAR, WPARAM(static_cast<unsigned char>(Value)), 0);
+    SetTextBuf(Text().c_str());
+  }
+}
+
+void TCustomEdit::SetOEMConvert(bool Value)
+{
+  if (Value == FOEMConvert) return;
+  FOEMConvert = Value;
+  RecreateWnd();
+}
+
+void TCustomEdit::SetReadOnly(bool Value)
+{
+  if (Value == FReadOnly) return;
+  FReadOnly = Value;
+  if (HandleAllocated()) SendMessageW(FHandle, EM_SETREADONLY, Value ? TRUE : FALSE, 0);
+}
+
+bool TCustomEdit::Modified()
+{
+  if (HandleAllocated()) return SendMessageW(FHandle, EM_GETMODIFY, 0, 0) != 0;
+  return FModified;
+}
+
+void TCustomEdit::SetModified(bool Value)
+{
+  FModified = Value;
+  if (HandleAllocated()) SendMessageW(FHandle, EM_SETMODIFY, Value ? TRUE : FALSE, 0);
+}
+
+Integer TCustomEdit::SelStart()
+{
+  DWORD Start = 0;
+  SendMessageW(Handle(), EM_GETSEL, WPARAM(&Start), 0);
+  return Integer(Start);
+}
+
+void TCustomEdit::SetSelStart(Integer Value) { SendMessageW(Handle(), EM_SETSEL, WPARAM(Value), LPARAM(Value)); }
+
+Integer TCustomEdit::SelLength()
+{
+  DWORD Start = 0, End = 0;
+  SendMessageW(Handle(), EM_GETSEL, WPARAM(&Start), LPARAM(&End));
+  return Integer(End - Start);
+}
+
+void TCustomEdit::SetSelLength(Integer Value)
+{
+  DWORD Start = 0;
+  SendMessageW(Handle(), EM_GETSEL, WPARAM(&Start), 0);
+  SendMessageW(Handle(), EM_SETSEL, WPARAM(Start), LPARAM(Integer(Start) + Value));
+  SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
+}
+
+String TCustomEdit::SelText()
+{
+  DWORD Start = 0, End = 0;
+  SendMessageW(Handle(), EM_GETSEL, WPARAM(&Start), LPARAM(&End));
+  Integer Length = GetWindowTextLengthW(FHandle);
+  std::wstring Buffer(size_t(Length) + 1, L'\0');
+  GetWindowTextW(FHandle, Buffer.data(), Length + 1);
+  Buffer.resize(size_t(Length));
+  if (Start > Buffer.size()) return String();
+  return FromWide(Buffer.substr(Start, End - Start));
+}
+
+void TCustomEdit::SetSelText(const String& Value)
+{
+  std::wstring Wide = ToWide(Value);
+  SendMessageW(Handle(), EM_REPLACESEL, 0, LPARAM(Wide.c_str()));
+}
+
+void TCustomEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
+void TCustomEdit::ClearSelection() { SendMessageW(Handle(), WM_CLEAR, 0, 0); }
+void TCustomEdit::CopyToClipboard() { SendMessageW(Handle(), WM_COPY, 0, 0); }
+void TCustomEdit::CutToClipboard() { SendMessageW(Handle(), WM_CUT, 0, 0); }
+void TCustomEdit::PasteFromClipboard() { SendMessageW(Handle(), WM_PASTE, 0, 0); }
+void TCustomEdit::Undo() { SendMessageW(Handle(), WM_UNDO, 0, 0); }
+bool TCustomEdit::CanUndo() { return SendMessageW(Handle(), EM_CANUNDO, 0, 0) != 0; }
+void TCustomEdit::ClearUndo() { SendMessageW(Handle(), EM_EMPTYUNDOBUFFER, 0, 0); }
+
+void TCustomEdit::Change() { FOnChange(this); }
+
+// Entering by the keyboard selects the whole text; a click places the caret where it was made.
+void TCustomEdit::DoEnter()
+{
+  if (FAutoSelect && !FControlState.Contains(csLButtonDown) &&
+      (GetWindowLongW(Handle(), GWL_STYLE) & ES_MULTILINE) == 0)
+    SelectAll();
+  TWinControl::DoEnter();
+}
+
+void TCustomEdit::CNCommand(TWMCommand& Message)
+{
+  if (Message.NotifyCode == EN_CHANGE && !FCreating) Change();
+}
+
+// A single-line EDIT tells its own changes (EN_CHANGE); the text of an edit without a window, or of a
+// multi-line one (which sends nothing for WM_SETTEXT), changes only through here.
+void TCustomEdit::CMTextChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  if (!HandleAllocated() || (GetWindowLongW(FHandle, GWL_STYLE) & ES_MULTILINE) != 0) Change();
+}
+
+void TCustomEdit::CMFontChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  if (HandleAllocated() || !ComponentState().Contains(csLoading)) AdjustHeight();
+}
+
+void TCustomEdit::CMCtl3DChanged(TMessage& Message)
+{
+  if (FBorderStyle == bsSingle) {
+    AdjustHeight();
+    RecreateWnd();
+  }
+  InheritedMessage(Message);
+}
+
+CORVANE_PUBLISHED(TEdit, C)
+{
+  C.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(true);
+  C.Property("AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize).Default(true);
+  C.Property<Named::TBorderStyle>("BorderStyle", &TEdit::BorderStyle, &TEdit::SetBorderStyle).Default(bsSingle);
+  C.Property("CharCase", &TEdit::CharCase, &TEdit::SetCharCase).Default(ecNormal);
+  C.Property<Named::TColor>("Color", &TEdit::Color, &TEdit::SetColor).Default(clWindow).Stored(&TEdit::IsColorStored);
+  C.Property("Ctl3D", &TEdit::Ctl3D, &TEdit::SetCtl3D).Default(true);
+  C.Property<Named::TCursor>("DragCursor", &TEdit::DragCursor, &TEdit::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TEdit::DragMode, &TEdit::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TEdit::Enabled, &TEdit::SetEnabled).Default(true);
+  C.Property("Font", &TEdit::Font, &TEdit::SetFont).Stored(&TEdit::IsFontStored);
+  C.Property("HideSelection", &TEdit::HideSelection, &TEdit::SetHideSelection).Default(true);
+  C.Property("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Default(0);
+  C.Property("OEMConvert", &TEdit::OEMConvert, &TEdit::SetOEMConvert).Default(false);
+  C.Property("ParentColor", &TEdit::ParentColor, &TEdit::SetParentColor).Default(false);
+  C.Property("ParentCtl3D", &TEdit::ParentCtl3D, &TEdit::SetParentCtl3D).Default(true);
+  C.Property("ParentFont", &TEdit::ParentFont, &TEdit::SetParentFont).Default(true);
+  C.Property("ParentShowHint", &TEdit::ParentShowHint, &TEdit::SetParentShowHint).Default(true);
+  C.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default(Char(0));
+  C.Property("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly).Default(false);
+  C.Property("ShowHint", &TEdit::ShowHint, &TEdit::SetShowHint).Stored(&TEdit::IsShowHintStored);
+  C.Property<Named::TTabOrder>("TabOrder", &TEdit::TabOrder, &TEdit::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TEdit::TabStop, &TEdit::SetTabStop).Default(true);
+  C.Property("Text", &TEdit::Text, &TEdit::SetText);
+  C.Property("Visible", &TEdit::Visible, &TEdit::SetVisible).Default(true);
+  C.Property("OnChange", &TEdit::FOnChange, &TEdit::FOnChange);
+  C.Property("OnClick", &TEdit::FOnClick, &TEdit::FOnClick);
+  C.Property("OnDblClick", &TEdit::FOnDblClick, &TEdit::FOnDblClick);
+  C.Property("OnDragDrop", &TEdit::FOnDragDrop, &TEdit::FOnDragDrop);
+  C.Property("OnDragOver", &TEdit::FOnDragOver, &TEdit::FOnDragOver);
+  C.Property("OnEndDrag", &TEdit::FOnEndDrag, &TEdit::FOnEndDrag);
+  C.Property("OnEnter", &TEdit::FOnEnter, &TEdit::FOnEnter);
+  C.Property("OnExit", &TEdit::FOnExit, &TEdit::FOnExit);
+  C.Property("OnKeyDown", &TEdit::FOnKeyDown, &TEdit::FOnKeyDown);
+  C.Property("OnKeyPress", &TEdit::FOnKeyPress, &TEdit::FOnKeyPress);
+  C.Property("OnKeyUp", &TEdit::FOnKeyUp, &TEdit::FOnKeyUp);
+  C.Property("OnMouseDown", &TEdit::FOnMouseDown, &TEdit::FOnMouseDown);
+  C.Property("OnMouseMove", &TEdit::FOnMouseMove, &TEdit::FOnMouseMove);
+  C.Property("OnMouseUp", &TEdit::FOnMouseUp, &TEdit::FOnMouseUp);
+  C.Property("OnStartDrag", &TEdit::FOnStartDrag, &TEdit::FOnStartDrag);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TCustomMemo
+
+namespace {
+// The lines of a memo, read and changed through the control's messages.
+class TMemoStrings : public TStrings {
+  CORVANE_CLASS(TMemoStrings, TStrings, "StdCtrls")
+public:
+  explicit TMemoStrings(TCustomMemo* Memo) : FMemo(Memo) {}
+
+  void Insert(Integer Index, const String& S) override;
+  void Delete(Integer Index) override;
+  void Clear() override { FMemo->Clear(); }
+
+protected:
+  String Get(Integer Index) const override;
+  Integer GetCount() const override;
+  void Put(Integer Index, const String& S) override;
+  String GetTextStr() const override { return FMemo->Text(); }
+  void SetTextStr(const String& Value) override;
+  void SetUpdateState(bool Updating) override;
+
+private:
+  LRESULT Send(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) const
+  {
+    return SendMessageW(FMemo->Handle(), Msg, WParam, LParam);
+  }
+  void Replace(Integer Start, Integer End, const String& S) const
+  {
+    std::wstring Wide = ToWide(S);
+    Send(EM_SETSEL, WPARAM(Start), LPARAM(End));
+    Send(EM_REPLACESEL, 0, LPARAM(Wide.c_str()));
+  }
+
+  TCustomMemo* FMemo;
+};
+
+// The control's line count, less the empty line after a final break (or of empty text).
+Integer TMemoStrings::GetCount() const
+{
+  if (!FMemo->HandleAllocated() && FMemo->Text().empty()) return 0;
+  Integer Count = Integer(Send(EM_GETLINECOUNT));
+  if (Count > 0 && Send(EM_LINELENGTH, WPARAM(Send(EM_LINEINDEX, WPARAM(Count - 1)))) == 0) --Count;
+  return Count;
+}
+
+String TMemoStrings::Get(Integer Index) const
+{
+  if (Index < 0 || Index >= GetCount()) Error(SysConst::SListIndexError, Index);
+  const LRESULT Start = Send(EM_LINEINDEX, WPARAM(Index));
+  const size_t Length = size_t(Send(EM_LINELENGTH, WPARAM(Start)));
+  std::wstring Buffer(std::max<size_t>(Length, 1) + 1, L'\0');
+  Buffer[0] = wchar_t(Buffer.size());  // EM_GETLINE reads the buffer's size from its first word
+  const LRESULT Copied = Send(EM_GETLINE, WPARAM(Index), LPARAM(Buffer.data()));
+  return FromWide(Buffer.data(), size_t(Copied));
+}
+
+void TMemoStrings::Put(Integer Index, const String& S)
+{
+  if (Index < 0 || Index >= GetCount()) Error(SysConst::SListIndexError, Index);
+  const Integer Start = Integer(Send(EM_LINEINDEX, WPARAM(Index)));
+  Replace(Start, Start + Integer(Send(EM_LINELENGTH, WPARAM(Start))), S);
+}
+
+// A line added after a last line that has no break gets the break before it; any other line gets one
+// after it.
+void TMemoStrings::Insert(Integer Index, const String& S)
+{
+  if (Index < 0 || Index > GetCount()) Error(SysConst::SListIndexError, Index);
+  Integer Start = Integer(Send(EM_LINEINDEX, WPARAM(Index)));
+  if (Start >= 0) {
+    Replace(Start, Start, S + "\r\n");
+    return;
+  }
+  Start = Integer(Send(EM_LINEINDEX, WPARAM(Index - 1)));
+  Start += Integer(Send(EM_LINELENGTH, WPARAM(Start)));
+  Replace(Start, Start, "\r\n" + S);
+}
+
+void TMemoStrings::Delete(Integer Index)
+{
+  if (Index < 0 || Index >= GetCount()) Error(SysConst::SListIndexError, Index);
+  const Integer Start = Integer(Send(EM_LINEINDEX, WPARAM(Index)));
+  Integer End = Integer(Send(EM_LINEINDEX, WPARAM(Index + 1)));
+  if (End < 0) End = Start + Integer(Send(EM_LINELENGTH, WPARAM(Start)));
+  Replace(Start, End, String());
+}
+
+// The control breaks lines at CR LF only: lone breaks become that.
+void TMemoStrings::SetTextStr(const String& Value)
+{
+  String Text;
+  Text.reserve(Value.size());
+  for (size_t I = 0; I < Value.size(); ++I) {
+    const char C = Value[I];
+    if (C == '\r' || C == '\n') {
+      Text += "\r\n";
+      if (C == '\r' && I + 1 < Value.size() && Value[I + 1] == '\n') ++I;
+    } else {
+      Text += C;
+    }
+  }
+  FMemo->SetText(Text);
+}
+
+void TMemoStrings::SetUpdateState(bool Updating)
+{
+  if (!FMemo->HandleAllocated()) return;
+  Send(WM_SETREDRAW, Updating ? FALSE : TRUE);
+  if (!Updating) FMemo->Refresh();
+}
+}  // namespace
+
+CORVANE_PUBLISHED(TMemoStrings, C) {}
+
+CORVANE_PUBLISHED(TCustomMemo, C) { C.Message(WM_GETDLGCODE, &TCustomMemo::WMGetDlgCode); }
+
+TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this))
+{
+  SetAutoSize(false);
+  SetBounds(0, 0, 185, 89);
+}
+
+TCustomMemo::~TCustomMemo() = default;
+
+void TCustomMemo::CreateParams(TCreateParams& Params)
+{
+  static constexpr DWORD Alignments[] = {ES_LEFT, ES_RIGHT, ES_CENTER};
+  static constexpr DWORD Bars[] = {0, WS_HSCROLL, WS_VSCROLL, WS_HSCROLL | WS_VSCROLL};
+  TCustomEdit::CreateParams(Params);
+  if (FWordWrap) Params.Style &= ~DWORD(ES_AUTOHSCROLL);
+  Params.Style |= ES_MULTILINE | Alignments[FAlignment] | Bars[FScrollBars];
+}
+
+void TCustomMemo::SetAlignment(TAlignment Value)
+{
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  RecreateWnd();
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle Value)
+{
+  if (Value == FScrollBars) return;
+  FScrollBars = Value;
+  RecreateWnd();
+}
+
+void TCustomMemo::SetWordWrap(bool Value)
+{
+  if (Value == FWordWrap) return;
+  FWordWrap = Value;
+  RecreateWnd();
+}
+
+void TCustomMemo::WMGetDlgCode(TMessage& Message)
+{
+  InheritedMessage(Message);
+  if (FWantTabs) Message.Result |= DLGC_WANTTAB;
+  else Message.Result &= ~LRESULT(DLGC_WANTTAB);
+  if (!FWantReturns) Message.Result &= ~LRESULT(DLGC_WANTALLKEYS);
+}
+
+// Without WantReturns, Enter goes to the form (its default button) and never into the text.
+void TCustomMemo::KeyPress(Char& Key)
+{
+  TCustomEdit::KeyPress(Key);
+  if (Key == '\r' && !FWantReturns) Key = 0;
+}
+
+CORVANE_PUBLISHED(TMemo, C)
+{
+  C.Property("Align", &TMemo::Align, &TMemo::SetAlign).Default(alNone);
+  C.Property("Alignment", &TMemo::Alignment, &TMemo::SetAlignment).Default(taLeftJustify);
+  C.Property<Named::TBorderStyle>("BorderStyle", &TMemo::BorderStyle, &TMemo::SetBorderStyle).Default(bsSingle);
+  C.Property<Named::TColor>("Color", &TMemo::Color, &TMemo::SetColor).Default(clWindow).Stored(&TMemo::IsColorStored);
+  C.Property("Ctl3D", &TMemo::Ctl3D, &TMemo::SetCtl3D).Default(true);
+  C.Property<Named::TCursor>("DragCursor", &TMemo::DragCursor, &TMemo::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TMemo::DragMode, &TMemo::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TMemo::Enabled, &TMemo::SetEnabled).Default(true);
+  C.Property("Font", &TMemo::Font, &TMemo::SetFont).Stored(&TMemo::IsFontStored);
+  C.Property("HideSelection", &TMemo::HideSelection, &TMemo::SetHideSelection).Default(true);
+  C.Property("Lines", &TMemo::Lines, &TMemo::SetLines);
+  C.Property("MaxLength", &TMemo::MaxLength, &TMemo::SetMaxLength).Default(0);
+  C.Property("ParentColor", &TMemo::ParentColor, &TMemo::SetParentColor).Default(false);
+  C.Property("ParentCtl3D", &TMemo::ParentCtl3D, &TMemo::SetParentCtl3D).Default(true);
+  C.Property("ParentFont", &TMemo::ParentFont, &TMemo::SetParentFont).Default(true);
+  C.Property("ParentShowHint", &TMemo::ParentShowHint, &TMemo::SetParentShowHint).Default(true);
+  C.Property("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly).Default(false);
+  C.Property("ScrollBars", &TMemo::ScrollBars, &TMemo::SetScrollBars).Default(ssNone);
+  C.Property("ShowHint", &TMemo::ShowHint, &TMemo::SetShowHint).Stored(&TMemo::IsShowHintStored);
+  C.Property<Named::TTabOrder>("TabOrder", &TMemo::TabOrder, &TMemo::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TMemo::TabStop, &TMemo::SetTabStop).Default(true);
+  C.Property("Visible", &TMemo::Visible, &TMemo::SetVisible).Default(true);
+  C.Property("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns).Default(true);
+  C.Property("WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs).Default(false);
+  C.Property("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap).Default(true);
+  C.Property("OnChange", &TMemo::FOnChange, &TMemo::FOnChange);
+  C.Property("OnClick", &TMemo::FOnClick, &TMemo::FOnClick);
+  C.Property("OnDblClick", &TMemo::FOnDblClick, &TMemo::FOnDblClick);
+  C.Property("OnDragDrop", &TMemo::FOnDragDrop, &TMemo::FOnDragDrop);
+  C.Property("OnDragOver", &TMemo::FOnDragOver, &TMemo::FOnDragOver);
+  C.Property("OnEndDrag", &TMemo::FOnEndDrag, &TMemo::FOnEndDrag);
+  C.Property("OnEnter", &TMemo::FOnEnter, &TMemo::FOnEnter);
+  C.Property("OnExit", &TMemo::FOnExit, &TMemo::FOnExit);
+  C.Property("OnKeyDown", &TMemo::FOnKeyDown, &TMemo::FOnKeyDown);
+  C.Property("OnKeyPress", &TMemo::FOnKeyPress, &TMemo::FOnKeyPress);
+  C.Property("OnKeyUp", &TMemo::FOnKeyUp, &TMemo::FOnKeyUp);
+  C.Property("OnMouseDown", &TMemo::FOnMouseDown, &TMemo::FOnMouseDown);
+  C.Property("OnMouseMove", &TMemo::FOnMouseMove, &TMemo::FOnMouseMove);
+  C.Property("OnMouseUp", &TMemo::FOnMouseUp, &TMemo::FOnMouseUp);
+  C.Property("OnStartDrag", &TMemo::FOnStartDrag, &TMemo::FOnStartDrag);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TCustomGroupBox, TGroupBox
+
+CORVANE_PUBLISHED(TCustomGroupBox, C)
+{
+  C.Message(CM_DIALOGCHAR, &TCustomGroupBox::CMDialogChar);
+  C.Message(CM_TEXTCHANGED, &TCustomGroupBox::CMTextChanged);
+  C.Message(CM_FONTCHANGED, &TCustomGroupBox::CMFontChanged);
+}
+
+TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner)
+{
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
+                                csReplicatable};
+  SetBounds(0, 0, 185, 105);
+}
+
+// The frame and the caption are drawn by Paint; a resize repaints what changed, not the whole box.
+void TCustomGroupBox::CreateParams(TCreateParams& Params)
+{
+  TCustomControl::CreateParams(Params);
+  Params.WindowClass.style &= ~UINT(CS_HREDRAW | CS_VREDRAW);
+}
+
+// The controls inside keep off the frame and the caption's line.
+void TCustomGroupBox::AlignControls(TControl* AControl, TRect& Rect)
+{
+  Canvas()->SetFont(Font());
+  Rect.Top += Canvas()->TextHeight("0");
+  const Integer Inset = Ctl3D() ? 2 : 1;
+  Rect = TRect(Rect.Left + Inset, Rect.Top + Inset, Rect.Right - Inset, Rect.Bottom - Inset);
+  TCustomControl::AlignControls(AControl, Rect);
+}
+
+void TCustomGroupBox::Paint()
+{
+  TCanvas* Canvas = this->Canvas();
+  Canvas->SetFont(Font());
+  const Integer H = Canvas->TextHeight("0");
+  TRect R(0, H / 2 - 1, Width(), Height());
+  Canvas->Brush()->SetStyle(bsSolid);
+  if (Ctl3D()) {
+    R = TRect(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
+    Canvas->Brush()->SetColor(clBtnHighlight);
+    Canvas->FrameRect(R);
+    R = TRect(R.Left - 1, R.Top - 1, R.Right - 1, R.Bottom - 1);
+    Canvas->Brush()->SetColor(clBtnShadow);
+  } else {
+    Canvas->Brush()->SetColor(clWindowFrame);
+  }
+  Canvas->FrameRect(R);
+  const String Text = Caption();
+  if (Text.empty()) return;
+  std::wstring Wide = ToWide(Text);
+  RECT TextRect{8, 0, 0, H};
+  HDC DC = Canvas->Handle();
+  DrawTextW(DC, Wide.c_str(), int(Wide.size()), &TextRect, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+  Canvas->Brush()->SetColor(Color());
+  Canvas->FillRect(TRect(TextRect.left, TextRect.top, TextRect.right, TextRect.bottom));
+  SetBkMode(DC, TRANSPARENT);
+  SetTextColor(DC, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
+  DrawTextW(DC, Wide.c_str(), int(Wide.size()), &TextRect, DT_LEFT | DT_SINGLELINE);
+}
+
+void TCustomGroupBox::CMDialogChar(TCMDialogChar& Message)
+{
+  if (IsAccel(Message.CharCode, Caption()) && CanFocus()) {
+    TWinControl* First = FindNextControl(nullptr, true, true, false);
+    if (!First) First = FindNextControl(nullptr, true, false, false);
+    if (First) First->SetFocus();
+    Message.Result = 1;
+    return;
+  }
+  InheritedMessage(Message);
+}
+
+void TCustomGroupBox::CMTextChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  Invalidate();
+}
+
+void TCustomGroupBox::CMFontChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  Realign();
+  Invalidate();
+}
+
+CORVANE_PUBLISHED(TGroupBox, C)
+{
+  C.Property("Align", &TGroupBox::Align, &TGroupBox::SetAlign).Default(alNone);
+  C.Property<Named::TCaption>("Caption", &TGroupBox::Caption, &TGroupBox::SetCaption);
+  C.Property<Named::TColor>("Color", &TGroupBox::Color, &TGroupBox::SetColor).Stored(&TGroupBox::IsColorStored);
+  C.Property("Ctl3D", &TGroupBox::Ctl3D, &TGroupBox::SetCtl3D).Default(true);
+  C.Property<Named::TCursor>("DragCursor", &TGroupBox::DragCursor, &TGroupBox::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TGroupBox::DragMode, &TGroupBox::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TGroupBox::Enabled, &TGroupBox::SetEnabled).Default(true);
+  C.Property("Font", &TGroupBox::Font, &TGroupBox::SetFont).Stored(&TGroupBox::IsFontStored);
+  C.Property("ParentColor", &TGroupBox::ParentColor, &TGroupBox::SetParentColor).Default(true);
+  C.Property("ParentCtl3D", &TGroupBox::ParentCtl3D, &TGroupBox::SetParentCtl3D).Default(true);
+  C.Property("ParentFont", &TGroupBox::ParentFont, &TGroupBox::SetParentFont).Default(true);
+  C.Property("ParentShowHint", &TGroupBox::ParentShowHint, &TGroupBox::SetParentShowHint).Default(true);
+  C.Property("ShowHint", &TGroupBox::ShowHint, &TGroupBox::SetShowHint).Stored(&TGroupBox::IsShowHintStored);
+  C.Property<Named::TTabOrder>("TabOrder", &TGroupBox::TabOrder, &TGroupBox::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TGroupBox::TabStop, &TGroupBox::SetTabStop).Default(false);
+  C.Property("Visible", &TGroupBox::Visible, &TGroupBox::SetVisible).Default(true);
+  C.Property("OnClick", &TGroupBox::FOnClick, &TGroupBox::FOnClick);
+  C.Property("OnDblClick", &TGroupBox::FOnDblClick, &TGroupBox::FOnDblClick);
+  C.Property("OnDragDrop", &TGroupBox::FOnDragDrop, &TGroupBox::FOnDragDrop);
+  C.Property("OnDragOver", &TGroupBox::FOnDragOver, &TGroupBox::FOnDragOver);
+  C.Property("OnEndDrag", &TGroupBox::FOnEndDrag, &TGroupBox::FOnEndDrag);
+  C.Property("OnEnter", &TGroupBox::FOnEnter, &TGroupBox::FOnEnter);
+  C.Property("OnExit", &TGroupBox::FOnExit, &TGroupBox::FOnExit);
+  C.Property("OnMouseDown", &TGroupBox::FOnMouseDown, &TGroupBox::FOnMouseDown);
+  C.Property("OnMouseMove", &TGroupBox::FOnMouseMove, &TGroupBox::FOnMouseMove);
+  C.Property("OnMouseUp", &TGroupBox::FOnMouseUp, &TGroupBox::FOnMouseUp);
+  C.Property("OnStartDrag", &TGroupBox::FOnStartDrag, &TGroupBox::FOnStartDrag);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TScrollBar
+
+CORVANE_PUBLISHED(TScrollBar, C)
+{
+  C.Property("Align", &TScrollBar::Align, &TScrollBar::SetAlign).Default(alNone);
+  C.Property("Ctl3D", &TScrollBar::Ctl3D, &TScrollBar::SetCtl3D).Default(true);
+  C.Property<Named::TCursor>("DragCursor", &TScrollBar::DragCursor, &TScrollBar::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TScrollBar::DragMode, &TScrollBar::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TScrollBar::Enabled, &TScrollBar::SetEnabled).Default(true);
+  C.Property("Kind", &TScrollBar::Kind, &TScrollBar::SetKind).Default(sbHorizontal);
+  C.Property<Named::TScrollBarInc>("LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange).Default(1);
+  C.Property("Max", &TScrollBar::Max, &TScrollBar::SetMax).Default(100);
+  C.Property("Min", &TScrollBar::Min, &TScrollBar::SetMin).Default(0);
+  C.Property("PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize);
+  C.Property("ParentCtl3D", &TScrollBar::ParentCtl3D, &TScrollBar::SetParentCtl3D).Default(true);
+  C.Property("ParentShowHint", &TScrollBar::ParentShowHint, &TScrollBar::SetParentShowHint).Default(true);
+  C.Property("Position", &TScrollBar::Position, &TScrollBar::SetPosition).Default(0);
+  C.Property("ShowHint", &TScrollBar::ShowHint, &TScrollBar::SetShowHint).Stored(&TScrollBar::IsShowHintStored);
+  C.Property<Named::TScrollBarInc>("SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange).Default(1);
+  C.Property<Named::TTabOrder>("TabOrder", &TScrollBar::TabOrder, &TScrollBar::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TScrollBar::TabStop, &TScrollBar::SetTabStop).Default(true);
+  C.Property("Visible", &TScrollBar::Visible, &TScrollBar::SetVisible).Default(true);
+  C.Property("OnChange", &TScrollBar::FOnChange, &TScrollBar::FOnChange);
+  C.Property("OnDragDrop", &TScrollBar::FOnDragDrop, &TScrollBar::FOnDragDrop);
+  C.Property("OnDragOver", &TScrollBar::FOnDragOver, &TScrollBar::FOnDragOver);
+  C.Property("OnEndDrag", &TScrollBar::FOnEndDrag, &TScrollBar::FOnEndDrag);
+  C.Property("OnEnter", &TScrollBar::FOnEnter, &TScrollBar::FOnEnter);
+  C.Property("OnExit", &TScrollBar::FOnExit, &TScrollBar::FOnExit);
+  C.Property("OnKeyDown", &TScrollBar::FOnKeyDown, &TScrollBar::FOnKeyDown);
+  C.Property("OnKeyPress", &TScrollBar::FOnKeyPress, &TScrollBar::FOnKeyPress);
+  C.Property("OnKeyUp", &TScrollBar::FOnKeyUp, &TScrollBar::FOnKeyUp);
+  C.Property("OnScroll", &TScrollBar::FOnScroll, &TScrollBar::FOnScroll);
+  C.Property("OnStartDrag", &TScrollBar::FOnStartDrag, &TScrollBar::FOnStartDrag);
+
+  C.Message(CN_HSCROLL, &TScrollBar::CNScroll);
+  C.Message(CN_VSCROLL, &TScrollBar::CNScroll);
+  C.Message(CN_CTLCOLORSCROLLBAR, &TScrollBar::CNCtlColorScrollBar);
+}
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner)
+{
+  FControlStyle = TControlStyle{csFramed, csDoubleClicks, csOpaque};
+  SetBounds(0, 0, 121, GetSystemMetrics(SM_CYHSCROLL));
+  SetTabStop(true);
+}
+
+void TScrollBar::CreateParams(TCreateParams& Params)
+{
+  TWinControl::CreateParams(Params);
+  CreateSubClass(Params, L"SCROLLBAR");
+  Params.Style |= FKind == sbHorizontal ? SBS_HORZ : SBS_VERT;
+}
+
+void TScrollBar::CreateWnd()
+{
+  TWinControl::CreateWnd();
+  UpdateScrollInfo(SIF_RANGE | SIF_PAGE | SIF_POS);
+}
+
+void TScrollBar::UpdateScrollInfo(UINT Mask)
+{
+  if (!HandleAllocated()) return;
+  SCROLLINFO Info{};
+  Info.cbSize = sizeof Info;
+  Info.fMask = Mask;
+  Info.nMin = FMin;
+  Info.nMax = FMax;
+  Info.nPage = UINT(FPageSize);
+  Info.nPos = FPosition;
+  SetScrollInfo(FHandle, SB_CTL, &Info, TRUE);
+}
+
+// A new kind turns the bar: width and height change places, unless a form is being read.
+void TScrollBar::SetKind(TScrollBarKind Value)
+{
+  if (Value == FKind) return;
+  FKind = Value;
+  if (!ComponentState().Contains(csLoading)) SetBounds(Left(), Top(), Height(), Width());
+  RecreateWnd();
+}
+
+void TScrollBar::SetParams(Integer APosition, Integer AMin, Integer AMax)
+{
+  if (AMax < AMin || AMax - AMin + 1 < FPageSize) throw EInvalidOperation("Scrollbar property out of range");
+  const bool RangeChanged = AMin != FMin || AMax != FMax;
+  FMin = AMin;
+  FMax = AMax;
+  APosition = std::clamp(APosition, FMin, LastPosition());
+  const bool PositionChanged = APosition != FPosition;
+  FPosition = APosition;
+  if (RangeChanged || PositionChanged)
+    UpdateScrollInfo((RangeChanged ? SIF_RANGE : 0) | (PositionChanged ? SIF_POS : 0));
+  if (PositionChanged) Change();
+}
+
+void TScrollBar::SetPageSize(Integer Value)
+{
+  if (Value == FPageSize) return;
+  if (Value < 0 || Value > FMax - FMin + 1) throw EInvalidOperation("Scrollbar property out of range");
+  FPageSize = Value;
+  UpdateScrollInfo(SIF_PAGE);
+  SetPosition(FPosition);  // a larger page may leave the position past the last one
+}
+
+void TScrollBar::Change() { FOnChange(this); }
+
+void TScrollBar::Scroll(TScrollCode ScrollCode, Integer& ScrollPos) { FOnScroll(this, ScrollCode, ScrollPos); }
+
+// The step a scroll message asks for, within the range; OnScroll may move it before the bar takes it.
+void TScrollBar::DoScroll(TWMScroll& Message)
+{
+  Integer NewPos = FPosition;
+  const auto Code = TScrollCode(Message.ScrollCode);
+  switch (Code) {
+    case scLineUp: NewPos -= FSmallChange; break;
+    case scLineDown: NewPos += FSmallChange; break;
+    case scPageUp: NewPos -= FLargeChange; break;
+    case scPageDown: NewPos += FLargeChange; break;
+    case scPosition:
+    case scTrack: {
+      SCROLLINFO Info{};  // the message's position has 16 bits only
+      Info.cbSize = sizeof Info;
+      Info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(FHandle, SB_CTL, &Info);
+      NewPos = Info.nTrackPos;
+      break;
+    }
+    case scTop: NewPos = FMin; break;
+    case scBottom: NewPos = FMax; break;
+    case scEndScroll: break;
+  }
+  if (Message.ScrollCode > SB_ENDSCROLL) return;
+  Integer ScrollPos = std::clamp(NewPos, FMin, LastPosition());
+  Scroll(Code, ScrollPos);
+  SetPosition(ScrollPos);
+}
+
+void TScrollBar::CNScroll(TWMScroll& Message) { DoScroll(Message); }
+
+// The bar is painted by Windows in the system's colours.
+void TScrollBar::CNCtlColorScrollBar(TMessage& Message) { Message.Result = LRESULT(GetSysColorBrush(COLOR_SCROLLBAR)); }
+
+// ---------------------------------------------------------------------------------------------------
+// TCustomStaticText, TStaticText
+
+CORVANE_PUBLISHED(TCustomStaticText, C)
+{
+  C.Message(CM_DIALOGCHAR, &TCustomStaticText::CMDialogChar);
+  C.Message(CM_FONTCHANGED, &TCustomStaticText::CMFontChanged);
+  C.Message(CM_TEXTCHANGED, &TCustomStaticText::CMTextChanged);
+}
+
+TCustomStaticText::TCustomStaticText(TComponent* AOwner) : TWinControl(AOwner)
+{
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csReplicatable, csDoubleClicks};
+  SetBounds(0, 0, 65, 17);
+  AdjustBounds();
+}
+
+void TCustomStaticText::CreateParams(TCreateParams& Params)
+{
+  static constexpr DWORD Alignments[] = {SS_LEFT, SS_RIGHT, SS_CENTER};
+  static constexpr DWORD Borders[] = {0, WS_BORDER, SS_SUNKEN};
+  TWinControl::CreateParams(Params);
+  CreateSubClass(Params, L"STATIC");
+  Params.Style |= SS_NOTIFY | Alignments[FAlignment] | Borders[FBorderStyle];
+  if (!FShowAccelChar) Params.Style |= SS_NOPREFIX;
+}
+
+void TCustomStaticText::Loaded()
+{
+  TWinControl::Loaded();
+  AdjustBounds();
+}
+
+// With AutoSize: the size of the one-line text and the border; a right-aligned text keeps its right edge.
+void TCustomStaticText::AdjustBounds()
+{
+  if (ComponentState().Contains(csReading) || ComponentState().Contains(csLoading) || !FAutoSize) return;
+  std::wstring Wide = ToWide(Caption());
+  if (Wide.empty() || (FShowAccelChar && Wide == L"&")) Wide += L' ';
+  HDC DC = GetDC(nullptr);
+  HGDIOBJ Old = SelectObject(DC, Font()->Handle());
+  RECT R{0, 0, 0, 0};
+  DrawTextW(DC, Wide.c_str(), int(Wide.size()), &R,
+            DT_CALCRECT | DT_EXPANDTABS | DT_SINGLELINE | (FShowAccelChar ? 0 : DT_NOPREFIX));
+  SelectObject(DC, Old);
+  ReleaseDC(nullptr, DC);
+  static constexpr Integer BorderMargins[] = {0, 2, 2};  // WS_BORDER and SS_SUNKEN: one pixel a side
+  const Integer NewWidth = R.right + BorderMargins[FBorderStyle];
+  const Integer NewHeight = R.bottom + BorderMargins[FBorderStyle];
+  Integer X = Left();
+  if (FAlignment == taRightJustify) X += Width() - NewWidth;
+  else if (FAlignment == taCenter) X += (Width() - NewWidth) / 2;
+  SetBounds(X, Top(), NewWidth, NewHeight);
+}
+
+void TCustomStaticText::SetAlignment(TAlignment Value)
+{
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  RecreateWnd();
+}
+
+void TCustomStaticText::SetAutoSize(bool Value)
+{
+  if (Value == FAutoSize) return;
+  FAutoSize = Value;
+  AdjustBounds();
+}
+
+void TCustomStaticText::SetBorderStyle(TStaticBorderStyle Value)
+{
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  AdjustBounds();
+  RecreateWnd();
+}
+
+void TCustomStaticText::SetFocusControl(TWinControl* Value)
+{
+  if (Value == FFocusControl) return;
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomStaticText::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+void TCustomStaticText::SetShowAccelChar(bool Value)
+{
+  if (Value == FShowAccelChar) return;
+  FShowAccelChar = Value;
+  AdjustBounds();
+  RecreateWnd();
+}
+
+void TCustomStaticText::CMDialogChar(TCMDialogChar& Message)
+{
+  if (FFocusControl && Enabled() && FShowAccelChar && IsAccel(Message.CharCode, Caption()) &&
+      FFocusControl->CanFocus()) {
+    FFocusControl->SetFocus();
+    Message.Result = 1;
+    return;
+  }
+  InheritedMessage(Message);
+}
+
+void TCustomStaticText::CMFontChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  AdjustBounds();
+}
+
+void TCustomStaticText::CMTextChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  AdjustBounds();
+  Invalidate();
+}
+
+CORVANE_PUBLISHED(TStaticText, C)
+{
+  C.Property("Align", &TStaticText::Align, &TStaticText::SetAlign).Default(alNone);
+  C.Property("Alignment", &TStaticText::Alignment, &TStaticText::SetAlignment).Default(taLeftJustify);
+  C.Property("AutoSize", &TStaticText::AutoSize, &TStaticText::SetAutoSize).Default(true);
+  C.Property("BorderStyle", &TStaticText::BorderStyle, &TStaticText::SetBorderStyle).Default(sbsNone);
+  C.Property<Named::TCaption>("Caption", &TStaticText::Caption, &TStaticText::SetCaption);
+  C.Property<Named::TColor>("Color", &TStaticText::Color, &TStaticText::SetColor).Stored(&TStaticText::IsColorStored);
+  C.Property<Named::TCursor>("DragCursor", &TStaticText::DragCursor, &TStaticText::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TStaticText::DragMode, &TStaticText::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TStaticText::Enabled, &TStaticText::SetEnabled).Default(true);
+  C.Property("FocusControl", &TStaticText::FocusControl, &TStaticText::SetFocusControl);
+  C.Property("Font", &TStaticText::Font, &TStaticText::SetFont).Stored(&TStaticText::IsFontStored);
+  C.Property("ParentColor", &TStaticText::ParentColor, &TStaticText::SetParentColor).Default(true);
+  C.Property("ParentFont", &TStaticText::ParentFont, &TStaticText::SetParentFont).Default(true);
+  C.Property("ParentShowHint", &TStaticText::ParentShowHint, &TStaticText::SetParentShowHint).Default(true);
+  C.Property("ShowAccelChar", &TStaticText::ShowAccelChar, &TStaticText::SetShowAccelChar).Default(true);
+  C.Property("ShowHint", &TStaticText::ShowHint, &TStaticText::SetShowHint).Stored(&TStaticText::IsShowHintStored);
+  C.Property<Named::TTabOrder>("TabOrder", &TStaticText::TabOrder, &TStaticText::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TStaticText::TabStop, &TStaticText::SetTabStop).Default(false);
+  C.Property("Visible", &TStaticText::Visible, &TStaticText::SetVisible).Default(true);
+  C.Property("OnClick", &TStaticText::FOnClick, &TStaticText::FOnClick);
+  C.Property("OnDblClick", &TStaticText::FOnDblClick, &TStaticText::FOnDblClick);
+  C.Property("OnDragDrop", &TStaticText::FOnDragDrop, &TStaticText::FOnDragDrop);
+  C.Property("OnDragOver", &TStaticText::FOnDragOver, &TStaticText::FOnDragOver);
+  C.Property("OnEndDrag", &TStaticText::FOnEndDrag, &TStaticText::FOnEndDrag);
+  C.Property("OnMouseDown", &TStaticText::FOnMouseDown, &TStaticText::FOnMouseDown);
+  C.Property("OnMouseMove", &TStaticText::FOnMouseMove, &TStaticText::FOnMouseMove);
+  C.Property("OnMouseUp", &TStaticText::FOnMouseUp, &TStaticText::FOnMouseUp);
+  C.Property("OnStartDrag", &TStaticText::FOnStartDrag, &TStaticText::FOnStartDrag);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void RegisterStdCtrls()
+{
+  if (GetClass("TLabel")) return;
+  RegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(),
+                   TCheckBox::StaticClass(), TRadioButton::StaticClass(), TGroupBox::StaticClass(),
+                   TScrollBar::StaticClass(), TStaticText::StaticClass()});
+}
