@@ -19,5 +19,7 @@ void InitCommonControl(DWORD ICC)
 void InitializeComCtrls()
 {
   if (GetClass("TPageControl")) return;
-  RegisterClasses({TTabControl::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass()});
+  RegisterClasses({TTabControl::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass(),
+                   TStatusBar::StaticClass(), THeaderControl::StaticClass(), TProgressBar::StaticClass(),
+                   TTrackBar::StaticClass(), TUpDown::StaticClass()});
 }

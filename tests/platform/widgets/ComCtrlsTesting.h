@@ -16,6 +16,7 @@
 #include "platform/controls/Startup.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/WidgetsStartup.h"
+#include "platform/win/WinUtils.h"
 
 namespace ComCtrlsTesting {
 
@@ -35,6 +36,27 @@ public:
   {
     Entries.push_back("Changing " + NameOf(Sender));
     AllowChange = Allow;
+  }
+  void UDClick(TObject* Sender, TUDBtnType Button)
+  {
+    Entries.push_back("Click " + NameOf(Sender) + (Button == btNext ? " next" : " prev"));
+  }
+  void SectionClick(THeaderControl*, THeaderSection* Section) { Entries.push_back("SectionClick " + Section->Text()); }
+  void SectionResize(THeaderControl*, THeaderSection* Section)
+  {
+    Entries.push_back("SectionResize " + Section->Text() + " " + std::to_string(Section->Width()));
+  }
+  void SectionTrack(THeaderControl*, THeaderSection* Section, Integer, TSectionTrackState State)
+  {
+    // Moves come many at a time: one entry for a run of them.
+    String Entry = "SectionTrack " + Section->Text() + " " + GetEnumName(TypeInfo<TSectionTrackState>(), State);
+    if (Entries.empty() || Entries.back() != Entry) Entries.push_back(Entry);
+  }
+  void DrawPanel(TStatusBar* Bar, TStatusPanel* Panel, const TRect& Rect)
+  {
+    Entries.push_back("DrawPanel " + std::to_string(Panel->Index()));
+    Bar->Canvas()->Brush()->SetColor(clRed);
+    Bar->Canvas()->FillRect(Rect);
   }
   String Joined() const
   {
