@@ -4,6 +4,7 @@
 #include "platform/widgets/ComCtrlsBars.h"
 #include "platform/widgets/ComCtrlsPages.h"
 #include "platform/widgets/ComCtrlsRanges.h"
+#include "platform/widgets/ComCtrlsToolBar.h"
 
 // The unit's initialisation: registers its classes with the streaming system. Calling it again does
 // nothing.
