@@ -123,14 +123,13 @@ void TStatusPanels::Update(TCollectionItem* Item)
 
 CORVANE_PUBLISHED(TStatusBar, C)
 {
-  C.Redeclare("Height").Default(19);
   C.Property("Align", &TStatusBar::Align, &TStatusBar::SetAlign).Default(alBottom);
   C.Property("AutoHint", &TStatusBar::AutoHint, &TStatusBar::SetAutoHint).Default(false);
   C.Property<Named::TColor>("Color", &TStatusBar::Color, &TStatusBar::SetColor).Default(clBtnFace).Stored(&TStatusBar::IsColorStored);
   C.Property<Named::TCursor>("DragCursor", &TStatusBar::DragCursor, &TStatusBar::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TStatusBar::DragMode, &TStatusBar::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TStatusBar::Enabled, &TStatusBar::SetEnabled).Default(true);
-  C.Property("Font", &TStatusBar::Font, &TStatusBar::SetFont).Stored(&TStatusBar::IsFontStored);
+  C.Property("Font", &TStatusBar::Font, &TStatusBar::SetFont).Stored(&TStatusBar::IsOwnFontStored);
   C.Property("Panels", &TStatusBar::Panels, &TStatusBar::SetPanels);
   C.Property("ParentColor", &TStatusBar::ParentColor, &TStatusBar::SetParentColor).Default(false);
   C.Property("ParentFont", &TStatusBar::ParentFont, &TStatusBar::SetParentFont).Default(false);

@@ -100,6 +100,8 @@ public:
 
 protected:
   virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
+  // The system's status font is not the form's to store.
+  bool IsOwnFontStored() const { return !FUseSystemFont && IsFontStored(); }
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
 

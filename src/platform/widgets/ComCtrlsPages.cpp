@@ -173,6 +173,7 @@ TRect TCustomTabControl::DisplayRect()
   RECT R{};
   ::GetClientRect(FHandle, &R);
   SendMessageW(FHandle, TCM_ADJUSTRECT, FALSE, LPARAM(&R));
+  R.top += 2;  // below the line the selected tab stands on
   return Rect(R.left, R.top, std::max(R.left, R.right), std::max(R.top, R.bottom));
 }
 
@@ -562,6 +563,15 @@ void TPageControl::TabsChanged()
 {
   TCustomTabControl::TabsChanged();
   if (HandleAllocated()) SendMessageW(FHandle, TCM_SETCURSEL, WPARAM(FActivePage ? FActivePage->TabIndex() : -1), 0);
+}
+
+void TPageControl::AlignControls(TControl* AControl, TRect& Rect)
+{
+  TCustomTabControl::AlignControls(AControl, Rect);
+  // Every page fills the display area, hidden or not, so that the controls on a page not yet shown are
+  // laid out on the page's real size.
+  TRect Display = DisplayRect();
+  for (TTabSheet* Page : FPages) Page->SetBoundsRect(Display);
 }
 
 void TPageControl::ShowControl(TControl* AControl)

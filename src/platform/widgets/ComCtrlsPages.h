@@ -148,7 +148,7 @@ private:
   void CMTextChanged(TMessage& Message);
 
   TPageControl* FPageControl = nullptr;
-  Integer FImageIndex = -1;
+  Integer FImageIndex = 0;
   bool FTabVisible = true;
   bool FHighlighted = false;
   bool FTabShowing = false;
@@ -197,6 +197,7 @@ public:
 protected:
   void Change() override;
   void TabsChanged() override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
   void ShowControl(TControl* AControl) override;
   void SetChildOrder(TComponent* Child, Integer Order) override;
   void Loaded() override;
