@@ -183,7 +183,8 @@ CORVANE_SIMPLE_TYPE_INFO(Extended);  // tkFloat
 CORVANE_SIMPLE_TYPE_INFO(Currency);  // tkFloat
 CORVANE_SIMPLE_TYPE_INFO(String);    // tkLString
 CORVANE_SIMPLE_TYPE_INFO(Variant);   // tkVariant
-CORVANE_SIMPLE_TYPE_INFO(TRect);     // tkRecord, for the events that pass one
+CORVANE_SIMPLE_TYPE_INFO(TPoint);    // tkRecord, for event parameters
+CORVANE_SIMPLE_TYPE_INFO(TRect);     // tkRecord, for event parameters
 #undef CORVANE_SIMPLE_TYPE_INFO
 
 namespace ObjectsDetail {

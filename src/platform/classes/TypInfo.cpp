@@ -65,6 +65,7 @@ CORVANE_TYPE_INFO(Extended, FloatInfo("Extended", ftExtended))
 CORVANE_TYPE_INFO(Currency, FloatInfo("Currency", ftCurr))
 CORVANE_TYPE_INFO(String, NewTypeInfo(tkLString, "String"))
 CORVANE_TYPE_INFO(Variant, NewTypeInfo(tkVariant, "Variant"))
+CORVANE_TYPE_INFO(TPoint, NewTypeInfo(tkRecord, "TPoint"))
 CORVANE_TYPE_INFO(TRect, NewTypeInfo(tkRecord, "TRect"))
 #undef CORVANE_TYPE_INFO
 

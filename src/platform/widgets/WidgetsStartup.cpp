@@ -3,6 +3,7 @@
 
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CheckLst.h"
+#include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/ComCtrlsList.h"
 #include "platform/widgets/ComCtrlsTree.h"
 #include "platform/widgets/CommonDialogs.h"
@@ -36,6 +37,7 @@ void InitExtCtrls()
 // ComCtrls is written in several files.
 void InitComCtrls()
 {
+  InitializeComCtrls();
   RegisterComCtrlsTreeClasses();
   RegisterComCtrlsListClasses();
 }

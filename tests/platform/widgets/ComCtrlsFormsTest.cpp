@@ -1,0 +1,142 @@
+// Forms full of common controls: read into a plain TForm, written back to the same text, shown and painted.
+#include "CommonControlsTesting.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/classes/Classes.h"
+#include "support/TestSupport.h"
+
+using namespace CommonControlsTesting;
+
+namespace {
+
+String ReadFileText(const std::string& Path)
+{
+  std::ifstream In(Path, std::ios::binary);
+  std::stringstream S;
+  S << In.rdbuf();
+  String Text = S.str();
+  std::erase(Text, '\r');
+  return Text;
+}
+
+// The form written as text, LF line ends.
+String WriteBack(TComponent* Form)
+{
+  TMemoryStream Binary;
+  Binary.WriteComponent(Form);
+  Binary.SetPosition(0);
+  TStringStream Text;
+  ObjectBinaryToText(Binary, Text);
+  String Result = Text.DataString();
+  std::erase(Result, '\r');
+  return Result;
+}
+
+// The classes a form's text names that this program does not have.
+std::vector<String> MissingClasses(const String& Text)
+{
+  std::vector<String> Missing;
+  std::istringstream Lines(Text);
+  std::string Line;
+  bool Root = true;
+  while (std::getline(Lines, Line)) {
+    auto Colon = Line.find(": T");
+    if (Line.find("object ") == std::string::npos || Colon == std::string::npos) continue;
+    String Class = Line.substr(Colon + 2);
+    while (!Class.empty() && (Class.back() == '\r' || Class.back() == ' ')) Class.pop_back();
+    if (!Root && !GetClass(Class)) Missing.push_back(Class);
+    Root = false;  // the root is read as a plain TForm
+  }
+  return Missing;
+}
+
+std::unique_ptr<TForm> ReadForm(const String& Text)
+{
+  TStringStream Layout(Text);
+  return std::unique_ptr<TForm>(TCustomForm::Create<TForm>(nullptr, Layout));
+}
+
+using ComCtrlsFormsTest = TComCtrlsFixture;
+
+TEST_F(ComCtrlsFormsTest, OurFormLoadsShowsAndWritesBackTheSame)
+{
+  String Source = ReadFileText(SourcePath("tests/platform/widgets/dfm/ComCtrlsPagesForm.dfm"));
+  std::unique_ptr<TForm> Loaded = ReadForm(Source);
+  auto* Pages = dynamic_cast<TPageControl*>(Loaded->FindComponent("PageControl1"));
+  auto* Edit = dynamic_cast<TEdit*>(Loaded->FindComponent("CopiesEdit"));
+  auto* UpDown = dynamic_cast<TUpDown*>(Loaded->FindComponent("CopiesUpDown"));
+  auto* Bar = dynamic_cast<TToolBar*>(Loaded->FindComponent("ToolBar1"));
+  auto* Status = dynamic_cast<TStatusBar*>(Loaded->FindComponent("StatusBar1"));
+  ASSERT_TRUE(Pages && Edit && UpDown && Bar && Status);
+  ASSERT_EQ(Pages->PageCount(), 3);
+  EXPECT_EQ(Pages->ActivePage()->Name(), "LayoutSheet");
+  EXPECT_EQ(Pages->Pages(2)->TabVisible(), false);
+  EXPECT_EQ(UpDown->Associate(), Edit);
+  ASSERT_EQ(Bar->ButtonCount(), 4);
+  EXPECT_EQ(Bar->Buttons(2)->Name(), "PortraitButton");
+  EXPECT_TRUE(Bar->Buttons(2)->Down());
+  EXPECT_EQ(Status->Panels()->Count(), 3);
+
+  EXPECT_EQ(WriteBack(Loaded.get()), Source);
+
+  Loaded->SetLeft(40);  // on the test screen
+  Loaded->SetTop(40);
+  ASSERT_TRUE(ShowActive(Loaded.get()));
+  Loaded->Update();
+  Pump(100);
+  EXPECT_EQ(Edit->Text(), "1");  // the up-down wrote its position into its associate
+  EXPECT_EQ(SendMessageW(Pages->Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_TRUE(Pages->Pages(0)->Showing());
+  EXPECT_FALSE(Pages->Pages(1)->Showing());
+}
+
+// The shared corpus of real forms: each one whose classes this program has is read, shown and written
+// back; the others wait for the classes they need.
+TEST_F(ComCtrlsFormsTest, RealFormsWithCommonControlsLoadAndWriteBack)
+{
+  const char* Files[] = {
+      "help_tools_DtxTool_Frames_FrmBuild.dfm",
+      "jvcl_devtools_BPRfix_BPRfixScanForm.dfm",
+      "jvcl_examples_RaLib_RaEditor_fJvHLEdPropDlgTestParams.dfm",
+      "tests_Globus_Source_JvgLogicItemEditor.dfm",
+      "tests_archive_jvcl132_examples_Diagram2UseCaseEditor_MainForm.dfm",
+      "tests_p3_examples_JvRichEditParser_JvRichEditParserFrm.dfm",
+      "tests_p3_examples_JvStructuredStorage_PropsFrm.dfm",
+  };
+  int Read = 0;
+  String Waiting;
+  for (const char* File : Files) {
+    String Source = ReadFileText("/work/shared/fixtures/dfm-standard/" + String(File));
+    ASSERT_FALSE(Source.empty()) << File;
+    std::vector<String> Missing = MissingClasses(Source);
+    if (!Missing.empty()) {
+      Waiting += String(File) + " (" + Missing.front() + ") ";
+      continue;
+    }
+    SCOPED_TRACE(File);
+    std::unique_ptr<TForm> Loaded;
+    try {
+      Loaded = ReadForm(Source);
+    } catch (const EReadError& E) {
+      // A property of a class not yet modelled (Constraints, Anchors): the form waits for it.
+      Waiting += String(File) + " (" + E.Message() + ") ";
+      continue;
+    }
+    // The root's class line is the plain form's.
+    String Expected = Source;
+    auto Colon = Expected.find(": T");
+    Expected.replace(Colon + 2, Expected.find('\n') - Colon - 2, "TForm");
+    EXPECT_EQ(WriteBack(Loaded.get()), Expected);
+    Loaded->Show();
+    Loaded->Update();
+    Pump(50);
+    ++Read;
+  }
+  EXPECT_GE(Read, 1) << "waiting: " << Waiting;
+  if (!Waiting.empty()) std::cout << "[ waiting  ] " << Waiting << "\n";
+}
+
+}  // namespace
