@@ -54,6 +54,7 @@ CORVANE_PUBLISHED(TWinControl, C)
   C.Message(WM_MOVE, &TWinControl::WMMove);
   C.Message(WM_WINDOWPOSCHANGED, &TWinControl::WMWindowPosChanged);
   C.Message(WM_SETCURSOR, &TWinControl::WMSetCursor);
+  C.Message(WM_CONTEXTMENU, &TWinControl::WMContextMenu);
   C.Message(WM_KEYDOWN, &TWinControl::WMKeyDown);
   C.Message(WM_SYSKEYDOWN, &TWinControl::WMSysKeyDown);
   C.Message(WM_KEYUP, &TWinControl::WMKeyUp);
@@ -1051,6 +1052,7 @@ void TWinControl::CNKeyDown(TWMKey& Message)
   // the default and cancel buttons); Result 1 means it was taken and is not translated.
   Message.Result = 1;
   if (!ComponentState().Contains(csDesigning)) {
+    if (MenuHooks.IsMenuKey && MenuHooks.IsMenuKey(this, Message)) return;
     TCMChildKey ChildKey{CM_CHILDKEY, 0, Message.CharCode, 0, 0, this, 0};
     if (Perform(ChildKey) != 0) return;
     LRESULT Mask = 0;
@@ -1067,6 +1069,22 @@ void TWinControl::CNKeyDown(TWMKey& Message)
     }
   }
   Message.Result = 0;
+}
+
+void TWinControl::WMContextMenu(TWMContextMenu& Message)
+{
+  // The popup menu of the control under the mouse (a graphic control of this one, else this one); without
+  // one the window's own handling sends the message on to the parent.
+  if (!ComponentState().Contains(csDesigning) && MenuHooks.ContextPopup) {
+    TPoint Pos{Message.XPos, Message.YPos};
+    TControl* Control = nullptr;
+    if (Pos.X != -1 || Pos.Y != -1) Control = ControlAtPos(ScreenToClient(Pos), false);
+    if ((Control && MenuHooks.ContextPopup(Control, Pos)) || MenuHooks.ContextPopup(this, Pos)) {
+      Message.Result = 1;
+      return;
+    }
+  }
+  InheritedMessage(Message);
 }
 
 void TWinControl::CNChar(TWMKey& Message)
