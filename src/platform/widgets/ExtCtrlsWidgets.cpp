@@ -55,11 +55,13 @@ CORVANE_PUBLISHED(TPanel, C)
   C.Property("Enabled", &TPanel::Enabled, &TPanel::SetEnabled).Default(true);
   C.Property("FullRepaint", &TPanel::FullRepaint, &TPanel::SetFullRepaint).Default(true);
   C.Property<Named::TCaption>("Caption", &TPanel::Caption, &TPanel::SetCaption);
-  C.Property<Named::TColor>("Color", &TPanel::Color, &TPanel::SetColor).Stored(&TPanel::IsColorStored);
-  C.Property("Ctl3D", &TPanel::Ctl3D, &TPanel::SetCtl3D);
+  C.Property<Named::TColor>("Color", &TPanel::Color, &TPanel::SetColor)
+      .Default(clBtnFace)
+      .Stored(&TPanel::IsColorStored);
+  C.Property("Ctl3D", &TPanel::Ctl3D, &TPanel::SetCtl3D).Stored(&TPanel::IsCtl3DStored);
   C.Property("Font", &TPanel::Font, &TPanel::SetFont).Stored(&TPanel::IsFontStored);
   C.Property("Locked", &TPanel::Locked, &TPanel::SetLocked).Default(false);
-  C.Property("ParentColor", &TPanel::ParentColor, &TPanel::SetParentColor).Default(true);
+  C.Property("ParentColor", &TPanel::ParentColor, &TPanel::SetParentColor).Default(false);
   C.Property("ParentCtl3D", &TPanel::ParentCtl3D, &TPanel::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TPanel::ParentFont, &TPanel::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TPanel::ParentShowHint, &TPanel::SetParentShowHint).Default(true);
@@ -87,9 +89,7 @@ TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner)
   FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque,
                                 csDoubleClicks, csReplicatable};
   SetBounds(FLeft, FTop, 185, 41);
-  // The parent's colour still rules while ParentColor (true, as the class library writes panels).
-  SetColor(clBtnFace);
-  SetParentColor(true);
+  SetColor(clBtnFace);  // not the parent's: a panel's ParentColor is false
 }
 
 void TCustomPanel::CreateParams(TCreateParams& Params)

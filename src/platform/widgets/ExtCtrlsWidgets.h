@@ -67,6 +67,7 @@ protected:
   bool FullRepaint() const { return FFullRepaint; }
   void SetFullRepaint(bool Value);
 
+  bool IsCtl3DStored() const { return !ParentCtl3D(); }
   void CreateParams(TCreateParams& Params) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void Paint() override;

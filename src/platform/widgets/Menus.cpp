@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysStrings.h"
@@ -413,6 +414,12 @@ void TMenuItem::SetParentComponent(TComponent* Value)
   if (!Value) return;
   if (auto* Menu = dynamic_cast<TMenu*>(Value)) Menu->Items()->Add(this);
   else if (auto* Item = dynamic_cast<TMenuItem*>(Value)) Item->Add(this);
+}
+
+void TMenuItem::ReadState(TReader* Reader)
+{
+  if (Reader->Parent() && Reader->Parent() != FParent) SetParentComponent(Reader->Parent());
+  TComponent::ReadState(Reader);
 }
 
 void TMenuItem::SetChildOrder(TComponent* Child, Integer Order)

@@ -106,6 +106,8 @@ public:
 protected:
   void SetParentComponent(TComponent* Value) override;
   void SetChildOrder(TComponent* Child, Integer Order) override;
+  // An item read from a form file goes into the items of the menu or item it is read inside.
+  void ReadState(TReader* Reader) override;
 
 private:
   friend class TMenu;

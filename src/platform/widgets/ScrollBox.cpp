@@ -14,7 +14,7 @@ CORVANE_PUBLISHED(TScrollBox, C)
   C.Property("DragMode", &TScrollBox::DragMode, &TScrollBox::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TScrollBox::Enabled, &TScrollBox::SetEnabled).Default(true);
   C.Property<Named::TColor>("Color", &TScrollBox::Color, &TScrollBox::SetColor).Stored(&TScrollBox::IsColorStored);
-  C.Property("Ctl3D", &TScrollBox::Ctl3D, &TScrollBox::SetCtl3D);
+  C.Property("Ctl3D", &TScrollBox::Ctl3D, &TScrollBox::SetCtl3D).Stored(&TScrollBox::IsCtl3DStored);
   C.Property("Font", &TScrollBox::Font, &TScrollBox::SetFont).Stored(&TScrollBox::IsFontStored);
   C.Property("ParentColor", &TScrollBox::ParentColor, &TScrollBox::SetParentColor).Default(true);
   C.Property("ParentCtl3D", &TScrollBox::ParentCtl3D, &TScrollBox::SetParentCtl3D).Default(true);

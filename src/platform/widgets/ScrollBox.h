@@ -30,6 +30,7 @@ public:
   using TControl::SetPopupMenu;
 
 protected:
+  bool IsCtl3DStored() const { return !ParentCtl3D(); }
   void CreateParams(TCreateParams& Params) override;
 
 private:
