@@ -190,8 +190,8 @@ struct TMenuHooks {
   bool (*ContextPopup)(TControl* Control, TPoint ScreenPos) = nullptr;
   // Form's window Wnd now shows Form's Menu as its menu bar; nullptr: the window is going.
   void (*FormMenuChanged)(TCustomForm* Form, HWND Wnd) = nullptr;
-  // A WM_COMMAND of the form's menu bar: an item took it.
-  bool (*FormCommand)(TCustomForm* Form, Word Command) = nullptr;
+  // A WM_COMMAND or WM_INITMENUPOPUP of the form's menu bar: an item of its Menu took it.
+  bool (*FormMenuMessage)(TCustomForm* Form, TMessage& Message) = nullptr;
 };
 extern TMenuHooks MenuHooks;
 

@@ -545,9 +545,8 @@ void TCustomForm::WndProc(TMessage& Message)
     ::SetFocus(FActiveControl->Handle());
     return;
   }
-  if (FMenu && MenuHooks.FormCommand && Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == 0 &&
-      Message.LParam == 0 && !ComponentState().Contains(csDesigning) &&
-      MenuHooks.FormCommand(this, LOWORD(Message.WParam)))
+  if (FMenu && MenuHooks.FormMenuMessage && (Message.Msg == WM_COMMAND || Message.Msg == WM_INITMENUPOPUP) &&
+      !ComponentState().Contains(csDesigning) && MenuHooks.FormMenuMessage(this, Message))
     return;
   // The window would destroy its menu bar with it; the menu keeps it.
   if (Message.Msg == WM_DESTROY && FMenu && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, nullptr);

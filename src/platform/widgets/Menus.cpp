@@ -76,12 +76,23 @@ std::vector<TMainMenu*>& MainMenus()
 // The window that owns the popped up menus: their WM_COMMAND comes here. Made on the first popup.
 HWND PopupWindow = nullptr;
 
+// The popup menus that exist, to find the one a sub-menu belongs to.
+std::vector<TPopupMenu*>& PopupMenus()
+{
+  static std::vector<TPopupMenu*> List;
+  return List;
+}
+
 struct TPopupWindowOwner : TObject {
   void WndProc(TMessage& Message)
   {
     if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == 0) {
       if (TMenuItem* Item = FindMenuItemByCommand(LOWORD(Message.WParam))) Item->Click();
       return;
+    }
+    if (Message.Msg == WM_INITMENUPOPUP) {
+      for (TPopupMenu* Menu : PopupMenus())
+        if (Menu->DispatchPopup(HMENU(Message.WParam))) return;
     }
     Message.Result = DefWindowProcW(PopupWindow, Message.Msg, Message.WParam, Message.LParam);
   }
@@ -140,10 +151,13 @@ void FormMenuChanged(TCustomForm* Form, HWND Wnd)
   else if (Wnd && GetMenu(Wnd)) ::SetMenu(Wnd, nullptr);
 }
 
-bool FormCommand(TCustomForm* Form, Word Command)
+bool FormMenuMessage(TCustomForm* Form, TMessage& Message)
 {
   TMainMenu* Menu = FormMainMenu(Form);
-  return Menu && Menu->DispatchCommand(Command);
+  if (!Menu) return false;
+  if (Message.Msg == WM_INITMENUPOPUP) return HIWORD(Message.LParam) == 0 && Menu->DispatchPopup(HMENU(Message.WParam));
+  // A menu's command, not a control's notification.
+  return HIWORD(Message.WParam) == 0 && Message.LParam == 0 && Menu->DispatchCommand(LOWORD(Message.WParam));
 }
 
 }  // namespace
@@ -172,8 +186,8 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(UniqueCo
 TMenuItem::~TMenuItem()
 {
   if (FParent) FParent->Remove(this);
+  ReleaseHandle();
   while (!FItems.empty()) delete FItems.back();
-  DestroyHandles(true);
   Commands().erase(FCommand);
 }
 
@@ -206,7 +220,6 @@ void TMenuItem::Insert(Integer Index, TMenuItem* Item)
   if (!Item) return;
   if (Item->FParent || Item->FMenu) throw EMenuError(MenusConst::SMenuReinserted);
   if (Index < 0 || Index > Count()) throw EMenuError(MenusConst::SMenuIndexError);
-  Item->DestroyHandles(true);
   FItems.insert(FItems.begin() + Index, Item);
   Item->FParent = this;
   MenuChanged();
@@ -216,10 +229,9 @@ void TMenuItem::Remove(TMenuItem* Item)
 {
   Integer Index = IndexOf(Item);
   if (Index < 0) throw EMenuError(MenusConst::SMenuNotFound);
-  // The handles of Item's items belong to this tree's HMENU: forget them while Item is still in it.
-  MenuChanged();
   FItems.erase(FItems.begin() + Index);
   Item->FParent = nullptr;
+  // Taken out of the HMENU, Item's sub-menu is its own again.
   MenuChanged();
 }
 
@@ -254,14 +266,19 @@ void TMenuItem::MenuChanged()
 {
   TMenuItem* Top = TopItem();
   if (Top->FMenu) Top->FMenu->MenuChanged();
-  else Top->DestroyHandles(true);
+  else if (Top->FHandle) Top->Fill(false);
 }
 
-void TMenuItem::DestroyHandles(bool DestroyTop)
+void TMenuItem::ReleaseHandle()
 {
-  if (DestroyTop && FHandle && !FParent) DestroyMenu(FHandle);  // a sub-menu goes with the menu it is in
+  if (FHandle) DestroyMenu(FHandle);  // with the sub-menus in it: the visible items' handles
+  ForgetHandles();
+}
+
+void TMenuItem::ForgetHandles()
+{
   FHandle = nullptr;
-  for (TMenuItem* Item : FItems) Item->DestroyHandles(false);
+  for (TMenuItem* Item : FItems) Item->ForgetHandles();
 }
 
 HMENU TMenuItem::Handle()
@@ -271,22 +288,32 @@ HMENU TMenuItem::Handle()
     TopItem()->Handle();
     return FHandle;
   }
-  const bool MenuBar = FMenu && FMenu->IsMenuBar();
   if (!FMenu && FItems.empty()) return nullptr;
+  const bool MenuBar = FMenu && FMenu->IsMenuBar();
   FHandle = MenuBar ? CreateMenu() : CreatePopupMenu();
   if (!FHandle) RaiseLastOSError();
   try {
-    for (TMenuItem* Item : FItems) Item->AppendTo(FHandle, MenuBar);
+    Fill(MenuBar);
   } catch (...) {
-    DestroyHandles(true);
+    ReleaseHandle();
     throw;
   }
   return FHandle;
 }
 
+void TMenuItem::Fill(bool MenuBar)
+{
+  while (GetMenuItemCount(FHandle) > 0)
+    if (!RemoveMenu(FHandle, 0, MF_BYPOSITION)) RaiseLastOSError();
+  for (TMenuItem* Item : FItems) {
+    // What is no longer a visible sub-menu lets go of its HMENU, which is in no menu now.
+    if (!Item->FVisible || Item->FItems.empty()) Item->ReleaseHandle();
+    if (Item->FVisible) Item->AppendTo(FHandle, MenuBar);
+  }
+}
+
 void TMenuItem::AppendTo(HMENU Menu, bool MenuBar)
 {
-  if (!FVisible) return;
   MENUITEMINFOW Info{};
   Info.cbSize = sizeof Info;
   Info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;
@@ -307,17 +334,13 @@ void TMenuItem::AppendTo(HMENU Menu, bool MenuBar)
   if (!FEnabled) Info.fState |= MFS_GRAYED;
   if (FDefault) Info.fState |= MFS_DEFAULT;
   if (!FItems.empty()) {
-    FHandle = CreatePopupMenu();
-    if (!FHandle) RaiseLastOSError();
+    if (!FHandle) {
+      FHandle = CreatePopupMenu();
+      if (!FHandle) RaiseLastOSError();
+    }
+    Fill(false);
     Info.fMask |= MIIM_SUBMENU;
     Info.hSubMenu = FHandle;
-    if (!InsertMenuItemW(Menu, UINT(GetMenuItemCount(Menu)), TRUE, &Info)) {
-      DestroyMenu(FHandle);
-      FHandle = nullptr;
-      RaiseLastOSError();
-    }
-    for (TMenuItem* Item : FItems) Item->AppendTo(FHandle, false);
-    return;
   }
   if (!InsertMenuItemW(Menu, UINT(GetMenuItemCount(Menu)), TRUE, &Info)) RaiseLastOSError();
 }
@@ -439,9 +462,20 @@ TMenu::~TMenu()
   delete FItems;
 }
 
+bool TMenu::DispatchPopup(HMENU Menu)
+{
+  TMenuItem* Item = FindItem(reinterpret_cast<UINT_PTR>(Menu), fkHandle);
+  if (!Item) return false;
+  Item->Click();
+  return true;
+}
+
 HMENU TMenu::Handle() { return FItems->Handle(); }
 
-void TMenu::MenuChanged() { FItems->DestroyHandles(true); }
+void TMenu::MenuChanged()
+{
+  if (FItems->FHandle) FItems->Fill(IsMenuBar());
+}
 
 TMenuItem* TMenu::FindItem(UINT_PTR Value, TFindItemKind Kind) const
 {
@@ -531,24 +565,17 @@ void TMainMenu::AttachTo(HWND Wnd, TCustomForm* Form)
 
 void TMainMenu::MenuChanged()
 {
-  if (!FWindowHandle || !IsWindow(FWindowHandle)) {
-    TMenu::MenuChanged();
-    return;
-  }
-  // The window gets the new bar before the old one goes.
-  HMENU Old = Items()->FHandle;
-  Items()->DestroyHandles(false);
-  ::SetMenu(FWindowHandle, Handle());
-  DrawMenuBar(FWindowHandle);
-  if (Old) DestroyMenu(Old);
+  TMenu::MenuChanged();
+  if (FWindowHandle && IsWindow(FWindowHandle) && GetMenu(FWindowHandle) == Items()->FHandle)
+    DrawMenuBar(FWindowHandle);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // TPopupMenu
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) { PopupMenus().push_back(this); }
 
-TPopupMenu::~TPopupMenu() = default;
+TPopupMenu::~TPopupMenu() { std::erase(PopupMenus(), this); }
 
 void TPopupMenu::SetPopupComponent(TComponent* Value)
 {
@@ -584,7 +611,7 @@ void InitializeMenus()
   MenuHooks.IsMenuKey = IsMenuKey;
   MenuHooks.ContextPopup = ContextPopup;
   MenuHooks.FormMenuChanged = FormMenuChanged;
-  MenuHooks.FormCommand = FormCommand;
+  MenuHooks.FormMenuMessage = FormMenuMessage;
 }
 
 void FinalizeMenus()

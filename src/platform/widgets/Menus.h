@@ -113,14 +113,18 @@ private:
   friend class TMenu;
   friend class TMainMenu;
 
-  // Something shown changed: the menu's HMENU is built again.
+  // Something shown changed: the HMENUs made so far are filled again, each keeping its handle (a menu bar
+  // stays on its window, a menu open on screen stays open).
   void MenuChanged();
   void TurnSiblingsOff();
   TMenuItem* TopItem();
-  // Appends this item (with its items as a sub-menu) at the end of Menu, a menu bar when MenuBar.
+  // Empties this item's HMENU and appends its visible items, a menu bar's when MenuBar.
+  void Fill(bool MenuBar);
+  // Appends this item (with its items as its sub-menu, made or filled again) at the end of Menu.
   void AppendTo(HMENU Menu, bool MenuBar);
-  // Forgets the handles of the tree's sub-menus; with DestroyTop destroys the top item's menu (and them).
-  void DestroyHandles(bool DestroyTop);
+  // Destroys this item's HMENU, with the sub-menus in it, and forgets their handles.
+  void ReleaseHandle();
+  void ForgetHandles();
 
   String FCaption;
   String FHint;
@@ -156,6 +160,9 @@ public:
   TMenuItem* FindItem(UINT_PTR Value, TFindItemKind Kind) const;
   // Clicks the item of command ACommand; false when no item has it.
   bool DispatchCommand(Word ACommand);
+  // A sub-menu is about to open (WM_INITMENUPOPUP): clicks the item whose sub-menu it is, so that its
+  // OnClick can set up the items; false when it is none of this menu's.
+  bool DispatchPopup(HMENU Menu);
   // The key of a key message (CharCode with KeyData's Alt and the Shift and Ctrl keys held now): clicks the
   // item of that shortcut when it, and every item above it, is enabled and visible; false when none.
   bool IsShortCut(Word CharCode, Integer KeyData);
@@ -165,7 +172,7 @@ public:
 protected:
   friend class TMenuItem;
   virtual bool IsMenuBar() const { return false; }
-  // The items changed: the HMENU is made again when next needed.
+  // The items changed: the HMENUs made so far follow.
   virtual void MenuChanged();
   void SetChildOrder(TComponent* Child, Integer Order) override;
 

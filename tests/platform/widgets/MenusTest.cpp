@@ -129,7 +129,8 @@ TEST_F(MenusTest, TheMainMenuIsOnTheFormsWindowAndFollowsItsItems)
   EXPECT_EQ(GetMenuState(FileMenu, 1, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
   EXPECT_EQ(GetMenuItemID(FileMenu, 2), UINT(Exit->Command()));
 
-  // Changes reach the window's menu at once.
+  // Changes reach the window's menu at once, in the same HMENUs.
+  const HMENU SameBar = Bar, SameFile = FileMenu;
   Exit->SetCaption("&Quit");
   Open->SetEnabled(false);
   Large->SetChecked(true);
@@ -138,6 +139,8 @@ TEST_F(MenusTest, TheMainMenuIsOnTheFormsWindowAndFollowsItsItems)
   Bar = GetMenu(Form->Handle());
   ASSERT_EQ(Bar, Menu->Handle());
   FileMenu = GetSubMenu(Bar, 0);
+  EXPECT_EQ(Bar, SameBar);
+  EXPECT_EQ(FileMenu, SameFile);
   EXPECT_EQ(MenuText(FileMenu, 2), "&Quit");
   EXPECT_NE(GetMenuState(FileMenu, 0, MF_BYPOSITION) & MF_GRAYED, 0u);
   HMENU ViewMenu = GetSubMenu(Bar, 1);
@@ -368,6 +371,7 @@ TEST_F(MenusTest, ClickingTheMenuBarAndChoosingARadioItemChecksItAloneInItsGroup
   };
   Choose(1);
   ASSERT_TRUE(PumpUntil([&] { return Small->Checked(); }));
+  EXPECT_EQ(Log.Count("ViewItem"), 1);  // its drop-down opening clicked the View item
   EXPECT_FALSE(Large->Checked());
   EXPECT_TRUE(Other->Checked());
   HMENU View = GetSubMenu(GetMenu(Wnd), 1);
@@ -430,4 +434,63 @@ TEST(MenuCaptions, HotkeyMarksAreStrippedAndFindIgnoresThemAndCase)
   ASSERT_NE(Handle, nullptr);
   EXPECT_EQ(GetMenuItemCount(Handle), 1);
   EXPECT_EQ(GetMenuItemID(Handle, 0), UINT(Save->Command()));
+}
+
+namespace {
+// A paint box and a panel for the right clicks: TControl keeps PopupMenu protected.
+class TClickPanel : public TCustomControl {
+  CORVANE_CLASS(TClickPanel, TCustomControl, "MenusTest")
+public:
+  explicit TClickPanel(TComponent* AOwner) : TCustomControl(AOwner) {}
+  using TControl::SetPopupMenu;
+};
+class TClickBox : public TGraphicControl {
+  CORVANE_CLASS(TClickBox, TGraphicControl, "MenusTest")
+public:
+  explicit TClickBox(TComponent* AOwner) : TGraphicControl(AOwner) {}
+  using TControl::SetPopupMenu;
+};
+}  // namespace
+
+CORVANE_PUBLISHED(TClickPanel, C) {}
+CORVANE_PUBLISHED(TClickBox, C) {}
+
+TEST_F(MenusTest, ARightClickFindsThePopupMenuOfTheControlUnderTheMouseOrOfItsNearestParent)
+{
+  TDesktopInputLock Lock;
+  auto Form = NewForm();
+  auto* FormPopup = new TPopupMenu(Form.get());
+  FormPopup->SetName("FormPopup");
+  AddItem(FormPopup->Items(), "Cut", "Cu&t");
+  FormPopup->SetOnPopup(Bind<&TMenuLog::Popup>(&Log));
+  Form->SetPopupMenu(FormPopup);
+  auto* BoxPopup = new TPopupMenu(Form.get());
+  BoxPopup->SetName("BoxPopup");
+  AddItem(BoxPopup->Items(), "Zoom", "&Zoom");
+  BoxPopup->SetOnPopup(Bind<&TMenuLog::Popup>(&Log));
+  auto* Panel = new TClickPanel(Form.get());
+  Panel->SetParent(Form.get());
+  Panel->SetBounds(10, 10, 150, 100);
+  auto* Box = new TClickBox(Form.get());  // on the panel, drawn by it
+  Box->SetParent(Panel);
+  Box->SetBounds(80, 20, 50, 50);
+  Box->SetPopupMenu(BoxPopup);
+  ASSERT_TRUE(ShowActive(Form.get()));
+  HWND Wnd = Form->Handle();
+  Log.OnPopupAction = [&] { PostMessageW(Wnd, WM_KEYDOWN, VK_ESCAPE, 0); };
+
+  TMenuWatchdog::Fired = false;
+  TMenuWatchdog Watchdog(6000);
+  MouseButtonAt(Panel->ClientToScreen(TPoint{100, 40}), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  ASSERT_TRUE(PumpUntil([&] { return Log.Count("Popup") == 1; }));
+  EXPECT_EQ(BoxPopup->PopupComponent(), Box);
+  EXPECT_EQ(FormPopup->PopupComponent(), nullptr);
+  Pump(300);
+  // Beside the box the panel has no popup menu: the click goes on to the form, whose menu pops up for it.
+  MouseButtonAt(Panel->ClientToScreen(TPoint{20, 40}), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  ASSERT_TRUE(PumpUntil([&] { return Log.Count("Popup") == 2; }));
+  EXPECT_EQ(FormPopup->PopupComponent(), Form.get());
+  Pump(300);
+  EXPECT_EQ(Log.Count("Popup"), 2);
+  EXPECT_FALSE(TMenuWatchdog::Fired);
 }
