@@ -92,9 +92,13 @@ TEST_F(WidgetsFormTest, TheViewerFormLoadsShowsPaintsAndIsWrittenBackAsItWasRead
   EXPECT_EQ(Menu->Items()->Items(1)->Items(0)->Name(), "SmallItem");
   EXPECT_EQ(Popup->Items()->Items(0)->Owner(), Form.get());
 
-  // Shown: the bar on the window, the frame of the panels, the shape; the picture drawn on the image.
-  Thumb1->Canvas()->Brush()->SetColor(clFuchsia);
-  Thumb1->Canvas()->FillRect(Rect(0, 0, 64, 48));
+  // The picture read: 4 x 3 pixels in diagonals of red, lime, blue and yellow.
+  auto* Picture = dynamic_cast<TBitmap*>(Thumb1->Picture()->Graphic());
+  ASSERT_NE(Picture, nullptr);
+  EXPECT_EQ(Picture->Width(), 4);
+  EXPECT_EQ(Picture->Height(), 3);
+
+  // Shown: the bar on the window, the frame of the panels, the shape, the picture stretched 16 times.
   ASSERT_TRUE(ShowActive(Form.get()));
   Form->Update();
   Pump(100);
@@ -108,7 +112,9 @@ TEST_F(WidgetsFormTest, TheViewerFormLoadsShowsPaintsAndIsWrittenBackAsItWasRead
   EXPECT_EQ(PixelAt(Tools->Handle(), 18, 16), Rgb(clRed));
   EXPECT_EQ(PixelAt(View->Handle(), 0, 100), Rgb(clBtnShadow));
   EXPECT_EQ(PixelAt(View->Handle(), 100, 100), Rgb(clGray));
-  EXPECT_EQ(PixelAt(Thumbs->Handle(), 40, 30), Rgb(clFuchsia));
+  EXPECT_EQ(PixelAt(Thumbs->Handle(), 8 + 8, 8 + 8), Rgb(clRed));
+  EXPECT_EQ(PixelAt(Thumbs->Handle(), 8 + 24, 8 + 8), Rgb(clLime));
+  EXPECT_EQ(PixelAt(Thumbs->Handle(), 8 + 56, 8 + 40), Rgb(clLime));  // the pixel (3, 2)
   EXPECT_NE(GetWindowLongW(Thumbs->Handle(), GWL_STYLE) & WS_VSCROLL, 0);
 
   // Its shortcut reaches the handler the form file named.
