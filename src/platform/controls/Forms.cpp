@@ -545,7 +545,7 @@ void TCustomForm::WndProc(TMessage& Message)
     ::SetFocus(FActiveControl->Handle());
     return;
   }
-  if (FMenu && MenuHooks.FormMenuMessage && (Message.Msg == WM_COMMAND || Message.Msg == WM_INITMENUPOPUP) &&
+  if (FMenu && MenuHooks.FormMenuMessage && (Message.Msg == WM_COMMAND || Message.Msg == WM_INITMENUPOPUP || Message.Msg == WM_MENUSELECT) &&
       !ComponentState().Contains(csDesigning) && MenuHooks.FormMenuMessage(this, Message))
     return;
   // The window would destroy its menu bar with it; the menu keeps it.

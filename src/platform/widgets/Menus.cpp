@@ -76,6 +76,25 @@ std::vector<TMainMenu*>& MainMenus()
 // The window that owns the popped up menus: their WM_COMMAND comes here. Made on the first popup.
 HWND PopupWindow = nullptr;
 
+// WM_MENUSELECT: the application's hint becomes the long hint of the item under the mouse or keyboard of
+// Menu (nothing when it is another menu's), '' when the menu closes.
+bool MenuSelect(TMenu* Menu, const TMessage& Message)
+{
+  const UINT Flags = HIWORD(Message.WParam);
+  TMenuItem* Item = nullptr;
+  if (!(Flags == 0xFFFF && Message.LParam == 0)) {
+    if (Flags & MF_POPUP) {
+      HMENU Sub = GetSubMenu(HMENU(Message.LParam), LOWORD(Message.WParam));
+      Item = Sub ? Menu->FindItem(reinterpret_cast<UINT_PTR>(Sub), fkHandle) : nullptr;
+    } else {
+      Item = Menu->FindItem(LOWORD(Message.WParam), fkCommand);
+    }
+    if (!Item) return false;
+  }
+  if (Application) Application->SetHint(Item ? GetLongHint(Item->Hint()) : String());
+  return false;  // the window's own handling follows
+}
+
 // The popup menus that exist, to find the one a sub-menu belongs to.
 std::vector<TPopupMenu*>& PopupMenus()
 {
@@ -93,6 +112,9 @@ struct TPopupWindowOwner : TObject {
     if (Message.Msg == WM_INITMENUPOPUP) {
       for (TPopupMenu* Menu : PopupMenus())
         if (Menu->DispatchPopup(HMENU(Message.WParam))) return;
+    }
+    if (Message.Msg == WM_MENUSELECT) {
+      for (TPopupMenu* Menu : PopupMenus()) MenuSelect(Menu, Message);
     }
     Message.Result = DefWindowProcW(PopupWindow, Message.Msg, Message.WParam, Message.LParam);
   }
@@ -143,7 +165,9 @@ bool ContextPopup(TControl* Control, TPoint ScreenPos)
 
 void FormMenuChanged(TCustomForm* Form, HWND Wnd)
 {
-  TMainMenu* Wanted = Wnd ? FormMainMenu(Form) : nullptr;
+  // A dialog's frame has no menu bar, except on the designer's form.
+  const bool Bar = Form->BorderStyle() != bsDialog || Form->ComponentState().Contains(csDesigning);
+  TMainMenu* Wanted = Wnd && Bar ? FormMainMenu(Form) : nullptr;
   HWND FormWnd = Form->HandleAllocated() ? Form->Handle() : Wnd;
   for (TMainMenu* Menu : MainMenus())
     if (Menu != Wanted && Menu->WindowHandle() && Menu->WindowHandle() == FormWnd) Menu->AttachTo(nullptr, Form);
@@ -155,6 +179,7 @@ bool FormMenuMessage(TCustomForm* Form, TMessage& Message)
 {
   TMainMenu* Menu = FormMainMenu(Form);
   if (!Menu) return false;
+  if (Message.Msg == WM_MENUSELECT) return MenuSelect(Menu, Message);
   if (Message.Msg == WM_INITMENUPOPUP) return HIWORD(Message.LParam) == 0 && Menu->DispatchPopup(HMENU(Message.WParam));
   // A menu's command, not a control's notification.
   return HIWORD(Message.WParam) == 0 && Message.LParam == 0 && Menu->DispatchCommand(LOWORD(Message.WParam));

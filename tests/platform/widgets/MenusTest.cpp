@@ -152,7 +152,11 @@ TEST_F(MenusTest, TheMainMenuIsOnTheFormsWindowAndFollowsItsItems)
   EXPECT_EQ(ViewItem->Count(), 1);
   EXPECT_EQ(Form->FindComponent("Large"), nullptr);  // freed
 
-  // Taken off the form, the bar goes from the window.
+  // A dialog's frame has none; taken off the form, the bar goes from the window.
+  Form->SetBorderStyle(bsDialog);
+  EXPECT_EQ(GetMenu(Form->Handle()), nullptr);
+  Form->SetBorderStyle(bsSizeable);
+  EXPECT_EQ(GetMenu(Form->Handle()), Menu->Handle());
   Form->SetMenu(nullptr);
   Form->Hide();
   Form->Show();
@@ -493,4 +497,21 @@ TEST_F(MenusTest, ARightClickFindsThePopupMenuOfTheControlUnderTheMouseOrOfItsNe
   Pump(300);
   EXPECT_EQ(Log.Count("Popup"), 2);
   EXPECT_FALSE(TMenuWatchdog::Fired);
+}
+
+TEST_F(MenusTest, TheItemSelectedInAMenuGivesTheApplicationItsLongHint)
+{
+  auto Form = NewForm();
+  Open->SetHint("Open|Opens a picture file");
+  ViewItem->SetHint("View|How the thumbnails look");
+  Form->Show();
+  Pump();
+  HWND Wnd = Form->Handle();
+  HMENU Bar = GetMenu(Wnd);
+  SendMessageW(Wnd, WM_MENUSELECT, MAKEWPARAM(Open->Command(), MF_STRING), LPARAM(FileItem->Handle()));
+  EXPECT_EQ(Application->Hint(), "Opens a picture file");
+  SendMessageW(Wnd, WM_MENUSELECT, MAKEWPARAM(1, MF_POPUP), LPARAM(Bar));  // the View sub-menu
+  EXPECT_EQ(Application->Hint(), "How the thumbnails look");
+  SendMessageW(Wnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);  // the menu closed
+  EXPECT_EQ(Application->Hint(), "");
 }
