@@ -642,6 +642,7 @@ private:
   void WMChar(TWMKey& Message);
   void WMNCDestroy(TMessage& Message);
   void CNKeyDown(TWMKey& Message);
+  void CNSysKeyDown(TWMKey& Message);
   void CNChar(TWMKey& Message);
   void CNSysChar(TWMKey& Message);
   void CMEnter(TMessage& Message);

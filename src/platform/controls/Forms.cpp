@@ -545,8 +545,10 @@ void TCustomForm::WndProc(TMessage& Message)
     ::SetFocus(FActiveControl->Handle());
     return;
   }
-  if (FMenu && MenuHooks.FormMenuMessage && (Message.Msg == WM_COMMAND || Message.Msg == WM_INITMENUPOPUP || Message.Msg == WM_MENUSELECT) &&
-      !ComponentState().Contains(csDesigning) && MenuHooks.FormMenuMessage(this, Message))
+  const bool MenuMessage =
+      Message.Msg == WM_COMMAND || Message.Msg == WM_INITMENUPOPUP || Message.Msg == WM_MENUSELECT;
+  if (MenuMessage && FMenu && MenuHooks.FormMenuMessage && !ComponentState().Contains(csDesigning) &&
+      MenuHooks.FormMenuMessage(this, Message))
     return;
   // The window would destroy its menu bar with it; the menu keeps it.
   if (Message.Msg == WM_DESTROY && FMenu && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, nullptr);

@@ -63,6 +63,7 @@ CORVANE_PUBLISHED(TWinControl, C)
   C.Message(WM_NCDESTROY, &TWinControl::WMNCDestroy);
   C.Message(CN_KEYDOWN, &TWinControl::CNKeyDown);
   C.Message(CN_CHAR, &TWinControl::CNChar);
+  C.Message(CN_SYSKEYDOWN, &TWinControl::CNSysKeyDown);
   C.Message(CN_SYSCHAR, &TWinControl::CNSysChar);
   C.Message(CM_ENTER, &TWinControl::CMEnter);
   C.Message(CM_EXIT, &TWinControl::CMExit);
@@ -1069,6 +1070,12 @@ void TWinControl::CNKeyDown(TWMKey& Message)
     }
   }
   Message.Result = 0;
+}
+
+void TWinControl::CNSysKeyDown(TWMKey& Message)
+{
+  // An Alt shortcut of a menu item; Result 1 means it was taken.
+  Message.Result = !ComponentState().Contains(csDesigning) && MenuHooks.IsMenuKey && MenuHooks.IsMenuKey(this, Message);
 }
 
 void TWinControl::WMContextMenu(TWMContextMenu& Message)

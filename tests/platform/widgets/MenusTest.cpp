@@ -241,6 +241,16 @@ TEST_F(MenusTest, AnItemsShortCutKeyClicksItAndIsNotDelivered)
   SendKey(VK_CONTROL, true);
   ASSERT_TRUE(PumpUntil([&] { return Log.Count("KeyDown 79") == 2; }));
   EXPECT_EQ(Log.Count("Open"), 1);
+
+  // An Alt shortcut comes as a system key; it goes to the item, not to the menu bar.
+  Exit->SetShortCut(TextToShortCut("Alt+X"));
+  SendKey(VK_MENU, false);
+  SendKey('X', false);
+  SendKey('X', true);
+  SendKey(VK_MENU, true);
+  ASSERT_TRUE(PumpUntil([&] { return Log.Count("Exit") == 1; }));
+  Pump(100);
+  EXPECT_EQ(GetMenu(Form->Handle()), Menu->Handle());
 }
 
 namespace {
