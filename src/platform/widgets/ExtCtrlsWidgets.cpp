@@ -431,7 +431,7 @@ TImage::~TImage() { FPicture->SetOnChange({}); }
 TCanvas* TImage::Canvas()
 {
   TGraphic* Graphic = FPicture->Graphic();
-  if (!Graphic || Graphic->Empty()) {
+  if (!Graphic) {
     auto Bitmap = std::make_unique<TBitmap>();
     Bitmap->SetWidth(Width());
     Bitmap->SetHeight(Height());

@@ -185,7 +185,7 @@ private:
 
 // A picture drawn on the parent: at the top left, centred (Center) or stretched to the control (Stretch);
 // with AutoSize the control takes the picture's size. Canvas draws on the picture's bitmap, made of the
-// control's size for an empty picture.
+// control's size for a picture without a graphic; what it draws shows at once.
 class TImage : public TGraphicControl {
   CORVANE_CLASS(TImage, TGraphicControl, "ExtCtrls")
 public:

@@ -1,13 +1,15 @@
 #pragma once
 // The class library's Menus unit: menu items (TMenuItem) in a tree, the menu bar of a form (TMainMenu) and
-// the menu shown on a right click (TPopupMenu), each over a real HMENU that follows its items: built when
-// first needed and built again after an item changes (a menu bar on a window is replaced at once).
+// the menu shown on a right click (TPopupMenu), each over real HMENUs that follow its items: made when first
+// needed, then filled again in place after every change, so that their handles stay (a menu bar stays on
+// its window, an open menu stays open).
 //
 // The controls and forms reach the menus through MenuHooks (Controls.h), which the unit's initialisation
 // fills in: a form's Menu goes on its window, a WM_COMMAND of the menu bar clicks its item, a key that is an
 // item's shortcut (of the focused control's popup menu or its parents', then of its form's main menu) clicks
-// the item before the control sees the key, and WM_CONTEXTMENU pops up the control's popup menu when it
-// has AutoPopup. Windows only.
+// the item before the control sees the key, a sub-menu about to open clicks its item (WM_INITMENUPOPUP), the
+// item selected gives the application its hint, and WM_CONTEXTMENU pops up the control's popup menu when
+// it has AutoPopup. Windows only.
 #include <vector>
 
 #include "platform/classes/Components.h"

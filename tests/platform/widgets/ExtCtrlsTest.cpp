@@ -9,6 +9,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/graphics/Bitmaps.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/Icons.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/Startup.h"
 
@@ -175,6 +176,10 @@ TEST_F(ExtCtrlsTest, AnImageDrawsItsPictureAndItsCanvasMakesABitmapOfItsSize)
   HWND Wnd = ShowForm();
   EXPECT_EQ(PixelAt(Wnd, 20, 30), Rgb(clNavy));
   EXPECT_EQ(PixelAt(Wnd, 70, 30), Rgb(clAqua));
+  Canvas->Brush()->SetColor(clPurple);  // drawn while shown: it shows
+  Canvas->FillRect(Rect(0, 0, 20, 20));
+  Form->Update();
+  EXPECT_EQ(PixelAt(Wnd, 15, 15), Rgb(clPurple));
 
   // A smaller picture: at the top left, centred, or stretched over the control.
   auto Small = std::make_unique<TBitmap>();
@@ -197,6 +202,10 @@ TEST_F(ExtCtrlsTest, AnImageDrawsItsPictureAndItsCanvasMakesABitmapOfItsSize)
   Image->SetAutoSize(true);
   EXPECT_EQ(Image->Width(), 20);
   EXPECT_EQ(Image->Height(), 10);
+  // An icon has no canvas to draw on.
+  auto Icon = std::make_unique<TIcon>();
+  Image->Picture()->SetIcon(Icon.get());
+  EXPECT_THROW(Image->Canvas(), EInvalidOperation);
 }
 
 TEST_F(ExtCtrlsTest, DraggingASplitterResizesTheControlBesideItWithinMinSize)
