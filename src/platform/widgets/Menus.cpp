@@ -146,9 +146,10 @@ bool Usable(const TMenu* Menu) { return Menu && !Menu->ComponentState().Contains
 // CN_KEYDOWN: the popup menus of Control and its parents, then its form's menu bar.
 bool IsMenuKey(TWinControl* Control, TWMKey& Message)
 {
-  for (TControl* C = Control; C; C = C->Parent())
-    if (TPopupMenu* Popup = TPopupMenuAccess::Of(C); Usable(Popup) && Popup->IsShortCut(Message.CharCode, Message.KeyData))
-      return true;
+  for (TControl* C = Control; C; C = C->Parent()) {
+    TPopupMenu* Popup = TPopupMenuAccess::Of(C);
+    if (Usable(Popup) && Popup->IsShortCut(Message.CharCode, Message.KeyData)) return true;
+  }
   TMainMenu* Menu = FormMainMenu(GetParentForm(Control));
   return Usable(Menu) && Menu->WindowHandle() && Menu->IsShortCut(Message.CharCode, Message.KeyData);
 }

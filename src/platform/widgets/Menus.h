@@ -156,7 +156,7 @@ public:
   ~TMenu() override;
 
   TMenuItem* Items() const { return FItems; }
-  // The menu's HMENU, built now when the items changed since.
+  // The menu's HMENU, made now when first needed.
   HMENU Handle();
   // The item (at any depth) whose command, sub-menu handle or shortcut is Value; nullptr when none.
   TMenuItem* FindItem(UINT_PTR Value, TFindItemKind Kind) const;
