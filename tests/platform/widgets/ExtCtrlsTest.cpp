@@ -259,3 +259,60 @@ TEST_F(ExtCtrlsTest, DraggingASplitterResizesTheControlBesideItWithinMinSize)
   EXPECT_EQ(Splitter->Cursor(), crVSplit);
   EXPECT_THROW(Splitter->SetAlign(alClient), EInvalidOperation);
 }
+
+TEST_F(ExtCtrlsTest, ASplitterOnEachSideGrowsItsNeighbourWhenDraggedAwayFromIt)
+{
+  TDesktopInputLock Lock;
+  const struct {
+    TAlign Side;
+    TPoint Away;  // 30 pixels away from the neighbour
+  } Cases[] = {{alLeft, {30, 0}}, {alRight, {-30, 0}}, {alTop, {0, 30}}, {alBottom, {0, -30}}};
+  for (const auto& Case : Cases) {
+    auto Host = std::make_unique<TForm>(nullptr);
+    Host->SetBounds(60, 60, 360, 300);
+    auto* Neighbour = new TPanel(Host.get());
+    Neighbour->SetParent(Host.get());
+    Neighbour->SetAlign(Case.Side);
+    const bool Across = Case.Side == alLeft || Case.Side == alRight;
+    if (Across) Neighbour->SetWidth(100);
+    else Neighbour->SetHeight(100);
+    auto* Splitter = new TSplitter(Host.get());
+    Splitter->SetAlign(Case.Side);
+    if (Across) Splitter->SetWidth(5);
+    else Splitter->SetHeight(5);
+    // Beyond the neighbour on its side: after it in the alignment.
+    if (Case.Side == alLeft) Splitter->SetLeft(100);
+    if (Case.Side == alTop) Splitter->SetTop(100);
+    if (Case.Side == alRight) Splitter->SetLeft(0);
+    if (Case.Side == alBottom) Splitter->SetTop(0);
+    Splitter->SetParent(Host.get());
+    ASSERT_TRUE(ShowActive(Host.get()));
+    const TPoint Middle{Splitter->Left() + Splitter->Width() / 2, Splitter->Top() + Splitter->Height() / 2};
+    const TPoint To{Middle.X + Case.Away.X, Middle.Y + Case.Away.Y};
+    MouseButtonAt(Host->ClientToScreen(Middle), MOUSEEVENTF_LEFTDOWN, 0);
+    Pump(50);
+    MoveMouseTo(Host->ClientToScreen(To));
+    INPUT Up{};
+    Up.type = INPUT_MOUSE;
+    Up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &Up, sizeof Up);
+    Pump(100);
+    EXPECT_EQ(Across ? Neighbour->Width() : Neighbour->Height(), 130) << int(Case.Side);
+    // The neighbour still touches its side of the form, the splitter its other edge.
+    const TRect Client = Host->ClientRect();
+    switch (Case.Side) {
+      case alLeft: EXPECT_EQ(Splitter->Left(), Neighbour->Left() + 130); break;
+      case alRight:
+        EXPECT_EQ(Neighbour->Left() + 130, Client.Right);
+        EXPECT_EQ(Splitter->Left() + 5, Neighbour->Left());
+        break;
+      case alTop: EXPECT_EQ(Splitter->Top(), Neighbour->Top() + 130); break;
+      case alBottom:
+        EXPECT_EQ(Neighbour->Top() + 130, Client.Bottom);
+        EXPECT_EQ(Splitter->Top() + 5, Neighbour->Top());
+        break;
+      default: break;
+    }
+    EXPECT_EQ(Splitter->Cursor(), Across ? crHSplit : crVSplit);
+  }
+}
