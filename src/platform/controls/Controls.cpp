@@ -69,6 +69,7 @@ void (*ApplicationHandleException)(TObject* Sender) = DefaultHandleException;
 void (*ApplicationHintMouseMessage)(TControl* Control, TMessage& Message) = NoHintMouseMessage;
 void (*ApplicationControlDestroyed)(TControl* Control) = NoControlDestroyed;
 TCursor (*ScreenCursor)() = NoScreenCursor;
+TMenuHooks MenuHooks;
 HCURSOR (*ScreenCursorHandle)(TCursor Cursor) = SystemCursor;
 
 IParentForm* FindParentForm(const TControl* Control)

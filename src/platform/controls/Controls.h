@@ -75,6 +75,8 @@ CORVANE_NAMED_TYPE(TScrollBarInc, SmallInt);
 }  // namespace Named
 
 CORVANE_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient);
+// The class library declares it in its Classes unit; the control families share it.
+CORVANE_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter);
 CORVANE_SET(TAlignSet, TAlign);
 CORVANE_ENUM(TControlStateItem, csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing,
              csCreating, csPaintCopy, csDestroyingHandle);
@@ -177,6 +179,21 @@ extern void (*ApplicationControlDestroyed)(TControl* Control);
 extern TCursor (*ScreenCursor)();
 // Screen.Cursors[Cursor]. Default: the system's cursors for the standard ones, the arrow for others.
 extern HCURSOR (*ScreenCursorHandle)(TCursor Cursor);
+
+// What the menus (Menus, with the control families) do for controls and forms; that unit fills them in
+// when it starts. Unset (nullptr): nothing.
+struct TMenuHooks {
+  // CN_KEYDOWN of Control: the key clicked an item of the popup menus of Control and its parents, or of its
+  // form's main menu.
+  bool (*IsMenuKey)(TWinControl* Control, TWMKey& Message) = nullptr;
+  // WM_CONTEXTMENU at ScreenPos (-1, -1 from the keyboard): Control's own popup menu showed.
+  bool (*ContextPopup)(TControl* Control, TPoint ScreenPos) = nullptr;
+  // Form's window Wnd now shows Form's Menu as its menu bar; nullptr: the window is going.
+  void (*FormMenuChanged)(TCustomForm* Form, HWND Wnd) = nullptr;
+  // A WM_COMMAND, WM_INITMENUPOPUP or WM_MENUSELECT of the form's menu bar: an item of its Menu took it.
+  bool (*FormMenuMessage)(TCustomForm* Form, TMessage& Message) = nullptr;
+};
+extern TMenuHooks MenuHooks;
 
 // ---------------------------------------------------------------------------------------------------
 // TControl
@@ -617,6 +634,7 @@ private:
   void WMMove(TWMMove& Message);
   void WMWindowPosChanged(TWMWindowPosChanged& Message);
   void WMSetCursor(TWMSetCursor& Message);
+  void WMContextMenu(TWMContextMenu& Message);
   void WMKeyDown(TWMKey& Message);
   void WMSysKeyDown(TWMKey& Message);
   void WMKeyUp(TWMKey& Message);
@@ -624,6 +642,7 @@ private:
   void WMChar(TWMKey& Message);
   void WMNCDestroy(TMessage& Message);
   void CNKeyDown(TWMKey& Message);
+  void CNSysKeyDown(TWMKey& Message);
   void CNChar(TWMKey& Message);
   void CNSysChar(TWMKey& Message);
   void CMEnter(TMessage& Message);

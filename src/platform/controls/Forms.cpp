@@ -545,6 +545,13 @@ void TCustomForm::WndProc(TMessage& Message)
     ::SetFocus(FActiveControl->Handle());
     return;
   }
+  const bool MenuMessage =
+      Message.Msg == WM_COMMAND || Message.Msg == WM_INITMENUPOPUP || Message.Msg == WM_MENUSELECT;
+  if (MenuMessage && FMenu && MenuHooks.FormMenuMessage && !ComponentState().Contains(csDesigning) &&
+      MenuHooks.FormMenuMessage(this, Message))
+    return;
+  // The window would destroy its menu bar with it; the menu keeps it.
+  if (Message.Msg == WM_DESTROY && FMenu && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, nullptr);
   TScrollingWinControl::WndProc(Message);
 }
 
@@ -642,6 +649,7 @@ void TCustomForm::CreateWnd()
 {
   TScrollingWinControl::CreateWnd();
   if (!FIcon->Empty()) SendMessageW(FHandle, WM_SETICON, ICON_BIG, LPARAM(FIcon->Handle()));
+  if (FMenu && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, FHandle);
 }
 
 void TCustomForm::IconChanged(TObject*)
@@ -709,6 +717,7 @@ void TCustomForm::SetMenu(TComponent* Value)
   if (FMenu == Value) return;
   FMenu = Value;
   if (Value) Value->FreeNotification(this);
+  if (FHandle && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, FHandle);
 }
 
 void TCustomForm::GetWindowPlacement(WINDOWPLACEMENT& Placement)
@@ -948,11 +957,21 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
 {
   TScrollingWinControl::Notification(AComponent, Operation);
   if (Operation == opRemove) {
-    if (AComponent == FMenu) FMenu = nullptr;
+    if (AComponent == FMenu) SetMenu(nullptr);
     if (AComponent == static_cast<TComponent*>(FActiveControl)) FActiveControl = nullptr;
     if (AComponent == static_cast<TComponent*>(FFocusedControl)) FFocusedControl = nullptr;
   }
   if (FDesigner) FDesigner->Notification(AComponent, Operation);
+}
+
+void TCustomForm::GetChildren(TGetChildProc Proc, TComponent* Root)
+{
+  TScrollingWinControl::GetChildren(Proc, Root);
+  if (Root != this) return;
+  for (Integer I = 0; I < ComponentCount(); ++I) {
+    TComponent* Component = Components(I);
+    if (!Component->HasParent()) Proc(Component);
+  }
 }
 
 void TCustomForm::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName)
@@ -985,6 +1004,7 @@ CORVANE_PUBLISHED(TForm, C)
   C.Property("HorzScrollBar", &TForm::HorzScrollBar, &TForm::SetHorzScrollBar);
   C.Property("Icon", &TForm::Icon, &TForm::SetIcon).Stored(&TForm::IsIconStored);
   C.Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
+  C.Property("Menu", &TForm::Menu, &TForm::SetMenu);
   C.Property("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder);
   C.Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch).Stored(false);
   C.Property("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);

@@ -19,6 +19,10 @@
 #include "platform/graphics/Forward.h"
 
 CORVANE_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
+namespace Named {
+// The border of a scroll box or panel: bsNone or bsSingle of the form's border styles.
+CORVANE_NAMED_TYPE(TBorderStyle, TFormBorderStyle);
+}  // namespace Named
 CORVANE_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
 CORVANE_SET(TBorderIcons, TBorderIcon);
 // The MDI styles make normal windows here: nothing in this system frames MDI children.
@@ -256,6 +260,9 @@ protected:
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) override;
+  // The controls, then (for the form being written) the components it owns that have no parent: its menus,
+  // timers, dialogs.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
   bool IsClientSizeStored() const { return !IsFormSizeStored(); }
   bool IsFormSizeStored() const;

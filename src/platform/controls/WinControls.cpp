@@ -54,6 +54,7 @@ CORVANE_PUBLISHED(TWinControl, C)
   C.Message(WM_MOVE, &TWinControl::WMMove);
   C.Message(WM_WINDOWPOSCHANGED, &TWinControl::WMWindowPosChanged);
   C.Message(WM_SETCURSOR, &TWinControl::WMSetCursor);
+  C.Message(WM_CONTEXTMENU, &TWinControl::WMContextMenu);
   C.Message(WM_KEYDOWN, &TWinControl::WMKeyDown);
   C.Message(WM_SYSKEYDOWN, &TWinControl::WMSysKeyDown);
   C.Message(WM_KEYUP, &TWinControl::WMKeyUp);
@@ -62,6 +63,7 @@ CORVANE_PUBLISHED(TWinControl, C)
   C.Message(WM_NCDESTROY, &TWinControl::WMNCDestroy);
   C.Message(CN_KEYDOWN, &TWinControl::CNKeyDown);
   C.Message(CN_CHAR, &TWinControl::CNChar);
+  C.Message(CN_SYSKEYDOWN, &TWinControl::CNSysKeyDown);
   C.Message(CN_SYSCHAR, &TWinControl::CNSysChar);
   C.Message(CM_ENTER, &TWinControl::CMEnter);
   C.Message(CM_EXIT, &TWinControl::CMExit);
@@ -1051,6 +1053,7 @@ void TWinControl::CNKeyDown(TWMKey& Message)
   // the default and cancel buttons); Result 1 means it was taken and is not translated.
   Message.Result = 1;
   if (!ComponentState().Contains(csDesigning)) {
+    if (MenuHooks.IsMenuKey && MenuHooks.IsMenuKey(this, Message)) return;
     TCMChildKey ChildKey{CM_CHILDKEY, 0, Message.CharCode, 0, 0, this, 0};
     if (Perform(ChildKey) != 0) return;
     LRESULT Mask = 0;
@@ -1067,6 +1070,28 @@ void TWinControl::CNKeyDown(TWMKey& Message)
     }
   }
   Message.Result = 0;
+}
+
+void TWinControl::CNSysKeyDown(TWMKey& Message)
+{
+  // An Alt shortcut of a menu item; Result 1 means it was taken.
+  Message.Result = !ComponentState().Contains(csDesigning) && MenuHooks.IsMenuKey && MenuHooks.IsMenuKey(this, Message);
+}
+
+void TWinControl::WMContextMenu(TWMContextMenu& Message)
+{
+  // The popup menu of the control under the mouse (a graphic control of this one, else this one); without
+  // one the window's own handling sends the message on to the parent.
+  if (!ComponentState().Contains(csDesigning) && MenuHooks.ContextPopup) {
+    TPoint Pos{Message.XPos, Message.YPos};
+    TControl* Control = nullptr;
+    if (Pos.X != -1 || Pos.Y != -1) Control = ControlAtPos(ScreenToClient(Pos), false);
+    if ((Control && MenuHooks.ContextPopup(Control, Pos)) || MenuHooks.ContextPopup(this, Pos)) {
+      Message.Result = 1;
+      return;
+    }
+  }
+  InheritedMessage(Message);
 }
 
 void TWinControl::CNChar(TWMKey& Message)

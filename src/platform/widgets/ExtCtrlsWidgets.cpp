@@ -1,0 +1,771 @@
+// TPanel, TBevel, TShape, TImage, TPaintBox, TSplitter.
+#include "platform/widgets/ExtCtrlsWidgets.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Bitmaps.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/WinUtils.h"
+
+void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, Integer Width)
+{
+  Canvas->Pen()->SetWidth(1);
+  --Rect.Bottom;
+  --Rect.Right;
+  for (; Width > 0; --Width) {
+    Canvas->Pen()->SetColor(TopColor);
+    const TPoint TopLeft[] = {{Rect.Left, Rect.Bottom}, {Rect.Left, Rect.Top}, {Rect.Right, Rect.Top}};
+    Canvas->Polyline(TopLeft);
+    Canvas->Pen()->SetColor(BottomColor);
+    const TPoint BottomRight[] = {{Rect.Right, Rect.Top}, {Rect.Right, Rect.Bottom}, {Rect.Left - 1, Rect.Bottom}};
+    Canvas->Polyline(BottomRight);
+    Rect.Left += 1;
+    Rect.Top += 1;
+    Rect.Right -= 1;
+    Rect.Bottom -= 1;
+  }
+  ++Rect.Bottom;
+  ++Rect.Right;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TCustomPanel, TPanel
+
+CORVANE_PUBLISHED(TCustomPanel, C)
+{
+  C.Message(CM_TEXTCHANGED, &TCustomPanel::CMTextChanged);
+  C.Message(CM_CTL3DCHANGED, &TCustomPanel::CMCtl3DChanged);
+  C.Message(WM_SIZE, &TCustomPanel::WMSize);
+}
+
+CORVANE_PUBLISHED(TPanel, C)
+{
+  C.Property("Align", &TPanel::Align, &TPanel::SetAlign).Default(alNone);
+  C.Property("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(taCenter);
+  C.Property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(bvNone);
+  C.Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised);
+  C.Property<Named::TBevelWidth>("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(Integer(1));
+  C.Property<Named::TBorderWidth>("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth)
+      .Default(Integer(0));
+  C.Property<Named::TBorderStyle>("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(bsNone);
+  C.Property<Named::TCursor>("DragCursor", &TPanel::DragCursor, &TPanel::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TPanel::DragMode, &TPanel::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TPanel::Enabled, &TPanel::SetEnabled).Default(true);
+  C.Property("FullRepaint", &TPanel::FullRepaint, &TPanel::SetFullRepaint).Default(true);
+  C.Property<Named::TCaption>("Caption", &TPanel::Caption, &TPanel::SetCaption);
+  C.Property<Named::TColor>("Color", &TPanel::Color, &TPanel::SetColor)
+      .Default(clBtnFace)
+      .Stored(&TPanel::IsColorStored);
+  C.Property("Ctl3D", &TPanel::Ctl3D, &TPanel::SetCtl3D).Stored(&TPanel::IsCtl3DStored);
+  C.Property("Font", &TPanel::Font, &TPanel::SetFont).Stored(&TPanel::IsFontStored);
+  C.Property("Locked", &TPanel::Locked, &TPanel::SetLocked).Default(false);
+  C.Property("ParentColor", &TPanel::ParentColor, &TPanel::SetParentColor).Default(false);
+  C.Property("ParentCtl3D", &TPanel::ParentCtl3D, &TPanel::SetParentCtl3D).Default(true);
+  C.Property("ParentFont", &TPanel::ParentFont, &TPanel::SetParentFont).Default(true);
+  C.Property("ParentShowHint", &TPanel::ParentShowHint, &TPanel::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TPanel::PopupMenu, &TPanel::SetPopupMenu<TPopupMenu>);
+  C.Property("ShowHint", &TPanel::ShowHint, &TPanel::SetShowHint).Stored(&TPanel::IsShowHintStored);
+  C.Property<Named::TTabOrder>("TabOrder", &TPanel::TabOrder, &TPanel::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TPanel::TabStop, &TPanel::SetTabStop).Default(false);
+  C.Property("Visible", &TPanel::Visible, &TPanel::SetVisible).Default(true);
+  C.Property("OnClick", &TPanel::FOnClick, &TPanel::FOnClick);
+  C.Property("OnDblClick", &TPanel::FOnDblClick, &TPanel::FOnDblClick);
+  C.Property("OnDragDrop", &TPanel::FOnDragDrop, &TPanel::FOnDragDrop);
+  C.Property("OnDragOver", &TPanel::FOnDragOver, &TPanel::FOnDragOver);
+  C.Property("OnEndDrag", &TPanel::FOnEndDrag, &TPanel::FOnEndDrag);
+  C.Property("OnEnter", &TPanel::FOnEnter, &TPanel::FOnEnter);
+  C.Property("OnExit", &TPanel::FOnExit, &TPanel::FOnExit);
+  C.Property("OnMouseDown", &TPanel::FOnMouseDown, &TPanel::FOnMouseDown);
+  C.Property("OnMouseMove", &TPanel::FOnMouseMove, &TPanel::FOnMouseMove);
+  C.Property("OnMouseUp", &TPanel::FOnMouseUp, &TPanel::FOnMouseUp);
+  C.Property("OnResize", &TPanel::FOnResize, &TPanel::FOnResize);
+  C.Property("OnStartDrag", &TPanel::FOnStartDrag, &TPanel::FOnStartDrag);
+}
+
+TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner)
+{
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque,
+                                csDoubleClicks, csReplicatable};
+  SetBounds(FLeft, FTop, 185, 41);
+  SetColor(clBtnFace);  // not the parent's: a panel's ParentColor is false
+}
+
+void TCustomPanel::CreateParams(TCreateParams& Params)
+{
+  TCustomControl::CreateParams(Params);
+  if (FBorderStyle == bsSingle) {
+    if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else Params.Style |= WS_BORDER;
+  }
+}
+
+void TCustomPanel::WMSize(TWMSize& Message)
+{
+  InheritedMessage(Message);
+  if (FFullRepaint) {
+    Invalidate();
+    return;
+  }
+  // The frame is drawn from the edges in and the caption is centred: both move with the size.
+  if (!HandleAllocated()) return;
+  Integer Frame = FBorderWidth + (FBevelOuter != bvNone ? FBevelWidth : 0) + (FBevelInner != bvNone ? FBevelWidth : 0);
+  RECT Client{};
+  ::GetClientRect(Handle(), &Client);
+  RECT Inside = Client;
+  InflateRect(&Inside, -Frame, -Frame);
+  HRGN Region = CreateRectRgnIndirect(&Client);
+  HRGN Hole = CreateRectRgnIndirect(&Inside);
+  CombineRgn(Region, Region, Hole, RGN_DIFF);
+  InvalidateRgn(Handle(), Region, TRUE);
+  DeleteObject(Hole);
+  DeleteObject(Region);
+}
+
+void TCustomPanel::SetFullRepaint(bool Value) { FFullRepaint = Value; }
+
+void TCustomPanel::AlignControls(TControl* AControl, TRect& Rect)
+{
+  Integer BevelSize = FBorderWidth;
+  if (FBevelOuter != bvNone) BevelSize += FBevelWidth;
+  if (FBevelInner != bvNone) BevelSize += FBevelWidth;
+  Rect.Left += BevelSize;
+  Rect.Top += BevelSize;
+  Rect.Right -= BevelSize;
+  Rect.Bottom -= BevelSize;
+  TCustomControl::AlignControls(AControl, Rect);
+}
+
+void TCustomPanel::Paint()
+{
+  auto Colors = [&](TBevelCut Bevel, TColor& TopColor, TColor& BottomColor) {
+    TopColor = Bevel == bvLowered ? clBtnShadow : clBtnHighlight;
+    BottomColor = Bevel == bvLowered ? clBtnHighlight : clBtnShadow;
+    if (Bevel == bvSpace) TopColor = BottomColor = Color();
+  };
+  TCanvas* C = Canvas();
+  TRect Rect = ClientRect();
+  TColor TopColor, BottomColor;
+  if (FBevelOuter != bvNone) {
+    Colors(FBevelOuter, TopColor, BottomColor);
+    Frame3D(C, Rect, TopColor, BottomColor, FBevelWidth);
+  }
+  Frame3D(C, Rect, Color(), Color(), FBorderWidth);
+  if (FBevelInner != bvNone) {
+    Colors(FBevelInner, TopColor, BottomColor);
+    Frame3D(C, Rect, TopColor, BottomColor, FBevelWidth);
+  }
+  C->Brush()->SetColor(Color());
+  C->FillRect(Rect);
+  C->Brush()->SetStyle(bsClear);
+  C->SetFont(Font());
+  const Integer FontHeight = C->TextHeight("W");
+  Rect.Top = (Rect.Bottom + Rect.Top - FontHeight) / 2;
+  Rect.Bottom = Rect.Top + FontHeight;
+  static constexpr UINT Alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  std::wstring Text = ToWide(Caption());
+  RECT R{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+  DrawTextW(C->Handle(), Text.c_str(), Integer(Text.size()), &R,
+            DT_EXPANDTABS | DT_VCENTER | Alignments[FAlignment]);
+}
+
+void TCustomPanel::FrameChanged()
+{
+  Realign();
+  Invalidate();
+}
+
+void TCustomPanel::SetAlignment(TAlignment Value)
+{
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TCustomPanel::SetBevelInner(TBevelCut Value)
+{
+  if (Value == FBevelInner) return;
+  FBevelInner = Value;
+  FrameChanged();
+}
+
+void TCustomPanel::SetBevelOuter(TBevelCut Value)
+{
+  if (Value == FBevelOuter) return;
+  FBevelOuter = Value;
+  FrameChanged();
+}
+
+void TCustomPanel::SetBevelWidth(Integer Value)
+{
+  if (Value < 1) throw EInvalidOperation(Format(ExtCtrlsConst::SOutOfRange, {1, INT_MAX}));
+  if (Value == FBevelWidth) return;
+  FBevelWidth = Value;
+  FrameChanged();
+}
+
+void TCustomPanel::SetBorderWidth(Integer Value)
+{
+  if (Value < 0) throw EInvalidOperation(Format(ExtCtrlsConst::SOutOfRange, {0, INT_MAX}));
+  if (Value == FBorderWidth) return;
+  FBorderWidth = Value;
+  FrameChanged();
+}
+
+void TCustomPanel::SetBorderStyle(TFormBorderStyle Value)
+{
+  if (Value != bsNone && Value != bsSingle)
+    throw EInvalidOperation(Format(ExtCtrlsConst::SOutOfRange, {Integer(bsNone), Integer(bsSingle)}));
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomPanel::CMTextChanged(TMessage& Message)
+{
+  Invalidate();
+  InheritedMessage(Message);
+}
+
+void TCustomPanel::CMCtl3DChanged(TMessage& Message)
+{
+  if (FBorderStyle == bsSingle && HandleAllocated()) RecreateWnd();
+  InheritedMessage(Message);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TBevel
+
+CORVANE_PUBLISHED(TBevel, C)
+{
+  C.Property("Align", &TBevel::Align, &TBevel::SetAlign).Default(alNone);
+  C.Property("ParentShowHint", &TBevel::ParentShowHint, &TBevel::SetParentShowHint).Default(true);
+  C.Property("Shape", &TBevel::Shape, &TBevel::SetShape).Default(bsBox);
+  C.Property("ShowHint", &TBevel::ShowHint, &TBevel::SetShowHint).Stored(&TBevel::IsShowHintStored);
+  C.Property("Style", &TBevel::Style, &TBevel::SetStyle).Default(bsLowered);
+  C.Property("Visible", &TBevel::Visible, &TBevel::SetVisible).Default(true);
+}
+
+TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+  FControlStyle.Include(csReplicatable);
+  SetBounds(FLeft, FTop, 50, 50);
+}
+
+void TBevel::SetShape(TBevelShape Value)
+{
+  if (Value == FShape) return;
+  FShape = Value;
+  Invalidate();
+}
+
+void TBevel::SetStyle(TBevelStyle Value)
+{
+  if (Value == FStyle) return;
+  FStyle = Value;
+  Invalidate();
+}
+
+void TBevel::Paint()
+{
+  TCanvas* C = Canvas();
+  TColor Color1 = FStyle == bsLowered ? clBtnShadow : clBtnHighlight;
+  TColor Color2 = FStyle == bsLowered ? clBtnHighlight : clBtnShadow;
+  C->Pen()->SetWidth(1);
+  C->Pen()->SetStyle(psSolid);
+  // The top and left edges in the first colour, the bottom and right ones in the second.
+  auto BevelRect = [&](TRect R) {
+    C->Pen()->SetColor(Color1);
+    const TPoint TopLeft[] = {{R.Left, R.Bottom}, {R.Left, R.Top}, {R.Right, R.Top}};
+    C->Polyline(TopLeft);
+    C->Pen()->SetColor(Color2);
+    const TPoint BottomRight[] = {{R.Right, R.Top}, {R.Right, R.Bottom}, {R.Left, R.Bottom}};
+    C->Polyline(BottomRight);
+  };
+  auto BevelLine = [&](TColor Color, Integer X1, Integer Y1, Integer X2, Integer Y2) {
+    C->Pen()->SetColor(Color);
+    C->MoveTo(X1, Y1);
+    C->LineTo(X2, Y2);
+  };
+  const Integer W = Width(), H = Height();
+  switch (FShape) {
+    case bsBox: BevelRect({0, 0, W - 1, H - 1}); break;
+    case bsFrame: {
+      // Two boxes one pixel apart: the groove (or ridge) of the class library's frame.
+      TColor First = Color1;
+      Color1 = Color2;
+      BevelRect({1, 1, W - 1, H - 1});
+      Color1 = Color2 = First;
+      BevelRect({0, 0, W - 2, H - 2});
+      break;
+    }
+    case bsTopLine:
+      BevelLine(Color1, 0, 0, W, 0);
+      BevelLine(Color2, 0, 1, W, 1);
+      break;
+    case bsBottomLine:
+      BevelLine(Color1, 0, H - 2, W, H - 2);
+      BevelLine(Color2, 0, H - 1, W, H - 1);
+      break;
+    case bsLeftLine:
+      BevelLine(Color1, 0, 0, 0, H);
+      BevelLine(Color2, 1, 0, 1, H);
+      break;
+    case bsRightLine:
+      BevelLine(Color1, W - 2, 0, W - 2, H);
+      BevelLine(Color2, W - 1, 0, W - 1, H);
+      break;
+    case bsSpacer: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TShape
+
+CORVANE_PUBLISHED(TShape, C)
+{
+  C.Property("Align", &TShape::Align, &TShape::SetAlign).Default(alNone);
+  C.Property("Brush", &TShape::Brush, &TShape::SetBrush);
+  C.Property<Named::TCursor>("DragCursor", &TShape::DragCursor, &TShape::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TShape::DragMode, &TShape::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TShape::Enabled, &TShape::SetEnabled).Default(true);
+  C.Property("ParentShowHint", &TShape::ParentShowHint, &TShape::SetParentShowHint).Default(true);
+  C.Property("Pen", &TShape::Pen, &TShape::SetPen);
+  C.Property("Shape", &TShape::Shape, &TShape::SetShape).Default(stRectangle);
+  C.Property("ShowHint", &TShape::ShowHint, &TShape::SetShowHint).Stored(&TShape::IsShowHintStored);
+  C.Property("Visible", &TShape::Visible, &TShape::SetVisible).Default(true);
+  C.Property("OnDragDrop", &TShape::FOnDragDrop, &TShape::FOnDragDrop);
+  C.Property("OnDragOver", &TShape::FOnDragOver, &TShape::FOnDragOver);
+  C.Property("OnEndDrag", &TShape::FOnEndDrag, &TShape::FOnEndDrag);
+  C.Property("OnMouseDown", &TShape::FOnMouseDown, &TShape::FOnMouseDown);
+  C.Property("OnMouseMove", &TShape::FOnMouseMove, &TShape::FOnMouseMove);
+  C.Property("OnMouseUp", &TShape::FOnMouseUp, &TShape::FOnMouseUp);
+  C.Property("OnStartDrag", &TShape::FOnStartDrag, &TShape::FOnStartDrag);
+}
+
+TShape::TShape(TComponent* AOwner)
+    : TGraphicControl(AOwner), FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>())
+{
+  FControlStyle.Include(csReplicatable);
+  SetBounds(FLeft, FTop, 65, 65);
+  FPen->SetOnChange(Bind<&TShape::StyleChanged>(this));
+  FBrush->SetOnChange(Bind<&TShape::StyleChanged>(this));
+}
+
+void TShape::SetShape(TShapeType Value)
+{
+  if (Value == FShape) return;
+  FShape = Value;
+  Invalidate();
+}
+
+void TShape::StyleChanged(TObject*) { Invalidate(); }
+
+void TShape::Paint()
+{
+  TCanvas* C = Canvas();
+  C->SetPen(FPen.get());
+  C->SetBrush(FBrush.get());
+  const Integer PenWidth = FPen->Width();
+  Integer X = PenWidth / 2, Y = X;
+  Integer W = Width() - PenWidth + 1, H = Height() - PenWidth + 1;
+  if (PenWidth == 0) {
+    --W;
+    --H;
+  }
+  const Integer S = std::min(W, H);
+  if (FShape == stSquare || FShape == stRoundSquare || FShape == stCircle) {
+    X += (W - S) / 2;
+    Y += (H - S) / 2;
+    W = H = S;
+  }
+  switch (FShape) {
+    case stRectangle:
+    case stSquare: C->Rectangle(X, Y, X + W, Y + H); break;
+    case stRoundRect:
+    case stRoundSquare: C->RoundRect(X, Y, X + W, Y + H, S / 4, S / 4); break;
+    case stEllipse:
+    case stCircle: C->Ellipse(X, Y, X + W, Y + H); break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TImage
+
+CORVANE_PUBLISHED(TImage, C)
+{
+  C.Property("Align", &TImage::Align, &TImage::SetAlign).Default(alNone);
+  C.Property("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize).Default(false);
+  C.Property("Center", &TImage::Center, &TImage::SetCenter).Default(false);
+  C.Property<Named::TCursor>("DragCursor", &TImage::DragCursor, &TImage::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TImage::DragMode, &TImage::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TImage::Enabled, &TImage::SetEnabled).Default(true);
+  C.Property("ParentShowHint", &TImage::ParentShowHint, &TImage::SetParentShowHint).Default(true);
+  C.Property("Picture", &TImage::Picture, &TImage::SetPicture);
+  C.Property("PopupMenu", &TImage::PopupMenu, &TImage::SetPopupMenu<TPopupMenu>);
+  C.Property("ShowHint", &TImage::ShowHint, &TImage::SetShowHint).Stored(&TImage::IsShowHintStored);
+  C.Property("Stretch", &TImage::Stretch, &TImage::SetStretch).Default(false);
+  C.Property("Transparent", &TImage::Transparent, &TImage::SetTransparent).Default(false);
+  C.Property("Visible", &TImage::Visible, &TImage::SetVisible).Default(true);
+  C.Property("OnClick", &TImage::FOnClick, &TImage::FOnClick);
+  C.Property("OnDblClick", &TImage::FOnDblClick, &TImage::FOnDblClick);
+  C.Property("OnDragDrop", &TImage::FOnDragDrop, &TImage::FOnDragDrop);
+  C.Property("OnDragOver", &TImage::FOnDragOver, &TImage::FOnDragOver);
+  C.Property("OnEndDrag", &TImage::FOnEndDrag, &TImage::FOnEndDrag);
+  C.Property("OnMouseDown", &TImage::FOnMouseDown, &TImage::FOnMouseDown);
+  C.Property("OnMouseMove", &TImage::FOnMouseMove, &TImage::FOnMouseMove);
+  C.Property("OnMouseUp", &TImage::FOnMouseUp, &TImage::FOnMouseUp);
+  C.Property("OnStartDrag", &TImage::FOnStartDrag, &TImage::FOnStartDrag);
+}
+
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>())
+{
+  FControlStyle.Include(csReplicatable);
+  FPicture->SetOnChange(Bind<&TImage::PictureChanged>(this));
+  SetBounds(FLeft, FTop, 105, 105);
+}
+
+TImage::~TImage() { FPicture->SetOnChange({}); }
+
+TCanvas* TImage::Canvas()
+{
+  TGraphic* Graphic = FPicture->Graphic();
+  if (!Graphic) {
+    auto Bitmap = std::make_unique<TBitmap>();
+    Bitmap->SetWidth(Width());
+    Bitmap->SetHeight(Height());
+    FPicture->SetGraphic(Bitmap.get());
+    Graphic = FPicture->Graphic();
+  }
+  auto* Bitmap = dynamic_cast<TBitmap*>(Graphic);
+  if (!Bitmap) throw EInvalidOperation(ExtCtrlsConst::SImageCanvasNeedsBitmap);
+  return Bitmap->Canvas();
+}
+
+TRect TImage::DestRect() const
+{
+  const TGraphic* Graphic = FPicture->Graphic();
+  if (FStretch || !Graphic) return {0, 0, Width(), Height()};
+  TRect Result{0, 0, Graphic->Width(), Graphic->Height()};
+  if (FCenter) {
+    const Integer DX = (Width() - Result.Right) / 2, DY = (Height() - Result.Bottom) / 2;
+    Result = {DX, DY, DX + Result.Right, DY + Result.Bottom};
+  }
+  return Result;
+}
+
+void TImage::Paint()
+{
+  TCanvas* C = TGraphicControl::Canvas();
+  if (ComponentState().Contains(csDesigning)) {
+    C->Pen()->SetStyle(psDash);
+    C->Brush()->SetStyle(bsClear);
+    C->Rectangle(0, 0, Width(), Height());
+  }
+  TGraphic* Graphic = FPicture->Graphic();
+  if (!Graphic || Graphic->Empty()) return;
+  FDrawing = true;
+  try {
+    C->StretchDraw(DestRect(), Graphic);
+  } catch (...) {
+    FDrawing = false;
+    throw;
+  }
+  FDrawing = false;
+}
+
+void TImage::PictureChanged(TObject*)
+{
+  TGraphic* Graphic = FPicture->Graphic();
+  if (Graphic && Graphic->Transparent() != FTransparent && !Graphic->Empty()) {
+    // The image's Transparent rules the picture's.
+    if (!dynamic_cast<TBitmap*>(Graphic) || FTransparent) Graphic->SetTransparent(FTransparent);
+  }
+  if (FAutoSize && Graphic && Graphic->Width() > 0 && Graphic->Height() > 0)
+    SetBounds(FLeft, FTop, Graphic->Width(), Graphic->Height());
+  if (!FDrawing) Invalidate();
+}
+
+void TImage::SetAutoSize(bool Value)
+{
+  if (Value == FAutoSize) return;
+  FAutoSize = Value;
+  PictureChanged(this);
+}
+
+void TImage::SetCenter(bool Value)
+{
+  if (Value == FCenter) return;
+  FCenter = Value;
+  PictureChanged(this);
+}
+
+void TImage::SetStretch(bool Value)
+{
+  if (Value == FStretch) return;
+  FStretch = Value;
+  PictureChanged(this);
+}
+
+void TImage::SetTransparent(bool Value)
+{
+  if (Value == FTransparent) return;
+  FTransparent = Value;
+  if (TGraphic* Graphic = FPicture->Graphic(); Graphic && !Graphic->Empty()) Graphic->SetTransparent(Value);
+  PictureChanged(this);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPaintBox
+
+CORVANE_PUBLISHED(TPaintBox, C)
+{
+  C.Property("Align", &TPaintBox::Align, &TPaintBox::SetAlign).Default(alNone);
+  C.Property<Named::TColor>("Color", &TPaintBox::Color, &TPaintBox::SetColor).Stored(&TPaintBox::IsColorStored);
+  C.Property<Named::TCursor>("DragCursor", &TPaintBox::DragCursor, &TPaintBox::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TPaintBox::DragMode, &TPaintBox::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TPaintBox::Enabled, &TPaintBox::SetEnabled).Default(true);
+  C.Property("Font", &TPaintBox::Font, &TPaintBox::SetFont).Stored(&TPaintBox::IsFontStored);
+  C.Property("ParentColor", &TPaintBox::ParentColor, &TPaintBox::SetParentColor).Default(true);
+  C.Property("ParentFont", &TPaintBox::ParentFont, &TPaintBox::SetParentFont).Default(true);
+  C.Property("ParentShowHint", &TPaintBox::ParentShowHint, &TPaintBox::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TPaintBox::PopupMenu, &TPaintBox::SetPopupMenu<TPopupMenu>);
+  C.Property("ShowHint", &TPaintBox::ShowHint, &TPaintBox::SetShowHint).Stored(&TPaintBox::IsShowHintStored);
+  C.Property("Visible", &TPaintBox::Visible, &TPaintBox::SetVisible).Default(true);
+  C.Property("OnClick", &TPaintBox::FOnClick, &TPaintBox::FOnClick);
+  C.Property("OnDblClick", &TPaintBox::FOnDblClick, &TPaintBox::FOnDblClick);
+  C.Property("OnDragDrop", &TPaintBox::FOnDragDrop, &TPaintBox::FOnDragDrop);
+  C.Property("OnDragOver", &TPaintBox::FOnDragOver, &TPaintBox::FOnDragOver);
+  C.Property("OnEndDrag", &TPaintBox::FOnEndDrag, &TPaintBox::FOnEndDrag);
+  C.Property("OnMouseDown", &TPaintBox::FOnMouseDown, &TPaintBox::FOnMouseDown);
+  C.Property("OnMouseMove", &TPaintBox::FOnMouseMove, &TPaintBox::FOnMouseMove);
+  C.Property("OnMouseUp", &TPaintBox::FOnMouseUp, &TPaintBox::FOnMouseUp);
+  C.Property("OnPaint", &TPaintBox::OnPaint, &TPaintBox::SetOnPaint);
+  C.Property("OnStartDrag", &TPaintBox::FOnStartDrag, &TPaintBox::FOnStartDrag);
+}
+
+TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+  FControlStyle.Include(csReplicatable);
+  SetBounds(FLeft, FTop, 105, 105);
+}
+
+void TPaintBox::Paint()
+{
+  TCanvas* C = Canvas();
+  C->SetFont(Font());
+  C->Brush()->SetColor(Color());
+  if (ComponentState().Contains(csDesigning)) {
+    C->Pen()->SetStyle(psDash);
+    C->Brush()->SetStyle(bsClear);
+    C->Rectangle(0, 0, Width(), Height());
+  }
+  FOnPaint(this);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TSplitter
+
+CORVANE_PUBLISHED(TSplitter, C)
+{
+  C.Redeclare("Cursor").Default(crHSplit);
+  C.Property("Align", &TSplitter::Align, &TSplitter::SetAlign).Default(alLeft);
+  C.Property("AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap).Default(true);
+  C.Property("Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(false);
+  C.Property<Named::TColor>("Color", &TSplitter::Color, &TSplitter::SetColor).Stored(&TSplitter::IsColorStored);
+  C.Property<Named::TNaturalNumber>("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(Integer(30));
+  C.Property("ParentColor", &TSplitter::ParentColor, &TSplitter::SetParentColor).Default(true);
+  C.Property("ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle).Default(rsPattern);
+  C.Property("Visible", &TSplitter::Visible, &TSplitter::SetVisible).Default(true);
+  C.Property("OnCanResize", &TSplitter::OnCanResize, &TSplitter::SetOnCanResize);
+  C.Property("OnMoved", &TSplitter::OnMoved, &TSplitter::SetOnMoved);
+}
+
+TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+  SetAlign(alLeft);
+  SetBounds(FLeft, FTop, 3, 100);
+  SetCursor(crHSplit);
+}
+
+void TSplitter::SetAlign(TAlign Value)
+{
+  if (Value != alLeft && Value != alRight && Value != alTop && Value != alBottom)
+    throw EInvalidOperation(Format(ExtCtrlsConst::SOutOfRange, {Integer(alTop), Integer(alRight)}));
+  const bool WasCrosswise = Align() == alTop || Align() == alBottom;
+  TControl::SetAlign(Value);
+  const bool Crosswise = Value == alTop || Value == alBottom;
+  if (Crosswise != WasCrosswise && Cursor() == (WasCrosswise ? crVSplit : crHSplit))
+    SetCursor(Crosswise ? crVSplit : crHSplit);
+}
+
+void TSplitter::SetBeveled(bool Value)
+{
+  if (Value == FBeveled) return;
+  FBeveled = Value;
+  Invalidate();
+}
+
+void TSplitter::SetMinSize(Integer Value)
+{
+  if (Value < 1) throw EInvalidOperation(Format(ExtCtrlsConst::SOutOfRange, {1, INT_MAX}));
+  FMinSize = Value;
+}
+
+void TSplitter::Paint()
+{
+  TCanvas* C = Canvas();
+  TRect R = ClientRect();
+  C->Brush()->SetColor(Color());
+  C->FillRect(R);
+  if (!FBeveled) return;
+  // A raised bar across the splitter, one pixel in from its sides.
+  if (Align() == alLeft || Align() == alRight) R = {R.Left + 1, R.Top, R.Right - 1, R.Bottom};
+  else R = {R.Left, R.Top + 1, R.Right, R.Bottom - 1};
+  Frame3D(C, R, clBtnHighlight, clBtnShadow, 1);
+}
+
+TControl* TSplitter::FindControl() const
+{
+  TWinControl* P = Parent();
+  if (!P) return nullptr;
+  // The point just outside this splitter's edge on the side it is aligned to.
+  TPoint Edge{Left(), Top()};
+  switch (Align()) {
+    case alLeft: Edge.X -= 1; break;
+    case alRight: Edge.X += Width(); break;
+    case alTop: Edge.Y -= 1; break;
+    case alBottom: Edge.Y += Height(); break;
+    default: return nullptr;
+  }
+  for (Integer I = 0; I < P->ControlCount(); ++I) {
+    TControl* Control = P->Controls(I);
+    if (Control == this || !Control->Visible() || Control->Align() != Align()) continue;
+    TRect R = Control->BoundsRect();
+    // A control closed to nothing still has its edge where the splitter is.
+    if (R.Width() == 0) ++R.Right;
+    if (R.Height() == 0) ++R.Bottom;
+    if (Edge.X >= R.Left && Edge.X < R.Right && Edge.Y >= R.Top && Edge.Y < R.Bottom) return Control;
+  }
+  return nullptr;
+}
+
+bool TSplitter::NewSizeAt(Integer X, Integer Y, Integer& Size)
+{
+  Integer Delta = (Align() == alLeft || Align() == alRight) ? X - FDownPos.X : Y - FDownPos.Y;
+  if (Align() == alRight || Align() == alBottom) Delta = -Delta;
+  Size = std::clamp(FOldSize + Delta, Integer(0), FMaxSize);
+  if (Size < FMinSize) Size = FAutoSnap && Size < FMinSize / 2 ? 0 : std::min(FMinSize, FMaxSize);
+  Boolean Accept = true;
+  if (FOnCanResize.Assigned()) FOnCanResize(this, Size, Accept);
+  return Accept;
+}
+
+void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+  TGraphicControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  FControl = FindControl();
+  if (!FControl) return;
+  FDownPos = {X, Y};
+  const bool Horizontal = Align() == alLeft || Align() == alRight;
+  FOldSize = Horizontal ? FControl->Width() : FControl->Height();
+  // The room: the parent's client less what the controls aligned the other way take.
+  TWinControl* P = Parent();
+  Integer Room = Horizontal ? P->ClientWidth() : P->ClientHeight();
+  for (Integer I = 0; I < P->ControlCount(); ++I) {
+    TControl* Control = P->Controls(I);
+    if (Control == FControl || !Control->Visible()) continue;
+    const TAlign A = Control->Align();
+    if (Horizontal && (A == alLeft || A == alRight)) Room -= Control->Width();
+    if (!Horizontal && (A == alTop || A == alBottom)) Room -= Control->Height();
+  }
+  FMaxSize = std::max(Room, Integer(0));
+  FNewSize = FOldSize;
+  FSizing = true;
+  FLinePos = Horizontal ? Left() : Top();
+  if (FResizeStyle == rsLine || FResizeStyle == rsPattern) DrawLine();
+}
+
+void TSplitter::MouseMove(TShiftState Shift, Integer X, Integer Y)
+{
+  TGraphicControl::MouseMove(Shift, X, Y);
+  if (!FSizing) return;
+  Integer Size = 0;
+  if (!NewSizeAt(X, Y, Size) || Size == FNewSize) return;
+  const bool Lines = FResizeStyle == rsLine || FResizeStyle == rsPattern;
+  if (Lines) DrawLine();  // off at the old place
+  const Integer Moved = (Align() == alLeft || Align() == alTop) ? Size - FNewSize : FNewSize - Size;
+  FNewSize = Size;
+  FLinePos += Moved;
+  if (FResizeStyle == rsUpdate) ApplySize(Size);
+  if (Lines) DrawLine();
+}
+
+void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+  if (FSizing) {
+    const bool Changed = FNewSize != (Align() == alLeft || Align() == alRight ? FControl->Width() : FControl->Height());
+    StopSizing();
+    if (Changed) ApplySize(FNewSize);
+    if (Changed || FNewSize != FOldSize) FOnMoved(this);
+  }
+  TGraphicControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TSplitter::StopSizing()
+{
+  if (FLineVisible) DrawLine();
+  FSizing = false;
+}
+
+void TSplitter::ApplySize(Integer Size)
+{
+  if (!FControl) return;
+  switch (Align()) {
+    case alLeft: FControl->SetWidth(Size); break;
+    case alRight:
+      FControl->SetBounds(FControl->Left() + FControl->Width() - Size, FControl->Top(), Size, FControl->Height());
+      break;
+    case alTop: FControl->SetHeight(Size); break;
+    case alBottom:
+      FControl->SetBounds(FControl->Left(), FControl->Top() + FControl->Height() - Size, FControl->Width(), Size);
+      break;
+    default: break;
+  }
+  if (Parent()) Parent()->Update();
+}
+
+// Inverts the bar where the splitter would go, on the parent's window (drawn twice, it is gone).
+void TSplitter::DrawLine()
+{
+  TWinControl* P = Parent();
+  if (!P || !P->HandleAllocated()) return;
+  FLineVisible = !FLineVisible;
+  HDC DC = GetDCEx(P->Handle(), nullptr, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_LOCKWINDOWUPDATE);
+  if (!DC) return;
+  const bool Horizontal = Align() == alLeft || Align() == alRight;
+  if (FResizeStyle == rsPattern) {
+    static const WORD Dots[] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    HBITMAP Pattern = CreateBitmap(8, 8, 1, 1, Dots);
+    HBRUSH Brush = CreatePatternBrush(Pattern);
+    HGDIOBJ Old = SelectObject(DC, Brush);
+    if (Horizontal) PatBlt(DC, FLinePos, Top(), Width(), Height(), PATINVERT);
+    else PatBlt(DC, Left(), FLinePos, Width(), Height(), PATINVERT);
+    SelectObject(DC, Old);
+    DeleteObject(Brush);
+    DeleteObject(Pattern);
+  } else if (Horizontal) {
+    PatBlt(DC, FLinePos, Top(), Width(), Height(), DSTINVERT);
+  } else {
+    PatBlt(DC, Left(), FLinePos, Width(), Height(), DSTINVERT);
+  }
+  ReleaseDC(P->Handle(), DC);
+}
+
+void RegisterExtCtrlsClasses()
+{
+  RegisterClasses({TPanel::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
+                   TPaintBox::StaticClass(), TSplitter::StaticClass()});
+}

@@ -1,0 +1,648 @@
+// TMenuItem, TMenu, TMainMenu, TPopupMenu, and the menus' part in the controls and forms (MenuHooks).
+#include "platform/widgets/Menus.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/classes/Filer.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/controls/Forms.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/win/WinUtils.h"
+
+CORVANE_PUBLISHED(TMenuItem, C)
+{
+  C.Property("Break", &TMenuItem::Break, &TMenuItem::SetBreak).Default(mbNone);
+  C.Property<Named::TCaption>("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
+  C.Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false);
+  C.Property("Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(false);
+  C.Property("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true);
+  C.Property("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex).Default(Byte(0));
+  C.Property<Named::THelpContext>("HelpContext", &TMenuItem::HelpContext, &TMenuItem::SetHelpContext)
+      .Default(Integer(0));
+  C.Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
+  C.Property<Named::TImageIndex>("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex)
+      .Default(Integer(-1));
+  C.Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(false);
+  C.Property<Named::TShortCut>("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(TShortCut(0));
+  C.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true);
+  C.Property("OnClick", &TMenuItem::OnClick, &TMenuItem::SetOnClick);
+}
+
+// Items is there for the inspector's menu editor; it is never written (read-only).
+CORVANE_PUBLISHED(TMenu, C) { C.Property("Items", &TMenu::Items); }
+
+CORVANE_PUBLISHED(TMainMenu, C)
+{
+  C.Property("AutoMerge", &TMainMenu::AutoMerge, &TMainMenu::SetAutoMerge).Default(false);
+}
+
+CORVANE_PUBLISHED(TPopupMenu, C)
+{
+  C.Property("Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft);
+  C.Property("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true);
+  C.Property<Named::THelpContext>("HelpContext", &TPopupMenu::HelpContext, &TPopupMenu::SetHelpContext)
+      .Default(Integer(0));
+  C.Property("OnPopup", &TPopupMenu::OnPopup, &TPopupMenu::SetOnPopup);
+}
+
+namespace {
+
+// The command ids in use, each with its item.
+std::map<Word, TMenuItem*>& Commands()
+{
+  static std::map<Word, TMenuItem*> Map;
+  return Map;
+}
+
+Word UniqueCommand(TMenuItem* Item)
+{
+  static Word Next = 0;
+  auto& Map = Commands();
+  for (Integer Tries = 0; Tries < 0xFFFF; ++Tries) {
+    if (++Next == 0) Next = 1;
+    if (Map.emplace(Next, Item).second) return Next;
+  }
+  throw EMenuError(MenusConst::SNoMenuCommands);
+}
+
+// The main menus that exist, to find the one on a window.
+std::vector<TMainMenu*>& MainMenus()
+{
+  static std::vector<TMainMenu*> List;
+  return List;
+}
+
+// The window that owns the popped up menus: their WM_COMMAND comes here. Made on the first popup.
+HWND PopupWindow = nullptr;
+
+// WM_MENUSELECT: the application's hint becomes the long hint of the item under the mouse or keyboard of
+// Menu (nothing when it is another menu's), '' when the menu closes.
+bool MenuSelect(TMenu* Menu, const TMessage& Message)
+{
+  const UINT Flags = HIWORD(Message.WParam);
+  TMenuItem* Item = nullptr;
+  if (!(Flags == 0xFFFF && Message.LParam == 0)) {
+    if (Flags & MF_POPUP) {
+      HMENU Sub = GetSubMenu(HMENU(Message.LParam), LOWORD(Message.WParam));
+      Item = Sub ? Menu->FindItem(reinterpret_cast<UINT_PTR>(Sub), fkHandle) : nullptr;
+    } else {
+      Item = Menu->FindItem(LOWORD(Message.WParam), fkCommand);
+    }
+    if (!Item) return false;
+  }
+  if (Application) Application->SetHint(Item ? GetLongHint(Item->Hint()) : String());
+  return false;  // the window's own handling follows
+}
+
+// The popup menus that exist, to find the one a sub-menu belongs to.
+std::vector<TPopupMenu*>& PopupMenus()
+{
+  static std::vector<TPopupMenu*> List;
+  return List;
+}
+
+struct TPopupWindowOwner : TObject {
+  void WndProc(TMessage& Message)
+  {
+    if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == 0) {
+      if (TMenuItem* Item = FindMenuItemByCommand(LOWORD(Message.WParam))) Item->Click();
+      return;
+    }
+    if (Message.Msg == WM_INITMENUPOPUP) {
+      for (TPopupMenu* Menu : PopupMenus())
+        if (Menu->DispatchPopup(HMENU(Message.WParam))) return;
+    }
+    if (Message.Msg == WM_MENUSELECT) {
+      for (TPopupMenu* Menu : PopupMenus()) MenuSelect(Menu, Message);
+    }
+    Message.Result = DefWindowProcW(PopupWindow, Message.Msg, Message.WParam, Message.LParam);
+  }
+};
+TPopupWindowOwner PopupWindowOwner;
+
+// The protected members of the controls and forms the menus need, as the class library's Menus reaches
+// them (a friend unit there).
+struct TPopupMenuAccess : TControl {
+  static TPopupMenu* Of(const TControl* Control)
+  {
+    static constexpr auto Getter = &TPopupMenuAccess::PopupMenu;
+    return (Control->*Getter)();
+  }
+};
+
+struct TClientSizeAccess : TCustomForm {
+  static bool Of(const TCustomForm* Form)
+  {
+    static constexpr auto Getter = &TClientSizeAccess::IsClientSizeStored;
+    return (Form->*Getter)();
+  }
+};
+
+TMainMenu* FormMainMenu(const TCustomForm* Form) { return Form ? dynamic_cast<TMainMenu*>(Form->Menu()) : nullptr; }
+
+bool Usable(const TMenu* Menu) { return Menu && !Menu->ComponentState().Contains(csDesigning); }
+
+// CN_KEYDOWN: the popup menus of Control and its parents, then its form's menu bar.
+bool IsMenuKey(TWinControl* Control, TWMKey& Message)
+{
+  for (TControl* C = Control; C; C = C->Parent()) {
+    TPopupMenu* Popup = TPopupMenuAccess::Of(C);
+    if (Usable(Popup) && Popup->IsShortCut(Message.CharCode, Message.KeyData)) return true;
+  }
+  TMainMenu* Menu = FormMainMenu(GetParentForm(Control));
+  return Usable(Menu) && Menu->WindowHandle() && Menu->IsShortCut(Message.CharCode, Message.KeyData);
+}
+
+bool ContextPopup(TControl* Control, TPoint ScreenPos)
+{
+  TPopupMenu* Popup = TPopupMenuAccess::Of(Control);
+  if (!Usable(Popup) || !Popup->AutoPopup()) return false;
+  if (ScreenPos.X == -1 && ScreenPos.Y == -1) ScreenPos = Control->ClientToScreen(TPoint{0, 0});  // the keyboard's
+  Popup->SetPopupComponent(Control);
+  Popup->Popup(ScreenPos.X, ScreenPos.Y);
+  return true;
+}
+
+void FormMenuChanged(TCustomForm* Form, HWND Wnd)
+{
+  // A dialog's frame has no menu bar, except on the designer's form.
+  const bool Bar = Form->BorderStyle() != bsDialog || Form->ComponentState().Contains(csDesigning);
+  TMainMenu* Wanted = Wnd && Bar ? FormMainMenu(Form) : nullptr;
+  HWND FormWnd = Form->HandleAllocated() ? Form->Handle() : Wnd;
+  for (TMainMenu* Menu : MainMenus())
+    if (Menu != Wanted && Menu->WindowHandle() && Menu->WindowHandle() == FormWnd) Menu->AttachTo(nullptr, Form);
+  if (Wanted) Wanted->AttachTo(Wnd, Form);
+  else if (Wnd && GetMenu(Wnd)) ::SetMenu(Wnd, nullptr);
+}
+
+bool FormMenuMessage(TCustomForm* Form, TMessage& Message)
+{
+  TMainMenu* Menu = FormMainMenu(Form);
+  if (!Menu) return false;
+  if (Message.Msg == WM_MENUSELECT) return MenuSelect(Menu, Message);
+  if (Message.Msg == WM_INITMENUPOPUP) return HIWORD(Message.LParam) == 0 && Menu->DispatchPopup(HMENU(Message.WParam));
+  // A menu's command, not a control's notification.
+  return HIWORD(Message.WParam) == 0 && Message.LParam == 0 && Menu->DispatchCommand(LOWORD(Message.WParam));
+}
+
+}  // namespace
+
+TMenuItem* FindMenuItemByCommand(Word ACommand)
+{
+  auto Found = Commands().find(ACommand);
+  return Found == Commands().end() ? nullptr : Found->second;
+}
+
+String StripHotkey(const String& Text)
+{
+  String Result;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '&' && ++I == Text.size()) break;
+    Result += Text[I];
+  }
+  return Result;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMenuItem
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(UniqueCommand(this)) {}
+
+TMenuItem::~TMenuItem()
+{
+  if (FParent) FParent->Remove(this);
+  ReleaseHandle();
+  while (!FItems.empty()) delete FItems.back();
+  Commands().erase(FCommand);
+}
+
+TMenuItem* TMenuItem::Items(Integer Index) const
+{
+  if (Index < 0 || Index >= Count()) throw EMenuError(MenusConst::SMenuIndexError);
+  return FItems[size_t(Index)];
+}
+
+Integer TMenuItem::IndexOf(const TMenuItem* Item) const
+{
+  auto Found = std::find(FItems.begin(), FItems.end(), Item);
+  return Found == FItems.end() ? -1 : Integer(Found - FItems.begin());
+}
+
+Integer TMenuItem::MenuIndex() const { return FParent ? FParent->IndexOf(this) : -1; }
+
+void TMenuItem::SetMenuIndex(Integer Value)
+{
+  if (!FParent) return;
+  TMenuItem* P = FParent;
+  Value = std::clamp(Value, Integer(0), P->Count() - 1);
+  if (Value == MenuIndex()) return;
+  P->Remove(this);
+  P->Insert(Value, this);
+}
+
+void TMenuItem::Insert(Integer Index, TMenuItem* Item)
+{
+  if (!Item) return;
+  if (Item->FParent || Item->FMenu) throw EMenuError(MenusConst::SMenuReinserted);
+  if (Index < 0 || Index > Count()) throw EMenuError(MenusConst::SMenuIndexError);
+  FItems.insert(FItems.begin() + Index, Item);
+  Item->FParent = this;
+  MenuChanged();
+}
+
+void TMenuItem::Remove(TMenuItem* Item)
+{
+  Integer Index = IndexOf(Item);
+  if (Index < 0) throw EMenuError(MenusConst::SMenuNotFound);
+  FItems.erase(FItems.begin() + Index);
+  Item->FParent = nullptr;
+  // Taken out of the HMENU, Item's sub-menu is its own again.
+  MenuChanged();
+}
+
+void TMenuItem::Delete(Integer Index) { delete Items(Index); }
+
+void TMenuItem::Clear()
+{
+  while (!FItems.empty()) delete FItems.back();
+}
+
+TMenuItem* TMenuItem::Find(const String& ACaption) const
+{
+  const String Wanted = StripHotkey(ACaption);
+  for (TMenuItem* Item : FItems)
+    if (SameText(StripHotkey(Item->FCaption), Wanted)) return Item;
+  return nullptr;
+}
+
+void TMenuItem::Click()
+{
+  if (FEnabled) FOnClick(this);
+}
+
+TMenuItem* TMenuItem::TopItem()
+{
+  TMenuItem* Top = this;
+  while (Top->FParent) Top = Top->FParent;
+  return Top;
+}
+
+void TMenuItem::MenuChanged()
+{
+  TMenuItem* Top = TopItem();
+  if (Top->FMenu) Top->FMenu->MenuChanged();
+  else if (Top->FHandle) Top->Fill(false);
+}
+
+void TMenuItem::ReleaseHandle()
+{
+  if (FHandle) DestroyMenu(FHandle);  // with the sub-menus in it: the visible items' handles
+  ForgetHandles();
+}
+
+void TMenuItem::ForgetHandles()
+{
+  FHandle = nullptr;
+  for (TMenuItem* Item : FItems) Item->ForgetHandles();
+}
+
+HMENU TMenuItem::Handle()
+{
+  if (FHandle) return FHandle;
+  if (FParent) {
+    TopItem()->Handle();
+    return FHandle;
+  }
+  if (!FMenu && FItems.empty()) return nullptr;
+  const bool MenuBar = FMenu && FMenu->IsMenuBar();
+  FHandle = MenuBar ? CreateMenu() : CreatePopupMenu();
+  if (!FHandle) RaiseLastOSError();
+  try {
+    Fill(MenuBar);
+  } catch (...) {
+    ReleaseHandle();
+    throw;
+  }
+  return FHandle;
+}
+
+void TMenuItem::Fill(bool MenuBar)
+{
+  while (GetMenuItemCount(FHandle) > 0)
+    if (!RemoveMenu(FHandle, 0, MF_BYPOSITION)) RaiseLastOSError();
+  for (TMenuItem* Item : FItems) {
+    // What is no longer a visible sub-menu lets go of its HMENU, which is in no menu now.
+    if (!Item->FVisible || Item->FItems.empty()) Item->ReleaseHandle();
+    if (Item->FVisible) Item->AppendTo(FHandle, MenuBar);
+  }
+}
+
+void TMenuItem::AppendTo(HMENU Menu, bool MenuBar)
+{
+  MENUITEMINFOW Info{};
+  Info.cbSize = sizeof Info;
+  Info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;
+  Info.wID = FCommand;
+  std::wstring Text;
+  if (FCaption == cLineCaption) {
+    Info.fType = MFT_SEPARATOR;
+  } else {
+    Info.fMask |= MIIM_STRING;
+    Text = ToWide(FCaption);
+    if (FShortCut != 0 && !MenuBar) Text += L"\t" + ToWide(ShortCutToText(FShortCut));
+    Info.dwTypeData = Text.data();
+    if (FRadioItem) Info.fType |= MFT_RADIOCHECK;
+  }
+  if (FBreak == mbBreak) Info.fType |= MFT_MENUBREAK;
+  if (FBreak == mbBarBreak) Info.fType |= MFT_MENUBARBREAK;
+  if (FChecked) Info.fState |= MFS_CHECKED;
+  if (!FEnabled) Info.fState |= MFS_GRAYED;
+  if (FDefault) Info.fState |= MFS_DEFAULT;
+  if (!FItems.empty()) {
+    if (!FHandle) {
+      FHandle = CreatePopupMenu();
+      if (!FHandle) RaiseLastOSError();
+    }
+    Fill(false);
+    Info.fMask |= MIIM_SUBMENU;
+    Info.hSubMenu = FHandle;
+  }
+  if (!InsertMenuItemW(Menu, UINT(GetMenuItemCount(Menu)), TRUE, &Info)) RaiseLastOSError();
+}
+
+void TMenuItem::SetCaption(const String& Value)
+{
+  if (Value == FCaption) return;
+  FCaption = Value;
+  MenuChanged();
+}
+
+void TMenuItem::TurnSiblingsOff()
+{
+  if (!FParent) return;
+  for (TMenuItem* Item : FParent->FItems)
+    if (Item != this && Item->FRadioItem && Item->FGroupIndex == FGroupIndex) Item->FChecked = false;
+}
+
+void TMenuItem::SetChecked(bool Value)
+{
+  if (Value == FChecked) return;
+  FChecked = Value;
+  if (Value && FRadioItem) TurnSiblingsOff();
+  MenuChanged();
+}
+
+void TMenuItem::SetRadioItem(bool Value)
+{
+  if (Value == FRadioItem) return;
+  FRadioItem = Value;
+  if (FChecked && FRadioItem) TurnSiblingsOff();
+  MenuChanged();
+}
+
+void TMenuItem::SetGroupIndex(Byte Value)
+{
+  if (Value == FGroupIndex) return;
+  FGroupIndex = Value;
+  if (FChecked && FRadioItem) TurnSiblingsOff();
+  MenuChanged();
+}
+
+void TMenuItem::SetEnabled(bool Value)
+{
+  if (Value == FEnabled) return;
+  FEnabled = Value;
+  MenuChanged();
+}
+
+void TMenuItem::SetVisible(bool Value)
+{
+  if (Value == FVisible) return;
+  FVisible = Value;
+  MenuChanged();
+}
+
+void TMenuItem::SetDefault(bool Value)
+{
+  if (Value == FDefault) return;
+  if (Value && FParent)
+    for (TMenuItem* Item : FParent->FItems) Item->FDefault = false;
+  FDefault = Value;
+  MenuChanged();
+}
+
+void TMenuItem::SetBreak(TMenuBreak Value)
+{
+  if (Value == FBreak) return;
+  FBreak = Value;
+  MenuChanged();
+}
+
+void TMenuItem::SetShortCut(TShortCut Value)
+{
+  if (Value == FShortCut) return;
+  FShortCut = Value;
+  MenuChanged();
+}
+
+void TMenuItem::GetChildren(TGetChildProc Proc, TComponent*)
+{
+  for (TMenuItem* Item : FItems) Proc(Item);
+}
+
+TComponent* TMenuItem::GetParentComponent() const
+{
+  if (FParent && FParent->FMenu) return FParent->FMenu;
+  return FParent;
+}
+
+void TMenuItem::SetParentComponent(TComponent* Value)
+{
+  if (FParent) FParent->Remove(this);
+  if (!Value) return;
+  if (auto* Menu = dynamic_cast<TMenu*>(Value)) Menu->Items()->Add(this);
+  else if (auto* Item = dynamic_cast<TMenuItem*>(Value)) Item->Add(this);
+}
+
+void TMenuItem::ReadState(TReader* Reader)
+{
+  if (Reader->Parent() && Reader->Parent() != FParent) SetParentComponent(Reader->Parent());
+  TComponent::ReadState(Reader);
+}
+
+void TMenuItem::SetChildOrder(TComponent* Child, Integer Order)
+{
+  auto* Item = dynamic_cast<TMenuItem*>(Child);
+  if (Item && Item->FParent == this) Item->SetMenuIndex(Order);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMenu
+
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) { FItems->FMenu = this; }
+
+TMenu::~TMenu()
+{
+  FItems->FMenu = nullptr;
+  delete FItems;
+}
+
+bool TMenu::DispatchPopup(HMENU Menu)
+{
+  TMenuItem* Item = FindItem(reinterpret_cast<UINT_PTR>(Menu), fkHandle);
+  if (!Item) return false;
+  Item->Click();
+  return true;
+}
+
+HMENU TMenu::Handle() { return FItems->Handle(); }
+
+void TMenu::MenuChanged()
+{
+  if (FItems->FHandle) FItems->Fill(IsMenuBar());
+}
+
+TMenuItem* TMenu::FindItem(UINT_PTR Value, TFindItemKind Kind) const
+{
+  auto Find = [&](auto& Self, TMenuItem* Parent) -> TMenuItem* {
+    for (TMenuItem* Item : Parent->FItems) {
+      switch (Kind) {
+        case fkCommand:
+          if (Item->FCommand == Value) return Item;
+          break;
+        case fkHandle:
+          if (Item->FHandle && reinterpret_cast<UINT_PTR>(Item->FHandle) == Value) return Item;
+          break;
+        case fkShortCut:
+          if (Item->FShortCut != 0 && Item->FShortCut == Value) return Item;
+          break;
+      }
+      if (TMenuItem* Found = Self(Self, Item)) return Found;
+    }
+    return nullptr;
+  };
+  return Find(Find, FItems);
+}
+
+bool TMenu::DispatchCommand(Word ACommand)
+{
+  TMenuItem* Item = FindItem(ACommand, fkCommand);
+  if (!Item) return false;
+  Item->Click();
+  return true;
+}
+
+bool TMenu::IsShortCut(Word CharCode, Integer KeyData)
+{
+  TShortCut Key = ::ShortCut(CharCode, KeyDataToShiftState(KeyData));
+  if ((Key & 0xFF) == 0) return false;
+  // Only an item the user could reach: it and every item above it enabled and visible.
+  auto Find = [&](auto& Self, TMenuItem* Parent) -> TMenuItem* {
+    for (TMenuItem* Item : Parent->FItems) {
+      if (!Item->FEnabled || !Item->FVisible) continue;
+      if (Item->FShortCut == Key) return Item;
+      if (TMenuItem* Found = Self(Self, Item)) return Found;
+    }
+    return nullptr;
+  };
+  TMenuItem* Item = Find(Find, FItems);
+  if (!Item) return false;
+  Item->Click();
+  return true;
+}
+
+void TMenu::GetChildren(TGetChildProc Proc, TComponent* Root)
+{
+  FItems->GetChildren(Proc, Root);
+}
+
+void TMenu::SetChildOrder(TComponent* Child, Integer Order) { FItems->SetChildOrder(Child, Order); }
+
+// ---------------------------------------------------------------------------------------------------
+// TMainMenu
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) { MainMenus().push_back(this); }
+
+TMainMenu::~TMainMenu()
+{
+  if (FWindowHandle && IsWindow(FWindowHandle) && GetMenu(FWindowHandle) == Items()->FHandle)
+    ::SetMenu(FWindowHandle, nullptr);
+  FWindowHandle = nullptr;
+  std::erase(MainMenus(), this);
+}
+
+void TMainMenu::AttachTo(HWND Wnd, TCustomForm* Form)
+{
+  if (Wnd == FWindowHandle && (!Wnd || GetMenu(Wnd) == Items()->FHandle)) return;
+  if (FWindowHandle && IsWindow(FWindowHandle) && GetMenu(FWindowHandle) == Items()->FHandle)
+    ::SetMenu(FWindowHandle, nullptr);
+  FWindowHandle = Wnd;
+  if (!Wnd) return;
+  RECT Before{}, After{};
+  GetClientRect(Wnd, &Before);
+  Win32Check(::SetMenu(Wnd, Handle()));
+  GetClientRect(Wnd, &After);
+  // The bar takes its height from the client area: a form that stores its client size grows to keep it.
+  const Integer Grow = (Before.bottom - Before.top) - (After.bottom - After.top);
+  if (Grow != 0 && Form && TClientSizeAccess::Of(Form) && !IsIconic(Wnd) && !IsZoomed(Wnd))
+    Form->SetBounds(Form->Left(), Form->Top(), Form->Width(), Form->Height() + Grow);
+}
+
+void TMainMenu::MenuChanged()
+{
+  TMenu::MenuChanged();
+  if (FWindowHandle && IsWindow(FWindowHandle) && GetMenu(FWindowHandle) == Items()->FHandle)
+    DrawMenuBar(FWindowHandle);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPopupMenu
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) { PopupMenus().push_back(this); }
+
+TPopupMenu::~TPopupMenu() { std::erase(PopupMenus(), this); }
+
+void TPopupMenu::SetPopupComponent(TComponent* Value)
+{
+  if (FPopupComponent == Value) return;
+  if (FPopupComponent) FPopupComponent->RemoveFreeNotification(this);
+  FPopupComponent = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TPopupMenu::DoPopup(TObject* Sender) { FOnPopup(Sender); }
+
+void TPopupMenu::Popup(Integer X, Integer Y)
+{
+  static constexpr UINT Flags[] = {TPM_LEFTALIGN, TPM_RIGHTALIGN, TPM_CENTERALIGN};
+  DoPopup(this);
+  HMENU Menu = Handle();
+  if (!PopupWindow) PopupWindow = AllocateHWnd(Bind<&TPopupWindowOwner::WndProc>(&PopupWindowOwner));
+  TrackPopupMenu(Menu, Flags[FAlignment] | TPM_RIGHTBUTTON, X, Y, 0, PopupWindow, nullptr);
+}
+
+void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TMenu::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FPopupComponent) FPopupComponent = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The unit
+
+void InitializeMenus()
+{
+  RegisterClasses({TMenuItem::StaticClass(), TMainMenu::StaticClass(), TPopupMenu::StaticClass()});
+  MenuHooks.IsMenuKey = IsMenuKey;
+  MenuHooks.ContextPopup = ContextPopup;
+  MenuHooks.FormMenuChanged = FormMenuChanged;
+  MenuHooks.FormMenuMessage = FormMenuMessage;
+}
+
+void FinalizeMenus()
+{
+  MenuHooks = TMenuHooks{};
+  if (PopupWindow) DeallocateHWnd(PopupWindow);
+  PopupWindow = nullptr;
+}

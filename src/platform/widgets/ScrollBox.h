@@ -1,0 +1,43 @@
+#pragma once
+// The class library's TScrollBox (its Forms unit): a framed window whose controls scroll inside it. Windows
+// only.
+#include "platform/controls/Controls.h"
+#include "platform/controls/Forms.h"
+#include "platform/widgets/Menus.h"
+
+// A scrolling window control: its scroll bars' ranges follow the controls inside (AutoScroll), and the bars
+// move them. BorderStyle bsSingle gives it a sunken edge (a plain line without Ctl3D).
+class TScrollBox : public TScrollingWinControl {
+  CORVANE_CLASS(TScrollBox, TScrollingWinControl, "Forms")
+public:
+  explicit TScrollBox(TComponent* AOwner);
+
+  // bsNone or bsSingle; EInvalidOperation for the form's other border styles.
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+
+  using TScrollingWinControl::AutoScroll;
+  using TScrollingWinControl::SetAutoScroll;
+  using TControl::Color;
+  using TControl::SetColor;
+  using TControl::ParentColor;
+  using TControl::SetParentColor;
+  using TControl::Font;
+  using TControl::SetFont;
+  using TControl::ParentFont;
+  using TControl::SetParentFont;
+  using TControl::PopupMenu;
+  using TControl::SetPopupMenu;
+
+protected:
+  bool IsCtl3DStored() const { return !ParentCtl3D(); }
+  void CreateParams(TCreateParams& Params) override;
+
+private:
+  void CMCtl3DChanged(TMessage& Message);
+
+  TFormBorderStyle FBorderStyle = bsSingle;
+};
+
+// Registers TScrollBox for the form reader; calling it again does nothing.
+void RegisterScrollBoxClasses();
