@@ -100,6 +100,17 @@ CORVANE_PUBLISHED(TCustomForm, C)
   C.Message(CM_SHOWINGCHANGED, &TCustomForm::CMShowingChanged);
 }
 
+PTypeInfo Named::TBorderStyle::CorvaneTypeInfo()
+{
+  static const PTypeInfo Info = [] {
+    auto* Result = new TTypeInfo(*TypeInfo<TFormBorderStyle>());
+    Result->Name = "TBorderStyle";
+    Result->Data.MaxValue = bsSingle;
+    return Result;
+  }();
+  return Info;
+}
+
 TCustomForm::TCustomForm(TComponent* AOwner)
     : TScrollingWinControl(AOwner),
       FIcon(std::make_unique<TIcon>()),
@@ -962,16 +973,6 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
     if (AComponent == static_cast<TComponent*>(FFocusedControl)) FFocusedControl = nullptr;
   }
   if (FDesigner) FDesigner->Notification(AComponent, Operation);
-}
-
-void TCustomForm::GetChildren(TGetChildProc Proc, TComponent* Root)
-{
-  TScrollingWinControl::GetChildren(Proc, Root);
-  if (Root != this) return;
-  for (Integer I = 0; I < ComponentCount(); ++I) {
-    TComponent* Component = Components(I);
-    if (!Component->HasParent()) Proc(Component);
-  }
 }
 
 void TCustomForm::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName)

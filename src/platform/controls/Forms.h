@@ -20,8 +20,12 @@
 
 CORVANE_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
 namespace Named {
-// The border of a scroll box or panel: bsNone or bsSingle of the form's border styles.
-CORVANE_NAMED_TYPE(TBorderStyle, TFormBorderStyle);
+// The class library's TBorderStyle (of panels, scroll boxes, edits, lists, grids) is the subrange
+// bsNone..bsSingle of the form's border styles; its setters reject the others.
+struct TBorderStyle {
+  using CorvaneValue = TFormBorderStyle;
+  static PTypeInfo CorvaneTypeInfo();
+};
 }  // namespace Named
 CORVANE_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
 CORVANE_SET(TBorderIcons, TBorderIcon);
@@ -260,9 +264,6 @@ protected:
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) override;
-  // The controls, then (for the form being written) the components it owns that have no parent: its menus,
-  // timers, dialogs.
-  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
   bool IsClientSizeStored() const { return !IsFormSizeStored(); }
   bool IsFormSizeStored() const;

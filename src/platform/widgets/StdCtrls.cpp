@@ -23,17 +23,6 @@ Integer FontLineHeight(TFont* Font)
 }
 }  // namespace
 
-PTypeInfo Named::TBorderStyle::CorvaneTypeInfo()
-{
-  static const PTypeInfo Info = [] {
-    auto* Result = new TTypeInfo(*TypeInfo<TFormBorderStyle>());
-    Result->Name = "TBorderStyle";
-    Result->Data.MaxValue = bsSingle;
-    return Result;
-  }();
-  return Info;
-}
-
 bool IsAccel(Word Key, const String& Caption)
 {
   size_t Amp = 0;

@@ -9,7 +9,6 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
 
-CORVANE_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter);
 CORVANE_ENUM(TTextLayout, tlTop, tlCenter, tlBottom);
 CORVANE_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase);
 CORVANE_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
@@ -22,12 +21,6 @@ CORVANE_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition
 CORVANE_EVENT(TScrollEvent, void(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos));
 
 namespace Named {
-// The class library's TBorderStyle is the subrange bsNone..bsSingle of the form's border styles; its
-// setters reject the others.
-struct TBorderStyle {
-  using CorvaneValue = TFormBorderStyle;
-  static PTypeInfo CorvaneTypeInfo();
-};
 // The check box's alignment, TAlignment's subrange taLeftJustify..taRightJustify.
 CORVANE_NAMED_TYPE(TLeftRight, TAlignment);
 }  // namespace Named

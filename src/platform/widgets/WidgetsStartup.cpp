@@ -7,14 +7,17 @@
 #include "platform/widgets/ComCtrlsList.h"
 #include "platform/widgets/ComCtrlsTree.h"
 #include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/ExtDlgs.h"
 #include "platform/widgets/FileCtrl.h"
 #include "platform/widgets/Grids.h"
 #include "platform/widgets/ImgList.h"
 #include "platform/widgets/Mask.h"
+#include "platform/widgets/Menus.h"
 #include "platform/widgets/Notebook.h"
 #include "platform/widgets/Outline.h"
 #include "platform/widgets/RadioGroup.h"
+#include "platform/widgets/ScrollBox.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/StdCtrlsLists.h"
 #include "platform/widgets/TabNotBk.h"
@@ -30,6 +33,7 @@ void InitStdCtrls()
 
 void InitExtCtrls()
 {
+  RegisterExtCtrlsClasses();
   RegisterRadioGroup();
   RegisterNotebookControls();
 }
@@ -42,9 +46,12 @@ void InitComCtrls()
   RegisterComCtrlsListClasses();
 }
 
+// Menus first: the controls publish their popup menus.
 const TUnitEntry Units[] = {
+    {"Menus", InitializeMenus, FinalizeMenus},
     {"StdCtrls", InitStdCtrls, nullptr},
     {"ExtCtrls", InitExtCtrls, nullptr},
+    {"Forms", RegisterScrollBoxClasses, nullptr},
     {"Buttons", RegisterButtons, nullptr},
     {"Mask", RegisterMask, nullptr},
     {"CheckLst", RegisterCheckListControls, nullptr},

@@ -11,7 +11,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Icons.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"
-#include "platform/widgets/Startup.h"
+#include "platform/widgets/WidgetsStartup.h"
 
 using namespace WidgetsTesting;
 
@@ -57,7 +57,7 @@ protected:
 
   TScriptedInteraction NoHuman;
   TInteractionScope NoDesktop{NoHuman};
-  TUnitsStarted Units{PlatformUnits(), WidgetUnits()};
+  TUnitsStarted Units{PlatformUnits(), WidgetsUnits()};
   std::unique_ptr<TForm> Form;
 };
 

@@ -11,7 +11,7 @@
 #include "platform/controls/Startup.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Menus.h"
-#include "platform/widgets/Startup.h"
+#include "platform/widgets/WidgetsStartup.h"
 
 using namespace WidgetsTesting;
 
@@ -92,7 +92,7 @@ protected:
 
   TScriptedInteraction NoHuman;
   TInteractionScope NoDesktop{NoHuman};
-  TUnitsStarted Units{PlatformUnits(), WidgetUnits()};
+  TUnitsStarted Units{PlatformUnits(), WidgetsUnits()};
   TMenuLog Log;
   TMainMenu* Menu = nullptr;
   TMenuItem *FileItem = nullptr, *Open = nullptr, *Exit = nullptr, *ViewItem = nullptr, *Small = nullptr,

@@ -7,7 +7,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/ScrollBox.h"
-#include "platform/widgets/Startup.h"
+#include "platform/widgets/WidgetsStartup.h"
 
 using namespace WidgetsTesting;
 
@@ -16,7 +16,7 @@ class ScrollBoxTest : public ::testing::Test {
 protected:
   TScriptedInteraction NoHuman;
   TInteractionScope NoDesktop{NoHuman};
-  TUnitsStarted Units{PlatformUnits(), WidgetUnits()};
+  TUnitsStarted Units{PlatformUnits(), WidgetsUnits()};
 };
 }  // namespace
 

@@ -16,7 +16,7 @@
 #include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/ScrollBox.h"
-#include "platform/widgets/Startup.h"
+#include "platform/widgets/WidgetsStartup.h"
 #include "support/TestSupport.h"
 
 using namespace WidgetsTesting;
@@ -63,7 +63,7 @@ protected:
 
   TScriptedInteraction NoHuman;
   TInteractionScope NoDesktop{NoHuman};
-  TUnitsStarted Units{PlatformUnits(), WidgetUnits()};
+  TUnitsStarted Units{PlatformUnits(), WidgetsUnits()};
 };
 
 COLORREF Rgb(TColor Color) { return COLORREF(ColorToRGB(Color)); }
