@@ -123,9 +123,12 @@ TEST_F(ComCtrlsFormTest, WholeRealFormsReadAndWriteBack)
       Known = Known && GetClass(Class) != nullptr;
     }
     if (!Known) continue;
+    // Some were made at another resolution: read unscaled, as they were laid out.
+    String Unscaled = Source;
+    Unscaled.insert(Unscaled.find('\n') + 1, "  Scaled = False\n");
     TForm Form(nullptr);
     TFormText Text;
-    Text.Read(Source, &Form);
+    Text.Read(Unscaled, &Form);
     EXPECT_EQ(ChildBlocks(Unix(Text.Write(&Form))), ChildBlocks(Source)) << File;
     ++Read;
   }
