@@ -1000,6 +1000,8 @@ THalCompiler::TExpr THalCompiler::Factor()
     }
     case '-': {
       GetToken();
+      // A negative literal is one constant, so that -2147483648 is an Integer as in Pascal.
+      if (PeekToken().Kind == tokNumber) return NumberFactor(true);
       const Integer T = Temp(Factor());
       FGen.Emit(TOpcode::Negate, T);
       return {T, true};
@@ -1053,8 +1055,9 @@ THalCompiler::TExpr THalCompiler::StringFactor()
   return {LoadConstant(Variant(Text)), true};
 }
 
-// NumberFactor -> number ['.' number]: an Integer (32 bits), or a real.
-THalCompiler::TExpr THalCompiler::NumberFactor()
+// NumberFactor -> number ['.' number]: an Integer (32 bits), or a real; Negative: the literal had a minus
+// sign before it, which the constant takes.
+THalCompiler::TExpr THalCompiler::NumberFactor(bool Negative)
 {
   GetToken();
   String Digits = Token().Text;
@@ -1065,15 +1068,15 @@ THalCompiler::TExpr THalCompiler::NumberFactor()
     Settings.DecimalSeparator = '.';
     double Value;
     if (!TryStrToFloat(Digits + "." + Token().Text, Value, Settings)) Error(Msg(SRealConstError));
-    return {LoadConstant(Variant(Value)), true};
+    return {LoadConstant(Variant(Negative ? -Value : Value)), true};
   }
   Int64 Value = 0;
   for (char C : Digits) {
     if (C < '0' || C > '9') Error(Msg(SBadIdentifier, Digits));
     Value = Value * 10 + (C - '0');
-    if (Value > std::numeric_limits<Integer>::max()) Error(SIntegerRange);
+    if (Value > Int64(std::numeric_limits<Integer>::max()) + Negative) Error(SIntegerRange);
   }
-  return {LoadConstant(Variant(Integer(Value))), true};
+  return {LoadConstant(Variant(Integer(Negative ? -Value : Value))), true};
 }
 
 // NameFactor -> Name [Arguments]: a named object, a declared variable, a host variable, or a call of a

@@ -94,7 +94,7 @@ private:
   TExpr Term();
   TExpr Factor();
   TExpr StringFactor();
-  TExpr NumberFactor();
+  TExpr NumberFactor(bool Negative = false);
   TExpr NameFactor();
   Integer List(Integer Closer);
 

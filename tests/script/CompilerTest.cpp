@@ -29,6 +29,9 @@ TEST(CompilerTest, ProgramsPrint)
       {"reals", "begin Print(3.5 * 2, ' ', 1 / 2, ' ', 2.25) end.", "7 0.5 2.25\n"},
       {"numbers", "begin Print($0FF, ' ', $0FFFFFFFF, ' ', 0x1f, ' ', 0xZZ, ' ', 2147483647) end.",
        "255 -1 31 0 2147483647\n"},
+      {"negative literals", "begin Print(-2147483648, ' ', VarType(-2147483648), ' ', -2.5, ' ', 1 - -3, ' ', -7 div 2)"
+                            " end.",
+       "-2147483648 3 -2.5 4 -3\n"},
       {"for limit", "var i, n: Integer; begin for i := 1 to 3 do Print(i); Print('after ', i);"
                     " n := 3; for i := 1 to n do begin Print(i); n := 2 end;"
                     " for i := 3 downto 1 do Print(i); Print('after ', i);"
@@ -285,6 +288,7 @@ TEST(CompilerTest, CompileErrors)
       {"var x: Integer; begin x := #x end.", "String constant declaration error", 1},
       {"var x: Integer; begin x := #256 end.", "String constant declaration error", 1},
       {"var x: Integer; begin x := 2147483648 end.", "Integer constant out of range", 1},
+      {"var x: Integer; begin x := -2147483649 end.", "Integer constant out of range", 1},
       {"function F(a: Integer): Integer; begin end; var x: Integer; begin x := F end.", "Invalid procedure usage",
        1},
       {"var x: Integer; begin x := Print('a') end.", "Invalid procedure usage", 1},
