@@ -479,16 +479,22 @@ void TBinProg::ReleaseSaved() noexcept
   FSavedHigh = 0;
 }
 
+// A native may run script code that calls natives again: each depth of native calls has its own argument
+// area, made when that depth is first reached and kept for the program's life.
+TNativeArgs& TBinProg::NewArgumentArea()
+{
+  FArgs.push_back(std::make_unique<TNativeArgs>());
+  return *FArgs.back();
+}
+
 // A native call; inline, for the loop.
 [[gnu::always_inline]] inline void TBinProg::CallNative(const TMicro& M)
 {
   if (M.D) FVars[M.D - 1] = FVars[M.E];
   const TNative& F = FNatives[M.B];
   const std::uint32_t* Slots = FSlotLists.data() + M.C;
-  // A native may run script code that calls natives again: each depth has its own argument area.
-  if (FNativeDepth == FArgs.size()) FArgs.push_back(std::make_unique<TNativeArgs>());
-  TNativeArgs& Args = *FArgs[FNativeDepth];
-  for (std::uint32_t I = 0; I < F.Count; ++I) {
+  TNativeArgs& Args = FNativeDepth < FArgs.size() ? *FArgs[FNativeDepth] : NewArgumentArea();
+  for (std::uint32_t I = 0, Count = F.Count; I < Count; ++I) {
     const Variant& V = FVars[Slots[I]];
     if (!SameBlock(Args[I], V)) Args[I] = V;  // an array or a text passed again needs no new reference
   }

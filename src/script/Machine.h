@@ -70,6 +70,7 @@ private:
   void Translate();
   void Execute(std::uint32_t Pc);
   void CallNative(const TMicro& M);
+  TNativeArgs& NewArgumentArea();
   void SaveFrame(std::uint32_t Label, std::uint32_t LiveTemps);
   void RestoreFrame(std::uint32_t Label, const std::uint32_t* Transfers, std::uint32_t Count);
   void RestoreSaved(const TCallRecord& Rec) noexcept;
