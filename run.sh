@@ -3,6 +3,11 @@
 # $XDG_DATA_HOME/corvane-report/ (settings persist there). File arguments are handed over as Windows paths.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# File arguments are relative to where the user is, so they are made absolute before leaving it.
+files=()
+for a in "$@"; do
+  if [ -e "$a" ]; then files+=("$(realpath "$a")"); else files+=("$a"); fi
+done
 cd "$root"
 tools/deps.sh
 [ -f build/windows/build.ninja ] ||
@@ -14,9 +19,9 @@ export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,msh
 tools/wine-prefix.sh
 
 args=()
-for a in "$@"; do
+for a in "${files[@]}"; do
   if [ -e "$a" ]; then
-    args+=("$(winepath -w "$(realpath "$a")" 2>/dev/null)")
+    args+=("$(winepath -w "$a" 2>/dev/null)")
   else
     args+=("$a")
   fi

@@ -1,10 +1,8 @@
 // libFuzzer entry for the form reader: a binary component stream read into components of the test
 // classes (tests/platform/classes/FilerClasses.h), then written and read back. Bad input must end in the
-// class library's exceptions, with nothing left behind. Built by hand with clang, outside the ordinary build:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc -Itests/platform/classes \
-//     tests/fuzz/ReaderFuzz.cpp tests/platform/classes/FilerClasses.cpp src/platform/classes/*.cpp \
-//     src/platform/rtl/*.cpp -lz -o build/ReaderFuzz
-//   build/ReaderFuzz -max_len=8192 CORPUS
+// class library's exceptions, with nothing left behind. Built with the fuzz targets
+// (tests/fuzz/CMakeLists.txt), run as
+//   build/fuzz/tests/fuzz/fuzz_reader -max_len=8192 CORPUS
 // The corpus to start from: binary streams of forms (ObjectTextToBinary of the form files in
 // tests/platform/classes/dfm). Inputs that crashed go to tests/platform/classes/filer-inputs/, which
 // FilerErrors.KeptFuzzInputsAreRead replays through the same function.

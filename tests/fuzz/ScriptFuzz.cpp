@@ -1,10 +1,7 @@
 // libFuzzer entry for the script compiler and the program loader: the input compiled as a unit (only
 // compile errors may come out, and a compiled unit must load) and read as a program image (only the
-// loader's errors). Built by hand with clang, outside the ordinary build:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc tests/fuzz/ScriptFuzz.cpp \
-//     src/script/*.cpp src/foundation/occonst.cpp src/platform/classes/*.cpp src/platform/rtl/*.cpp \
-//     src/platform/graphics/Colors*.cpp -lz -o build/ScriptFuzz
-//   build/ScriptFuzz -max_len=4096 tests/script/corpus
+// loader's errors). Built with the fuzz targets (tests/fuzz/CMakeLists.txt), run as
+//   build/fuzz/tests/fuzz/fuzz_script -max_len=4096 CORPUS tests/script/corpus
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -149,8 +149,9 @@ Int64 Trunc(Extended X);
 Extended Int(Extended X);
 Extended Frac(Extended X);
 Extended Sqrt(Extended X);  // EInvalidOp for a negative argument
-inline Integer Abs(Integer X) { return X < 0 ? -X : X; }
-inline Int64 Abs(Int64 X) { return X < 0 ? -X : X; }
+// The most negative integer is its own absolute value, as in the class library without overflow checks.
+inline Integer Abs(Integer X) { return X < 0 ? Integer(0u - Cardinal(X)) : X; }
+inline Int64 Abs(Int64 X) { return X < 0 ? Int64(0ull - UInt64(X)) : X; }
 inline Extended Abs(Extended X) { return X < 0 ? -X : X; }
 inline double Abs(double X) { return X < 0 ? -X : X; }
 

@@ -349,4 +349,37 @@ String ReadUntrusted(const String& Input)
   }
   return Live != Before ? String("objects left behind by an existing root") : String();
 }
+
+namespace {
+String Converted(void (*Convert)(TStream&, TStream&), const String& Input)
+{
+  TStringStream In(Input), Out;
+  Convert(In, Out);
+  return Out.DataString();
+}
+}  // namespace
+
+String ConvertUntrusted(const String& Input)
+{
+  for (auto Convert : {ObjectBinaryToText, ObjectResourceToText}) {
+    try {
+      Converted(Convert, Input);
+    } catch (const Exception&) {
+    }
+  }
+  String Binary;
+  try {
+    Binary = Converted(ObjectTextToBinary, Input);
+  } catch (const Exception&) {
+    return String();
+  }
+  try {
+    String Text = Converted(ObjectBinaryToText, Binary);
+    if (Converted(ObjectBinaryToText, Converted(ObjectTextToBinary, Text)) != Text)
+      return "the text written converts to other text";
+  } catch (const Exception& E) {
+    return "the binary stream of accepted text fails: " + E.Message();
+  }
+  return String();
+}
 }  // namespace FilerTest

@@ -158,6 +158,12 @@ std::unique_ptr<TFtForm> MakeRichForm();
 // written; '' when nothing.
 String ReadUntrusted(const String& Input);
 
+// What the fuzz target of the form-file converters does with each input, and the test replaying the
+// inputs it found: Input converted from binary (with and without a resource header) and from text. Bad
+// input must end in the class library's exceptions, which it catches; text the converter takes must come
+// back from its binary stream as text that converts to the same text again. What went wrong besides, or ''.
+String ConvertUntrusted(const String& Input);
+
 // A new component named Name, owned by Owner and placed in Parent.
 template <class T>
 T* Make(TComponent* Owner, const char* Name, TFtWidget* Parent = nullptr)

@@ -315,6 +315,23 @@ TEST_F(FilerErrors, KeptFuzzInputsAreRead)
   EXPECT_GT(Files, 0);
 }
 
+// Inputs the fuzz target of the converters (tests/fuzz/FormTextFuzz.cpp) found failing, and the form
+// files, which are its starting corpus.
+TEST_F(FilerErrors, KeptFuzzInputsAreConverted)
+{
+  int Files = 0;
+  for (const char* Folder : {"tests/platform/classes/formtext-inputs", "tests/platform/classes/dfm/dfm"}) {
+    if (!std::filesystem::is_directory(SourcePath(Folder))) continue;  // none kept yet
+    for (const auto& Entry : std::filesystem::directory_iterator(SourcePath(Folder))) {
+      std::ifstream F(Entry.path(), std::ios::binary);
+      String Input((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(ConvertUntrusted(Input), "") << Entry.path();
+      ++Files;
+    }
+  }
+  EXPECT_GE(Files, 42);
+}
+
 // Real form files need classes this layer does not have: with hooks that pass over unknown classes and
 // properties they are read as far as the test classes go, and nothing is left behind.
 TEST_F(FilerErrors, RealFormFilesAreReadPastWhatIsUnknown)

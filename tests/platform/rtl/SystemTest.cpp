@@ -31,6 +31,11 @@ TEST(PascalStrings, CopyPosDeleteInsertClampLikeTheClassLibrary)
   Insert("<", S, -3);
   EXPECT_EQ(S, "<Heyl!");
 
+  SetLength(S, 2);
+  EXPECT_EQ(S, "<H");
+  SetLength(S, -1);
+  EXPECT_EQ(S, "");
+
   EXPECT_EQ(StringOfChar('-', 3), "---");
   EXPECT_EQ(StringOfChar('-', -1), "");
   EXPECT_EQ(UpCase('q'), 'Q');
@@ -52,6 +57,11 @@ TEST(Rounding, RoundIsHalfToEvenTruncTowardsZero)
   EXPECT_THROW(Sqrt(-1), EInvalidOp);
   EXPECT_EQ(Int(-2.75L), -2.0L);
   EXPECT_EQ(Frac(-2.75L), -0.75L);
+
+  EXPECT_EQ(Abs(-7), 7);
+  EXPECT_EQ(Abs(std::numeric_limits<Integer>::min()), std::numeric_limits<Integer>::min());
+  EXPECT_EQ(Abs(std::numeric_limits<Int64>::min()), std::numeric_limits<Int64>::min());
+  EXPECT_EQ(Abs(-2.5L), 2.5L);
 }
 
 TEST(Random, TheClassLibrarysGeneratorIsRepeatableFromASeed)
@@ -112,6 +122,8 @@ TEST(Rectangles, EdgesAndEmptyRectangles)
   InflateRect(D, -1, 2);
   EXPECT_EQ(D, Rect(2, -3, 30, 41));
   EXPECT_TRUE(IsRectEmpty(Rect(5, 5, 5, 10)));
+  EXPECT_TRUE(EqualRect(D, Rect(2, -3, 30, 41)));
+  EXPECT_FALSE(EqualRect(D, Rect(2, -3, 30, 40)));
 }
 
 TEST(Rectangles, MulDivRoundsHalfAwayFromZeroLikeWindows)
@@ -151,4 +163,32 @@ TEST(Extended10, StoredBytesMatchTheX87LayoutAndRoundTrip)
   Byte Zero[10];
   WriteExtended10(-0.0L, Zero);
   EXPECT_EQ(Zero[9], 0x80);  // the sign of negative zero is kept
+}
+
+TEST(Exceptions, FamilyMessagesAndAbort)
+{
+  try {
+    Abort();
+  } catch (const EAbort& E) {
+    EXPECT_EQ(E.Message(), "Operation aborted");
+  }
+  EListError List = EListError::CreateFmt("List index out of bounds (%d)", {5});
+  EXPECT_EQ(List.Message(), "List index out of bounds (5)");
+  EXPECT_STREQ(List.ClassName(), "EListError");
+  EXPECT_EQ(List.HelpContext(), 0);
+  List.SetHelpContext(42);
+  EXPECT_EQ(List.HelpContext(), 42);
+  // Handlers catch by the class library's ancestors.
+  EXPECT_THROW(throw EReadError("x"), EStreamError);
+  EXPECT_THROW(throw EFOpenError("x"), EStreamError);
+  EXPECT_THROW(throw EZeroDivide("x"), EMathError);
+  EXPECT_THROW(throw EDivByZero("x"), EIntError);
+}
+
+TEST(CommandLine, ParamStrZeroIsTheProgram)
+{
+  EXPECT_NE(LowerCase(ExtractFileName(ParamStr(0))).find("rtl_tests"), String::npos) << ParamStr(0);
+  EXPECT_GE(ParamCount(), 0);
+  EXPECT_EQ(ParamStr(ParamCount() + 1), "");
+  EXPECT_EQ(ParamStr(-1), "");
 }
