@@ -16,10 +16,9 @@ using namespace FilerDetail;
 CORVANE_PUBLISHED(TWriter, C) {}
 
 namespace {
-bool IsDateType(PTypeInfo Type)
-{
-  return Type == TypeInfo<Named::TDateTime>() || Type == TypeInfo<Named::TDate>() || Type == TypeInfo<Named::TTime>();
-}
+// Only a TDateTime property is written as a date: TDate and TTime, types of their own, are written as
+// plain reals (a picker's "Date = 45366.4375"), as the class library writes them.
+bool IsDateType(PTypeInfo Type) { return Type == TypeInfo<Named::TDateTime>(); }
 
 // Whether a variant property holds its ancestor's value: the same kind of value (numbers of any width)
 // and equal.

@@ -1,7 +1,10 @@
 #pragma once
 // The class library's ComCtrls unit: the Win32 common controls. Each group of controls has its own header;
 // this one brings them all and the unit's registration. Windows only.
+#include "platform/widgets/ComCtrlsAnimate.h"
 #include "platform/widgets/ComCtrlsBars.h"
+#include "platform/widgets/ComCtrlsCoolBar.h"
+#include "platform/widgets/ComCtrlsDateTime.h"
 #include "platform/widgets/ComCtrlsPages.h"
 #include "platform/widgets/ComCtrlsRanges.h"
 #include "platform/widgets/ComCtrlsToolBar.h"

@@ -44,6 +44,9 @@ void InitComCtrls()
   InitializeComCtrls();
   RegisterComCtrlsTreeClasses();
   RegisterComCtrlsListClasses();
+  RegisterAnimate();
+  RegisterDateTimePicker();
+  RegisterCoolBar();
 }
 
 // Menus first: the controls publish their popup menus.

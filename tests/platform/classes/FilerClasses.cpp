@@ -76,7 +76,7 @@ CORVANE_PUBLISHED(TFtWidget, C)
   C.Property("Scale", &TFtWidget::FScale, &TFtWidget::FScale);
   C.Property("Precise", &TFtWidget::FPrecise, &TFtWidget::FPrecise);
   C.Property("Price", &TFtWidget::FPrice, &TFtWidget::FPrice);
-  C.Property<Named::TDate>("Born", &TFtWidget::FBorn, &TFtWidget::FBorn);
+  C.Property<Named::TDateTime>("Born", &TFtWidget::FBorn, &TFtWidget::FBorn);
   C.Property("Big", &TFtWidget::FBig, &TFtWidget::FBig);
   C.Property("Data", &TFtWidget::FData, &TFtWidget::FData);
   C.Property("OnClick", &TFtWidget::FOnClick, &TFtWidget::FOnClick);

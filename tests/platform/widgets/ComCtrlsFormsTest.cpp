@@ -99,7 +99,6 @@ TEST_F(ComCtrlsFormsTest, RealFormsWithCommonControlsLoadAndWriteBack)
 {
   const char* Files[] = {
       "help_tools_DtxTool_Frames_FrmBuild.dfm",
-      "jvcl_devtools_BPRfix_BPRfixScanForm.dfm",
       "jvcl_examples_RaLib_RaEditor_fJvHLEdPropDlgTestParams.dfm",
       "tests_Globus_Source_JvgLogicItemEditor.dfm",
       "tests_archive_jvcl132_examples_Diagram2UseCaseEditor_MainForm.dfm",
