@@ -7,6 +7,10 @@
 #include <cwchar>
 
 #include <dlgs.h>
+// OLE's headers declare a GUID_NULL of their own, which SysUtils has too.
+#define GUID_NULL WindowsGUID_NULL
+#include <oledlg.h>
+#undef GUID_NULL
 
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/FormsDetail.h"
@@ -591,6 +595,52 @@ bool TDesktopInteraction::ColorDialog(TColorQuestion& Question)
   return Accepted;
 }
 
+namespace {
+UINT CALLBACK InsertObjectHook(HWND Wnd, UINT Msg, WPARAM, LPARAM LParam)
+{
+  LPARAM CustData = Msg == WM_INITDIALOG ? reinterpret_cast<OLEUIINSERTOBJECTW*>(LParam)->lCustData : 0;
+  auto* Question = HookQuestion<TInsertObjectQuestion>(Wnd, Msg, CustData);
+  if (!Question) return 0;
+  if (Msg == WM_INITDIALOG) Tell(Question->Notify, TDialogEvent::Show, Wnd);
+  else if (Msg == WM_DESTROY) Tell(Question->Notify, TDialogEvent::Close, Wnd);
+  return 0;
+}
+}  // namespace
+
+// The dialog only chooses: the asker makes the object.
+bool TDesktopInteraction::InsertObjectDialog(TInsertObjectQuestion& Question)
+{
+  wchar_t File[MAX_PATH] = L"";
+  std::wstring Offered = ToWide(Question.FileName);
+  Offered.copy(File, MAX_PATH - 1);
+  OLEUIINSERTOBJECTW Insert{};
+  Insert.cbStruct = sizeof Insert;
+  Insert.dwFlags = (Question.CreateFromFile ? IOF_SELECTCREATEFROMFILE : IOF_SELECTCREATENEW) |
+                   (Question.Iconic ? IOF_CHECKDISPLAYASICON : 0);
+  Insert.lpszFile = File;
+  Insert.cchFile = MAX_PATH;
+  Insert.lpfnHook = InsertObjectHook;
+  Insert.lCustData = LPARAM(&Question);
+  UINT Result = OLEUI_CANCEL;
+  RunCommonDialog([&](HWND Owner) {
+    Insert.hWndOwner = Owner;
+    Result = OleUIInsertObjectW(&Insert);
+    return TRUE;
+  });
+  if (Result != OLEUI_OK && Result != OLEUI_CANCEL)
+    throw Exception(Format(SInsertObjectFailed, {Integer(Result)}));
+  if (Result != OLEUI_OK) return false;
+  Question.CreateFromFile = (Insert.dwFlags & IOF_SELECTCREATEFROMFILE) != 0;
+  Question.Iconic = (Insert.dwFlags & IOF_CHECKDISPLAYASICON) != 0;
+  Question.FileName = FromWide(File);
+  LPOLESTR Name = nullptr;
+  if (SUCCEEDED(ProgIDFromCLSID(Insert.clsid, &Name)) || SUCCEEDED(StringFromCLSID(Insert.clsid, &Name))) {
+    Question.ClassName = FromWide(Name);
+    CoTaskMemFree(Name);
+  }
+  return true;
+}
+
 bool TDesktopInteraction::PrintDialog(TPrintQuestion& Question)
 {
   PRINTDLGW Print{};
@@ -802,6 +852,10 @@ bool TScriptedInteraction::FileDialog(TFileQuestion& Question) { return CommonDi
 bool TScriptedInteraction::FontDialog(TFontQuestion& Question) { return CommonDialog(Question, String()); }
 bool TScriptedInteraction::ColorDialog(TColorQuestion& Question) { return CommonDialog(Question, String()); }
 bool TScriptedInteraction::PrintDialog(TPrintQuestion& Question) { return CommonDialog(Question, String()); }
+bool TScriptedInteraction::InsertObjectDialog(TInsertObjectQuestion& Question)
+{
+  return CommonDialog(Question, String());
+}
 
 namespace {
 const wchar_t* const StandInClassName = L"CorvaneScriptedFindDialog";

@@ -47,6 +47,7 @@ inline constexpr const char* SMsgDlgAll = "&All";
 inline constexpr const char* SMsgDlgNoToAll = "N&o to All";
 inline constexpr const char* SMsgDlgYesToAll = "Yes to &All";
 inline constexpr const char* SCommonDialogFailed = "The dialog could not be shown (common dialog error %d)";
+inline constexpr const char* SInsertObjectFailed = "The Insert Object dialog could not be shown (OLE UI error %d)";
 inline constexpr const char* SFileNameTooLong = "The file name is too long for the dialog: %s";
 }  // namespace DialogsConst
 
@@ -102,6 +103,17 @@ struct TPrintQuestion {
   TDialogNotify Notify;
 };
 
+// OLE's Insert Object dialog: what to insert, a new object of a class (ClassName, a ProgID or a class ID
+// in braces) or one made from a file (CreateFromFile, FileName), shown as an icon or not. The choice when
+// accepted.
+struct TInsertObjectQuestion {
+  String ClassName;
+  String FileName;
+  bool CreateFromFile = false;
+  bool Iconic = false;
+  TDialogNotify Notify;
+};
+
 // The find and replace dialogs as asked (recorded only: they are modeless and answer through their owner
 // window, see FindReplace).
 struct TFindQuestion {
@@ -111,7 +123,8 @@ struct TFindQuestion {
 };
 
 using TDialogQuestion =
-    std::variant<std::monostate, TFileQuestion, TFontQuestion, TColorQuestion, TPrintQuestion, TFindQuestion>;
+    std::variant<std::monostate, TFileQuestion, TFontQuestion, TColorQuestion, TPrintQuestion, TFindQuestion,
+                 TInsertObjectQuestion>;
 
 // What the program asked, as a scripted service records it.
 enum class TQuestionKind { MessageBox, MessageDlg, InputQuery, ModalForm, CommonDialog };
@@ -149,6 +162,7 @@ public:
   virtual bool FontDialog(TFontQuestion& Question) = 0;
   virtual bool ColorDialog(TColorQuestion& Question) = 0;
   virtual bool PrintDialog(TPrintQuestion& Question) = 0;
+  virtual bool InsertObjectDialog(TInsertObjectQuestion& Question) = 0;
   // Opens the modeless find (or with Replace the replace) dialog over Data, which the asker keeps alive
   // while the dialog is open: its hwndOwner then receives the registered message FINDMSGSTRING each time the
   // user presses a button (Flags FR_FINDNEXT, FR_REPLACE, FR_REPLACEALL) and when the dialog closes
@@ -187,6 +201,7 @@ public:
   bool FontDialog(TFontQuestion& Question) override;
   bool ColorDialog(TColorQuestion& Question) override;
   bool PrintDialog(TPrintQuestion& Question) override;
+  bool InsertObjectDialog(TInsertObjectQuestion& Question) override;
   HWND FindReplace(FINDREPLACEW& Data, bool Replace) override;
 };
 
@@ -205,8 +220,9 @@ public:
   // The next modal form is ended with Result without being shown, after Action (when given) did to the
   // form what the user would have done.
   TScriptedInteraction& AnswerForm(Integer Result, std::function<void(TCustomForm& Form)> Action = {});
-  // The next common dialog (file, font, colour, print) is accepted as offered / after Choose changed its
-  // question (Q: TFileQuestion, TFontQuestion, TColorQuestion or TPrintQuestion) as the user would have;
+  // The next common dialog (file, font, colour, print, insert object) is accepted as offered / after Choose
+  // changed its question (Q: TFileQuestion, TFontQuestion, TColorQuestion, TPrintQuestion or
+  // TInsertObjectQuestion) as the user would have;
   // a dialog of another kind raises EInteractionError. CancelDialog: it is cancelled.
   TScriptedInteraction& AcceptDialog();
   template <class Q>
@@ -245,10 +261,12 @@ public:
   bool FontDialog(TFontQuestion& Question) override;
   bool ColorDialog(TColorQuestion& Question) override;
   bool PrintDialog(TPrintQuestion& Question) override;
+  bool InsertObjectDialog(TInsertObjectQuestion& Question) override;
   HWND FindReplace(FINDREPLACEW& Data, bool Replace) override;
 
 private:
-  using TDialogQuestionRef = std::variant<TFileQuestion*, TFontQuestion*, TColorQuestion*, TPrintQuestion*>;
+  using TDialogQuestionRef =
+      std::variant<TFileQuestion*, TFontQuestion*, TColorQuestion*, TPrintQuestion*, TInsertObjectQuestion*>;
   TScriptedInteraction& AddDialogAnswer(std::function<void(TDialogQuestionRef Question)> Choose);
 
   enum class TAnswerKind { Button, Input, Form, Dialog };

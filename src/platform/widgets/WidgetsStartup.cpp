@@ -7,14 +7,17 @@
 #include "platform/widgets/ComCtrlsList.h"
 #include "platform/widgets/ComCtrlsTree.h"
 #include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/DdeMan.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/ExtDlgs.h"
 #include "platform/widgets/FileCtrl.h"
 #include "platform/widgets/Grids.h"
 #include "platform/widgets/ImgList.h"
 #include "platform/widgets/Mask.h"
+#include "platform/widgets/MPlayer.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/Notebook.h"
+#include "platform/widgets/OleCtnrs.h"
 #include "platform/widgets/Outline.h"
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/ScrollBox.h"
@@ -67,6 +70,9 @@ const TUnitEntry Units[] = {
     {"TabNotBk", RegisterTabbedNotebookControls, nullptr},
     {"Outline", RegisterOutlineControls, nullptr},
     {"FileCtrl", RegisterFileControls, nullptr},
+    {"MPlayer", RegisterMediaPlayer, nullptr},
+    {"DdeMan", InitializeDdeMan, FinalizeDdeMan},
+    {"OleCtnrs", InitializeOleCtnrs, FinalizeOleCtnrs},
 };
 }  // namespace
 

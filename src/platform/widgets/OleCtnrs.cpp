@@ -1,0 +1,749 @@
+// TOleContainer and the site it gives its object: the client site, the in-place site with the frame the
+// object merges into (the container's form, which takes no menus or tools), and the advise sink.
+#include "platform/widgets/OleCtnrs.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/classes/Filer.h"
+#include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/widgets/Menus.h"
+#include "platform/rtl/SysFiles.h"
+#include "platform/rtl/SysFormat.h"
+#include "platform/win/WinUtils.h"
+
+namespace {
+constexpr const char* SEmptyContainer = "Operation not allowed on an empty OLE container";
+constexpr const char* SInvalidStreamFormat = "Invalid stream format";
+constexpr const char* SOleError = "OLE error %.8X";
+constexpr Integer StreamSignature = 0x434F4442;  // "BDOC"
+
+bool OleInitialized = false;
+
+// The object's data as SaveToStream writes it: this header, then DataSize bytes of OLE storage.
+struct TStreamHeader {
+  Integer Signature;
+  Integer DrawAspect;
+  Integer DataSize;
+};
+
+// OLE's codes whose text Wine's system messages lack.
+const char* KnownOleError(HRESULT Result)
+{
+  switch (Result) {
+    case CO_E_CLASSSTRING: return "Invalid class string";
+    case REGDB_E_CLASSNOTREG: return "Class not registered";
+    case E_NOINTERFACE: return "No such interface supported";
+    case E_NOTIMPL: return "Not implemented";
+    case STG_E_FILENOTFOUND: return "The system cannot find the file specified";
+    default: return nullptr;
+  }
+}
+
+// Himetric units (0.01 mm) to screen pixels.
+Integer HimetricToPixels(LONG Value, int Axis)
+{
+  HDC DC = GetDC(nullptr);
+  Integer Result = MulDiv(Value, GetDeviceCaps(DC, Axis), 2540);
+  ReleaseDC(nullptr, DC);
+  return Result;
+}
+
+// A storage in memory for a new object.
+void NewStorage(ILockBytes*& Bytes, IStorage*& Storage)
+{
+  OleCheck(CreateILockBytesOnHGlobal(nullptr, TRUE, &Bytes));
+  HRESULT Result =
+      StgCreateDocfileOnILockBytes(Bytes, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, &Storage);
+  if (FAILED(Result)) {
+    Bytes->Release();
+    Bytes = nullptr;
+    OleCheck(Result);
+  }
+}
+
+template <class I>
+void ReleaseAndNil(I*& Ref)
+{
+  if (!Ref) return;
+  I* Held = Ref;
+  Ref = nullptr;
+  Held->Release();
+}
+}  // namespace
+
+void OleCheck(HRESULT Result)
+{
+  if (SUCCEEDED(Result)) return;
+  String Message = SysErrorMessage(Cardinal(Result));
+  if (Message.empty())
+    if (const char* Known = KnownOleError(Result)) Message = Known;
+  if (Message.empty()) Message = Format(SOleError, {Integer(Result)});
+  throw EOleError(Message);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TOleSite
+
+namespace OleCtnrsDetail {
+
+class TOleSite final : public IOleClientSite, public IOleInPlaceSite, public IAdviseSink, public IOleInPlaceFrame {
+public:
+  explicit TOleSite(TOleContainer* Container) : FContainer(Container) {}
+  // The container goes: later calls of the object find nobody.
+  void Detach()
+  {
+    FContainer = nullptr;
+    ReleaseAndNil(FActiveObject);
+  }
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override
+  {
+    if (Iid == IID_IUnknown || Iid == IID_IOleClientSite) *Object = static_cast<IOleClientSite*>(this);
+    else if (Iid == IID_IOleWindow || Iid == IID_IOleInPlaceSite) *Object = static_cast<IOleInPlaceSite*>(this);
+    else if (Iid == IID_IAdviseSink) *Object = static_cast<IAdviseSink*>(this);
+    else if (Iid == IID_IOleInPlaceUIWindow || Iid == IID_IOleInPlaceFrame)
+      *Object = static_cast<IOleInPlaceFrame*>(this);
+    else {
+      *Object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefCount; }
+  ULONG STDMETHODCALLTYPE Release() override
+  {
+    ULONG Count = --FRefCount;
+    if (Count == 0) delete this;
+    return Count;
+  }
+
+  // IOleClientSite
+  HRESULT STDMETHODCALLTYPE SaveObject() override
+  {
+    if (!FContainer || !FContainer->FOleObject) return E_FAIL;
+    IPersistStorage* Persist = nullptr;
+    HRESULT Result = FContainer->FOleObject->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&Persist));
+    if (FAILED(Result)) return Result;
+    Result = OleSave(Persist, FContainer->FStorage, TRUE);
+    Persist->SaveCompleted(nullptr);
+    Persist->Release();
+    return Result;
+  }
+  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** Moniker) override
+  {
+    *Moniker = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** Container) override
+  {
+    *Container = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL Show) override
+  {
+    if (FContainer) FContainer->SetState(Show ? osOpen : osRunning);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+
+  // IOleWindow (the in-place site's and the frame's)
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* Wnd) override
+  {
+    *Wnd = nullptr;
+    if (!FContainer) return E_FAIL;
+    TCustomForm* Form = GetParentForm(FContainer);
+    *Wnd = Form ? Form->Handle() : FContainer->Handle();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return S_OK; }
+
+  // IOleInPlaceSite
+  HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override
+  {
+    return FContainer && FContainer->FAllowInPlace && !FContainer->Iconic() ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override
+  {
+    if (FContainer) FContainer->SetState(osInPlaceActive);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnUIActivate() override
+  {
+    if (!FContainer) return E_FAIL;
+    FContainer->SetState(osUIActive);
+    FContainer->FOnActivate(FContainer);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** Frame, IOleInPlaceUIWindow** Doc, RECT* PosRect,
+                                             RECT* ClipRect, OLEINPLACEFRAMEINFO* FrameInfo) override
+  {
+    *Frame = nullptr;
+    *Doc = nullptr;
+    if (!FContainer) return E_FAIL;
+    AddRef();
+    *Frame = this;
+    TRect R = FContainer->ObjectRect();
+    *PosRect = RECT{R.Left, R.Top, R.Right, R.Bottom};
+    TRect Client = FContainer->ClientRect();
+    *ClipRect = RECT{Client.Left, Client.Top, Client.Right, Client.Bottom};
+    FrameInfo->fMDIApp = FALSE;
+    GetWindow(&FrameInfo->hwndFrame);
+    FrameInfo->haccel = nullptr;
+    FrameInfo->cAccelEntries = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override
+  {
+    if (!FContainer) return S_OK;
+    FContainer->SetState(osInPlaceActive);
+    FContainer->FOnDeactivate(FContainer);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override
+  {
+    if (FContainer) FContainer->SetState(osRunning);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override
+  {
+    IOleInPlaceObject* InPlace = nullptr;
+    if (FContainer && FContainer->FOleObject &&
+        SUCCEEDED(FContainer->FOleObject->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&InPlace)))) {
+      InPlace->UIDeactivate();
+      InPlace->Release();
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT PosRect) override
+  {
+    if (!FContainer || !FContainer->FOleObject) return E_FAIL;
+    IOleInPlaceObject* InPlace = nullptr;
+    if (SUCCEEDED(FContainer->FOleObject->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&InPlace)))) {
+      TRect Client = FContainer->ClientRect();
+      RECT Clip{Client.Left, Client.Top, Client.Right, Client.Bottom};
+      InPlace->SetObjectRects(PosRect, &Clip);
+      InPlace->Release();
+    }
+    FContainer->FOnObjectMove(FContainer, Rect(PosRect->left, PosRect->top, PosRect->right, PosRect->bottom));
+    return S_OK;
+  }
+
+  // IAdviseSink
+  void STDMETHODCALLTYPE OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+  void STDMETHODCALLTYPE OnViewChange(DWORD, LONG) override
+  {
+    if (FContainer) FContainer->Invalidate();
+  }
+  void STDMETHODCALLTYPE OnRename(IMoniker*) override {}
+  void STDMETHODCALLTYPE OnSave() override {}
+  void STDMETHODCALLTYPE OnClose() override
+  {
+    if (FContainer && FContainer->FOleObject) FContainer->SetState(osLoaded);
+  }
+
+  // IOleInPlaceUIWindow: the object gets no room for tools.
+  HRESULT STDMETHODCALLTYPE GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
+  HRESULT STDMETHODCALLTYPE RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
+  HRESULT STDMETHODCALLTYPE SetBorderSpace(LPCBORDERWIDTHS Widths) override
+  {
+    return Widths ? INPLACE_E_NOTOOLSPACE : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetActiveObject(IOleInPlaceActiveObject* Object, LPCOLESTR) override
+  {
+    if (Object) Object->AddRef();
+    ReleaseAndNil(FActiveObject);
+    FActiveObject = Object;
+    return S_OK;
+  }
+
+  // IOleInPlaceFrame: nor menus.
+  HRESULT STDMETHODCALLTYPE InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS Widths) override
+  {
+    std::fill(std::begin(Widths->width), std::end(Widths->width), 0);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE RemoveMenus(HMENU) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetStatusText(LPCOLESTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
+
+private:
+  ~TOleSite() = default;
+  TOleContainer* FContainer;
+  IOleInPlaceActiveObject* FActiveObject = nullptr;
+  ULONG FRefCount = 1;
+};
+
+}  // namespace OleCtnrsDetail
+
+using OleCtnrsDetail::TOleSite;
+
+// ---------------------------------------------------------------------------------------------------
+// TOleContainer
+
+CORVANE_PUBLISHED(TOleContainer, C)
+{
+  C.Property("AllowInPlace", &TOleContainer::AllowInPlace, &TOleContainer::SetAllowInPlace).Default(true);
+  C.Property("AutoActivate", &TOleContainer::AutoActivate, &TOleContainer::SetAutoActivate).Default(aaDoubleClick);
+  C.Property("AutoVerbMenu", &TOleContainer::AutoVerbMenu, &TOleContainer::SetAutoVerbMenu).Default(true);
+  C.Property("Align", &TOleContainer::Align, &TOleContainer::SetAlign).Default(alNone);
+  C.Property<Named::TBorderStyle>("BorderStyle", &TOleContainer::BorderStyle, &TOleContainer::SetBorderStyle)
+      .Default(bsSingle);
+  C.Property<Named::TCaption>("Caption", &TOleContainer::Caption, &TOleContainer::SetCaption);
+  C.Property<Named::TColor>("Color", &TOleContainer::Color, &TOleContainer::SetColor)
+      .Default(clWindow)
+      .Stored(&TOleContainer::IsColorStored);
+  C.Property("Ctl3D", &TOleContainer::Ctl3D, &TOleContainer::SetCtl3D).Stored(&TOleContainer::IsCtl3DStored);
+  C.Property<Named::TCursor>("DragCursor", &TOleContainer::DragCursor, &TOleContainer::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TOleContainer::DragMode, &TOleContainer::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TOleContainer::Enabled, &TOleContainer::SetEnabled).Default(true);
+  C.Property("SizeMode", &TOleContainer::SizeMode, &TOleContainer::SetSizeMode).Default(smClip);
+  C.Property("ParentColor", &TOleContainer::ParentColor, &TOleContainer::SetParentColor).Default(false);
+  C.Property("ParentCtl3D", &TOleContainer::ParentCtl3D, &TOleContainer::SetParentCtl3D).Default(true);
+  C.Property("ParentShowHint", &TOleContainer::ParentShowHint, &TOleContainer::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TOleContainer::PopupMenu, &TOleContainer::SetPopupMenu<TPopupMenu>);
+  C.Property("ShowHint", &TOleContainer::ShowHint, &TOleContainer::SetShowHint).Stored(&TOleContainer::IsShowHintStored);
+  C.Property<Named::TTabOrder>("TabOrder", &TOleContainer::TabOrder, &TOleContainer::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TOleContainer::TabStop, &TOleContainer::SetTabStop).Default(true);
+  C.Property("Visible", &TOleContainer::Visible, &TOleContainer::SetVisible).Default(true);
+  C.Property("OnActivate", &TOleContainer::FOnActivate, &TOleContainer::FOnActivate);
+  C.Property("OnClick", &TOleContainer::FOnClick, &TOleContainer::FOnClick);
+  C.Property("OnDeactivate", &TOleContainer::FOnDeactivate, &TOleContainer::FOnDeactivate);
+  C.Property("OnDblClick", &TOleContainer::FOnDblClick, &TOleContainer::FOnDblClick);
+  C.Property("OnDragDrop", &TOleContainer::FOnDragDrop, &TOleContainer::FOnDragDrop);
+  C.Property("OnDragOver", &TOleContainer::FOnDragOver, &TOleContainer::FOnDragOver);
+  C.Property("OnEndDrag", &TOleContainer::FOnEndDrag, &TOleContainer::FOnEndDrag);
+  C.Property("OnEnter", &TOleContainer::FOnEnter, &TOleContainer::FOnEnter);
+  C.Property("OnExit", &TOleContainer::FOnExit, &TOleContainer::FOnExit);
+  C.Property("OnKeyDown", &TOleContainer::FOnKeyDown, &TOleContainer::FOnKeyDown);
+  C.Property("OnKeyPress", &TOleContainer::FOnKeyPress, &TOleContainer::FOnKeyPress);
+  C.Property("OnKeyUp", &TOleContainer::FOnKeyUp, &TOleContainer::FOnKeyUp);
+  C.Property("OnMouseDown", &TOleContainer::FOnMouseDown, &TOleContainer::FOnMouseDown);
+  C.Property("OnMouseMove", &TOleContainer::FOnMouseMove, &TOleContainer::FOnMouseMove);
+  C.Property("OnMouseUp", &TOleContainer::FOnMouseUp, &TOleContainer::FOnMouseUp);
+  C.Property("OnObjectMove", &TOleContainer::FOnObjectMove, &TOleContainer::FOnObjectMove);
+  C.Property("OnResize", &TOleContainer::FOnResize, &TOleContainer::FOnResize);
+  C.Property("OnStartDrag", &TOleContainer::FOnStartDrag, &TOleContainer::FOnStartDrag);
+  C.Message(WM_CONTEXTMENU, &TOleContainer::WMContextMenu);
+  C.Message(CM_CTL3DCHANGED, &TOleContainer::CMCtl3DChanged);
+}
+
+TOleContainer::TOleContainer(TComponent* AOwner) : TCustomControl(AOwner), FSite(new TOleSite(this))
+{
+  if (!OleInitialized) {
+    HRESULT Result = OleInitialize(nullptr);
+    OleInitialized = SUCCEEDED(Result);
+  }
+  FControlStyle = TControlStyle{csClickEvents, csSetCaption, csOpaque, csDoubleClicks};
+  SetBounds(0, 0, 121, 121);
+  SetColor(clWindow);
+  SetParentColor(false);
+  SetTabStop(true);
+}
+
+TOleContainer::~TOleContainer()
+{
+  ReleaseObject();
+  FSite->Detach();
+  FSite->Release();
+}
+
+void TOleContainer::CreateParams(TCreateParams& Params)
+{
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+  if (FBorderStyle != bsSingle) return;
+  if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+  else Params.Style |= WS_BORDER;
+}
+
+void TOleContainer::CMCtl3DChanged(TMessage& Message)
+{
+  if (FBorderStyle == bsSingle && HandleAllocated()) RecreateWnd();
+  InheritedMessage(Message);
+}
+
+void TOleContainer::SetBorderStyle(TFormBorderStyle Value)
+{
+  if (Value != bsNone && Value != bsSingle)
+    throw EInvalidOperation(Format("Value must be between %d and %d", {Integer(bsNone), Integer(bsSingle)}));
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TOleContainer::SetAllowInPlace(bool Value)
+{
+  if (Value == FAllowInPlace) return;
+  FAllowInPlace = Value;
+  // An object active in place now opens in its own window at its next activation.
+  if (!Value && (FState == osInPlaceActive || FState == osUIActive)) Close();
+}
+
+void TOleContainer::SetSizeMode(TSizeMode Value)
+{
+  if (Value == FSizeMode) return;
+  FSizeMode = Value;
+  if (Value == smAutoSize && FOleObject) {
+    TSize Size = ObjectSize();
+    if (Size.cx > 0 && Size.cy > 0) SetClientWidth(Size.cx), SetClientHeight(Size.cy);
+  }
+  Invalidate();
+}
+
+void TOleContainer::SetState(TObjectState Value)
+{
+  if (Value == FState) return;
+  FState = Value;
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The object
+
+void TOleContainer::InitObject(IOleObject* Object, IStorage* Storage, ILockBytes* Bytes, DWORD Aspect)
+{
+  ReleaseObject();
+  FOleObject = Object;
+  FStorage = Storage;
+  FLockBytes = Bytes;
+  FDrawAspect = Aspect;
+  std::wstring App = ToWide(Application ? Application->Title() : String());
+  std::wstring Doc = ToWide(Name());
+  FOleObject->SetHostNames(App.c_str(), Doc.c_str());
+  FOleObject->Advise(static_cast<IAdviseSink*>(FSite), &FAdviseConnection);
+  IViewObject* View = nullptr;
+  if (SUCCEEDED(FOleObject->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&View)))) {
+    View->SetAdvise(Aspect, 0, static_cast<IAdviseSink*>(FSite));
+    View->Release();
+  }
+  OleSetContainedObject(FOleObject, TRUE);
+  FState = OleIsRunning(FOleObject) ? osRunning : osLoaded;
+  if (FSizeMode == smAutoSize) {
+    TSize Size = ObjectSize();
+    if (Size.cx > 0 && Size.cy > 0) SetClientWidth(Size.cx), SetClientHeight(Size.cy);
+  }
+  Invalidate();
+}
+
+void TOleContainer::ReleaseObject()
+{
+  if (!FOleObject) return;
+  IViewObject* View = nullptr;
+  if (SUCCEEDED(FOleObject->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&View)))) {
+    View->SetAdvise(FDrawAspect, 0, nullptr);
+    View->Release();
+  }
+  if (FAdviseConnection) FOleObject->Unadvise(FAdviseConnection);
+  FAdviseConnection = 0;
+  FOleObject->Close(OLECLOSE_NOSAVE);
+  FOleObject->SetClientSite(nullptr);
+  ReleaseAndNil(FOleObject);
+  ReleaseAndNil(FStorage);
+  ReleaseAndNil(FLockBytes);
+  FState = osEmpty;
+}
+
+void TOleContainer::CreateObject(const String& ClassName, bool Iconic)
+{
+  std::wstring Name = ToWide(ClassName);
+  CLSID ClassID;
+  OleCheck(Name.starts_with(L"{") ? CLSIDFromString(Name.c_str(), &ClassID) : CLSIDFromProgID(Name.c_str(), &ClassID));
+  ILockBytes* Bytes = nullptr;
+  IStorage* Storage = nullptr;
+  NewStorage(Bytes, Storage);
+  IOleObject* Object = nullptr;
+  HRESULT Result = OleCreate(ClassID, IID_IOleObject, OLERENDER_DRAW, nullptr, static_cast<IOleClientSite*>(FSite),
+                             Storage, reinterpret_cast<void**>(&Object));
+  if (FAILED(Result)) {
+    Storage->Release();
+    Bytes->Release();
+    OleCheck(Result);
+  }
+  InitObject(Object, Storage, Bytes, Iconic ? DVASPECT_ICON : DVASPECT_CONTENT);
+}
+
+void TOleContainer::CreateObjectFromFile(const String& FileName, bool Iconic)
+{
+  std::wstring File = ToWide(ExpandFileName(FileName));
+  ILockBytes* Bytes = nullptr;
+  IStorage* Storage = nullptr;
+  NewStorage(Bytes, Storage);
+  IOleObject* Object = nullptr;
+  HRESULT Result = OleCreateFromFile(CLSID_NULL, File.c_str(), IID_IOleObject, OLERENDER_DRAW, nullptr,
+                                     static_cast<IOleClientSite*>(FSite), Storage, reinterpret_cast<void**>(&Object));
+  if (FAILED(Result)) {
+    Storage->Release();
+    Bytes->Release();
+    OleCheck(Result);
+  }
+  InitObject(Object, Storage, Bytes, Iconic ? DVASPECT_ICON : DVASPECT_CONTENT);
+}
+
+bool TOleContainer::InsertObjectDialog()
+{
+  TInsertObjectQuestion Question;
+  Question.Iconic = Iconic() && FOleObject;
+  if (!InteractionService().InsertObjectDialog(Question)) return false;
+  if (Question.CreateFromFile) CreateObjectFromFile(Question.FileName, Question.Iconic);
+  else CreateObject(Question.ClassName, Question.Iconic);
+  return true;
+}
+
+void TOleContainer::DestroyObject()
+{
+  ReleaseObject();
+  Invalidate();
+}
+
+void TOleContainer::DoVerb(Integer Verb)
+{
+  if (!FOleObject) throw EOleError(SEmptyContainer);
+  if (Verb == ovPrimary) Verb = OLEIVERB_PRIMARY;
+  TRect R = ObjectRect();
+  RECT Pos{R.Left, R.Top, R.Right, R.Bottom};
+  MSG Msg{};
+  OleCheck(FOleObject->DoVerb(Verb, &Msg, static_cast<IOleClientSite*>(FSite), 0, Handle(), &Pos));
+  if (FState < osRunning && OleIsRunning(FOleObject)) SetState(osRunning);
+}
+
+void TOleContainer::Close()
+{
+  if (!FOleObject) return;
+  OleCheck(FOleObject->Close(OLECLOSE_SAVEIFDIRTY));
+  SetState(osLoaded);
+}
+
+String TOleContainer::OleClassName()
+{
+  if (!FOleObject) return {};
+  CLSID ClassID;
+  OleCheck(FOleObject->GetUserClassID(&ClassID));
+  LPOLESTR Name = nullptr;
+  if (FAILED(ProgIDFromCLSID(ClassID, &Name))) OleCheck(StringFromCLSID(ClassID, &Name));
+  String Result = FromWide(Name);
+  CoTaskMemFree(Name);
+  return Result;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Streams
+
+void TOleContainer::SaveToStream(TStream& Stream)
+{
+  if (!FOleObject) throw EOleError(SEmptyContainer);
+  IPersistStorage* Persist = nullptr;
+  OleCheck(FOleObject->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&Persist)));
+  HRESULT Result = OleSave(Persist, FStorage, TRUE);
+  Persist->SaveCompleted(nullptr);
+  Persist->Release();
+  OleCheck(Result);
+  OleCheck(FStorage->Commit(STGC_DEFAULT));
+  STATSTG Stat{};
+  OleCheck(FLockBytes->Stat(&Stat, STATFLAG_NONAME));
+  HGLOBAL Memory = nullptr;
+  OleCheck(GetHGlobalFromILockBytes(FLockBytes, &Memory));
+  TStreamHeader Header{StreamSignature, Integer(FDrawAspect), Integer(Stat.cbSize.QuadPart)};
+  Stream.WriteBuffer(&Header, sizeof Header);
+  const void* Bytes = GlobalLock(Memory);
+  try {
+    Stream.WriteBuffer(Bytes, Header.DataSize);
+  } catch (...) {
+    GlobalUnlock(Memory);
+    throw;
+  }
+  GlobalUnlock(Memory);
+}
+
+void TOleContainer::LoadFromStream(TStream& Stream)
+{
+  TStreamHeader Header{};
+  Int64 Available = Stream.Size() - Stream.Position();
+  if (Available < Int64(sizeof Header)) throw EOleError(SInvalidStreamFormat);
+  Stream.ReadBuffer(&Header, sizeof Header);
+  if (Header.Signature != StreamSignature || Header.DataSize <= 0 ||
+      Header.DataSize > Available - Int64(sizeof Header) ||
+      (Header.DrawAspect != DVASPECT_CONTENT && Header.DrawAspect != DVASPECT_ICON))
+    throw EOleError(SInvalidStreamFormat);
+  HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(Header.DataSize));
+  if (!Memory) throw EOutOfMemory("Out of memory");
+  void* Data = GlobalLock(Memory);
+  try {
+    Stream.ReadBuffer(Data, Header.DataSize);
+  } catch (...) {
+    GlobalUnlock(Memory);
+    GlobalFree(Memory);
+    throw;
+  }
+  GlobalUnlock(Memory);
+  ILockBytes* Bytes = nullptr;
+  if (FAILED(CreateILockBytesOnHGlobal(Memory, TRUE, &Bytes))) {
+    GlobalFree(Memory);
+    throw EOleError(SInvalidStreamFormat);
+  }
+  IStorage* Storage = nullptr;
+  HRESULT Result = StgOpenStorageOnILockBytes(Bytes, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                              &Storage);
+  if (FAILED(Result)) {
+    Bytes->Release();
+    throw EOleError(SInvalidStreamFormat);
+  }
+  IOleObject* Object = nullptr;
+  Result = OleLoad(Storage, IID_IOleObject, static_cast<IOleClientSite*>(FSite), reinterpret_cast<void**>(&Object));
+  if (FAILED(Result)) {
+    Storage->Release();
+    Bytes->Release();
+    OleCheck(Result);
+  }
+  InitObject(Object, Storage, Bytes, DWORD(Header.DrawAspect));
+}
+
+void TOleContainer::DefineProperties(TFiler* Filer)
+{
+  TCustomControl::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Data", [this](TStream& Stream) { LoadFromStream(Stream); }, [this](TStream& Stream) { SaveToStream(Stream); },
+      FOleObject != nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Showing
+
+TSize TOleContainer::ObjectSize()
+{
+  SIZEL Extent{};
+  if (!FOleObject || FAILED(FOleObject->GetExtent(FDrawAspect, &Extent))) return TSize{0, 0};
+  return TSize{HimetricToPixels(Extent.cx, LOGPIXELSX), HimetricToPixels(Extent.cy, LOGPIXELSY)};
+}
+
+TRect TOleContainer::ObjectRect()
+{
+  TRect Client = ClientRect();
+  TSize Size = ObjectSize();
+  if (FSizeMode == smStretch || Size.cx <= 0 || Size.cy <= 0) return Client;
+  switch (FSizeMode) {
+    case smCenter: {
+      Integer X = (Client.Width() - Size.cx) / 2, Y = (Client.Height() - Size.cy) / 2;
+      return Rect(X, Y, X + Size.cx, Y + Size.cy);
+    }
+    case smScale: {
+      // The largest size of the object's proportions that fits, centred.
+      Integer W = Client.Width(), H = MulDiv(Size.cy, Client.Width(), Size.cx);
+      if (H > Client.Height()) {
+        H = Client.Height();
+        W = MulDiv(Size.cx, Client.Height(), Size.cy);
+      }
+      Integer X = (Client.Width() - W) / 2, Y = (Client.Height() - H) / 2;
+      return Rect(X, Y, X + W, Y + H);
+    }
+    default: return Rect(0, 0, Size.cx, Size.cy);
+  }
+}
+
+void TOleContainer::Paint()
+{
+  TCanvas* C = Canvas();
+  C->Brush()->SetColor(Color());
+  C->FillRect(ClientRect());
+  if (!FOleObject) return;
+  TRect R = ObjectRect();
+  RECT Bounds{R.Left, R.Top, R.Right, R.Bottom};
+  HDC DC = C->Handle();
+  TRect Client = ClientRect();
+  HRGN Clip = CreateRectRgn(Client.Left, Client.Top, Client.Right, Client.Bottom);
+  int Saved = SaveDC(DC);
+  SelectClipRgn(DC, Clip);
+  OleDraw(FOleObject, FDrawAspect, DC, &Bounds);  // an object that cannot draw itself leaves the background
+  RestoreDC(DC, Saved);
+  DeleteObject(Clip);
+  // An object open in its server's window is shown hatched, as OLE's user interface asks.
+  if (FState == osOpen) {
+    HBRUSH Hatch = CreateHatchBrush(HS_BDIAGONAL, RGB(0, 0, 0));
+    int OldMode = SetBkMode(DC, TRANSPARENT);
+    HGDIOBJ Old = SelectObject(DC, Hatch);
+    SelectObject(DC, GetStockObject(NULL_PEN));
+    Rectangle(DC, Bounds.left, Bounds.top, Bounds.right + 1, Bounds.bottom + 1);
+    SelectObject(DC, Old);
+    SetBkMode(DC, OldMode);
+    DeleteObject(Hatch);
+  }
+}
+
+void TOleContainer::Resize()
+{
+  TCustomControl::Resize();
+  if (!FOleObject || (FState != osInPlaceActive && FState != osUIActive)) return;
+  IOleInPlaceObject* InPlace = nullptr;
+  if (SUCCEEDED(FOleObject->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&InPlace)))) {
+    TRect R = ObjectRect();
+    TRect Client = ClientRect();
+    RECT Pos{R.Left, R.Top, R.Right, R.Bottom}, Clip{Client.Left, Client.Top, Client.Right, Client.Bottom};
+    InPlace->SetObjectRects(&Pos, &Clip);
+    InPlace->Release();
+  }
+}
+
+void TOleContainer::DblClick()
+{
+  TCustomControl::DblClick();
+  if (FAutoActivate == aaDoubleClick && FOleObject) DoVerb(ovPrimary);
+}
+
+void TOleContainer::DoEnter()
+{
+  TCustomControl::DoEnter();
+  if (FAutoActivate == aaGetFocus && FOleObject && FState != osUIActive) DoVerb(ovShow);
+}
+
+// The object's verbs as a menu at the mouse; the one chosen runs.
+void TOleContainer::WMContextMenu(TMessage& Message)
+{
+  if (!FAutoVerbMenu || !FOleObject || PopupMenu()) {
+    InheritedMessage(Message);
+    return;
+  }
+  IEnumOLEVERB* Verbs = nullptr;
+  if (FAILED(FOleObject->EnumVerbs(&Verbs)) || !Verbs) return;
+  HMENU Menu = CreatePopupMenu();
+  OLEVERB Verb{};
+  ULONG Fetched = 0;
+  while (Verbs->Next(1, &Verb, &Fetched) == S_OK) {
+    if (Verb.lVerb >= 0 && (Verb.grfAttribs & OLEVERBATTRIB_ONCONTAINERMENU) && Verb.lpszVerbName)
+      AppendMenuW(Menu, MF_STRING | Verb.fuFlags, UINT_PTR(Verb.lVerb) + 1, Verb.lpszVerbName);
+    CoTaskMemFree(Verb.lpszVerbName);
+  }
+  Verbs->Release();
+  POINT At{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  if (At.x == -1 && At.y == -1) {
+    At = POINT{0, 0};
+    ::ClientToScreen(Handle(), &At);
+  }
+  UINT Chosen = GetMenuItemCount(Menu) > 0
+                    ? UINT(TrackPopupMenu(Menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, At.x, At.y, 0, Handle(), nullptr))
+                    : 0;
+  DestroyMenu(Menu);
+  if (Chosen) DoVerb(Integer(Chosen) - 1);
+}
+
+void InitializeOleCtnrs()
+{
+  if (!GetClass("TOleContainer")) RegisterClass(TOleContainer::StaticClass());
+}
+
+void FinalizeOleCtnrs()
+{
+  if (!OleInitialized) return;
+  OleUninitialize();
+  OleInitialized = false;
+}
