@@ -318,6 +318,7 @@ void TTabbedNotebook::WMEraseBkgnd(TWMEraseBkgnd& Message) { Message.Result = 1;
 void TTabbedNotebook::Paint()
 {
   TCanvas* C = Canvas();
+  C->Font()->Assign(FTabFont.get());  // before the handle is taken, which selects the canvas's font into it
   HDC DC = C->Handle();
   TRect Client = ClientRect();
   C->Brush()->SetColor(clBtnFace);
@@ -325,7 +326,6 @@ void TTabbedNotebook::Paint()
   TRect Page = PageRect();
   RECT Frame{Page.Left, Page.Top, Page.Right, Page.Bottom};
   DrawEdge(DC, &Frame, EDGE_RAISED, BF_RECT);
-  C->Font()->Assign(FTabFont.get());
   SetBkMode(DC, TRANSPARENT);
   for (Integer I = 0; I < PageCount(); ++I) {
     TRect T = TabRect(I);

@@ -163,14 +163,8 @@ TEST_F(ComCtrlsFormTest, AFormOfOurOwnLoadsShowsPaintsAndWritesBack)
   EXPECT_EQ(PixelAt(Tree->Handle(), Row.Left - 10, (Row.Top + Row.Bottom) / 2), RGB(255, 0, 0));
 
   // The form as the screen shows it (the common controls do not paint into another DC).
-  RECT Bounds{};
-  GetWindowRect(Form.Handle(), &Bounds);
   TBitmap Image;
-  Image.SetPixelFormat(pf24bit);
-  Image.SetSize(Bounds.right - Bounds.left, Bounds.bottom - Bounds.top);
-  HDC Screen = GetDC(nullptr);
-  BitBlt(Image.Canvas()->Handle(), 0, 0, Image.Width(), Image.Height(), Screen, Bounds.left, Bounds.top, SRCCOPY);
-  ReleaseDC(nullptr, Screen);
+  CaptureFromScreen(Form.Handle(), Image);
   String Shot = ScratchDir() + "\\comctrls.bmp";
   Image.SaveToFile(Shot);
   std::printf("screenshot: %s\n", Shot.c_str());

@@ -1,10 +1,11 @@
 #pragma once
 // What the menus and ExtCtrls tests share: a message loop through the application with a deadline, the
-// desktop input lock the controls tests use, real input, and pixels read back from a window.
+// desktop input lock the controls tests use, real input, and pixels read back from a window or the screen.
 #include <chrono>
 #include <functional>
 
 #include "platform/controls/Forms.h"
+#include "platform/graphics/Bitmaps.h"
 
 namespace WidgetsTesting {
 
@@ -95,6 +96,18 @@ inline COLORREF PixelAt(HWND Wnd, int X, int Y)
   COLORREF Result = GetPixel(DC, X, Y);
   ReleaseDC(Wnd, DC);
   return Result;
+}
+
+// Wnd with its frame as the screen shows it, 32 bits a pixel (the common controls paint into no other DC).
+inline void CaptureFromScreen(HWND Wnd, TBitmap& Image)
+{
+  RECT Bounds{};
+  GetWindowRect(Wnd, &Bounds);
+  Image.SetPixelFormat(pf32bit);
+  Image.SetSize(Bounds.right - Bounds.left, Bounds.bottom - Bounds.top);
+  HDC Screen = GetDC(nullptr);
+  BitBlt(Image.Canvas()->Handle(), 0, 0, Image.Width(), Image.Height(), Screen, Bounds.left, Bounds.top, SRCCOPY);
+  ReleaseDC(nullptr, Screen);
 }
 
 }  // namespace WidgetsTesting
