@@ -269,6 +269,9 @@ void TDateTimePicker::CNNotify(TWMNotify& Message)
       }
       TDateTime Value;
       if (!FromSystemTime(Info->st, Value)) return;
+      // The user edits the day of a date picker and the time of a time picker: the other part stays (the
+      // drop-down calendar gives its days at midnight).
+      Value = FKind == dtkDate ? Combine(DayOf(Value), TimeOf(FDateTime)) : Combine(DayOf(FDateTime), TimeOf(Value));
       bool WasChecked = FChecked;
       FChecked = true;
       if (SameMoment(Value, FDateTime) && WasChecked) return;

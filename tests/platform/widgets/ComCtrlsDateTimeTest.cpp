@@ -2,6 +2,7 @@
 // window keeps.
 #include "CommonControlsTesting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -135,6 +136,52 @@ TEST_F(DateTimePickerTest, ADateTypedFieldByFieldChangesDateAndOnlyRealChangesTe
   EXPECT_TRUE(PickerLog.Entries.empty());
   EXPECT_EQ(Shown(), DateToStr(EncodeDate(2020, 1, 2)));
   EXPECT_EQ(Picker->DateTime(), EncodeDate(2020, 1, 2) + EncodeTime(10, 30, 0, 0));
+}
+
+TEST_F(DateTimePickerTest, ATimePickersArrowsChangeTheTimeAndKeepTheDay)
+{
+  Picker->SetKind(dtkTime);
+  TDesktopInputLock Lock;
+  ASSERT_TRUE(ShowActive(Form.get()));
+  ASSERT_TRUE(FocusOn(Picker));
+  Press(VK_RIGHT);  // the hour
+  Press(VK_UP);
+  EXPECT_EQ(Picker->DateTime(), EncodeDate(2024, 3, 15) + EncodeTime(11, 30, 0, 0));
+  ASSERT_EQ(PickerLog.Entries.size(), 1u);
+}
+
+TEST_F(DateTimePickerTest, ADayPickedInTheDroppedCalendarIsTheDate)
+{
+  TDesktopInputLock Lock;
+  ASSERT_TRUE(ShowActive(Form.get()));
+  Click(Picker, Point(Picker->ClientWidth() - 8, Picker->ClientHeight() / 2));  // the drop-down button
+  ASSERT_TRUE(PumpUntil([&] { return Picker->DroppedDown(); }, 1000));
+  EXPECT_EQ(PickerLog.Entries, std::vector<String>{"DropDown"});
+  HWND Calendar = HWND(SendMessageW(Picker->Handle(), DTM_GETMONTHCAL, 0, 0));
+  ASSERT_TRUE(Calendar);
+  // Where the calendar shows March 20th.
+  RECT R{};
+  GetClientRect(Calendar, &R);
+  POINT Day{-1, -1};
+  for (int Y = 0; Y < R.bottom && Day.x < 0; Y += 3)
+    for (int X = 0; X < R.right && Day.x < 0; X += 3) {
+      MCHITTESTINFO Hit{};
+      Hit.cbSize = MCHITTESTINFO_V1_SIZE;
+      Hit.pt = {X, Y};
+      if (SendMessageW(Calendar, MCM_HITTEST, 0, LPARAM(&Hit)) == MCHT_CALENDARDATE && Hit.st.wMonth == 3 &&
+          Hit.st.wDay == 20)
+        Day = {X + 3, Y + 3};
+    }
+  ASSERT_GE(Day.x, 0);
+  ClientToScreen(Calendar, &Day);
+  MouseButtonAt({Day.x, Day.y}, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(PumpUntil([&] { return !Picker->DroppedDown(); }, 1000));
+  EXPECT_EQ(Picker->DateTime(), EncodeDate(2024, 3, 20) + EncodeTime(10, 30, 0, 0));
+  ASSERT_GE(PickerLog.Entries.size(), 3u);
+  EXPECT_EQ(PickerLog.Entries.front(), "DropDown");
+  EXPECT_EQ(PickerLog.Entries.back(), "CloseUp");
+  EXPECT_EQ(std::count(PickerLog.Entries.begin(), PickerLog.Entries.end(),
+                       "Change checked " + DateToStr(EncodeDate(2024, 3, 20))), 1);
 }
 
 TEST_F(DateTimePickerTest, MinDateAndMaxDateRefuseWhatFallsOutside)
