@@ -141,6 +141,20 @@ TEST_F(AnimateTest, AClipOpensWithItsFramesAndPlaysStopsAndSeeks)
   EXPECT_THROW(Anim->Play(4, 11, 1), EInvalidOperation);
   EXPECT_THROW(Anim->Seek(11), EInvalidOperation);
 
+  // A new window (timers in place of the control's thread) has the clip again and plays on.
+  Anim->SetActive(true);
+  ASSERT_TRUE(WaitFor("Start"));
+  AnimLog.Entries.clear();
+  Anim->SetTimers(true);
+  EXPECT_TRUE(Anim->Open());
+  EXPECT_TRUE(Anim->Active());
+  Anim->Stop();
+  EXPECT_TRUE(WaitFor("Stop")) << AnimLog.Joined();
+  AnimLog.Entries.clear();
+  Anim->Play(2, 4, 2);
+  EXPECT_TRUE(WaitFor("Stop")) << AnimLog.Joined();
+  EXPECT_EQ(AnimLog.Joined(), "Start Stop");
+
   AnimLog.Entries.clear();
   Anim->SetOpen(false);
   EXPECT_EQ(AnimLog.Joined(), "Close");

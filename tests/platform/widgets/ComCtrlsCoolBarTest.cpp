@@ -1,4 +1,5 @@
-// The cool bar: bands holding the bar's controls, rows and the bar's height, and bands the user drags.
+// The cool bar: bands holding the bar's controls, rows and the bar's height, and bands the user drags
+// to other widths and rows.
 #include "CommonControlsTesting.h"
 
 using namespace CommonControlsTesting;
@@ -122,6 +123,30 @@ TEST_F(CoolBarTest, DraggingABandsGripperSizesTheBandsAndTellsOnChange)
   EXPECT_EQ(Bar->BandRect(1).Left, GoRect.Left - 74 + 4) << "the band went where the mouse let go";
   EXPECT_EQ(Find->Index(), 0);
   EXPECT_TRUE(Inside(Button, Bar->BandRect(1)));
+}
+
+TEST_F(CoolBarTest, ABandDraggedToAnotherRowGoesThereInTheBands)
+{
+  TCoolBand* Find = Bar->Bands()->Items(0);
+  TCoolBand* Go = Bar->Bands()->Items(1);
+  Find->SetWidth(200);
+  Go->SetBreak(false);
+  Go->SetWidth(200);
+  Bar->SetAutoSize(true);
+  Bar->FOnChange = Bind<&TEventLog::Change>(&Log);
+  TDesktopInputLock Lock;
+  ASSERT_TRUE(ShowActive(Form.get()));
+  Form->Update();
+  ASSERT_EQ(Bar->RowCount(), 1);
+
+  TRect GoRect = Bar->BandRect(1);
+  Drag(Bar, Point(GoRect.Left + 4, (GoRect.Top + GoRect.Bottom) / 2), Point(GoRect.Left + 4, GoRect.Bottom + 12));
+  EXPECT_EQ(Log.Joined(), "Change Bar");
+  EXPECT_EQ(Bar->RowCount(), 2);
+  EXPECT_TRUE(Go->Break());
+  EXPECT_EQ(Bar->Bands()->Items(1), Go);
+  EXPECT_TRUE(Inside(Button, Bar->BandRect(1)));
+  EXPECT_GT(Button->Top(), Edit->Top() + 20);
 }
 
 }  // namespace
