@@ -21,7 +21,8 @@ void InitializeComCtrls()
   if (GetClass("TPageControl")) return;
   RegisterClasses({TTabControl::StaticClass(), TPageControl::StaticClass(), TTabSheet::StaticClass(),
                    TStatusBar::StaticClass(), THeaderControl::StaticClass(), TProgressBar::StaticClass(),
-                   TTrackBar::StaticClass(), TUpDown::StaticClass(), TToolBar::StaticClass()});
+                   TTrackBar::StaticClass(), TUpDown::StaticClass(), TToolBar::StaticClass(),
+                   TRichEdit::StaticClass(), THotKey::StaticClass()});
   // Tool buttons are made by the tool bar's editor, never picked from the palette: registered only.
   RegisterClass(TToolButton::StaticClass());
 }

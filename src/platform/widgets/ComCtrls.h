@@ -5,8 +5,10 @@
 #include "platform/widgets/ComCtrlsBars.h"
 #include "platform/widgets/ComCtrlsCoolBar.h"
 #include "platform/widgets/ComCtrlsDateTime.h"
+#include "platform/widgets/ComCtrlsHotKey.h"
 #include "platform/widgets/ComCtrlsPages.h"
 #include "platform/widgets/ComCtrlsRanges.h"
+#include "platform/widgets/ComCtrlsRichEdit.h"
 #include "platform/widgets/ComCtrlsToolBar.h"
 
 // The unit's initialisation: registers its classes with the streaming system. Calling it again does

@@ -1,10 +1,17 @@
 #pragma once
-// What the ComCtrls sources share: the common controls' window classes made available once.
+// What the ComCtrls sources share: the common controls' window classes made available once, and the
+// rich edit's own page layout.
 #include <commctrl.h>
+
+#include <functional>
 
 #include "platform/rtl/Types.h"
 
 namespace ComCtrlsDetail {
 // Registers the common control classes of ICC (ICC_TAB_CLASSES, ...) once in the program's life.
 void InitCommonControl(DWORD ICC);
+
+// Draws the text of Copy, a RichEdit window, on DC in pages of Area (device pixels), calling NewPage
+// between two pages: the pages of a control that does not format them itself (EM_FORMATRANGE).
+void DrawRichTextPages(HWND Copy, HDC DC, const TRect& Area, const std::function<void()>& NewPage);
 }  // namespace ComCtrlsDetail

@@ -9,8 +9,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
 
-namespace {
-// The height of a line of Font on the screen.
 Integer FontLineHeight(TFont* Font)
 {
   HDC DC = GetDC(nullptr);
@@ -21,7 +19,6 @@ Integer FontLineHeight(TFont* Font)
   ReleaseDC(nullptr, DC);
   return Metrics.tmHeight;
 }
-}  // namespace
 
 bool IsAccel(Word Key, const String& Caption)
 {
@@ -637,7 +634,9 @@ CORVANE_PUBLISHED(TMemoStrings, C) {}
 
 CORVANE_PUBLISHED(TCustomMemo, C) { C.Message(WM_GETDLGCODE, &TCustomMemo::WMGetDlgCode); }
 
-TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this))
+TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomMemo(AOwner, std::make_unique<TMemoStrings>(this)) {}
+
+TCustomMemo::TCustomMemo(TComponent* AOwner, std::unique_ptr<TStrings> ALines) : TCustomEdit(AOwner), FLines(std::move(ALines))
 {
   SetAutoSize(false);
   SetBounds(0, 0, 185, 89);

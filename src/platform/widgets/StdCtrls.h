@@ -139,7 +139,7 @@ public:
   void SetSelStart(Integer Value);
   Integer SelLength();
   void SetSelLength(Integer Value);
-  String SelText();
+  virtual String SelText();
   void SetSelText(const String& Value);
   void SelectAll();
   void ClearSelection();
@@ -255,6 +255,8 @@ public:
   void SetWordWrap(bool Value);
 
 protected:
+  // A memo whose lines are ALines, bound to the control in its own way (the rich edit's paragraphs).
+  TCustomMemo(TComponent* AOwner, std::unique_ptr<TStrings> ALines);
   void CreateParams(TCreateParams& Params) override;
   void KeyPress(Char& Key) override;
 
@@ -546,6 +548,9 @@ public:
   using TControl::SetCaption;
   CORVANE_STDCTRLS_WIN_MEMBERS;
 };
+
+// The height of a line of Font on the screen, by which the edits size themselves.
+Integer FontLineHeight(TFont* Font);
 
 // True when Caption marks Key as its accelerator ("&Yes" for Y), in any case; "&&" is a plain ampersand.
 bool IsAccel(Word Key, const String& Caption);

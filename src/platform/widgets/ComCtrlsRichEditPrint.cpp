@@ -1,0 +1,299 @@
+// Pages of a rich edit's text laid out and drawn here, for a RichEdit control that cannot format pages
+// itself (Wine's EM_FORMATRANGE formats nothing): paragraphs of runs of one character format, broken into
+// lines at spaces to the page's width less the paragraph's indents, aligned, one line after another down
+// the pages.
+#include <richedit.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/widgets/ComCtrlsDetail.h"
+
+namespace {
+constexpr DWORD RunMask =
+    CFM_FACE | CFM_SIZE | CFM_CHARSET | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+constexpr LONG DefaultTabTwips = 720;
+
+CHARFORMAT2W FormatOf(HWND Wnd, LONG Start, LONG End)
+{
+  CHARRANGE Range{Start, End};
+  SendMessageW(Wnd, EM_EXSETSEL, 0, LPARAM(&Range));
+  CHARFORMAT2W Format{};
+  Format.cbSize = sizeof Format;
+  SendMessageW(Wnd, EM_GETCHARFORMAT, SCF_SELECTION, LPARAM(&Format));
+  return Format;
+}
+
+bool Uniform(HWND Wnd, LONG Start, LONG End) { return (FormatOf(Wnd, Start, End).dwMask & RunMask) == RunMask; }
+
+// Where the run of one format beginning at Start ends (Limit at the most): found by doubling, then halving.
+LONG RunEnd(HWND Wnd, LONG Start, LONG Limit)
+{
+  LONG Good = Start + 1, Step = 1;
+  while (Good < Limit && Uniform(Wnd, Start, std::min(Limit, Good + Step))) {
+    Good = std::min(Limit, Good + Step);
+    Step *= 2;
+  }
+  if (Good >= Limit) return Limit;
+  LONG Bad = std::min(Limit, Good + Step);
+  while (Bad - Good > 1) {
+    const LONG Middle = Good + (Bad - Good) / 2;
+    (Uniform(Wnd, Start, Middle) ? Good : Bad) = Middle;
+  }
+  return Good;
+}
+
+// A run of one character format, with its font on the printer.
+struct TRun {
+  LONG Start = 0, End = 0;
+  COLORREF Color = 0;
+  HFONT Font = nullptr;
+  TEXTMETRICW Metrics{};
+};
+
+// A word, the spaces after it, a tab or a line break, within one run; Width in device pixels.
+struct TPiece {
+  LONG Start = 0, End = 0;
+  size_t Run = 0;
+  Integer Width = 0;
+  wchar_t Kind = 0;  // 0 a word, ' ' spaces, '\t' a tab, '\v' a line break
+};
+
+class TPageWriter {
+public:
+  TPageWriter(HWND Copy, HDC DC, const TRect& Area, const std::function<void()>& NewPage)
+      : FWnd(Copy), FDC(DC), FArea(Area), FNewPage(NewPage), FLogX(GetDeviceCaps(DC, LOGPIXELSX)),
+        FLogY(GetDeviceCaps(DC, LOGPIXELSY)), FY(Area.Top), FOldFont(GetCurrentObject(DC, OBJ_FONT)),
+        FOldAlign(GetTextAlign(DC)), FOldBkMode(GetBkMode(DC)), FOldColor(GetTextColor(DC))
+  {
+  }
+  // The DC gets back what it had, so that the runs' fonts can go.
+  ~TPageWriter()
+  {
+    SelectObject(FDC, FOldFont);
+    SetTextAlign(FDC, FOldAlign);
+    SetBkMode(FDC, FOldBkMode);
+    SetTextColor(FDC, FOldColor);
+    for (TRun& Run : FRuns) DeleteObject(Run.Font);
+  }
+  TPageWriter(const TPageWriter&) = delete;
+  TPageWriter& operator=(const TPageWriter&) = delete;
+
+  void Write();
+
+private:
+  Integer X(LONG Twips) const { return MulDiv(Twips, FLogX, 1440); }
+  void ReadRuns(LONG Length);
+  size_t RunAt(LONG Pos) const;
+  std::vector<TPiece> Pieces(LONG Start, LONG End);
+  void WriteParagraph(LONG Start, LONG End);
+  // Draws Line (its pieces) from Left, aligned within Left..Right; Bullet before it.
+  void WriteLine(const std::vector<TPiece>& Line, Integer Left, Integer Right, WORD Alignment, bool Bullet,
+                 size_t HeightRun);
+
+  HWND FWnd;
+  HDC FDC;
+  TRect FArea;
+  const std::function<void()>& FNewPage;
+  Integer FLogX, FLogY;
+  Integer FY;
+  bool FPageUsed = false;
+  std::wstring FText;
+  std::vector<TRun> FRuns;
+  PARAFORMAT2 FPara{};
+  HGDIOBJ FOldFont;
+  UINT FOldAlign;
+  int FOldBkMode;
+  COLORREF FOldColor;
+};
+
+void TPageWriter::ReadRuns(LONG Length)
+{
+  for (LONG Start = 0; Start < Length;) {
+    TRun Run;
+    Run.Start = Start;
+    Run.End = RunEnd(FWnd, Start, Length);
+    const CHARFORMAT2W Format = FormatOf(FWnd, Run.Start, Run.End);
+    LOGFONTW Log{};
+    Log.lfHeight = -MulDiv(Format.yHeight, FLogY, 1440);
+    Log.lfWeight = (Format.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
+    Log.lfItalic = (Format.dwEffects & CFE_ITALIC) != 0;
+    Log.lfUnderline = (Format.dwEffects & CFE_UNDERLINE) != 0;
+    Log.lfStrikeOut = (Format.dwEffects & CFE_STRIKEOUT) != 0;
+    Log.lfCharSet = Format.bCharSet;
+    Log.lfPitchAndFamily = Format.bPitchAndFamily;
+    std::copy(std::begin(Format.szFaceName), std::end(Format.szFaceName), Log.lfFaceName);
+    Run.Font = CreateFontIndirectW(&Log);
+    Run.Color = (Format.dwEffects & CFE_AUTOCOLOR) ? GetSysColor(COLOR_WINDOWTEXT) : Format.crTextColor;
+    SelectObject(FDC, Run.Font);
+    GetTextMetricsW(FDC, &Run.Metrics);
+    FRuns.push_back(Run);
+    Start = Run.End;
+  }
+}
+
+size_t TPageWriter::RunAt(LONG Pos) const
+{
+  auto It = std::upper_bound(FRuns.begin(), FRuns.end(), Pos, [](LONG P, const TRun& R) { return P < R.End; });
+  return It == FRuns.end() ? FRuns.size() - 1 : size_t(It - FRuns.begin());
+}
+
+// The pieces of Start..End, measured; a tab's width is left for the line to find.
+std::vector<TPiece> TPageWriter::Pieces(LONG Start, LONG End)
+{
+  std::vector<TPiece> Result;
+  auto KindOf = [](wchar_t C) -> wchar_t { return C == L' ' || C == L'\t' || C == L'\v' ? C : 0; };
+  for (LONG Pos = Start; Pos < End;) {
+    TPiece Piece;
+    Piece.Start = Pos;
+    Piece.Run = RunAt(Pos);
+    Piece.Kind = KindOf(FText[size_t(Pos)]);
+    const LONG Limit = std::min(End, FRuns[Piece.Run].End);
+    Pos += 1;
+    if (Piece.Kind != L'\t' && Piece.Kind != L'\v')
+      while (Pos < Limit && KindOf(FText[size_t(Pos)]) == Piece.Kind) ++Pos;
+    Piece.End = Pos;
+    if (Piece.Kind != L'\t' && Piece.Kind != L'\v') {
+      SelectObject(FDC, FRuns[Piece.Run].Font);
+      SIZE Extent{};
+      GetTextExtentPoint32W(FDC, FText.data() + Piece.Start, int(Piece.End - Piece.Start), &Extent);
+      Piece.Width = Extent.cx;
+    }
+    Result.push_back(Piece);
+  }
+  return Result;
+}
+
+void TPageWriter::Write()
+{
+  GETTEXTLENGTHEX Length{GTL_NUMCHARS | GTL_PRECISE, 1200};
+  FText.assign(size_t(SendMessageW(FWnd, EM_GETTEXTLENGTHEX, WPARAM(&Length), 0)) + 1, L'\0');
+  GETTEXTEX Get{};
+  Get.cb = DWORD(FText.size() * sizeof(wchar_t));
+  Get.flags = GT_DEFAULT;
+  Get.codepage = 1200;
+  FText.resize(size_t(SendMessageW(FWnd, EM_GETTEXTEX, WPARAM(&Get), LPARAM(FText.data()))));
+  if (FText.empty()) return;
+  ReadRuns(LONG(FText.size()));
+  SetBkMode(FDC, TRANSPARENT);
+  SetTextAlign(FDC, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
+  for (LONG Start = 0; Start < LONG(FText.size());) {  // a mark at the very end starts no paragraph
+    LONG End = Start;
+    while (End < LONG(FText.size()) && FText[size_t(End)] != L'\r') ++End;
+    WriteParagraph(Start, End);
+    Start = End + 1;
+  }
+}
+
+void TPageWriter::WriteParagraph(LONG Start, LONG End)
+{
+  SendMessageW(FWnd, EM_SETSEL, WPARAM(Start), LPARAM(Start));
+  FPara = PARAFORMAT2{};
+  FPara.cbSize = sizeof FPara;
+  SendMessageW(FWnd, EM_GETPARAFORMAT, 0, LPARAM(&FPara));
+  const bool Bullet = FPara.wNumbering == PFN_BULLET;
+  const Integer Right = std::max(FArea.Right - X(FPara.dxRightIndent), FArea.Left + 1);
+  Integer Left = FArea.Left + X(FPara.dxStartIndent);
+  const std::vector<TPiece> All = Pieces(Start, End);
+  if (All.empty()) {  // an empty paragraph: a line of its mark's height
+    WriteLine({}, Left, Right, FPara.wAlignment, Bullet, RunAt(End < LONG(FText.size()) ? End : Start));
+    return;
+  }
+  std::vector<TPiece> Line;
+  Integer Width = 0;
+  bool First = true;
+  auto Flush = [&] {
+    WriteLine(Line, Left, Right, FPara.wAlignment, Bullet && First, Line.empty() ? All.front().Run : Line.front().Run);
+    Line.clear();
+    Width = 0;
+    Left = FArea.Left + X(FPara.dxStartIndent + FPara.dxOffset);
+    First = false;
+  };
+  for (TPiece Piece : All) {
+    const Integer Room = std::max(Right - Left, 1);
+    if (Piece.Kind == L'\v') {
+      Flush();
+      continue;
+    }
+    if (Piece.Kind == L'\t') {
+      LONG Stop = 0;
+      const LONG At = MulDiv(Width, 1440, FLogX);
+      for (SHORT I = 0; I < FPara.cTabCount && Stop <= At; ++I) Stop = FPara.rgxTabs[I] & 0x00FFFFFF;
+      if (Stop <= At) Stop = (At / DefaultTabTwips + 1) * DefaultTabTwips;
+      Piece.Width = X(Stop) - Width;
+    }
+    if (Piece.Kind == 0 && Width + Piece.Width > Room && !Line.empty()) Flush();
+    // A word wider than a whole line is cut where it fills one.
+    while (Piece.Kind == 0 && Piece.Width > Room && Line.empty()) {
+      SelectObject(FDC, FRuns[Piece.Run].Font);
+      INT Fit = 0;
+      SIZE Extent{};
+      GetTextExtentExPointW(FDC, FText.data() + Piece.Start, int(Piece.End - Piece.Start), Room, &Fit, nullptr,
+                            &Extent);
+      TPiece Part = Piece;
+      Part.End = Piece.Start + std::max<LONG>(Fit, 1);
+      GetTextExtentPoint32W(FDC, FText.data() + Part.Start, int(Part.End - Part.Start), &Extent);
+      Part.Width = Extent.cx;
+      Line.push_back(Part);
+      Flush();
+      Piece.Start = Part.End;
+      GetTextExtentPoint32W(FDC, FText.data() + Piece.Start, int(Piece.End - Piece.Start), &Extent);
+      Piece.Width = Extent.cx;
+    }
+    if (Piece.Start < Piece.End) {
+      Line.push_back(Piece);
+      Width += Piece.Width;
+    }
+  }
+  if (!Line.empty()) Flush();
+}
+
+void TPageWriter::WriteLine(const std::vector<TPiece>& Line, Integer Left, Integer Right, WORD Alignment,
+                            bool Bullet, size_t HeightRun)
+{
+  Integer Ascent = FRuns[HeightRun].Metrics.tmAscent, Descent = FRuns[HeightRun].Metrics.tmDescent;
+  Integer Width = 0, Ink = 0;  // Ink: the width without the spaces at the end
+  for (const TPiece& Piece : Line) {
+    Ascent = std::max<Integer>(Ascent, FRuns[Piece.Run].Metrics.tmAscent);
+    Descent = std::max<Integer>(Descent, FRuns[Piece.Run].Metrics.tmDescent);
+    Width += Piece.Width;
+    if (Piece.Kind != L' ') Ink = Width;
+  }
+  if (FY + Ascent + Descent > FArea.Bottom && FPageUsed) {
+    FNewPage();
+    FY = FArea.Top;
+  }
+  FPageUsed = true;
+  Integer X = Left;
+  if (Alignment == PFA_RIGHT) X = std::max(Left, Right - Ink);
+  else if (Alignment == PFA_CENTER) X = std::max(Left, Left + (Right - Left - Ink) / 2);
+  const Integer Baseline = FY + Ascent;
+  if (Bullet) {
+    const TRun& Run = FRuns[Line.empty() ? HeightRun : Line.front().Run];
+    SelectObject(FDC, Run.Font);
+    SetTextColor(FDC, Run.Color);
+    SIZE Extent{};
+    GetTextExtentPoint32W(FDC, L"\x2022  ", 3, &Extent);
+    ExtTextOutW(FDC, X, Baseline, 0, nullptr, L"\x2022", 1, nullptr);
+    X += Extent.cx;
+  }
+  for (const TPiece& Piece : Line) {
+    if (Piece.Kind == 0) {
+      const TRun& Run = FRuns[Piece.Run];
+      SelectObject(FDC, Run.Font);
+      SetTextColor(FDC, Run.Color);
+      ExtTextOutW(FDC, X, Baseline, 0, nullptr, FText.data() + Piece.Start, UINT(Piece.End - Piece.Start), nullptr);
+    }
+    X += Piece.Width;
+  }
+  FY += Ascent + Descent;
+}
+}  // namespace
+
+namespace ComCtrlsDetail {
+void DrawRichTextPages(HWND Copy, HDC DC, const TRect& Area, const std::function<void()>& NewPage)
+{
+  TPageWriter(Copy, DC, Area, NewPage).Write();
+}
+}  // namespace ComCtrlsDetail
