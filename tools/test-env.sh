@@ -4,6 +4,8 @@ export WINEPREFIX="$root/build/wine-prefix"
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
 export CUPS_SERVER=/nonexistent  # only the prefix's own file printer, never the machine's printers
+# Sound goes to ALSA's null device, so the media player's tests play without a sound card.
+[ -f /usr/share/alsa/alsa.conf ] && export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$root/tools/alsa-null.conf"
 
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done

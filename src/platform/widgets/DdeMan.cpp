@@ -15,7 +15,14 @@
 
 namespace {
 constexpr const char* SDdeErr = "An error returned from DDE  ($0%x)";
-constexpr DWORD DdeTimeout = 5000;  // ms a synchronous transaction may take
+constexpr DWORD DdeTimeout = 5000;    // ms a synchronous transaction may take
+constexpr DWORD StrayAckWait = 500;   // ms Wine's extra acknowledgement of a request may take to come
+
+bool OnWine()
+{
+  static const bool Result = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return Result;
+}
 
 // Text in the ANSI code page, with its terminating zero, for CF_TEXT.
 std::string ToAnsi(const String& S)
@@ -246,10 +253,25 @@ TDdeMgr::TReply TDdeMgr::Transact(HCONV Conv, const void* Data, DWORD Size, HSZ 
     Reply.Text = DataText(Answer);
     DdeFreeDataHandle(Answer);
   }
-  // Wine's DDEML leaves the acknowledgement of a reply waiting in the queue, and the next transaction
-  // would take it for its own reply: it is delivered now.
-  MSG Msg;
-  while (PeekMessageW(&Msg, nullptr, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE)) DispatchMessageW(&Msg);
+  // Wine's DDEML follows the data that answers a request with an acknowledgement the protocol does not
+  // have, and the next transaction would take it for its own answer (and fail): it is awaited, briefly,
+  // and delivered now.
+  bool Acknowledged = false;
+  auto Deliver = [&] {
+    MSG Msg;
+    while (PeekMessageW(&Msg, nullptr, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE)) {
+      Acknowledged = Acknowledged || Msg.message == WM_DDE_ACK;
+      DispatchMessageW(&Msg);
+    }
+  };
+  Deliver();
+  if (Type == XTYP_REQUEST && Reply.Ok && OnWine()) {
+    DWORD Start = GetTickCount();
+    while (!Acknowledged && GetTickCount() - Start < StrayAckWait) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_POSTMESSAGE);
+      Deliver();
+    }
+  }
   return Reply;
 }
 

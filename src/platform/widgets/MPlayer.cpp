@@ -355,10 +355,12 @@ void TMediaPlayer::SeekTo(DWORD Flag, Integer Target)
   if (FAutoEnable) AutoButtons();
 }
 
-void TMediaPlayer::Play()
+// MCI_PLAY or MCI_RECORD: from the start again when AutoRewind finds the position at the end, bounded by
+// StartPos and EndPos when they were set.
+void TMediaPlayer::PlayOrRecord(UINT Command)
 {
   CheckOpen();
-  MCI_PLAY_PARMS Params{};
+  MCI_PLAY_PARMS Params{};  // MCI_RECORD_PARMS has the same fields
   DWORD Flags = CommandFlags(false);
   if (FAutoRewind && !FUseStartPos && Position() == Length()) {
     MCI_SEEK_PARMS Seek{};
@@ -367,25 +369,12 @@ void TMediaPlayer::Play()
   if (FUseStartPos) Params.dwFrom = DWORD(FStartPos), Flags |= MCI_FROM;
   if (FUseEndPos) Params.dwTo = DWORD(FEndPos), Flags |= MCI_TO;
   FUseStartPos = FUseEndPos = false;
-  Send(MCI_PLAY, Flags, &Params);
+  Send(Command, Flags, &Params);
   if (FAutoEnable) AutoButtons();
 }
 
-void TMediaPlayer::StartRecording()
-{
-  CheckOpen();
-  MCI_RECORD_PARMS Params{};
-  DWORD Flags = CommandFlags(false);
-  if (FAutoRewind && !FUseStartPos && Position() == Length()) {
-    MCI_SEEK_PARMS Seek{};
-    Send(MCI_SEEK, MCI_WAIT | MCI_SEEK_TO_START, &Seek);
-  }
-  if (FUseStartPos) Params.dwFrom = DWORD(FStartPos), Flags |= MCI_FROM;
-  if (FUseEndPos) Params.dwTo = DWORD(FEndPos), Flags |= MCI_TO;
-  FUseStartPos = FUseEndPos = false;
-  Send(MCI_RECORD, Flags, &Params);
-  if (FAutoEnable) AutoButtons();
-}
+void TMediaPlayer::Play() { PlayOrRecord(MCI_PLAY); }
+void TMediaPlayer::StartRecording() { PlayOrRecord(MCI_RECORD); }
 
 void TMediaPlayer::Pause()
 {

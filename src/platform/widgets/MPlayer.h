@@ -147,6 +147,7 @@ private:
   DWORD_PTR StatusItem(DWORD Item, DWORD Track = 0);
   void GetCapabilities();
   void SetDisplayWindow();
+  void PlayOrRecord(UINT Command);
   // Seeks to Target (an MCI_SEEK_TO_* flag or a position) with the next command's flags.
   void SeekTo(DWORD Flag, Integer Target);
   // AutoEnable's buttons for the device's mode.
