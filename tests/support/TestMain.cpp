@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <random>
@@ -27,21 +28,23 @@
 namespace {
 std::filesystem::path ScratchRoot;
 std::atomic<int> ScratchCount{0};
+}  // namespace
 
-std::string ToProgramPath(std::string Path)
+std::string ProgramPath(const std::string& Path)
 {
 #ifdef _WIN32
-  for (char& C : Path)
-    if (C == '/') C = '\\';
-  if (!Path.empty() && Path[0] == '\\') Path = "Z:" + Path;
+  if (!Path.empty() && Path[0] == '/') {
+    std::string Result = "Z:" + Path;
+    std::replace(Result.begin(), Result.end(), '/', '\\');
+    return Result;
+  }
 #endif
   return Path;
 }
-}  // namespace
 
 std::string SourcePath(const std::string& RelativeToRoot)
 {
-  return ToProgramPath(std::string(CORVANE_SOURCE_ROOT) + "/" + RelativeToRoot);
+  return ProgramPath(std::string(CORVANE_SOURCE_ROOT) + "/" + RelativeToRoot);
 }
 
 std::string ScratchDir()

@@ -5,6 +5,9 @@
 // Path of a file in the project's source tree, as the program under test must name it: the Windows
 // programs run under Wine, which reaches the Unix file system through drive Z:.
 std::string SourcePath(const std::string& RelativeToRoot);
+// The same for a path given to the test from outside (an environment variable): a Unix path reached
+// through drive Z: in the Windows programs, any other path as it is.
+std::string ProgramPath(const std::string& Path);
 
 // A fresh empty folder for one test, removed again when the test program ends.
 std::string ScratchDir();

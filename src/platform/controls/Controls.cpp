@@ -6,6 +6,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/controls/ControlsDetail.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
 
@@ -222,6 +223,55 @@ void SetCaptureControl(TControl* Control)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// TSizeConstraints
+
+CORVANE_PUBLISHED(TSizeConstraints, C)
+{
+  C.Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
+  C.Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
+  C.Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
+  C.Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
+}
+
+void TSizeConstraints::Assign(TPersistent* Source)
+{
+  auto* Other = dynamic_cast<TSizeConstraints*>(Source);
+  if (!Other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FMaxHeight = Other->FMaxHeight;
+  FMaxWidth = Other->FMaxWidth;
+  FMinHeight = Other->FMinHeight;
+  FMinWidth = Other->FMinWidth;
+  FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+}
+
+void TSizeConstraints::Change(Integer& Field, Integer Value, Integer& Other, bool OtherIsMax)
+{
+  if (Value < 0) throw EInvalidOperation(Format(SInvalidConstraint, {Value}));
+  if (Value == Field) return;
+  Field = Value;
+  if (Value > 0 && Other > 0 && (OtherIsMax ? Other < Value : Other > Value)) Other = Value;
+  // The size read with the layout stays as it was stored until the layout is complete.
+  if (!FControl->ComponentState().Contains(csLoading))
+    FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+}
+
+void TSizeConstraints::SetMaxHeight(Integer Value) { Change(FMaxHeight, Value, FMinHeight, false); }
+void TSizeConstraints::SetMaxWidth(Integer Value) { Change(FMaxWidth, Value, FMinWidth, false); }
+void TSizeConstraints::SetMinHeight(Integer Value) { Change(FMinHeight, Value, FMaxHeight, true); }
+void TSizeConstraints::SetMinWidth(Integer Value) { Change(FMinWidth, Value, FMaxWidth, true); }
+
+void TSizeConstraints::Constrain(Integer& Width, Integer& Height) const
+{
+  if (FMaxWidth > 0 && Width > FMaxWidth) Width = FMaxWidth;
+  if (FMinWidth > 0 && Width < FMinWidth) Width = FMinWidth;
+  if (FMaxHeight > 0 && Height > FMaxHeight) Height = FMaxHeight;
+  if (FMinHeight > 0 && Height < FMinHeight) Height = FMinHeight;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TControl
 
 CORVANE_PUBLISHED(TControl, C)
@@ -259,7 +309,8 @@ TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner),
       FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks},
       FWindowProc(Bind<&TControl::WndProc>(this)),
-      FFont(std::make_unique<TFont>())
+      FFont(std::make_unique<TFont>()),
+      FConstraints(std::make_unique<TSizeConstraints>(this))
 {
   FFontHeight = FFont->Height();
   FFont->SetOnChange(Bind<&TControl::FontChanged>(this));
@@ -287,12 +338,14 @@ void TControl::SetParent(TWinControl* AParent)
 
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
 {
+  if (!ComponentState().Contains(csLoading)) FConstraints->Constrain(AWidth, AHeight);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   InvalidateControl(FVisible, false);
   FLeft = ALeft;
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
+  BoundsChanged();
   Invalidate();
   RequestAlign();
   if (!ComponentState().Contains(csLoading)) Resize();
@@ -333,11 +386,27 @@ TPoint TControl::ScreenToClient(const TPoint& Point)
   return {Point.X - Origin.X, Point.Y - Origin.Y};
 }
 
+namespace {
+// The edges an alignment keeps: what Anchors becomes with Align.
+TAnchors AnchorAlign(TAlign Align)
+{
+  switch (Align) {
+    case alTop: return {akLeft, akTop, akRight};
+    case alBottom: return {akLeft, akRight, akBottom};
+    case alLeft: return {akLeft, akTop, akBottom};
+    case alRight: return {akRight, akTop, akBottom};
+    case alClient: return {akLeft, akTop, akRight, akBottom};
+    default: return {akLeft, akTop};
+  }
+}
+}  // namespace
+
 void TControl::SetAlign(TAlign Value)
 {
   if (FAlign != Value) {
     TAlign OldAlign = FAlign;
     FAlign = Value;
+    FAnchors = AnchorAlign(Value);
     auto Vertical = [](TAlign A) { return A == alTop || A == alBottom; };
     auto Horizontal = [](TAlign A) { return A == alLeft || A == alRight; };
     // Turning from a top or bottom bar to a left or right one (or back) swaps width and height.
@@ -437,6 +506,13 @@ void TControl::SetPopupMenuRef(TPopupMenu* Menu, TComponent* AsComponent)
   FPopupMenu = Menu;
   FPopupMenuComponent = AsComponent;
   if (AsComponent) AsComponent->FreeNotification(this);
+}
+
+void TControl::SetPopupMenuComponent(TComponent* Value)
+{
+  TPopupMenu* Menu = Value && MenuHooks.PopupMenuOf ? MenuHooks.PopupMenuOf(Value) : nullptr;
+  if (Value && !Menu) throw EInvalidCast(SysConst::SInvalidCast);
+  SetPopupMenuRef(Menu, Value);
 }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation)
@@ -754,6 +830,78 @@ HDC TControl::GetDeviceContext(HWND& WindowHandle)
   return DC;
 }
 
+void TControl::SetAnchors(TAnchors Value)
+{
+  if (Value == FAnchors) return;
+  FAnchors = Value;
+  UpdateAnchorRules();
+}
+
+bool TControl::IsAnchorsStored() const { return FAnchors != AnchorAlign(FAlign); }
+
+bool TControl::IsAnchored() const { return FAlign == alNone && FAnchors != TAnchors{akLeft, akTop}; }
+
+void TControl::BoundsChanged()
+{
+  if (FControlState.Contains(csAligning)) return;
+  FExplicitLeft = FLeft;
+  FExplicitTop = FTop;
+  FExplicitWidth = FWidth;
+  FExplicitHeight = FHeight;
+  UpdateAnchorRules();
+}
+
+void TControl::UpdateAnchorRules()
+{
+  FAnchorRulesPending = false;
+  if (!IsAnchored() || !FParent) return;
+  auto Rule = [](bool Near, bool Far, Integer Pos, Integer Size) {
+    return Far ? (Near ? Size : Pos) : (Near ? 0 : Pos + Size / 2);
+  };
+  FAnchorRules = {Rule(FAnchors.Contains(akLeft), FAnchors.Contains(akRight), FLeft, FWidth),
+                  Rule(FAnchors.Contains(akTop), FAnchors.Contains(akBottom), FTop, FHeight)};
+  // While the parent's layout is read its window, when it has one already, is not at its size yet.
+  if (FParent->ComponentState().Contains(csLoading)) {
+    if (FParent->FDesignSizeRead) FOriginalParentSize = FParent->FDesignSize;
+    else FAnchorRulesPending = true;
+  } else if (FParent->HandleAllocated()) {
+    TRect Client = FParent->ClientRect();
+    FOriginalParentSize = {Client.Right, Client.Bottom};
+  } else {
+    FAnchorRulesPending = true;
+  }
+}
+
+void TControl::AnchorTo(TPoint ParentSize)
+{
+  if (!IsAnchored()) return;
+  if (FAnchorRulesPending) {
+    FOriginalParentSize = ParentSize;
+    FAnchorRulesPending = false;
+    return;
+  }
+  if (ParentSize.X == FOriginalParentSize.X && ParentSize.Y == FOriginalParentSize.Y) return;
+  // Per axis: a new position, a new size, or a centre kept in proportion.
+  auto Place = [](bool Near, bool Far, Integer Rule, Integer Original, Integer Now, Integer& Pos, Integer& Size) {
+    if (Far && Near) Size = std::max(Now - (Original - Rule), 0);
+    else if (Far) Pos = Now - (Original - Rule);
+    else if (!Near && Original > 0) Pos = MulDiv(Rule, Now, Original) - Size / 2;
+  };
+  Integer L = FLeft, T = FTop, W = FWidth, H = FHeight;
+  Place(FAnchors.Contains(akLeft), FAnchors.Contains(akRight), FAnchorRules.X, FOriginalParentSize.X, ParentSize.X,
+        L, W);
+  Place(FAnchors.Contains(akTop), FAnchors.Contains(akBottom), FAnchorRules.Y, FOriginalParentSize.Y, ParentSize.Y,
+        T, H);
+  FControlState.Include(csAligning);
+  try {
+    SetBounds(L, T, W, H);
+  } catch (...) {
+    FControlState.Exclude(csAligning);
+    throw;
+  }
+  FControlState.Exclude(csAligning);
+}
+
 void TControl::RequestAlign()
 {
   if (FParent) FParent->AlignControl(this);
@@ -794,11 +942,40 @@ void TControl::ChangeScale(Integer M, Integer D)
       H = Flags.Contains(sfTop) ? MulDiv(FTop + FHeight, M, D) - Y : MulDiv(FHeight, M, D);
     SetBounds(X, Y, W, H);
     if (!FParentFont && Flags.Contains(sfFont)) FFont->SetSize(MulDiv(FFont->Size(), M, D));
+    TSizeConstraints& Limits = *FConstraints;
+    for (auto [Get, Set] : {std::pair{&TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight},
+                            std::pair{&TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth},
+                            std::pair{&TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight},
+                            std::pair{&TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth}})
+      (Limits.*Set)(MulDiv((Limits.*Get)(), M, D));
   }
   FScalingFlags = {};
 }
 
 // Streaming
+
+void TControl::DefineProperties(TFiler* Filer)
+{
+  TComponent::DefineProperties(Filer);
+  auto* Ancestor = dynamic_cast<TControl*>(Filer->Ancestor());
+  Filer->DefineProperty(
+      "IsControl", [this](TReader& Reader) { FIsControl = Reader.ReadBoolean(); },
+      [this](TWriter& Writer) { Writer.WriteBoolean(FIsControl); },
+      Ancestor ? Ancestor->FIsControl != FIsControl : FIsControl);
+  // The bounds the control was given before its parent placed it, where they differ. Only a parent that
+  // aligns or anchors the control gives it other bounds than its own.
+  const bool Placed = FAlign != alNone || FAnchors != TAnchors{akLeft, akTop};
+  auto Explicit = [&](const char* Name, Integer& Field, Integer Actual, Integer AncestorValue) {
+    Filer->DefineProperty(
+        Name, [&Field](TReader& Reader) { Field = Reader.ReadInteger(); },
+        [&Field](TWriter& Writer) { Writer.WriteInteger(Field); },
+        Placed && Field != Actual && (!Ancestor || Field != AncestorValue));
+  };
+  Explicit("ExplicitLeft", FExplicitLeft, FLeft, Ancestor ? Ancestor->FExplicitLeft : 0);
+  Explicit("ExplicitTop", FExplicitTop, FTop, Ancestor ? Ancestor->FExplicitTop : 0);
+  Explicit("ExplicitWidth", FExplicitWidth, FWidth, Ancestor ? Ancestor->FExplicitWidth : 0);
+  Explicit("ExplicitHeight", FExplicitHeight, FHeight, Ancestor ? Ancestor->FExplicitHeight : 0);
+}
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
 bool TControl::HasParent() const { return true; }

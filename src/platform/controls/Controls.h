@@ -78,8 +78,12 @@ CORVANE_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient);
 // The class library declares it in its Classes unit; the control families share it.
 CORVANE_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter);
 CORVANE_SET(TAlignSet, TAlign);
+// The edges of its parent a control keeps its distance to.
+CORVANE_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom);
+CORVANE_SET(TAnchors, TAnchorKind);
+// csAligning: the parent is placing the control (alignment, anchors), which is not the control's own size.
 CORVANE_ENUM(TControlStateItem, csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing,
-             csCreating, csPaintCopy, csDestroyingHandle);
+             csCreating, csPaintCopy, csDestroyingHandle, csAligning);
 CORVANE_SET(TControlState, TControlStateItem);
 CORVANE_ENUM(TControlStyleItem, csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed,
              csSetCaption, csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible,
@@ -192,8 +196,43 @@ struct TMenuHooks {
   void (*FormMenuChanged)(TCustomForm* Form, HWND Wnd) = nullptr;
   // A WM_COMMAND, WM_INITMENUPOPUP or WM_MENUSELECT of the form's menu bar: an item of its Menu took it.
   bool (*FormMenuMessage)(TCustomForm* Form, TMessage& Message) = nullptr;
+  // Component as a popup menu, nullptr when it is none.
+  TPopupMenu* (*PopupMenuOf)(TComponent* Component) = nullptr;
 };
 extern TMenuHooks MenuHooks;
+
+// ---------------------------------------------------------------------------------------------------
+// TSizeConstraints
+
+// The smallest and largest width and height a control takes, 0 for no limit. A maximum below the minimum
+// brings the minimum down with it (and the other way round).
+class TSizeConstraints : public TPersistent {
+  CORVANE_CLASS(TSizeConstraints, TPersistent, "Controls")
+public:
+  explicit TSizeConstraints(TControl* Control) : FControl(Control) {}
+
+  void Assign(TPersistent* Source) override;
+  // Each: EInvalidOperation for a negative value, which changes nothing.
+  Integer MaxHeight() const { return FMaxHeight; }
+  void SetMaxHeight(Integer Value);
+  Integer MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(Integer Value);
+  Integer MinHeight() const { return FMinHeight; }
+  void SetMinHeight(Integer Value);
+  Integer MinWidth() const { return FMinWidth; }
+  void SetMinWidth(Integer Value);
+  // Width and Height brought inside the limits.
+  void Constrain(Integer& Width, Integer& Height) const;
+
+private:
+  void Change(Integer& Field, Integer Value, Integer& Other, bool OtherIsMax);
+
+  TControl* FControl;
+  Integer FMaxHeight = 0;
+  Integer FMaxWidth = 0;
+  Integer FMinHeight = 0;
+  Integer FMinWidth = 0;
+};
 
 // ---------------------------------------------------------------------------------------------------
 // TControl
@@ -254,7 +293,17 @@ public:
   TPoint ScreenToClient(const TPoint& Point);
 
   TAlign Align() const { return FAlign; }
+  // Also sets Anchors to the edges the alignment keeps (all three of the aligned side's, for alTop).
   void SetAlign(TAlign Value);
+  // With the right (bottom) edge the control keeps its distance to its parent's right (bottom) edge when
+  // the parent is resized, and with both edges of a pair it stretches; with neither it keeps its centre at
+  // the same proportion. An aligned control's anchors follow its Align.
+  TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors Value);
+  TSizeConstraints* Constraints() const { return FConstraints.get(); }
+  void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
+  // The bounds the control was given itself, before its parent aligned or anchored it.
+  TRect ExplicitBounds() const { return Bounds(FExplicitLeft, FExplicitTop, FExplicitWidth, FExplicitHeight); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   // Show also asks the parents to show the control (a page control turns to the page holding it).
@@ -348,7 +397,12 @@ protected:
   {
     SetPopupMenuRef(Value, Value);
   }
+  // The same as a component, for a unit below the menus (the forms): EInvalidCast for a component that is
+  // no popup menu.
+  TComponent* PopupMenuComponent() const { return FPopupMenuComponent; }
+  void SetPopupMenuComponent(TComponent* Value);
   // Stored rules of the published properties.
+  bool IsAnchorsStored() const;
   bool IsColorStored() const { return !FParentColor; }
   bool IsFontStored() const { return !FParentFont; }
   bool IsShowHintStored() const { return !FParentShowHint; }
@@ -398,6 +452,19 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void ReadState(TReader* Reader) override;
   void SetParentComponent(TComponent* Value) override;
+  // IsControl, and the explicit bounds where they are not the bounds (a control its parent aligned).
+  void DefineProperties(TFiler* Filer) override;
+
+  // After the bounds changed: unless the parent placed the control (csAligning), they are its explicit
+  // bounds and its anchors keep these distances.
+  void BoundsChanged();
+  // The distances the anchors keep, measured now against the parent's client size (while the parent's
+  // layout is read, against the client size it was designed at); measured at the parent's next alignment
+  // when the parent has no window, or is being read without a design size.
+  void UpdateAnchorRules();
+  // Moves the control as its anchors ask after the parent's client area became ParentSize.
+  void AnchorTo(TPoint ParentSize);
+  bool IsAnchored() const;
 
   TControlStyle FControlStyle;
   TControlState FControlState;
@@ -446,6 +513,15 @@ private:
 
   TWndMethod FWindowProc;
   TAlign FAlign = alNone;
+  TAnchors FAnchors{akLeft, akTop};
+  std::unique_ptr<TSizeConstraints> FConstraints;
+  Integer FExplicitLeft = 0;
+  Integer FExplicitTop = 0;
+  Integer FExplicitWidth = 0;
+  Integer FExplicitHeight = 0;
+  TPoint FAnchorRules;         // per axis: the width (both edges), the left (far edge) or the centre
+  TPoint FOriginalParentSize;  // the parent's client size the rules were measured against
+  bool FAnchorRulesPending = false;
   TColor FColor = clWindow;
   std::unique_ptr<TFont> FFont;
   Integer FFontHeight = 0;
@@ -603,6 +679,12 @@ protected:
 
   void ChangeScale(Integer M, Integer D) override;
   virtual void ScaleControls(Integer M, Integer D);
+  // DesignSize: the client size the anchored controls inside were laid out at, kept where a layout
+  // brought one.
+  void DefineProperties(TFiler* Filer) override;
+  // The client size anchors are measured against while this control's layout is read: the design size
+  // read, else (0, 0).
+  TPoint DesignSize() const { return FDesignSizeRead ? FDesignSize : TPoint{}; }
   void SetZOrder(bool TopMost) override;
   void SetZOrderPosition(Integer Position) override;
   void SetChildOrder(TComponent* Child, Integer Order) override;
@@ -669,6 +751,8 @@ private:
   std::vector<TWinControl*> FTabList;
   std::unique_ptr<TBrush> FBrush;
   Integer FAlignLevel = 0;
+  TPoint FDesignSize;
+  bool FDesignSizeRead = false;
   SmallInt FTabOrder = -1;
   bool FTabStop = false;
   bool FCtl3D = true;

@@ -9,6 +9,7 @@ inline constexpr const char* SParentRequired = "Control '%s' has no parent windo
 inline constexpr const char* SControlParentSetToSelf = "A control cannot have itself as its parent";
 inline constexpr const char* SCannotDragForm = "Cannot drag a form";
 inline constexpr const char* SWindowDCError = "Error creating window device context";
+inline constexpr const char* SInvalidConstraint = "%d is not a valid size limit";
 }  // namespace ControlsConst
 
 namespace ControlsDetail {

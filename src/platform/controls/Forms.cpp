@@ -93,6 +93,8 @@ CORVANE_PUBLISHED(TCustomForm, C)
   C.Message(WM_SIZE, &TCustomForm::WMSize);
   C.Message(WM_PAINT, &TCustomForm::WMPaint);
   C.Message(WM_QUERYENDSESSION, &TCustomForm::WMQueryEndSession);
+  C.Message(WM_GETMINMAXINFO, &TCustomForm::WMGetMinMaxInfo);
+  C.Message(WM_NCCALCSIZE, &TCustomForm::WMNCCalcSize);
   C.Message(CM_ACTIVATE, &TCustomForm::CMActivate);
   C.Message(CM_DEACTIVATE, &TCustomForm::CMDeactivate);
   C.Message(CM_DIALOGKEY, &TCustomForm::CMDialogKey);
@@ -344,6 +346,35 @@ void TCustomForm::WMClose(TWMClose&) { Close(); }
 void TCustomForm::WMQueryEndSession(TWMQueryEndSession& Message)
 {
   Message.Result = !ComponentState().Contains(csDesigning) && CloseQuery();
+}
+
+void TCustomForm::SetBorderWidth(Integer Value)
+{
+  if (Value < 0) throw EInvalidOperation(Format("%d is not a valid border width", {Value}));
+  if (Value == FBorderWidth) return;
+  FBorderWidth = Value;
+  if (FHandle)
+    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                 SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void TCustomForm::WMNCCalcSize(TWMNCCalcSize& Message)
+{
+  InheritedMessage(Message);
+  RECT& Client = Message.CalcSize_Params->rgrc[0];
+  InflateRect(&Client, -FBorderWidth, -FBorderWidth);
+}
+
+void TCustomForm::WMGetMinMaxInfo(TWMGetMinMaxInfo& Message)
+{
+  InheritedMessage(Message);
+  // The window is sized by hand within the constraints too.
+  MINMAXINFO& Info = *Message.MinMaxInfo;
+  const TSizeConstraints& Limits = *Constraints();
+  if (Limits.MinWidth() > 0) Info.ptMinTrackSize.x = Limits.MinWidth();
+  if (Limits.MinHeight() > 0) Info.ptMinTrackSize.y = Limits.MinHeight();
+  if (Limits.MaxWidth() > 0) Info.ptMaxTrackSize.x = Limits.MaxWidth();
+  if (Limits.MaxHeight() > 0) Info.ptMaxTrackSize.y = Limits.MaxHeight();
 }
 
 // Modal forms
@@ -852,17 +883,39 @@ void TCustomForm::Print()
 void TCustomForm::SetScaled(bool Value)
 {
   if (Value == Scaled()) return;
-  FPixelsPerInch = Value ? Screen->PixelsPerInch() : 0;
+  FPixelsPerInch = Value ? PixelsPerInch() : 0;
 }
 
-Integer TCustomForm::PixelsPerInch() const { return FPixelsPerInch != 0 ? FPixelsPerInch : Screen->PixelsPerInch(); }
+Integer TCustomForm::PixelsPerInch() const
+{
+  if (FPixelsPerInch != 0) return FPixelsPerInch;
+  return FLayoutPixelsPerInch != 0 ? FLayoutPixelsPerInch : Screen->PixelsPerInch();
+}
 
 void TCustomForm::SetPixelsPerInch(Integer Value)
 {
-  // While reading, a form that is not scaled keeps 0 (PixelsPerInch is stored after Scaled).
+  // While reading, a form that is not scaled keeps 0 (PixelsPerInch is stored after Scaled), and its
+  // layout stays at the resolution read.
+  if (ComponentState().Contains(csReading)) {
+    FWritesPixelsPerInch = true;
+    if (FPixelsPerInch == 0 && Value >= 36) FLayoutPixelsPerInch = Value;
+  }
   if (Value != PixelsPerInch() && (Value == 0 || Value >= 36) &&
       (!ComponentState().Contains(csLoading) || FPixelsPerInch != 0))
     FPixelsPerInch = Value;
+}
+
+void TCustomForm::SetAutoScroll(bool Value)
+{
+  if (ComponentState().Contains(csReading)) FAutoScrollRead = true;
+  else FAutoScrollByLayout = false;
+  TScrollingWinControl::SetAutoScroll(Value);
+}
+
+void TCustomForm::SetOldCreateOrder(bool Value)
+{
+  FOldCreateOrder = Value;
+  if (ComponentState().Contains(csReading)) FWritesOldCreateOrder = true;
 }
 
 void TCustomForm::SetClientWidth(Integer Value)
@@ -887,6 +940,7 @@ void TCustomForm::SetClientHeight(Integer Value)
 
 bool TCustomForm::IsFormSizeStored() const
 {
+  if (FSizeStored != TSizeStored::ByRule) return FSizeStored == TSizeStored::Form;
   return AutoScroll() || HorzScrollBar()->Range() != 0 || VertScrollBar()->Range() != 0;
 }
 
@@ -908,8 +962,23 @@ void TCustomForm::ReadState(TReader* Reader)
     FClientWidth = 0;
     FClientHeight = 0;
     FTextHeight = 0;
+    FLayoutPixelsPerInch = 0;
+    FLayoutTextHeight = 0;
+    FWritesOldCreateOrder = false;
+    FWritesPixelsPerInch = false;
+    FSizeStored = TSizeStored::ByRule;
+    FAutoScrollRead = false;
+    FAutoScrollByLayout = false;
     bool Scaling = false;
+    // The range follows the controls once the form has the size read.
+    DisableAutoRange();
     TScrollingWinControl::ReadState(Reader);
+    if (FSizeStored == TSizeStored::ByRule && (ScalingFlags().Contains(sfWidth) || ScalingFlags().Contains(sfHeight)))
+      FSizeStored = FClientWidth > 0 || FClientHeight > 0 ? TSizeStored::Client : TSizeStored::Form;
+    FAutoScrollByLayout = FSizeStored == TSizeStored::Client && !FAutoScrollRead && AutoScroll();
+    if (FAutoScrollByLayout) TScrollingWinControl::SetAutoScroll(false);
+    if (FPixelsPerInch == 0) FLayoutTextHeight = FTextHeight;
+    else FLayoutPixelsPerInch = 0;
     // A layout made at another text height (another resolution, another font) is scaled to this one.
     if (FPixelsPerInch != 0 && FTextHeight > 0) {
       if (ScalingFlags().Contains(sfFont) && FPixelsPerInch != Screen->PixelsPerInch())
@@ -923,15 +992,36 @@ void TCustomForm::ReadState(TReader* Reader)
         if (ScalingFlags().Contains(sfHeight)) FClientHeight = MulDiv(FClientHeight, NewTextHeight, FTextHeight);
       }
     }
-    if (FClientWidth > 0) TControl::SetClientWidth(FClientWidth);
-    if (FClientHeight > 0) TControl::SetClientHeight(FClientHeight);
+    if (FClientWidth > 0 || FClientHeight > 0) SetClientSizeRead();
     SetScalingFlags(TScalingFlags{});
     if (!Scaling) ScaleControls(1, 1);  // clears the children's scaling flags
   } catch (...) {
+    EnableAutoRange();
     EnableAlign();
     throw;
   }
+  EnableAutoRange();
   EnableAlign();
+}
+
+void TCustomForm::SetClientSizeRead()
+{
+  if (FHandle) {
+    if (FClientWidth > 0) TControl::SetClientWidth(FClientWidth);
+    if (FClientHeight > 0) TControl::SetClientHeight(FClientHeight);
+    return;
+  }
+  // The frame the window will have, without making the window before it is shown.
+  TCreateParams Params;
+  CreateParams(Params);
+  RECT Frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&Frame, Params.Style, FALSE, Params.ExStyle);
+  Frame.left -= FBorderWidth;
+  Frame.top -= FBorderWidth;
+  Frame.right += FBorderWidth;
+  Frame.bottom += FBorderWidth;
+  SetBounds(FLeft, FTop, FClientWidth > 0 ? FClientWidth + Frame.right - Frame.left : FWidth,
+            FClientHeight > 0 ? FClientHeight + Frame.bottom - Frame.top : FHeight);
 }
 
 void TCustomForm::Loaded()
@@ -957,11 +1047,13 @@ void TCustomForm::DefineProperties(TFiler* Filer)
 {
   TScrollingWinControl::DefineProperties(Filer);
   Filer->DefineProperty(
-      "PixelsPerInch", [this](TReader& Reader) { SetPixelsPerInch(Reader.ReadInteger()); },
-      [this](TWriter& Writer) { Writer.WriteInteger(PixelsPerInch()); }, !IsControl());
+      "PixelsPerInch",
+      [this](TReader& Reader) { SetPixelsPerInch(Reader.ReadInteger()); },
+      [this](TWriter& Writer) { Writer.WriteInteger(PixelsPerInch()); }, !IsControl() && FWritesPixelsPerInch);
   Filer->DefineProperty(
       "TextHeight", [this](TReader& Reader) { FTextHeight = Reader.ReadInteger(); },
-      [this](TWriter& Writer) { Writer.WriteInteger(TextHeight()); }, !IsControl());
+      [this](TWriter& Writer) { Writer.WriteInteger(FLayoutTextHeight != 0 ? FLayoutTextHeight : TextHeight()); },
+      !IsControl());
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
@@ -987,14 +1079,18 @@ void TCustomForm::ValidateRename(TComponent* AComponent, const String& CurName, 
 CORVANE_PUBLISHED(TForm, C)
 {
   C.Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl);
-  C.Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll).Default(true);
+  C.Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll)
+      .Default(true)
+      .Stored(&TForm::IsAutoScrollStored);
   C.Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
   C.Property("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
+  C.Property("BorderWidth", &TForm::BorderWidth, &TForm::SetBorderWidth).Default(0);
   C.Property<Named::TCaption>("Caption", &TForm::Caption, &TForm::SetCaption);
   C.Property("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight).Stored(&TForm::IsClientSizeStored);
   C.Property("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth).Stored(&TForm::IsClientSizeStored);
   C.Property<Named::TColor>("Color", &TForm::Color, &TForm::SetColor);
+  C.Property("Constraints", &TForm::Constraints, &TForm::SetConstraints);
   C.Property("Ctl3D", &TForm::Ctl3D, &TForm::SetCtl3D).Default(true);
   C.Property("DragMode", &TForm::DragMode, &TForm::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TForm::Enabled, &TForm::SetEnabled).Default(true);
@@ -1006,8 +1102,10 @@ CORVANE_PUBLISHED(TForm, C)
   C.Property("Icon", &TForm::Icon, &TForm::SetIcon).Stored(&TForm::IsIconStored);
   C.Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
   C.Property("Menu", &TForm::Menu, &TForm::SetMenu);
-  C.Property("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder);
+  C.Property("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
+      .Stored(&TForm::IsOldCreateOrderStored);
   C.Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch).Stored(false);
+  C.Property("PopupMenu", &TForm::PopupMenuComponent, &TForm::SetPopupMenuComponent);
   C.Property("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);
   C.Property("PrintScale", &TForm::PrintScale, &TForm::SetPrintScale).Default(poProportional);
   C.Property("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true);

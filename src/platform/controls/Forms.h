@@ -158,6 +158,9 @@ public:
   using TControl::SetFont;
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
+  // A margin inside the frame, outside the client area.
+  Integer BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(Integer Value);
   TBorderIcons BorderIcons() const { return FBorderIcons; }
   void SetBorderIcons(TBorderIcons Value);
   TFormStyle FormStyle() const { return FFormStyle; }
@@ -175,7 +178,9 @@ public:
   void SetIcon(TIcon* Value);
   // The canvas of the form's client area, for OnPaint.
   TCanvas* Canvas() const;
-  // Scaling of a stored layout to the screen: PixelsPerInch is stored only while Scaled.
+  // Scaling of a stored layout to the screen. PixelsPerInch is the resolution the layout's coordinates are
+  // at: the screen's once scaled; for a form read unscaled, what its layout said (and so, with its text
+  // height, what it writes: the layout was not converted), which it keeps when made Scaled afterwards.
   bool Scaled() const { return FPixelsPerInch != 0; }
   void SetScaled(bool Value);
   Integer PixelsPerInch() const;
@@ -183,7 +188,7 @@ public:
   TPrintScale PrintScale() const { return FPrintScale; }
   void SetPrintScale(TPrintScale Value) { FPrintScale = Value; }
   bool OldCreateOrder() const { return FOldCreateOrder; }
-  void SetOldCreateOrder(bool Value) { FOldCreateOrder = Value; }
+  void SetOldCreateOrder(bool Value);
   // While reading a stored layout the client size is kept and applied once the layout is scaled.
   void SetClientWidth(Integer Value);
   void SetClientHeight(Integer Value);
@@ -268,6 +273,13 @@ protected:
   bool IsClientSizeStored() const { return !IsFormSizeStored(); }
   bool IsFormSizeStored() const;
   bool IsIconStored() const;
+  // What designers of other versions store differently, kept as the layout read had it: later ones leave
+  // OldCreateOrder and PixelsPerInch out, and store the client size where AutoScroll's default changed.
+  bool IsOldCreateOrderStored() const { return FWritesOldCreateOrder; }
+  bool IsAutoScrollStored() const { return !FAutoScrollByLayout; }
+  // AutoScroll as the layout read gives it: a layout that stores the client size and not AutoScroll is of a
+  // designer whose forms do not scroll by default.
+  void SetAutoScroll(bool Value);
 
 private:
   friend class TApplication;
@@ -283,6 +295,8 @@ private:
   void UpdateWindowState();
   void IconChanged(TObject* Sender);
   Integer TextHeight();
+  // Gives the form the client size its layout stored.
+  void SetClientSizeRead();
   // The position a poScreenCenter (...) form takes when shown.
   void PlaceForShowing();
 
@@ -292,6 +306,8 @@ private:
   void WMSize(TWMSize& Message);
   void WMPaint(TWMPaint& Message);
   void WMQueryEndSession(TWMQueryEndSession& Message);
+  void WMGetMinMaxInfo(TWMGetMinMaxInfo& Message);
+  void WMNCCalcSize(TWMNCCalcSize& Message);
   void CMActivate(TMessage& Message);
   void CMDeactivate(TMessage& Message);
   void CMDialogKey(TWMKey& Message);
@@ -314,6 +330,14 @@ private:
   TModalResult FModalResult = mrNone;
   Integer FPixelsPerInch;
   Integer FTextHeight = 0;
+  Integer FBorderWidth = 0;
+  Integer FLayoutPixelsPerInch = 0;  // of a layout read unscaled, else 0
+  Integer FLayoutTextHeight = 0;
+  bool FWritesOldCreateOrder = true;
+  bool FWritesPixelsPerInch = true;
+  enum class TSizeStored { ByRule, Client, Form } FSizeStored = TSizeStored::ByRule;
+  bool FAutoScrollRead = false;
+  bool FAutoScrollByLayout = false;
   Integer FClientWidth = 0;   // read from the layout, applied in ReadState
   Integer FClientHeight = 0;
   Integer FFocusCount = 0;    // changes with every focus change, so a handler that moved the focus is seen

@@ -2,6 +2,7 @@
 // Forward declarations of the Controls and Forms units, for headers that only pass these types around.
 
 class TControl;
+class TSizeConstraints;
 class TWinControl;
 class TGraphicControl;
 class TCustomControl;

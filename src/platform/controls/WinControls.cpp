@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/Controls.h"
+#include "platform/classes/Filer.h"
 #include "platform/controls/ControlsDetail.h"
 #include "platform/win/WinUtils.h"
 
@@ -613,6 +614,7 @@ void TWinControl::CMParentCtl3DChanged(TMessage& Message)
 
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
 {
+  if (!ComponentState().Contains(csLoading)) Constraints()->Constrain(AWidth, AHeight);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   if (FHandle && !IsIconic(FHandle)) {
     SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -629,6 +631,7 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
       SetWindowPlacement(FHandle, &Placement);
     }
   }
+  BoundsChanged();
   RequestAlign();
 }
 
@@ -774,8 +777,51 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect)
       while (J < AlignList.size() && !InsertBefore(Control, AlignList[J], AAlign)) ++J;
       AlignList.insert(AlignList.begin() + std::ptrdiff_t(J), Control);
     }
-    for (TControl* Control : AlignList) DoPosition(Control, AAlign);
+    for (TControl* Control : AlignList) {
+      Control->FControlState.Include(csAligning);
+      try {
+        DoPosition(Control, AAlign);
+      } catch (...) {
+        Control->FControlState.Exclude(csAligning);
+        throw;
+      }
+      Control->FControlState.Exclude(csAligning);
+    }
   }
+  // The anchored controls keep their distances to the edges of the whole client area.
+  TRect Client = ClientRect();
+  for (Integer I = 0; I < ControlCount(); ++I) Controls(I)->AnchorTo({Client.Right, Client.Bottom});
+}
+
+void TWinControl::DefineProperties(TFiler* Filer)
+{
+  TControl::DefineProperties(Filer);
+  bool Anchored = false;
+  for (Integer I = 0; I < ControlCount() && !Anchored; ++I) Anchored = Controls(I)->IsAnchored();
+  auto* Ancestor = dynamic_cast<TWinControl*>(Filer->Ancestor());
+  TPoint Size = FDesignSize;
+  if (HandleAllocated()) {
+    TRect Client = ClientRect();
+    Size = {Client.Right, Client.Bottom};
+  }
+  Filer->DefineProperty(
+      "DesignSize",
+      [this](TReader& Reader) {
+        Reader.ReadListBegin();
+        Integer X = Reader.ReadInteger();
+        Integer Y = Reader.ReadInteger();
+        Reader.ReadListEnd();
+        FDesignSize = {X, Y};
+        FDesignSizeRead = true;
+      },
+      [Size](TWriter& Writer) {
+        Writer.WriteListBegin();
+        Writer.WriteInteger(Size.X);
+        Writer.WriteInteger(Size.Y);
+        Writer.WriteListEnd();
+      },
+      FDesignSizeRead && Anchored &&
+          (!Ancestor || Ancestor->FDesignSize.X != Size.X || Ancestor->FDesignSize.Y != Size.Y));
 }
 
 void TWinControl::ScaleBy(Integer M, Integer D)
@@ -796,6 +842,8 @@ void TWinControl::ChangeScale(Integer M, Integer D)
 {
   DisableAlign();
   try {
+    // The anchored controls' rules are measured against the design size at the new scale.
+    if (M != D) FDesignSize = {MulDiv(FDesignSize.X, M, D), MulDiv(FDesignSize.Y, M, D)};
     ScaleControls(M, D);
     TControl::ChangeScale(M, D);
   } catch (...) {

@@ -235,6 +235,15 @@ void TIcon::LoadFromStream(TStream& Stream)
   Changed(this);
 }
 
+void TIcon::ReadData(TStream& Stream)
+{
+  LoadFromStream(Stream);
+  const Int64 Rest = Stream.Size() - Stream.Position();
+  if (Rest <= 0 || Rest > MaxIconFileBytes) return;
+  FData.resize(FData.size() + size_t(Rest));
+  Stream.ReadBuffer(FData.data() + (FData.size() - size_t(Rest)), Integer(Rest));
+}
+
 // The file read, or for an icon given as a handle a file of its one image: 32-bit colour (1-bit for a
 // monochrome icon) and the mask.
 std::vector<Byte> TIcon::FileBytes() const

@@ -46,6 +46,8 @@ public:
 
 protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  // The stored icon is kept whole, bytes past its last image too, and written back as it was.
+  void ReadData(TStream& Stream) override;
 
 private:
   // Where the chosen image lies in the file.

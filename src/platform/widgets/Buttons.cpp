@@ -6,6 +6,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/win/WinUtils.h"
+#include "platform/widgets/Menus.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void TButtonGlyph::SetNumGlyphs(Integer Value)
 void TButtonGlyph::GlyphChanged(TObject*)
 {
   FGreyed.reset();
+  FDrawn.reset();
   OnChange(this);
 }
 
@@ -99,14 +101,18 @@ void TButtonGlyph::DrawImage(TCanvas* Canvas, const TPoint& Pos, TButtonState St
   if (Size.cx <= 0 || Size.cy <= 0) return;
   Integer Index = Integer(State);
   if (State == bsExclusive && FNumGlyphs < 4) Index = FNumGlyphs >= 3 ? 2 : 0;  // stuck down shows "down"
-  TBitmap* Source = FOriginal.get();
+  if (!FDrawn) {
+    FDrawn = std::make_unique<TBitmap>();
+    FDrawn->Assign(FOriginal.get());
+  }
+  TBitmap* Source = FDrawn.get();
   TColor Transparent = TColor(FOriginal->TransparentColor() & 0xFFFFFF);
   if (Index >= FNumGlyphs) {
     Index = 0;
     if (State == bsDisabled) {
       if (!FGreyed) {
         FGreyed = NewImage(Size.cx + 1, Size.cy + 1);
-        DrawGreyedImage(FGreyed->Canvas(), TPoint{0, 0}, FOriginal.get(), TRect(0, 0, Size.cx, Size.cy), Transparent);
+        DrawGreyedImage(FGreyed->Canvas(), TPoint{0, 0}, FDrawn.get(), TRect(0, 0, Size.cx, Size.cy), Transparent);
       }
       Source = FGreyed.get();
       Transparent = KeyColor;
@@ -198,6 +204,10 @@ TRect TButtonGlyph::Draw(TCanvas* Canvas, const TRect& Client, const TPoint& Off
 CORVANE_PUBLISHED(TSpeedButton, C)
 {
   C.Property("AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).Default(false);
+  C.Property("Anchors", &TSpeedButton::Anchors, &TSpeedButton::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TSpeedButton::IsAnchorsStored);
+  C.Property("Constraints", &TSpeedButton::Constraints, &TSpeedButton::SetConstraints);
   C.Property("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0);
   C.Property("Down", &TSpeedButton::Down, &TSpeedButton::SetDown).Default(false);
   C.Property<Named::TCaption>("Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption);
@@ -210,6 +220,7 @@ CORVANE_PUBLISHED(TSpeedButton, C)
   C.Property<Named::TNumGlyphs>("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(1);
   C.Property("ParentFont", &TSpeedButton::ParentFont, &TSpeedButton::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TSpeedButton::ParentShowHint, &TSpeedButton::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TSpeedButton::PopupMenu, &TSpeedButton::SetPopupMenu<TPopupMenu>);
   C.Property("ShowHint", &TSpeedButton::ShowHint, &TSpeedButton::SetShowHint).Stored(&TSpeedButton::IsShowHintStored);
   C.Property("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(4);
   C.Property("Visible", &TSpeedButton::Visible, &TSpeedButton::SetVisible).Default(true);

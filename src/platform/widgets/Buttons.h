@@ -52,6 +52,9 @@ private:
 
   std::unique_ptr<TBitmap> FOriginal;
   std::unique_ptr<TBitmap> FGreyed;  // the first image greyed, made when first needed
+  // A copy of the glyph to draw from: drawing through a canvas counts as changing a bitmap, and the glyph
+  // keeps the image it was given (written back as it was read).
+  std::unique_ptr<TBitmap> FDrawn;
   Integer FNumGlyphs = 1;
 };
 

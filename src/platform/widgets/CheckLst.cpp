@@ -5,6 +5,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysConst.h"
+#include "platform/widgets/Menus.h"
 
 namespace {
 constexpr Integer CheckSize = 13;          // the box
@@ -21,11 +22,15 @@ CORVANE_PUBLISHED(TCheckListBox, C)
   C.Property("OnClickCheck", &TCheckListBox::FOnClickCheck, &TCheckListBox::FOnClickCheck);
   C.Property("Align", &TCheckListBox::Align, &TCheckListBox::SetAlign).Default(alNone);
   C.Property("AllowGrayed", &TCheckListBox::AllowGrayed, &TCheckListBox::SetAllowGrayed).Default(false);
+  C.Property("Anchors", &TCheckListBox::Anchors, &TCheckListBox::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TCheckListBox::IsAnchorsStored);
   C.Property("BorderStyle", &TCheckListBox::BorderStyle, &TCheckListBox::SetBorderStyle).Default(bsSingle);
   C.Property<Named::TColor>("Color", &TCheckListBox::Color, &TCheckListBox::SetColor)
       .Stored(&TCheckListBox::IsColorStored)
       .Default(clWindow);
   C.Property("Columns", &TCheckListBox::Columns, &TCheckListBox::SetColumns).Default(0);
+  C.Property("Constraints", &TCheckListBox::Constraints, &TCheckListBox::SetConstraints);
   C.Property("Ctl3D", &TCheckListBox::Ctl3D, &TCheckListBox::SetCtl3D).Stored(&TCheckListBox::IsCtl3DStored);
   C.Property<Named::TCursor>("DragCursor", &TCheckListBox::DragCursor, &TCheckListBox::SetDragCursor)
       .Default(crDrag);
@@ -39,6 +44,7 @@ CORVANE_PUBLISHED(TCheckListBox, C)
   C.Property("ParentCtl3D", &TCheckListBox::ParentCtl3D, &TCheckListBox::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TCheckListBox::ParentFont, &TCheckListBox::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TCheckListBox::ParentShowHint, &TCheckListBox::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TCheckListBox::PopupMenu, &TCheckListBox::SetPopupMenu<TPopupMenu>);
   C.Property("ShowHint", &TCheckListBox::ShowHint, &TCheckListBox::SetShowHint)
       .Stored(&TCheckListBox::IsShowHintStored);
   C.Property("Sorted", &TCheckListBox::Sorted, &TCheckListBox::SetSorted).Default(false);
@@ -84,7 +90,7 @@ void TCheckListBox::CreateWnd()
   if (Style() == lbStandard) {
     // The standard style sizes its items by the font, and never below the box.
     Canvas()->Font()->Assign(Font());
-    Integer Height = std::max(Canvas()->TextHeight("Wg"), CheckSize + 1);
+    Integer Height = std::max(Canvas()->TextHeight("Wg"), CheckSize);
     SendMessageW(FHandle, LB_SETITEMHEIGHT, 0, Height);
   }
 }

@@ -4,6 +4,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/win/WinUtils.h"
 #include "platform/widgets/ComCtrlsDetail.h"
+#include "platform/widgets/Menus.h"
 
 namespace {
 // The text a status bar part or header item shows for an alignment: the common controls centre what
@@ -124,8 +125,12 @@ void TStatusPanels::Update(TCollectionItem* Item)
 CORVANE_PUBLISHED(TStatusBar, C)
 {
   C.Property("Align", &TStatusBar::Align, &TStatusBar::SetAlign).Default(alBottom);
+  C.Property("Anchors", &TStatusBar::Anchors, &TStatusBar::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TStatusBar::IsAnchorsStored);
   C.Property("AutoHint", &TStatusBar::AutoHint, &TStatusBar::SetAutoHint).Default(false);
   C.Property<Named::TColor>("Color", &TStatusBar::Color, &TStatusBar::SetColor).Default(clBtnFace).Stored(&TStatusBar::IsColorStored);
+  C.Property("Constraints", &TStatusBar::Constraints, &TStatusBar::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &TStatusBar::DragCursor, &TStatusBar::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TStatusBar::DragMode, &TStatusBar::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TStatusBar::Enabled, &TStatusBar::SetEnabled).Default(true);
@@ -134,6 +139,7 @@ CORVANE_PUBLISHED(TStatusBar, C)
   C.Property("ParentColor", &TStatusBar::ParentColor, &TStatusBar::SetParentColor).Default(false);
   C.Property("ParentFont", &TStatusBar::ParentFont, &TStatusBar::SetParentFont).Default(false);
   C.Property("ParentShowHint", &TStatusBar::ParentShowHint, &TStatusBar::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TStatusBar::PopupMenu, &TStatusBar::SetPopupMenu<TPopupMenu>);
   C.Property("ShowHint", &TStatusBar::ShowHint, &TStatusBar::SetShowHint).Stored(&TStatusBar::IsShowHintStored);
   C.Property("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel);
   C.Property("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText);
@@ -420,6 +426,10 @@ void THeaderSections::Update(TCollectionItem* Item)
 CORVANE_PUBLISHED(THeaderControl, C)
 {
   C.Property("Align", &THeaderControl::Align, &THeaderControl::SetAlign).Default(alTop);
+  C.Property("Anchors", &THeaderControl::Anchors, &THeaderControl::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&THeaderControl::IsAnchorsStored);
+  C.Property("Constraints", &THeaderControl::Constraints, &THeaderControl::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &THeaderControl::DragCursor, &THeaderControl::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &THeaderControl::DragMode, &THeaderControl::SetDragMode).Default(dmManual);
   C.Property("Enabled", &THeaderControl::Enabled, &THeaderControl::SetEnabled).Default(true);
@@ -430,6 +440,7 @@ CORVANE_PUBLISHED(THeaderControl, C)
   C.Property("Style", &THeaderControl::Style, &THeaderControl::SetStyle).Default(hsButtons);
   C.Property("ParentFont", &THeaderControl::ParentFont, &THeaderControl::SetParentFont).Default(true);
   C.Property("ParentShowHint", &THeaderControl::ParentShowHint, &THeaderControl::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &THeaderControl::PopupMenu, &THeaderControl::SetPopupMenu<TPopupMenu>);
   C.Property("Visible", &THeaderControl::Visible, &THeaderControl::SetVisible).Default(true);
   C.Property("OnDragDrop", &THeaderControl::FOnDragDrop, &THeaderControl::FOnDragDrop);
   C.Property("OnDragOver", &THeaderControl::FOnDragOver, &THeaderControl::FOnDragOver);

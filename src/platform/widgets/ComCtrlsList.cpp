@@ -11,6 +11,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
+#include "platform/widgets/Menus.h"
 
 using namespace ComCtrlsConst;
 
@@ -505,6 +506,9 @@ CORVANE_PUBLISHED(TCustomListView, C)
 CORVANE_PUBLISHED(TListView, C)
 {
   C.Property("Align", &TListView::Align, &TListView::SetAlign).Default(alNone);
+  C.Property("Anchors", &TListView::Anchors, &TListView::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TListView::IsAnchorsStored);
   C.Property<Named::TBorderStyle>("BorderStyle", &TListView::BorderStyle, &TListView::SetBorderStyle)
       .Default(bsSingle);
   C.Property<Named::TColor>("Color", &TListView::Color, &TListView::SetColor)
@@ -512,6 +516,7 @@ CORVANE_PUBLISHED(TListView, C)
       .Stored(&TListView::IsColorStored);
   C.Property("Columns", &TListView::Columns, &TListView::SetColumns);
   C.Property("ColumnClick", &TListView::ColumnClick, &TListView::SetColumnClick).Default(true);
+  C.Property("Constraints", &TListView::Constraints, &TListView::SetConstraints);
   C.Property("Ctl3D", &TListView::Ctl3D, &TListView::SetCtl3D).Stored(&TListView::IsCtl3DStored);
   C.Property<Named::TCursor>("DragCursor", &TListView::DragCursor, &TListView::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TListView::DragMode, &TListView::SetDragMode).Default(dmManual);
@@ -529,6 +534,7 @@ CORVANE_PUBLISHED(TListView, C)
   C.Property("ParentCtl3D", &TListView::ParentCtl3D, &TListView::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TListView::ParentFont, &TListView::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TListView::ParentShowHint, &TListView::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TListView::PopupMenu, &TListView::SetPopupMenu<TPopupMenu>);
   C.Property("ShowColumnHeaders", &TListView::ShowColumnHeaders, &TListView::SetShowColumnHeaders).Default(true);
   C.Property("ShowHint", &TListView::ShowHint, &TListView::SetShowHint).Stored(&TListView::IsShowHintStored);
   C.Property("SmallImages", &TListView::SmallImages, &TListView::SetSmallImages);

@@ -9,6 +9,7 @@
 #include "platform/rtl/SysConst.h"
 #include "platform/win/WinUtils.h"
 #include "platform/widgets/ComCtrlsDetail.h"
+#include "platform/widgets/Menus.h"
 
 // ---------------------------------------------------------------------------------------------------
 // TCustomTabControl
@@ -236,6 +237,10 @@ void TCustomTabControl::CMFontChanged(TMessage& Message)
 CORVANE_PUBLISHED(TTabControl, C)
 {
   C.Property("Align", &TTabControl::Align, &TTabControl::SetAlign).Default(alNone);
+  C.Property("Anchors", &TTabControl::Anchors, &TTabControl::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TTabControl::IsAnchorsStored);
+  C.Property("Constraints", &TTabControl::Constraints, &TTabControl::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &TTabControl::DragCursor, &TTabControl::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TTabControl::DragMode, &TTabControl::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TTabControl::Enabled, &TTabControl::SetEnabled).Default(true);
@@ -244,6 +249,7 @@ CORVANE_PUBLISHED(TTabControl, C)
   C.Property("MultiLine", &TTabControl::MultiLine, &TTabControl::SetMultiLine).Default(false);
   C.Property("ParentFont", &TTabControl::ParentFont, &TTabControl::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TTabControl::ParentShowHint, &TTabControl::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TTabControl::PopupMenu, &TTabControl::SetPopupMenu<TPopupMenu>);
   C.Property("RaggedRight", &TTabControl::RaggedRight, &TTabControl::SetRaggedRight).Default(false);
   C.Property("ScrollOpposite", &TTabControl::ScrollOpposite, &TTabControl::SetScrollOpposite).Default(false);
   C.Property("ShowHint", &TTabControl::ShowHint, &TTabControl::SetShowHint).Stored(&TTabControl::IsShowHintStored);
@@ -391,6 +397,10 @@ CORVANE_PUBLISHED(TPageControl, C)
 {
   C.Property("ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
   C.Property("Align", &TPageControl::Align, &TPageControl::SetAlign).Default(alNone);
+  C.Property("Anchors", &TPageControl::Anchors, &TPageControl::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TPageControl::IsAnchorsStored);
+  C.Property("Constraints", &TPageControl::Constraints, &TPageControl::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &TPageControl::DragCursor, &TPageControl::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TPageControl::DragMode, &TPageControl::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TPageControl::Enabled, &TPageControl::SetEnabled).Default(true);
@@ -399,6 +409,7 @@ CORVANE_PUBLISHED(TPageControl, C)
   C.Property("MultiLine", &TPageControl::MultiLine, &TPageControl::SetMultiLine).Default(false);
   C.Property("ParentFont", &TPageControl::ParentFont, &TPageControl::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TPageControl::ParentShowHint, &TPageControl::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TPageControl::PopupMenu, &TPageControl::SetPopupMenu<TPopupMenu>);
   C.Property("RaggedRight", &TPageControl::RaggedRight, &TPageControl::SetRaggedRight).Default(false);
   C.Property("ScrollOpposite", &TPageControl::ScrollOpposite, &TPageControl::SetScrollOpposite).Default(false);
   C.Property("ShowHint", &TPageControl::ShowHint, &TPageControl::SetShowHint).Stored(&TPageControl::IsShowHintStored);

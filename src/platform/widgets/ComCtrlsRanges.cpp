@@ -5,6 +5,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/widgets/ComCtrlsDetail.h"
+#include "platform/widgets/Menus.h"
 
 namespace {
 // The class library's message for a range whose Min passes its Max.
@@ -20,6 +21,10 @@ namespace {
 CORVANE_PUBLISHED(TProgressBar, C)
 {
   C.Property("Align", &TProgressBar::Align, &TProgressBar::SetAlign).Default(alNone);
+  C.Property("Anchors", &TProgressBar::Anchors, &TProgressBar::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TProgressBar::IsAnchorsStored);
+  C.Property("Constraints", &TProgressBar::Constraints, &TProgressBar::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &TProgressBar::DragCursor, &TProgressBar::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TProgressBar::DragMode, &TProgressBar::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TProgressBar::Enabled, &TProgressBar::SetEnabled).Default(true);
@@ -27,6 +32,7 @@ CORVANE_PUBLISHED(TProgressBar, C)
   C.Property("Max", &TProgressBar::Max, &TProgressBar::SetMax).Default(100);
   C.Property("Orientation", &TProgressBar::Orientation, &TProgressBar::SetOrientation).Default(pbHorizontal);
   C.Property("ParentShowHint", &TProgressBar::ParentShowHint, &TProgressBar::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TProgressBar::PopupMenu, &TProgressBar::SetPopupMenu<TPopupMenu>);
   C.Property("Position", &TProgressBar::Position, &TProgressBar::SetPosition).Default(0);
   C.Property("Smooth", &TProgressBar::Smooth, &TProgressBar::SetSmooth).Default(false);
   C.Property("Step", &TProgressBar::Step, &TProgressBar::SetStep).Default(10);
@@ -122,6 +128,10 @@ void TProgressBar::SetOrientation(TProgressBarOrientation Value)
 CORVANE_PUBLISHED(TTrackBar, C)
 {
   C.Property("Align", &TTrackBar::Align, &TTrackBar::SetAlign).Default(alNone);
+  C.Property("Anchors", &TTrackBar::Anchors, &TTrackBar::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TTrackBar::IsAnchorsStored);
+  C.Property("Constraints", &TTrackBar::Constraints, &TTrackBar::SetConstraints);
   C.Property("Ctl3D", &TTrackBar::Ctl3D, &TTrackBar::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TTrackBar::DragCursor, &TTrackBar::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TTrackBar::DragMode, &TTrackBar::SetDragMode).Default(dmManual);
@@ -132,6 +142,7 @@ CORVANE_PUBLISHED(TTrackBar, C)
   C.Property("Orientation", &TTrackBar::Orientation, &TTrackBar::SetOrientation).Default(trHorizontal);
   C.Property("ParentCtl3D", &TTrackBar::ParentCtl3D, &TTrackBar::SetParentCtl3D).Default(true);
   C.Property("ParentShowHint", &TTrackBar::ParentShowHint, &TTrackBar::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TTrackBar::PopupMenu, &TTrackBar::SetPopupMenu<TPopupMenu>);
   C.Property("PageSize", &TTrackBar::PageSize, &TTrackBar::SetPageSize).Default(2);
   C.Property("Frequency", &TTrackBar::Frequency, &TTrackBar::SetFrequency).Default(1);
   C.Property("Position", &TTrackBar::Position, &TTrackBar::SetPosition).Default(0);
@@ -339,14 +350,19 @@ CORVANE_PUBLISHED(TCustomUpDown, C)
 CORVANE_PUBLISHED(TUpDown, C)
 {
   C.Property("AlignButton", &TUpDown::AlignButton, &TUpDown::SetAlignButton).Default(udRight);
+  C.Property("Anchors", &TUpDown::Anchors, &TUpDown::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TUpDown::IsAnchorsStored);
   C.Property("Associate", &TUpDown::Associate, &TUpDown::SetAssociate);
   C.Property("ArrowKeys", &TUpDown::ArrowKeys, &TUpDown::SetArrowKeys).Default(true);
+  C.Property("Constraints", &TUpDown::Constraints, &TUpDown::SetConstraints);
   C.Property("Enabled", &TUpDown::Enabled, &TUpDown::SetEnabled).Default(true);
   C.Property("Min", &TUpDown::Min, &TUpDown::SetMin).Default(SmallInt(0));
   C.Property("Max", &TUpDown::Max, &TUpDown::SetMax).Default(SmallInt(100));
   C.Property("Increment", &TUpDown::Increment, &TUpDown::SetIncrement).Default(1);
   C.Property("Orientation", &TUpDown::Orientation, &TUpDown::SetOrientation).Default(udVertical);
   C.Property("ParentShowHint", &TUpDown::ParentShowHint, &TUpDown::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TUpDown::PopupMenu, &TUpDown::SetPopupMenu<TPopupMenu>);
   C.Property("Position", &TUpDown::Position, &TUpDown::SetPosition).Default(SmallInt(0));
   C.Property("ShowHint", &TUpDown::ShowHint, &TUpDown::SetShowHint).Stored(&TUpDown::IsShowHintStored);
   C.Property<Named::TTabOrder>("TabOrder", &TUpDown::TabOrder, &TUpDown::SetTabOrder).Default(-1);

@@ -8,6 +8,7 @@
 #include "platform/rtl/SysConst.h"
 #include "platform/win/WinUtils.h"
 #include "platform/widgets/ComCtrlsDetail.h"
+#include "platform/widgets/Menus.h"
 
 namespace {
 // The common control's command id of a button: its place among the buttons, offset so that no id is 0.
@@ -212,12 +213,16 @@ void TToolButton::CMEnabledChanged(TMessage& Message)
 CORVANE_PUBLISHED(TToolBar, C)
 {
   C.Property("Align", &TToolBar::Align, &TToolBar::SetAlign).Default(alTop);
+  C.Property("Anchors", &TToolBar::Anchors, &TToolBar::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TToolBar::IsAnchorsStored);
   C.Property("AutoSize", &TToolBar::AutoSize, &TToolBar::SetAutoSize).Default(false);
   C.Property("BorderWidth", &TToolBar::BorderWidth, &TToolBar::SetBorderWidth).Default(0);
   C.Property("ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight).Default(22);
   C.Property("ButtonWidth", &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth).Default(23);
   C.Property<Named::TCaption>("Caption", &TToolBar::Caption, &TToolBar::SetCaption);
   C.Property<Named::TColor>("Color", &TToolBar::Color, &TToolBar::SetColor).Default(clBtnFace).Stored(&TToolBar::IsColorStored);
+  C.Property("Constraints", &TToolBar::Constraints, &TToolBar::SetConstraints);
   C.Property("Ctl3D", &TToolBar::Ctl3D, &TToolBar::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TToolBar::DragCursor, &TToolBar::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TToolBar::DragMode, &TToolBar::SetDragMode).Default(dmManual);
@@ -227,12 +232,14 @@ CORVANE_PUBLISHED(TToolBar, C)
   C.Property("Enabled", &TToolBar::Enabled, &TToolBar::SetEnabled).Default(true);
   C.Property("Flat", &TToolBar::Flat, &TToolBar::SetFlat).Default(false);
   C.Property("Font", &TToolBar::Font, &TToolBar::SetFont).Stored(&TToolBar::IsFontStored);
+  C.Property("Images", &TToolBar::Images, &TToolBar::SetImages);
   C.Property("Indent", &TToolBar::Indent, &TToolBar::SetIndent).Default(0);
   C.Property("List", &TToolBar::List, &TToolBar::SetList).Default(false);
   C.Property("ParentColor", &TToolBar::ParentColor, &TToolBar::SetParentColor).Default(true);
   C.Property("ParentCtl3D", &TToolBar::ParentCtl3D, &TToolBar::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TToolBar::ParentFont, &TToolBar::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TToolBar::ParentShowHint, &TToolBar::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TToolBar::PopupMenu, &TToolBar::SetPopupMenu<TPopupMenu>);
   C.Property("ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions).Default(false);
   C.Property("ShowHint", &TToolBar::ShowHint, &TToolBar::SetShowHint).Stored(&TToolBar::IsShowHintStored);
   C.Property<Named::TTabOrder>("TabOrder", &TToolBar::TabOrder, &TToolBar::SetTabOrder).Default(-1);
@@ -259,10 +266,15 @@ TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner)
   FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csDoubleClicks};
   SetBounds(0, 0, 150, 29);
   SetAlign(alTop);
+  // The bar's own colour until it takes its parent's.
+  SetColor(clBtnFace);
+  SetParentColor(true);
+  FImageChangeLink.OnChange = Bind<&TToolBar::ImageListChange>(this);
 }
 
 TToolBar::~TToolBar()
 {
+  if (FImages) FImages->UnRegisterChanges(&FImageChangeLink);
   for (TToolButton* Button : FButtons) Button->FToolBar = nullptr;
   FButtons.clear();
 }
@@ -290,7 +302,39 @@ void TToolBar::CreateWnd()
   TWinControl::CreateWnd();
   SendMessageW(FHandle, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(FHandle, TB_SETINDENT, WPARAM(FIndent), 0);
+  UpdateImages();
   RecreateButtons();
+}
+
+void TToolBar::SetImages(TCustomImageList* Value)
+{
+  if (Value == FImages) return;
+  if (FImages) FImages->UnRegisterChanges(&FImageChangeLink);
+  FImages = Value;
+  if (FImages) {
+    FImages->RegisterChanges(&FImageChangeLink);
+    FImages->FreeNotification(this);
+  }
+  UpdateImages();
+  RecreateButtons();
+}
+
+void TToolBar::UpdateImages()
+{
+  if (!FHandle) return;
+  SendMessageW(FHandle, TB_SETIMAGELIST, 0, LPARAM(FImages ? FImages->Handle() : nullptr));
+}
+
+void TToolBar::ImageListChange(TObject*)
+{
+  UpdateImages();
+  if (FHandle) InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+void TToolBar::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) SetImages(nullptr);
 }
 
 void TToolBar::Loaded()

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/controls/Controls.h"
+#include "platform/widgets/ImgList.h"
 #include "platform/widgets/StdCtrls.h"
 
 class TToolBar;
@@ -121,6 +122,9 @@ public:
   void SetWrapable(bool Value);
   Integer BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(Integer Value);
+  // The images of the buttons (their ImageIndex): a reference, cleared when the list goes.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
 
   using TControl::Caption;
   using TControl::SetCaption;
@@ -135,6 +139,7 @@ protected:
   void WndProc(TMessage& Message) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   friend class TToolButton;
@@ -149,8 +154,12 @@ private:
   void CNCommand(TWMCommand& Message);
   void WMNCCalcSize(TWMNCCalcSize& Message);
   void WMNCPaint(TMessage& Message);
+  void ImageListChange(TObject* Sender);
+  void UpdateImages();
 
   std::vector<TToolButton*> FButtons;
+  TChangeLink FImageChangeLink;
+  TCustomImageList* FImages = nullptr;
   Integer FButtonWidth = 23;
   Integer FButtonHeight = 22;
   Integer FIndent = 0;

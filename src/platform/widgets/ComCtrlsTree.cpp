@@ -11,6 +11,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
+#include "platform/widgets/Menus.h"
 
 using namespace ComCtrlsConst;
 
@@ -698,11 +699,15 @@ CORVANE_PUBLISHED(TCustomTreeView, C)
 CORVANE_PUBLISHED(TTreeView, C)
 {
   C.Property("Align", &TTreeView::Align, &TTreeView::SetAlign).Default(alNone);
+  C.Property("Anchors", &TTreeView::Anchors, &TTreeView::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TTreeView::IsAnchorsStored);
   C.Property<Named::TBorderStyle>("BorderStyle", &TTreeView::BorderStyle, &TTreeView::SetBorderStyle)
       .Default(bsSingle);
   C.Property<Named::TColor>("Color", &TTreeView::Color, &TTreeView::SetColor)
       .Default(clWindow)
       .Stored(&TTreeView::IsColorStored);
+  C.Property("Constraints", &TTreeView::Constraints, &TTreeView::SetConstraints);
   C.Property("Ctl3D", &TTreeView::Ctl3D, &TTreeView::SetCtl3D).Stored(&TTreeView::IsCtl3DStored);
   C.Property<Named::TCursor>("DragCursor", &TTreeView::DragCursor, &TTreeView::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TTreeView::DragMode, &TTreeView::SetDragMode).Default(dmManual);
@@ -716,6 +721,7 @@ CORVANE_PUBLISHED(TTreeView, C)
   C.Property("ParentCtl3D", &TTreeView::ParentCtl3D, &TTreeView::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TTreeView::ParentFont, &TTreeView::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TTreeView::ParentShowHint, &TTreeView::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TTreeView::PopupMenu, &TTreeView::SetPopupMenu<TPopupMenu>);
   C.Property("ReadOnly", &TTreeView::ReadOnly, &TTreeView::SetReadOnly).Default(false);
   C.Property("RightClickSelect", &TTreeView::RightClickSelect, &TTreeView::SetRightClickSelect).Default(false);
   C.Property("RowSelect", &TTreeView::RowSelect, &TTreeView::SetRowSelect).Default(false);

@@ -44,12 +44,16 @@ CORVANE_PUBLISHED(TPanel, C)
 {
   C.Property("Align", &TPanel::Align, &TPanel::SetAlign).Default(alNone);
   C.Property("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(taCenter);
+  C.Property("Anchors", &TPanel::Anchors, &TPanel::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TPanel::IsAnchorsStored);
   C.Property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(bvNone);
   C.Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised);
   C.Property<Named::TBevelWidth>("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(Integer(1));
   C.Property<Named::TBorderWidth>("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth)
       .Default(Integer(0));
   C.Property<Named::TBorderStyle>("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(bsNone);
+  C.Property("Constraints", &TPanel::Constraints, &TPanel::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &TPanel::DragCursor, &TPanel::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TPanel::DragMode, &TPanel::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TPanel::Enabled, &TPanel::SetEnabled).Default(true);
@@ -240,6 +244,10 @@ void TCustomPanel::CMCtl3DChanged(TMessage& Message)
 CORVANE_PUBLISHED(TBevel, C)
 {
   C.Property("Align", &TBevel::Align, &TBevel::SetAlign).Default(alNone);
+  C.Property("Anchors", &TBevel::Anchors, &TBevel::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TBevel::IsAnchorsStored);
+  C.Property("Constraints", &TBevel::Constraints, &TBevel::SetConstraints);
   C.Property("ParentShowHint", &TBevel::ParentShowHint, &TBevel::SetParentShowHint).Default(true);
   C.Property("Shape", &TBevel::Shape, &TBevel::SetShape).Default(bsBox);
   C.Property("ShowHint", &TBevel::ShowHint, &TBevel::SetShowHint).Stored(&TBevel::IsShowHintStored);
@@ -326,7 +334,11 @@ void TBevel::Paint()
 CORVANE_PUBLISHED(TShape, C)
 {
   C.Property("Align", &TShape::Align, &TShape::SetAlign).Default(alNone);
+  C.Property("Anchors", &TShape::Anchors, &TShape::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TShape::IsAnchorsStored);
   C.Property("Brush", &TShape::Brush, &TShape::SetBrush);
+  C.Property("Constraints", &TShape::Constraints, &TShape::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &TShape::DragCursor, &TShape::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TShape::DragMode, &TShape::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TShape::Enabled, &TShape::SetEnabled).Default(true);
@@ -396,8 +408,12 @@ void TShape::Paint()
 CORVANE_PUBLISHED(TImage, C)
 {
   C.Property("Align", &TImage::Align, &TImage::SetAlign).Default(alNone);
+  C.Property("Anchors", &TImage::Anchors, &TImage::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TImage::IsAnchorsStored);
   C.Property("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize).Default(false);
   C.Property("Center", &TImage::Center, &TImage::SetCenter).Default(false);
+  C.Property("Constraints", &TImage::Constraints, &TImage::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &TImage::DragCursor, &TImage::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TImage::DragMode, &TImage::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TImage::Enabled, &TImage::SetEnabled).Default(true);
@@ -522,7 +538,11 @@ void TImage::SetTransparent(bool Value)
 CORVANE_PUBLISHED(TPaintBox, C)
 {
   C.Property("Align", &TPaintBox::Align, &TPaintBox::SetAlign).Default(alNone);
+  C.Property("Anchors", &TPaintBox::Anchors, &TPaintBox::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TPaintBox::IsAnchorsStored);
   C.Property<Named::TColor>("Color", &TPaintBox::Color, &TPaintBox::SetColor).Stored(&TPaintBox::IsColorStored);
+  C.Property("Constraints", &TPaintBox::Constraints, &TPaintBox::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &TPaintBox::DragCursor, &TPaintBox::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TPaintBox::DragMode, &TPaintBox::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TPaintBox::Enabled, &TPaintBox::SetEnabled).Default(true);

@@ -135,7 +135,11 @@ void SetControlText(TControl* Control, const String& Text)
 CORVANE_PUBLISHED(TFileListBox, C)
 {
   C.Property("Align", &TFileListBox::Align, &TFileListBox::SetAlign).Default(alNone);
+  C.Property("Anchors", &TFileListBox::Anchors, &TFileListBox::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TFileListBox::IsAnchorsStored);
   C.Property<Named::TColor>("Color", &TFileListBox::Color, &TFileListBox::SetColor).Stored(&TFileListBox::IsColorStored).Default(clWindow);
+  C.Property("Constraints", &TFileListBox::Constraints, &TFileListBox::SetConstraints);
   C.Property("Ctl3D", &TFileListBox::Ctl3D, &TFileListBox::SetCtl3D).Stored(&TFileListBox::IsCtl3DStored);
   C.Property<Named::TCursor>("DragCursor", &TFileListBox::DragCursor, &TFileListBox::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TFileListBox::DragMode, &TFileListBox::SetDragMode).Default(dmManual);
@@ -381,8 +385,12 @@ void TFileListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)
 CORVANE_PUBLISHED(TDirectoryListBox, C)
 {
   C.Property("Align", &TDirectoryListBox::Align, &TDirectoryListBox::SetAlign).Default(alNone);
+  C.Property("Anchors", &TDirectoryListBox::Anchors, &TDirectoryListBox::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TDirectoryListBox::IsAnchorsStored);
   C.Property<Named::TColor>("Color", &TDirectoryListBox::Color, &TDirectoryListBox::SetColor).Stored(&TDirectoryListBox::IsColorStored).Default(clWindow);
   C.Property("Columns", &TDirectoryListBox::Columns, &TDirectoryListBox::SetColumns).Default(0);
+  C.Property("Constraints", &TDirectoryListBox::Constraints, &TDirectoryListBox::SetConstraints);
   C.Property("Ctl3D", &TDirectoryListBox::Ctl3D, &TDirectoryListBox::SetCtl3D).Stored(&TDirectoryListBox::IsCtl3DStored);
   C.Property("DirLabel", &TDirectoryListBox::DirLabel, &TDirectoryListBox::SetDirLabel);
   C.Property<Named::TCursor>("DragCursor", &TDirectoryListBox::DragCursor, &TDirectoryListBox::SetDragCursor).Default(crDrag);
@@ -600,7 +608,11 @@ void TDirectoryListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState Stat
 
 CORVANE_PUBLISHED(TDriveComboBox, C)
 {
+  C.Property("Anchors", &TDriveComboBox::Anchors, &TDriveComboBox::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TDriveComboBox::IsAnchorsStored);
   C.Property<Named::TColor>("Color", &TDriveComboBox::Color, &TDriveComboBox::SetColor).Stored(&TDriveComboBox::IsColorStored).Default(clWindow);
+  C.Property("Constraints", &TDriveComboBox::Constraints, &TDriveComboBox::SetConstraints);
   C.Property("Ctl3D", &TDriveComboBox::Ctl3D, &TDriveComboBox::SetCtl3D).Stored(&TDriveComboBox::IsCtl3DStored);
   C.Property("DirList", &TDriveComboBox::DirList, &TDriveComboBox::SetDirList);
   C.Property("DragMode", &TDriveComboBox::DragMode, &TDriveComboBox::SetDragMode).Default(dmManual);
@@ -762,7 +774,11 @@ void TDriveComboBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)
 
 CORVANE_PUBLISHED(TFilterComboBox, C)
 {
+  C.Property("Anchors", &TFilterComboBox::Anchors, &TFilterComboBox::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TFilterComboBox::IsAnchorsStored);
   C.Property<Named::TColor>("Color", &TFilterComboBox::Color, &TFilterComboBox::SetColor).Stored(&TFilterComboBox::IsColorStored).Default(clWindow);
+  C.Property("Constraints", &TFilterComboBox::Constraints, &TFilterComboBox::SetConstraints);
   C.Property("Ctl3D", &TFilterComboBox::Ctl3D, &TFilterComboBox::SetCtl3D).Stored(&TFilterComboBox::IsCtl3DStored);
   C.Property("DragMode", &TFilterComboBox::DragMode, &TFilterComboBox::SetDragMode).Default(dmManual);
   C.Property<Named::TCursor>("DragCursor", &TFilterComboBox::DragCursor, &TFilterComboBox::SetDragCursor).Default(crDrag);

@@ -5,6 +5,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/win/WinUtils.h"
+#include "platform/widgets/Menus.h"
 
 namespace {
 using SysConst::SInvalidPropertyValue;
@@ -1650,11 +1651,15 @@ void TCustomGrid::WriteRowHeights(TWriter& Writer)
 CORVANE_PUBLISHED(TDrawGrid, C)
 {
   C.Property("Align", &TDrawGrid::Align, &TDrawGrid::SetAlign).Default(alNone);
+  C.Property("Anchors", &TDrawGrid::Anchors, &TDrawGrid::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TDrawGrid::IsAnchorsStored);
   C.Property<Named::TBorderStyle>("BorderStyle", &TDrawGrid::BorderStyle, &TDrawGrid::SetBorderStyle).Default(bsSingle);
   C.Property<Named::TColor>("Color", &TDrawGrid::Color, &TDrawGrid::SetColor)
       .Default(clWindow)
       .Stored(&TDrawGrid::IsColorStored);
   C.Property("ColCount", &TDrawGrid::ColCount, &TDrawGrid::SetColCount).Default(5);
+  C.Property("Constraints", &TDrawGrid::Constraints, &TDrawGrid::SetConstraints);
   C.Property("Ctl3D", &TDrawGrid::Ctl3D, &TDrawGrid::SetCtl3D).Stored(&TDrawGrid::IsCtl3DStored);
   C.Property("DefaultColWidth", &TDrawGrid::DefaultColWidth, &TDrawGrid::SetDefaultColWidth).Default(64);
   C.Property("DefaultRowHeight", &TDrawGrid::DefaultRowHeight, &TDrawGrid::SetDefaultRowHeight).Default(24);
@@ -1673,6 +1678,7 @@ CORVANE_PUBLISHED(TDrawGrid, C)
   C.Property("ParentCtl3D", &TDrawGrid::ParentCtl3D, &TDrawGrid::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TDrawGrid::ParentFont, &TDrawGrid::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TDrawGrid::ParentShowHint, &TDrawGrid::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TDrawGrid::PopupMenu, &TDrawGrid::SetPopupMenu<TPopupMenu>);
   C.Property("ScrollBars", &TDrawGrid::ScrollBars, &TDrawGrid::SetScrollBars).Default(ssBoth);
   C.Property("ShowHint", &TDrawGrid::ShowHint, &TDrawGrid::SetShowHint).Stored(&TDrawGrid::IsShowHintStored);
   C.Property<Named::TTabOrder>("TabOrder", &TDrawGrid::TabOrder, &TDrawGrid::SetTabOrder).Default(-1);

@@ -89,7 +89,11 @@ CORVANE_PUBLISHED(THeader, C)
 {
   C.Property("Align", &THeader::Align, &THeader::SetAlign).Default(alNone);
   C.Property("AllowResize", &THeader::AllowResize, &THeader::SetAllowResize).Default(true);
+  C.Property("Anchors", &THeader::Anchors, &THeader::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&THeader::IsAnchorsStored);
   C.Property("BorderStyle", &THeader::BorderStyle, &THeader::SetBorderStyle).Default(bsSingle);
+  C.Property("Constraints", &THeader::Constraints, &THeader::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &THeader::DragCursor, &THeader::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &THeader::DragMode, &THeader::SetDragMode).Default(dmManual);
   C.Property("Enabled", &THeader::Enabled, &THeader::SetEnabled).Default(true);

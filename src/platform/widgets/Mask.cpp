@@ -4,6 +4,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
+#include "platform/widgets/Menus.h"
 
 CORVANE_PUBLISHED(TCustomMaskEdit, C)
 {
@@ -275,11 +276,15 @@ void TCustomMaskEdit::WMSetFocus(TMessage& Message)
 
 CORVANE_PUBLISHED(TMaskEdit, C)
 {
+  C.Property("Anchors", &TMaskEdit::Anchors, &TMaskEdit::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TMaskEdit::IsAnchorsStored);
   C.Property("AutoSelect", &TMaskEdit::AutoSelect, &TMaskEdit::SetAutoSelect).Default(true);
   C.Property("AutoSize", &TMaskEdit::AutoSize, &TMaskEdit::SetAutoSize).Default(true);
   C.Property<Named::TBorderStyle>("BorderStyle", &TMaskEdit::BorderStyle, &TMaskEdit::SetBorderStyle).Default(bsSingle);
   C.Property("CharCase", &TMaskEdit::CharCase, &TMaskEdit::SetCharCase).Default(ecNormal);
   C.Property<Named::TColor>("Color", &TMaskEdit::Color, &TMaskEdit::SetColor).Default(clWindow).Stored(&TMaskEdit::IsColorStored);
+  C.Property("Constraints", &TMaskEdit::Constraints, &TMaskEdit::SetConstraints);
   C.Property("Ctl3D", &TMaskEdit::Ctl3D, &TMaskEdit::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TMaskEdit::DragCursor, &TMaskEdit::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TMaskEdit::DragMode, &TMaskEdit::SetDragMode).Default(dmManual);
@@ -292,6 +297,7 @@ CORVANE_PUBLISHED(TMaskEdit, C)
   C.Property("ParentFont", &TMaskEdit::ParentFont, &TMaskEdit::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TMaskEdit::ParentShowHint, &TMaskEdit::SetParentShowHint).Default(true);
   C.Property("PasswordChar", &TMaskEdit::PasswordChar, &TMaskEdit::SetPasswordChar).Default(Char(0));
+  C.Property("PopupMenu", &TMaskEdit::PopupMenu, &TMaskEdit::SetPopupMenu<TPopupMenu>);
   C.Property("ReadOnly", &TMaskEdit::ReadOnly, &TMaskEdit::SetReadOnly).Default(false);
   C.Property("ShowHint", &TMaskEdit::ShowHint, &TMaskEdit::SetShowHint).Stored(&TMaskEdit::IsShowHintStored);
   C.Property<Named::TTabOrder>("TabOrder", &TMaskEdit::TabOrder, &TMaskEdit::SetTabOrder).Default(-1);

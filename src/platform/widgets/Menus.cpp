@@ -638,6 +638,7 @@ void InitializeMenus()
   MenuHooks.ContextPopup = ContextPopup;
   MenuHooks.FormMenuChanged = FormMenuChanged;
   MenuHooks.FormMenuMessage = FormMenuMessage;
+  MenuHooks.PopupMenuOf = [](TComponent* Component) { return dynamic_cast<TPopupMenu*>(Component); };
 }
 
 void FinalizeMenus()

@@ -130,7 +130,11 @@ void TPage::Paint()
 CORVANE_PUBLISHED(TNotebook, C)
 {
   C.Property("Align", &TNotebook::Align, &TNotebook::SetAlign).Default(alNone);
+  C.Property("Anchors", &TNotebook::Anchors, &TNotebook::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TNotebook::IsAnchorsStored);
   C.Property<Named::TColor>("Color", &TNotebook::Color, &TNotebook::SetColor).Stored(&TNotebook::IsColorStored).Default(clBtnFace);
+  C.Property("Constraints", &TNotebook::Constraints, &TNotebook::SetConstraints);
   C.Property("Ctl3D", &TNotebook::Ctl3D, &TNotebook::SetCtl3D).Stored(&TNotebook::IsCtl3DStored);
   C.Property<Named::TCursor>("DragCursor", &TNotebook::DragCursor, &TNotebook::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TNotebook::DragMode, &TNotebook::SetDragMode).Default(dmManual);

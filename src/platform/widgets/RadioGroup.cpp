@@ -5,6 +5,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/widgets/Menus.h"
 
 // One button of a radio group: its clicks become the group's, and its keys go to the group too.
 class TGroupButton : public TRadioButton {
@@ -217,9 +218,13 @@ void TCustomRadioGroup::WMSize(TWMSize& Message)
 CORVANE_PUBLISHED(TRadioGroup, C)
 {
   C.Property("Align", &TRadioGroup::Align, &TRadioGroup::SetAlign).Default(alNone);
+  C.Property("Anchors", &TRadioGroup::Anchors, &TRadioGroup::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TRadioGroup::IsAnchorsStored);
   C.Property<Named::TCaption>("Caption", &TRadioGroup::Caption, &TRadioGroup::SetCaption);
   C.Property<Named::TColor>("Color", &TRadioGroup::Color, &TRadioGroup::SetColor).Stored(&TRadioGroup::IsColorStored);
   C.Property("Columns", &TRadioGroup::Columns, &TRadioGroup::SetColumns).Default(1);
+  C.Property("Constraints", &TRadioGroup::Constraints, &TRadioGroup::SetConstraints);
   C.Property("Ctl3D", &TRadioGroup::Ctl3D, &TRadioGroup::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TRadioGroup::DragCursor, &TRadioGroup::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TRadioGroup::DragMode, &TRadioGroup::SetDragMode).Default(dmManual);
@@ -231,6 +236,7 @@ CORVANE_PUBLISHED(TRadioGroup, C)
   C.Property("ParentCtl3D", &TRadioGroup::ParentCtl3D, &TRadioGroup::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TRadioGroup::ParentFont, &TRadioGroup::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TRadioGroup::ParentShowHint, &TRadioGroup::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TRadioGroup::PopupMenu, &TRadioGroup::SetPopupMenu<TPopupMenu>);
   C.Property("ShowHint", &TRadioGroup::ShowHint, &TRadioGroup::SetShowHint).Stored(&TRadioGroup::IsShowHintStored);
   C.Property<Named::TTabOrder>("TabOrder", &TRadioGroup::TabOrder, &TRadioGroup::SetTabOrder).Default(-1);
   C.Property("TabStop", &TRadioGroup::TabStop, &TRadioGroup::SetTabStop).Default(false);

@@ -7,9 +7,13 @@
 CORVANE_PUBLISHED(TScrollBox, C)
 {
   C.Property("Align", &TScrollBox::Align, &TScrollBox::SetAlign).Default(alNone);
+  C.Property("Anchors", &TScrollBox::Anchors, &TScrollBox::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TScrollBox::IsAnchorsStored);
   C.Property("AutoScroll", &TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll).Default(true);
   C.Property<Named::TBorderStyle>("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle)
       .Default(bsSingle);
+  C.Property("Constraints", &TScrollBox::Constraints, &TScrollBox::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &TScrollBox::DragCursor, &TScrollBox::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TScrollBox::DragMode, &TScrollBox::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TScrollBox::Enabled, &TScrollBox::SetEnabled).Default(true);
@@ -70,4 +74,61 @@ void TScrollBox::CMCtl3DChanged(TMessage& Message)
   InheritedMessage(Message);
 }
 
-void RegisterScrollBoxClasses() { RegisterClass(TScrollBox::StaticClass()); }
+// ---------------------------------------------------------------------------------------------------
+// TFrame
+
+CORVANE_PUBLISHED(TFrame, C)
+{
+  C.Property("Align", &TFrame::Align, &TFrame::SetAlign).Default(alNone);
+  C.Property("Anchors", &TFrame::Anchors, &TFrame::SetAnchors).Default(TAnchors{akLeft, akTop})
+      .Stored(&TFrame::IsAnchorsStored);
+  C.Property("AutoScroll", &TFrame::AutoScroll, &TFrame::SetAutoScroll).Default(true);
+  C.Property("Constraints", &TFrame::Constraints, &TFrame::SetConstraints);
+  C.Property<Named::TCursor>("DragCursor", &TFrame::DragCursor, &TFrame::SetDragCursor).Default(crDrag);
+  C.Property("DragMode", &TFrame::DragMode, &TFrame::SetDragMode).Default(dmManual);
+  C.Property("Enabled", &TFrame::Enabled, &TFrame::SetEnabled).Default(true);
+  C.Property<Named::TColor>("Color", &TFrame::Color, &TFrame::SetColor).Stored(&TFrame::IsColorStored);
+  C.Property("Ctl3D", &TFrame::Ctl3D, &TFrame::SetCtl3D).Stored(&TFrame::IsCtl3DStored);
+  C.Property("Font", &TFrame::Font, &TFrame::SetFont).Stored(&TFrame::IsFontStored);
+  C.Property("ParentColor", &TFrame::ParentColor, &TFrame::SetParentColor).Default(true);
+  C.Property("ParentCtl3D", &TFrame::ParentCtl3D, &TFrame::SetParentCtl3D).Default(true);
+  C.Property("ParentFont", &TFrame::ParentFont, &TFrame::SetParentFont).Default(true);
+  C.Property("ParentShowHint", &TFrame::ParentShowHint, &TFrame::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TFrame::PopupMenu, &TFrame::SetPopupMenu<TPopupMenu>);
+  C.Property("ShowHint", &TFrame::ShowHint, &TFrame::SetShowHint).Stored(&TFrame::IsShowHintStored);
+  C.Property<Named::TTabOrder>("TabOrder", &TFrame::TabOrder, &TFrame::SetTabOrder).Default(-1);
+  C.Property("TabStop", &TFrame::TabStop, &TFrame::SetTabStop).Default(false);
+  C.Property("Visible", &TFrame::Visible, &TFrame::SetVisible).Default(true);
+  C.Property("OnClick", &TFrame::FOnClick, &TFrame::FOnClick);
+  C.Property("OnDblClick", &TFrame::FOnDblClick, &TFrame::FOnDblClick);
+  C.Property("OnDragDrop", &TFrame::FOnDragDrop, &TFrame::FOnDragDrop);
+  C.Property("OnDragOver", &TFrame::FOnDragOver, &TFrame::FOnDragOver);
+  C.Property("OnEndDrag", &TFrame::FOnEndDrag, &TFrame::FOnEndDrag);
+  C.Property("OnEnter", &TFrame::FOnEnter, &TFrame::FOnEnter);
+  C.Property("OnExit", &TFrame::FOnExit, &TFrame::FOnExit);
+  C.Property("OnMouseDown", &TFrame::FOnMouseDown, &TFrame::FOnMouseDown);
+  C.Property("OnMouseMove", &TFrame::FOnMouseMove, &TFrame::FOnMouseMove);
+  C.Property("OnMouseUp", &TFrame::FOnMouseUp, &TFrame::FOnMouseUp);
+  C.Property("OnResize", &TFrame::FOnResize, &TFrame::FOnResize);
+  C.Property("OnStartDrag", &TFrame::FOnStartDrag, &TFrame::FOnStartDrag);
+}
+
+TFrame::TFrame(TComponent* AOwner) : TScrollingWinControl(AOwner)
+{
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  SetBounds(FLeft, FTop, 320, 240);
+}
+
+void TFrame::GetChildren(TGetChildProc Proc, TComponent* Root)
+{
+  TScrollingWinControl::GetChildren(Proc, Root);
+  if (Root != this) return;
+  for (Integer I = 0; I < ComponentCount(); ++I)
+    if (!Components(I)->HasParent()) Proc(Components(I));
+}
+
+void RegisterScrollBoxClasses()
+{
+  RegisterClass(TScrollBox::StaticClass());
+  RegisterClass(TFrame::StaticClass());
+}

@@ -39,5 +39,32 @@ private:
   TFormBorderStyle FBorderStyle = bsSingle;
 };
 
-// Registers TScrollBox for the form reader; calling it again does nothing.
+// A frame: a window control holding controls, designed and stored like a form (its own layout, its
+// components without a parent written as its children) and placed on forms like any control.
+class TFrame : public TScrollingWinControl {
+  CORVANE_CLASS(TFrame, TScrollingWinControl, "Forms")
+public:
+  using CorvaneOwner = TComponent;
+  explicit TFrame(TComponent* AOwner);
+
+  using TScrollingWinControl::AutoScroll;
+  using TScrollingWinControl::SetAutoScroll;
+  using TControl::Color;
+  using TControl::SetColor;
+  using TControl::ParentColor;
+  using TControl::SetParentColor;
+  using TControl::Font;
+  using TControl::SetFont;
+  using TControl::ParentFont;
+  using TControl::SetParentFont;
+  using TControl::PopupMenu;
+  using TControl::SetPopupMenu;
+
+protected:
+  bool IsCtl3DStored() const { return !ParentCtl3D(); }
+  // The controls, then (written as the root) the components it owns that have no parent.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+};
+
+// Registers TScrollBox and TFrame for the form reader; calling it again does nothing.
 void RegisterScrollBoxClasses();

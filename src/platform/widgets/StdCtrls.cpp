@@ -8,6 +8,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
+#include "platform/widgets/Menus.h"
 
 Integer FontLineHeight(TFont* Font)
 {
@@ -202,9 +203,13 @@ CORVANE_PUBLISHED(TLabel, C)
 {
   C.Property("Align", &TLabel::Align, &TLabel::SetAlign).Default(alNone);
   C.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
+  C.Property("Anchors", &TLabel::Anchors, &TLabel::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TLabel::IsAnchorsStored);
   C.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true);
   C.Property<Named::TCaption>("Caption", &TLabel::Caption, &TLabel::SetCaption);
   C.Property<Named::TColor>("Color", &TLabel::Color, &TLabel::SetColor).Stored(&TLabel::IsColorStored);
+  C.Property("Constraints", &TLabel::Constraints, &TLabel::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &TLabel::DragCursor, &TLabel::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TLabel::DragMode, &TLabel::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TLabel::Enabled, &TLabel::SetEnabled).Default(true);
@@ -213,6 +218,7 @@ CORVANE_PUBLISHED(TLabel, C)
   C.Property("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor).Default(true);
   C.Property("ParentFont", &TLabel::ParentFont, &TLabel::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TLabel::ParentShowHint, &TLabel::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TLabel::PopupMenu, &TLabel::SetPopupMenu<TPopupMenu>);
   C.Property("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(true);
   C.Property("ShowHint", &TLabel::ShowHint, &TLabel::SetShowHint).Stored(&TLabel::IsShowHintStored);
   C.Property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(false);
@@ -293,12 +299,12 @@ void TCustomEdit::Loaded()
   AdjustHeight();
 }
 
-// With AutoSize the height is the font's line and the border's margins, as the class library sizes it.
+// With AutoSize a bordered edit's height is the font's line and the border's margins, as the class
+// library sizes it; an edit without a border keeps the height it was given.
 void TCustomEdit::AdjustHeight()
 {
-  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
-  Integer Margin = FBorderStyle == bsNone ? 0 : (Ctl3D() ? 8 : 6);
-  SetHeight(FontLineHeight(Font()) + Margin);
+  if (!FAutoSize || FBorderStyle != bsSingle || ComponentState().Contains(csLoading)) return;
+  SetHeight(FontLineHeight(Font()) + (Ctl3D() ? 8 : 6));
 }
 
 void TCustomEdit::SetAutoSize(bool Value)
@@ -476,11 +482,15 @@ void TCustomEdit::CMCtl3DChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TEdit, C)
 {
+  C.Property("Anchors", &TEdit::Anchors, &TEdit::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TEdit::IsAnchorsStored);
   C.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(true);
   C.Property("AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize).Default(true);
   C.Property<Named::TBorderStyle>("BorderStyle", &TEdit::BorderStyle, &TEdit::SetBorderStyle).Default(bsSingle);
   C.Property("CharCase", &TEdit::CharCase, &TEdit::SetCharCase).Default(ecNormal);
   C.Property<Named::TColor>("Color", &TEdit::Color, &TEdit::SetColor).Default(clWindow).Stored(&TEdit::IsColorStored);
+  C.Property("Constraints", &TEdit::Constraints, &TEdit::SetConstraints);
   C.Property("Ctl3D", &TEdit::Ctl3D, &TEdit::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TEdit::DragCursor, &TEdit::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TEdit::DragMode, &TEdit::SetDragMode).Default(dmManual);
@@ -494,6 +504,7 @@ CORVANE_PUBLISHED(TEdit, C)
   C.Property("ParentFont", &TEdit::ParentFont, &TEdit::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TEdit::ParentShowHint, &TEdit::SetParentShowHint).Default(true);
   C.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default(Char(0));
+  C.Property("PopupMenu", &TEdit::PopupMenu, &TEdit::SetPopupMenu<TPopupMenu>);
   C.Property("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly).Default(false);
   C.Property("ShowHint", &TEdit::ShowHint, &TEdit::SetShowHint).Stored(&TEdit::IsShowHintStored);
   C.Property<Named::TTabOrder>("TabOrder", &TEdit::TabOrder, &TEdit::SetTabOrder).Default(-1);
@@ -693,8 +704,12 @@ CORVANE_PUBLISHED(TMemo, C)
 {
   C.Property("Align", &TMemo::Align, &TMemo::SetAlign).Default(alNone);
   C.Property("Alignment", &TMemo::Alignment, &TMemo::SetAlignment).Default(taLeftJustify);
+  C.Property("Anchors", &TMemo::Anchors, &TMemo::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TMemo::IsAnchorsStored);
   C.Property<Named::TBorderStyle>("BorderStyle", &TMemo::BorderStyle, &TMemo::SetBorderStyle).Default(bsSingle);
   C.Property<Named::TColor>("Color", &TMemo::Color, &TMemo::SetColor).Default(clWindow).Stored(&TMemo::IsColorStored);
+  C.Property("Constraints", &TMemo::Constraints, &TMemo::SetConstraints);
   C.Property("Ctl3D", &TMemo::Ctl3D, &TMemo::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TMemo::DragCursor, &TMemo::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TMemo::DragMode, &TMemo::SetDragMode).Default(dmManual);
@@ -707,6 +722,7 @@ CORVANE_PUBLISHED(TMemo, C)
   C.Property("ParentCtl3D", &TMemo::ParentCtl3D, &TMemo::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TMemo::ParentFont, &TMemo::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TMemo::ParentShowHint, &TMemo::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TMemo::PopupMenu, &TMemo::SetPopupMenu<TPopupMenu>);
   C.Property("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly).Default(false);
   C.Property("ScrollBars", &TMemo::ScrollBars, &TMemo::SetScrollBars).Default(ssNone);
   C.Property("ShowHint", &TMemo::ShowHint, &TMemo::SetShowHint).Stored(&TMemo::IsShowHintStored);
@@ -825,8 +841,12 @@ void TCustomGroupBox::CMFontChanged(TMessage& Message)
 CORVANE_PUBLISHED(TGroupBox, C)
 {
   C.Property("Align", &TGroupBox::Align, &TGroupBox::SetAlign).Default(alNone);
+  C.Property("Anchors", &TGroupBox::Anchors, &TGroupBox::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TGroupBox::IsAnchorsStored);
   C.Property<Named::TCaption>("Caption", &TGroupBox::Caption, &TGroupBox::SetCaption);
   C.Property<Named::TColor>("Color", &TGroupBox::Color, &TGroupBox::SetColor).Stored(&TGroupBox::IsColorStored);
+  C.Property("Constraints", &TGroupBox::Constraints, &TGroupBox::SetConstraints);
   C.Property("Ctl3D", &TGroupBox::Ctl3D, &TGroupBox::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TGroupBox::DragCursor, &TGroupBox::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TGroupBox::DragMode, &TGroupBox::SetDragMode).Default(dmManual);
@@ -836,6 +856,7 @@ CORVANE_PUBLISHED(TGroupBox, C)
   C.Property("ParentCtl3D", &TGroupBox::ParentCtl3D, &TGroupBox::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TGroupBox::ParentFont, &TGroupBox::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TGroupBox::ParentShowHint, &TGroupBox::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TGroupBox::PopupMenu, &TGroupBox::SetPopupMenu<TPopupMenu>);
   C.Property("ShowHint", &TGroupBox::ShowHint, &TGroupBox::SetShowHint).Stored(&TGroupBox::IsShowHintStored);
   C.Property<Named::TTabOrder>("TabOrder", &TGroupBox::TabOrder, &TGroupBox::SetTabOrder).Default(-1);
   C.Property("TabStop", &TGroupBox::TabStop, &TGroupBox::SetTabStop).Default(false);
@@ -859,6 +880,10 @@ CORVANE_PUBLISHED(TGroupBox, C)
 CORVANE_PUBLISHED(TScrollBar, C)
 {
   C.Property("Align", &TScrollBar::Align, &TScrollBar::SetAlign).Default(alNone);
+  C.Property("Anchors", &TScrollBar::Anchors, &TScrollBar::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TScrollBar::IsAnchorsStored);
+  C.Property("Constraints", &TScrollBar::Constraints, &TScrollBar::SetConstraints);
   C.Property("Ctl3D", &TScrollBar::Ctl3D, &TScrollBar::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TScrollBar::DragCursor, &TScrollBar::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TScrollBar::DragMode, &TScrollBar::SetDragMode).Default(dmManual);
@@ -870,6 +895,7 @@ CORVANE_PUBLISHED(TScrollBar, C)
   C.Property("PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize);
   C.Property("ParentCtl3D", &TScrollBar::ParentCtl3D, &TScrollBar::SetParentCtl3D).Default(true);
   C.Property("ParentShowHint", &TScrollBar::ParentShowHint, &TScrollBar::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TScrollBar::PopupMenu, &TScrollBar::SetPopupMenu<TPopupMenu>);
   C.Property("Position", &TScrollBar::Position, &TScrollBar::SetPosition).Default(0);
   C.Property("ShowHint", &TScrollBar::ShowHint, &TScrollBar::SetShowHint).Stored(&TScrollBar::IsShowHintStored);
   C.Property<Named::TScrollBarInc>("SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange).Default(1);
@@ -1122,10 +1148,14 @@ CORVANE_PUBLISHED(TStaticText, C)
 {
   C.Property("Align", &TStaticText::Align, &TStaticText::SetAlign).Default(alNone);
   C.Property("Alignment", &TStaticText::Alignment, &TStaticText::SetAlignment).Default(taLeftJustify);
+  C.Property("Anchors", &TStaticText::Anchors, &TStaticText::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TStaticText::IsAnchorsStored);
   C.Property("AutoSize", &TStaticText::AutoSize, &TStaticText::SetAutoSize).Default(true);
   C.Property("BorderStyle", &TStaticText::BorderStyle, &TStaticText::SetBorderStyle).Default(sbsNone);
   C.Property<Named::TCaption>("Caption", &TStaticText::Caption, &TStaticText::SetCaption);
   C.Property<Named::TColor>("Color", &TStaticText::Color, &TStaticText::SetColor).Stored(&TStaticText::IsColorStored);
+  C.Property("Constraints", &TStaticText::Constraints, &TStaticText::SetConstraints);
   C.Property<Named::TCursor>("DragCursor", &TStaticText::DragCursor, &TStaticText::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TStaticText::DragMode, &TStaticText::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TStaticText::Enabled, &TStaticText::SetEnabled).Default(true);
@@ -1134,6 +1164,7 @@ CORVANE_PUBLISHED(TStaticText, C)
   C.Property("ParentColor", &TStaticText::ParentColor, &TStaticText::SetParentColor).Default(true);
   C.Property("ParentFont", &TStaticText::ParentFont, &TStaticText::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TStaticText::ParentShowHint, &TStaticText::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TStaticText::PopupMenu, &TStaticText::SetPopupMenu<TPopupMenu>);
   C.Property("ShowAccelChar", &TStaticText::ShowAccelChar, &TStaticText::SetShowAccelChar).Default(true);
   C.Property("ShowHint", &TStaticText::ShowHint, &TStaticText::SetShowHint).Stored(&TStaticText::IsShowHintStored);
   C.Property<Named::TTabOrder>("TabOrder", &TStaticText::TabOrder, &TStaticText::SetTabOrder).Default(-1);

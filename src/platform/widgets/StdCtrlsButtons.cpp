@@ -5,6 +5,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/widgets/Menus.h"
 
 // ---------------------------------------------------------------------------------------------------
 // TButtonControl, TButton
@@ -15,8 +16,12 @@ TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
 CORVANE_PUBLISHED(TButton, C)
 {
+  C.Property("Anchors", &TButton::Anchors, &TButton::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TButton::IsAnchorsStored);
   C.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
   C.Property<Named::TCaption>("Caption", &TButton::Caption, &TButton::SetCaption);
+  C.Property("Constraints", &TButton::Constraints, &TButton::SetConstraints);
   C.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
   C.Property<Named::TCursor>("DragCursor", &TButton::DragCursor, &TButton::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TButton::DragMode, &TButton::SetDragMode).Default(dmManual);
@@ -25,6 +30,7 @@ CORVANE_PUBLISHED(TButton, C)
   C.Property<Named::TModalResult>("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
   C.Property("ParentFont", &TButton::ParentFont, &TButton::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TButton::ParentShowHint, &TButton::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TButton::PopupMenu, &TButton::SetPopupMenu<TPopupMenu>);
   C.Property("ShowHint", &TButton::ShowHint, &TButton::SetShowHint).Stored(&TButton::IsShowHintStored);
   C.Property<Named::TTabOrder>("TabOrder", &TButton::TabOrder, &TButton::SetTabOrder).Default(-1);
   C.Property("TabStop", &TButton::TabStop, &TButton::SetTabStop).Default(true);
@@ -208,9 +214,13 @@ CORVANE_PUBLISHED(TCheckBox, C)
 {
   C.Property<Named::TLeftRight>("Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment).Default(taRightJustify);
   C.Property("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
+  C.Property("Anchors", &TCheckBox::Anchors, &TCheckBox::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TCheckBox::IsAnchorsStored);
   C.Property<Named::TCaption>("Caption", &TCheckBox::Caption, &TCheckBox::SetCaption);
   C.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Default(false);
   C.Property<Named::TColor>("Color", &TCheckBox::Color, &TCheckBox::SetColor).Stored(&TCheckBox::IsColorStored);
+  C.Property("Constraints", &TCheckBox::Constraints, &TCheckBox::SetConstraints);
   C.Property("Ctl3D", &TCheckBox::Ctl3D, &TCheckBox::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TCheckBox::DragCursor, &TCheckBox::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TCheckBox::DragMode, &TCheckBox::SetDragMode).Default(dmManual);
@@ -220,6 +230,7 @@ CORVANE_PUBLISHED(TCheckBox, C)
   C.Property("ParentCtl3D", &TCheckBox::ParentCtl3D, &TCheckBox::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TCheckBox::ParentFont, &TCheckBox::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TCheckBox::ParentShowHint, &TCheckBox::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TCheckBox::PopupMenu, &TCheckBox::SetPopupMenu<TPopupMenu>);
   C.Property("ShowHint", &TCheckBox::ShowHint, &TCheckBox::SetShowHint).Stored(&TCheckBox::IsShowHintStored);
   C.Property("State", &TCheckBox::State, &TCheckBox::SetState).Default(cbUnchecked);
   C.Property<Named::TTabOrder>("TabOrder", &TCheckBox::TabOrder, &TCheckBox::SetTabOrder).Default(-1);
@@ -247,9 +258,13 @@ CORVANE_PUBLISHED(TRadioButton, C)
 {
   C.Property<Named::TLeftRight>("Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment)
       .Default(taRightJustify);
+  C.Property("Anchors", &TRadioButton::Anchors, &TRadioButton::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TRadioButton::IsAnchorsStored);
   C.Property<Named::TCaption>("Caption", &TRadioButton::Caption, &TRadioButton::SetCaption);
   C.Property("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
   C.Property<Named::TColor>("Color", &TRadioButton::Color, &TRadioButton::SetColor).Stored(&TRadioButton::IsColorStored);
+  C.Property("Constraints", &TRadioButton::Constraints, &TRadioButton::SetConstraints);
   C.Property("Ctl3D", &TRadioButton::Ctl3D, &TRadioButton::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TRadioButton::DragCursor, &TRadioButton::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TRadioButton::DragMode, &TRadioButton::SetDragMode).Default(dmManual);
@@ -259,6 +274,7 @@ CORVANE_PUBLISHED(TRadioButton, C)
   C.Property("ParentCtl3D", &TRadioButton::ParentCtl3D, &TRadioButton::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TRadioButton::ParentFont, &TRadioButton::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TRadioButton::ParentShowHint, &TRadioButton::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TRadioButton::PopupMenu, &TRadioButton::SetPopupMenu<TPopupMenu>);
   C.Property("ShowHint", &TRadioButton::ShowHint, &TRadioButton::SetShowHint).Stored(&TRadioButton::IsShowHintStored);
   C.Property<Named::TTabOrder>("TabOrder", &TRadioButton::TabOrder, &TRadioButton::SetTabOrder).Default(-1);
   C.Property("TabStop", &TRadioButton::TabStop, &TRadioButton::SetTabStop).Default(false);

@@ -7,6 +7,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/win/WinUtils.h"
+#include "platform/widgets/Menus.h"
 
 using SysConst::SListIndexError;
 
@@ -424,9 +425,13 @@ void TCustomListBox::CNMeasureItem(TWMMeasureItem& Message)
 CORVANE_PUBLISHED(TListBox, C)
 {
   C.Property("Align", &TListBox::Align, &TListBox::SetAlign).Default(alNone);
+  C.Property("Anchors", &TListBox::Anchors, &TListBox::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TListBox::IsAnchorsStored);
   C.Property("BorderStyle", &TListBox::BorderStyle, &TListBox::SetBorderStyle).Default(bsSingle);
   C.Property<Named::TColor>("Color", &TListBox::Color, &TListBox::SetColor).Stored(&TListBox::IsColorStored).Default(clWindow);
   C.Property("Columns", &TListBox::Columns, &TListBox::SetColumns).Default(0);
+  C.Property("Constraints", &TListBox::Constraints, &TListBox::SetConstraints);
   C.Property("Ctl3D", &TListBox::Ctl3D, &TListBox::SetCtl3D).Stored(&TListBox::IsCtl3DStored);
   C.Property<Named::TCursor>("DragCursor", &TListBox::DragCursor, &TListBox::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TListBox::DragMode, &TListBox::SetDragMode).Default(dmManual);
@@ -434,13 +439,14 @@ CORVANE_PUBLISHED(TListBox, C)
   C.Property("ExtendedSelect", &TListBox::ExtendedSelect, &TListBox::SetExtendedSelect).Default(true);
   C.Property("Font", &TListBox::Font, &TListBox::SetFont).Stored(&TListBox::IsFontStored);
   C.Property("IntegralHeight", &TListBox::IntegralHeight, &TListBox::SetIntegralHeight).Default(false);
-  C.Property("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight);
+  C.Property("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(16);
   C.Property("Items", &TListBox::Items, &TListBox::SetItems);
   C.Property("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
   C.Property("ParentColor", &TListBox::ParentColor, &TListBox::SetParentColor).Default(false);
   C.Property("ParentCtl3D", &TListBox::ParentCtl3D, &TListBox::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TListBox::ParentFont, &TListBox::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TListBox::ParentShowHint, &TListBox::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TListBox::PopupMenu, &TListBox::SetPopupMenu<TPopupMenu>);
   C.Property("ShowHint", &TListBox::ShowHint, &TListBox::SetShowHint).Stored(&TListBox::IsShowHintStored);
   C.Property("Sorted", &TListBox::Sorted, &TListBox::SetSorted).Default(false);
   C.Property("Style", &TListBox::Style, &TListBox::SetStyle).Default(lbStandard);
@@ -830,7 +836,11 @@ void TCustomComboBox::CNMeasureItem(TWMMeasureItem& Message)
 CORVANE_PUBLISHED(TComboBox, C)
 {
   C.Property("Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDown);
+  C.Property("Anchors", &TComboBox::Anchors, &TComboBox::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TComboBox::IsAnchorsStored);
   C.Property<Named::TColor>("Color", &TComboBox::Color, &TComboBox::SetColor).Stored(&TComboBox::IsColorStored).Default(clWindow);
+  C.Property("Constraints", &TComboBox::Constraints, &TComboBox::SetConstraints);
   C.Property("Ctl3D", &TComboBox::Ctl3D, &TComboBox::SetCtl3D).Stored(&TComboBox::IsCtl3DStored);
   C.Property("DragMode", &TComboBox::DragMode, &TComboBox::SetDragMode).Default(dmManual);
   C.Property<Named::TCursor>("DragCursor", &TComboBox::DragCursor, &TComboBox::SetDragCursor).Default(crDrag);
@@ -844,6 +854,7 @@ CORVANE_PUBLISHED(TComboBox, C)
   C.Property("ParentCtl3D", &TComboBox::ParentCtl3D, &TComboBox::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TComboBox::ParentFont, &TComboBox::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TComboBox::ParentShowHint, &TComboBox::SetParentShowHint).Default(true);
+  C.Property("PopupMenu", &TComboBox::PopupMenu, &TComboBox::SetPopupMenu<TPopupMenu>);
   C.Property("ShowHint", &TComboBox::ShowHint, &TComboBox::SetShowHint).Stored(&TComboBox::IsShowHintStored);
   C.Property("Sorted", &TComboBox::Sorted, &TComboBox::SetSorted).Default(false);
   C.Property<Named::TTabOrder>("TabOrder", &TComboBox::TabOrder, &TComboBox::SetTabOrder).Default(-1);

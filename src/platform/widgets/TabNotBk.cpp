@@ -55,6 +55,10 @@ CORVANE_PUBLISHED(TTabbedNotebook, C)
   C.Property("ActivePage", &TTabbedNotebook::ActivePage, &TTabbedNotebook::SetActivePage)
       .Stored(&TTabbedNotebook::IsActivePageStored);
   C.Property("Align", &TTabbedNotebook::Align, &TTabbedNotebook::SetAlign).Default(alNone);
+  C.Property("Anchors", &TTabbedNotebook::Anchors, &TTabbedNotebook::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TTabbedNotebook::IsAnchorsStored);
+  C.Property("Constraints", &TTabbedNotebook::Constraints, &TTabbedNotebook::SetConstraints);
   C.Property("Enabled", &TTabbedNotebook::Enabled, &TTabbedNotebook::SetEnabled).Default(true);
   C.Property("PageIndex", &TTabbedNotebook::PageIndex, &TTabbedNotebook::SetPageIndex).Default(0);
   C.Property("Pages", &TTabbedNotebook::Pages, &TTabbedNotebook::SetPages).Stored(false);

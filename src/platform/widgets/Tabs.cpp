@@ -33,8 +33,12 @@ void FillDithered(HDC DC, const TRect& Rect, TColor Color)
 CORVANE_PUBLISHED(TTabSet, C)
 {
   C.Property("Align", &TTabSet::Align, &TTabSet::SetAlign).Default(alNone);
+  C.Property("Anchors", &TTabSet::Anchors, &TTabSet::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TTabSet::IsAnchorsStored);
   C.Property("AutoScroll", &TTabSet::AutoScroll, &TTabSet::SetAutoScroll).Default(true);
   C.Property<Named::TColor>("BackgroundColor", &TTabSet::BackgroundColor, &TTabSet::SetBackgroundColor).Default(clBtnFace);
+  C.Property("Constraints", &TTabSet::Constraints, &TTabSet::SetConstraints);
   C.Property("DitherBackground", &TTabSet::DitherBackground, &TTabSet::SetDitherBackground).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TTabSet::DragCursor, &TTabSet::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TTabSet::DragMode, &TTabSet::SetDragMode).Default(dmManual);

@@ -19,14 +19,6 @@ namespace {
 
 class ComCtrlsFormTest : public TComCtrlsFixture {};
 
-// Where two texts part, with some text around it, for the failure message.
-String FirstDifference(const String& A, const String& B)
-{
-  std::size_t At = std::mismatch(A.begin(), A.begin() + std::ptrdiff_t(std::min(A.size(), B.size())), B.begin()).first - A.begin();
-  std::size_t From = At > 80 ? At - 80 : 0;
-  return A.substr(From, 160) + "\n---\n" + B.substr(From, 160);
-}
-
 // The "  object Name: Class" blocks of a form's text, each to its "  end", in order.
 std::vector<String> ChildBlocks(const String& Text)
 {
@@ -107,32 +99,6 @@ TEST_F(ComCtrlsFormTest, ControlsOfRealFormFilesReadAndWriteBack)
   EXPECT_EQ(List->SmallImages()->Count(), 2);
   EXPECT_EQ(List->SortType(), stText);
   EXPECT_EQ(List->Items()->Item(0)->Caption(), "ghjjhk");  // sorted
-}
-
-// The whole of the real forms, once every class they use is registered (the other control families).
-TEST_F(ComCtrlsFormTest, WholeRealFormsReadAndWriteBack)
-{
-  int Read = 0;
-  for (const char* File : {"tests_Jans_Source_PainterEffectsU.dfm", "jvcl_run_JvProfilerForm.dfm",
-                           "jvcl_design_JvgComponentListEditorForm.dfm",
-                           "tests_archive_jvcl132_examples_Diagram2UseCaseEditor_MainForm.dfm"}) {
-    String Source = Unix(ReadFile(SourcePath(String("tests/platform/classes/dfm/dfm-standard/") + File)));
-    bool Known = true;
-    for (const String& Block : ChildBlocks(Source)) {
-      String Class = Block.substr(Block.find(": ") + 2, Block.find('\n') - Block.find(": ") - 2);
-      Known = Known && GetClass(Class) != nullptr;
-    }
-    if (!Known) continue;
-    // Some were made at another resolution: read unscaled, as they were laid out.
-    String Unscaled = Source;
-    Unscaled.insert(Unscaled.find('\n') + 1, "  Scaled = False\n");
-    TForm Form(nullptr);
-    TFormText Text;
-    Text.Read(Unscaled, &Form);
-    EXPECT_EQ(ChildBlocks(Unix(Text.Write(&Form))), ChildBlocks(Source)) << File;
-    ++Read;
-  }
-  if (Read == 0) GTEST_SKIP() << "the forms need control classes of other families";
 }
 
 TEST_F(ComCtrlsFormTest, AFormOfOurOwnLoadsShowsPaintsAndWritesBack)

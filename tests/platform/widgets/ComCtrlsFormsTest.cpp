@@ -93,49 +93,6 @@ TEST_F(ComCtrlsFormsTest, OurFormLoadsShowsAndWritesBackTheSame)
   EXPECT_FALSE(Pages->Pages(1)->Showing());
 }
 
-// The shared corpus of real forms: each one whose classes this program has is read, shown and written
-// back; the others wait for the classes they need.
-TEST_F(ComCtrlsFormsTest, RealFormsWithCommonControlsLoadAndWriteBack)
-{
-  const char* Files[] = {
-      "help_tools_DtxTool_Frames_FrmBuild.dfm",
-      "jvcl_examples_RaLib_RaEditor_fJvHLEdPropDlgTestParams.dfm",
-      "tests_Globus_Source_JvgLogicItemEditor.dfm",
-      "tests_archive_jvcl132_examples_Diagram2UseCaseEditor_MainForm.dfm",
-      "tests_p3_examples_JvRichEditParser_JvRichEditParserFrm.dfm",
-      "tests_p3_examples_JvStructuredStorage_PropsFrm.dfm",
-  };
-  int Read = 0;
-  String Waiting;
-  for (const char* File : Files) {
-    String Source = ReadFileText("/work/shared/fixtures/dfm-standard/" + String(File));
-    ASSERT_FALSE(Source.empty()) << File;
-    std::vector<String> Missing = MissingClasses(Source);
-    if (!Missing.empty()) {
-      Waiting += String(File) + " (" + Missing.front() + ") ";
-      continue;
-    }
-    SCOPED_TRACE(File);
-    std::unique_ptr<TForm> Loaded;
-    try {
-      Loaded = ReadForm(Source);
-    } catch (const EReadError& E) {
-      // A property of a class not yet modelled (Constraints, Anchors): the form waits for it.
-      Waiting += String(File) + " (" + E.Message() + ") ";
-      continue;
-    }
-    // The root's class line is the plain form's.
-    String Expected = Source;
-    auto Colon = Expected.find(": T");
-    Expected.replace(Colon + 2, Expected.find('\n') - Colon - 2, "TForm");
-    EXPECT_EQ(WriteBack(Loaded.get()), Expected);
-    Loaded->Show();
-    Loaded->Update();
-    Pump(50);
-    ++Read;
-  }
-  EXPECT_GE(Read, 1) << "waiting: " << Waiting;
-  if (!Waiting.empty()) std::cout << "[ waiting  ] " << Waiting << "\n";
-}
+// The real forms of the fixtures, these among them, are read, shown and written back by RealFormsTest.
 
 }  // namespace

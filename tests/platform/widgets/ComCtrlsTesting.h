@@ -3,6 +3,7 @@
 // human to answer, a form to put the controls on, and form text read into a plain TForm and written back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -50,8 +51,8 @@ inline std::string ReadFile(const std::string& Path)
 // never called) and is written back as the same name.
 class TFormText {
 public:
-  // Reads Text (a form file's text) into Form, a plain TForm.
-  void Read(const String& Text, TForm* Form)
+  // Reads Text (a form file's text) into Root, a plain TForm (or another root).
+  void Read(const String& Text, TComponent* Root)
   {
     TStringStream In(Text);
     TMemoryStream Binary;
@@ -64,10 +65,10 @@ public:
       Address = reinterpret_cast<void*>(std::uintptr_t(It - FNames.begin() + 1));
       Error = false;
     };
-    Reader.ReadRootComponent(Form);
+    Reader.ReadRootComponent(Root);
   }
-  // The text of Form as the class library writes it.
-  String Write(TForm* Form)
+  // The text of Root as the class library writes it.
+  String Write(TComponent* Root)
   {
     TMemoryStream Binary;
     {
@@ -76,7 +77,7 @@ public:
         auto Number = reinterpret_cast<std::uintptr_t>(Method.Code);
         if (Number >= 1 && Number <= FNames.size()) Name = FNames[Number - 1];
       };
-      Writer.WriteDescendent(Form, nullptr);
+      Writer.WriteDescendent(Root, nullptr);
     }
     Binary.SetPosition(0);
     TStringStream Text;
@@ -93,6 +94,14 @@ inline String Unix(String S)
 {
   S.erase(std::remove(S.begin(), S.end(), '\r'), S.end());
   return S;
+}
+
+// Where two texts part, with some text around it, for a failure message.
+inline String FirstDifference(const String& A, const String& B)
+{
+  std::size_t At = std::mismatch(A.begin(), A.begin() + std::ptrdiff_t(std::min(A.size(), B.size())), B.begin()).first - A.begin();
+  std::size_t From = At > 80 ? At - 80 : 0;
+  return A.substr(From, 160) + "\n---\n" + B.substr(From, 160);
 }
 
 }  // namespace ComCtrlsTesting

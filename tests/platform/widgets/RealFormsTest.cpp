@@ -1,0 +1,443 @@
+// Real form files whose components are all of the standard classes (the fixtures' dfm-standard folder, and
+// the folder CORVANE_STD_DFM_CORPUS names when set): each is read into live components, shown and painted,
+// and written back to its own text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "ComCtrlsTesting.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Colors.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/widgets/ScrollBox.h"
+
+using namespace ComCtrlsTesting;
+using namespace WidgetsTesting;
+
+namespace {
+
+class RealFormsTest : public TComCtrlsFixture {};
+
+// The class of each "object Name: Class" line (and inherited, inline), the root's first.
+std::vector<String> ObjectClasses(const String& Text)
+{
+  std::vector<String> Classes;
+  std::istringstream Lines(Text);
+  for (String Line; std::getline(Lines, Line);) {
+    std::size_t At = Line.find_first_not_of(' ');
+    if (At == String::npos) continue;
+    String Word = Line.substr(At, Line.find(' ', At) - At);
+    std::size_t Colon = Line.find(": ", At);
+    if ((Word == "object" || Word == "inherited" || Word == "inline") && Colon != String::npos)
+      Classes.push_back(Line.substr(Colon + 2, Line.find_first_of(" [", Colon + 2) - Colon - 2));
+  }
+  return Classes;
+}
+
+// Everything after the root's own properties: its components, as shown they are written again.
+String Components(const String& Text)
+{
+  std::size_t At = Text.find("\n  object ");
+  return At == String::npos ? String() : Text.substr(At);
+}
+
+// An object of a form's text: its header line, its properties (each with the lines of its value) and its
+// children.
+struct TTextObject {
+  String Header;
+  std::vector<String> Properties;
+  std::vector<TTextObject> Children;
+};
+
+// The object whose header is Lines[At], to its "end"; At is left after it.
+TTextObject ParseObject(const std::vector<String>& Lines, std::size_t& At)
+{
+  TTextObject Object{Lines[At++], {}, {}};
+  std::size_t Indent = Object.Header.find_first_not_of(' ');
+  auto IndentOf = [](const String& Line) { return Line.find_first_not_of(' '); };
+  while (At < Lines.size()) {
+    const String& Line = Lines[At];
+    if (IndentOf(Line) == Indent && Line.substr(Indent) == "end") {
+      ++At;
+      break;
+    }
+    String Word = Line.substr(IndentOf(Line), Line.find(' ', IndentOf(Line)) - IndentOf(Line));
+    if (Word == "object" || Word == "inherited" || Word == "inline") {
+      Object.Children.push_back(ParseObject(Lines, At));
+      continue;
+    }
+    String Property = Lines[At++];
+    while (At < Lines.size() && IndentOf(Lines[At]) > Indent + 2) Property += "\n" + Lines[At++];
+    Object.Properties.push_back(Property);
+  }
+  return Object;
+}
+
+TTextObject ParseForm(const String& Text)
+{
+  std::vector<String> Lines;
+  std::istringstream In(Text);
+  for (String Line; std::getline(In, Line);)
+    if (Line.find_first_not_of(' ') != String::npos) Lines.push_back(Line);  // blank lines say nothing
+  std::size_t At = 0;
+  return Lines.empty() ? TTextObject{} : ParseObject(Lines, At);
+}
+
+// The characters of a string value ('quoted' runs of Windows-1252 bytes, #n, joined by '+' over lines),
+// false when Value is no string.
+bool DecodeString(const String& Value, WideString& Result)
+{
+  Result.clear();
+  bool Any = false;
+  for (std::size_t I = 0; I < Value.size();) {
+    char C = Value[I];
+    if (C == ' ' || C == '\n' || C == '+') {
+      ++I;
+    } else if (C == '\'') {
+      std::size_t End = I + 1;
+      String Bytes;
+      for (;; ++End) {
+        if (End >= Value.size()) return false;
+        if (Value[End] != '\'') {
+          Bytes += Value[End];
+        } else if (End + 1 < Value.size() && Value[End + 1] == '\'') {
+          Bytes += '\'';
+          ++End;
+        } else {
+          break;
+        }
+      }
+      Result += Utf8ToWide(Win1252ToUtf8(Bytes));
+      I = End + 1;
+      Any = true;
+    } else if (C == '#') {
+      std::size_t End = Value.find_first_not_of("0123456789", I + 1);
+      if (End == I + 1) return false;
+      Result += WideChar(std::stoi(Value.substr(I + 1, End - I - 1)));
+      I = End == String::npos ? Value.size() : End;
+      Any = true;
+    } else {
+      return false;
+    }
+  }
+  return Any;
+}
+
+// How a written form differs from its file where that is no fault: the order of an object's properties
+// (the file's designer declares them in another order), the size of a control sized to its text in this
+// machine's fonts, and a string's characters written in another notation.
+struct TAllowed {
+  TComponent* Root = nullptr;
+  std::vector<String> Notes;
+};
+
+// The component of the object whose header is Header.
+TComponent* ComponentOf(const String& Header, TComponent* Root)
+{
+  String Name = Header.substr(Header.find(' ', Header.find_first_not_of(' ')) + 1);
+  Name = Name.substr(0, Name.find(':'));
+  return SameText(Name, Root->Name()) ? Root : Root->FindComponent(Name);
+}
+
+String NameOf(const String& Property)
+{
+  std::size_t From = Property.find_first_not_of(' ');
+  return Property.substr(From, Property.find(" = ") - From);
+}
+
+String ValueOf(const String& Property) { return Property.substr(Property.find(" = ") + 3); }
+
+// The property Line, which the file stores and the class library leaves out as its default, has the
+// value the component has: the file's designer declared another default.
+bool StoredDefault(const String& Header, const String& Line, TAllowed& Allowed)
+{
+  TComponent* Component = ComponentOf(Header, Allowed.Root);
+  String Name = NameOf(Line), Value = ValueOf(Line);
+  PPropInfo Info = Component && Name.find('.') == String::npos ? GetPropInfo(Component, Name) : nullptr;
+  if (!Info) return false;
+  WideString Text;
+  bool Same = false;
+  Integer Color = 0;
+  if (DecodeString(Value, Text)) Same = Utf8ToWide(GetStrProp(Component, Info)) == Text;
+  else if (IdentToColor(Value, Color)) Same = GetOrdProp(Component, Info) == Color;
+  else if (!Value.empty() && (std::isdigit(Byte(Value[0])) || Value[0] == '-')) Same = GetOrdProp(Component, Info) == StrToIntDef(Value, -1);
+  else Same = SameText(GetEnumProp(Component, Info), Value);
+  if (Same) Allowed.Notes.push_back(Name + " = " + Value + " stored by the file though the class library's default");
+  return Same;
+}
+
+// The property Line, written where the file has none, has the value a new component of its class has:
+// the file's designer left out that default.
+bool WrittenDefault(const String& Header, const String& Line, TAllowed& Allowed)
+{
+  TComponent* Component = ComponentOf(Header, Allowed.Root);
+  String Name = NameOf(Line);
+  PPropInfo Info = Component && Name.find('.') == String::npos ? GetPropInfo(Component, Name) : nullptr;
+  WideString Text;
+  if (!Info || DecodeString(ValueOf(Line), Text)) return false;
+  std::unique_ptr<TComponent> Fresh(TComponentClass(Component->ClassType()).Create(nullptr));
+  if (GetOrdProp(Fresh.get(), Info) != GetOrdProp(Component, Info)) return false;
+  Allowed.Notes.push_back(NameOf(Line) + " = " + ValueOf(Line) + " written, which the file's designer leaves out");
+  return true;
+}
+
+// The property A (of the object Header) written where the file has B: the same but as TAllowed says.
+bool SameValue(const String& Header, const String& A, const String& B, TAllowed& Allowed)
+{
+  std::size_t EqA = A.find(" = "), EqB = B.find(" = ");
+  if (EqA == String::npos || EqA != EqB || A.compare(0, EqA, B, 0, EqB) != 0) return false;
+  String Name = A.substr(A.find_first_not_of(' '), EqA - A.find_first_not_of(' '));
+  String ValueA = A.substr(EqA + 3), ValueB = B.substr(EqB + 3);
+  WideString TextA, TextB;
+  if (DecodeString(ValueA, TextA) && DecodeString(ValueB, TextB) && TextA == TextB) {
+    Allowed.Notes.push_back(Name + " in another notation");
+    return true;
+  }
+  TComponent* Component = ComponentOf(Header, Allowed.Root);
+  String ObjectName = Component ? Component->Name() : String();
+  auto* Control = dynamic_cast<TControl*>(Component);
+  if (!Control) return false;
+  const Integer Written = StrToIntDef(ValueA, -1), Stored = StrToIntDef(ValueB, -1);
+  // A form whose frame here is thinner than its designer's grows to the smallest size it allows.
+  const TSizeConstraints& Limits = *Control->Constraints();
+  if ((Name == "ClientHeight" && Written > Stored && Control->Height() == Limits.MinHeight()) ||
+      (Name == "ClientWidth" && Written > Stored && Control->Width() == Limits.MinWidth())) {
+    Allowed.Notes.push_back(Name + " grown to the form's smallest size, its frame here being thinner");
+    return true;
+  }
+  // A combo box's height is the one the system gives its window here.
+  if (Name == "Height" && Control->ControlStyle().Contains(csFixedHeight) && std::abs(Written - Stored) <= 4) {
+    Allowed.Notes.push_back(ObjectName + ".Height given by this machine's system");
+    return true;
+  }
+  // A control sized to its text measures it in this machine's fonts.
+  if ((Name != "Width" && Name != "Height") || !GetPropInfo(Component, "AutoSize") ||
+      GetOrdProp(Component, "AutoSize") == 0 || std::abs(Written - Stored) > std::max(4, Stored / 8))
+    return false;
+  Allowed.Notes.push_back(ObjectName + "." + Name + " sized to this machine's font");
+  return true;
+}
+
+// Whether A (written) and B (the file) hold the same objects with the same properties but as TAllowed says.
+bool SameAsAllowed(const TTextObject& A, const TTextObject& B, TAllowed& Allowed)
+{
+  if (A.Header != B.Header || A.Children.size() != B.Children.size()) return false;
+  std::vector<String> OnlyA, OnlyB;
+  for (const String& P : A.Properties)
+    if (std::find(B.Properties.begin(), B.Properties.end(), P) == B.Properties.end()) OnlyA.push_back(P);
+  for (const String& P : B.Properties)
+    if (std::find(A.Properties.begin(), A.Properties.end(), P) == A.Properties.end()) OnlyB.push_back(P);
+  // An aligned control in a client area of another size here (the window frame's): its own bounds are
+  // the file's, written as the explicit ones.
+  auto* Control = dynamic_cast<TControl*>(ComponentOf(A.Header, Allowed.Root));
+  for (std::size_t I = 0; I < OnlyA.size();) {
+    String Name = NameOf(OnlyA[I]);
+    if (!Name.starts_with("Explicit") || !Control || Control->Align() == alNone) {
+      ++I;
+      continue;
+    }
+    auto Dimension = [&](const std::vector<String>& Lines, bool SameValue) {
+      return std::find_if(Lines.begin(), Lines.end(), [&](const String& L) {
+        return NameOf(L) == Name.substr(8) && (ValueOf(L) == ValueOf(OnlyA[I])) == SameValue;
+      });
+    };
+    auto InFile = Dimension(OnlyB, true);
+    auto Written = Dimension(OnlyA, false);
+    if (InFile != OnlyB.end() && Written != OnlyA.end()) {
+      Allowed.Notes.push_back(Control->Name() + " aligned in a client area of this machine's size");
+      OnlyB.erase(InFile);
+      std::size_t W = std::size_t(Written - OnlyA.begin());
+      OnlyA.erase(OnlyA.begin() + std::ptrdiff_t(std::max(I, W)));
+      OnlyA.erase(OnlyA.begin() + std::ptrdiff_t(std::min(I, W)));
+      I = 0;
+      continue;
+    }
+    ++I;
+  }
+  // Values the file stores at what is this class library's default.
+  for (std::size_t I = 0; I < OnlyB.size();) {
+    bool Named = std::any_of(OnlyA.begin(), OnlyA.end(), [&](const String& L) { return NameOf(L) == NameOf(OnlyB[I]); });
+    if (!Named && StoredDefault(A.Header, OnlyB[I], Allowed)) OnlyB.erase(OnlyB.begin() + std::ptrdiff_t(I));
+    else ++I;
+  }
+  for (std::size_t I = 0; I < OnlyA.size();) {
+    bool Named = std::any_of(OnlyB.begin(), OnlyB.end(), [&](const String& L) { return NameOf(L) == NameOf(OnlyA[I]); });
+    if (!Named && WrittenDefault(A.Header, OnlyA[I], Allowed)) OnlyA.erase(OnlyA.begin() + std::ptrdiff_t(I));
+    else ++I;
+  }
+  if (OnlyA.size() != OnlyB.size()) return false;
+  std::sort(OnlyA.begin(), OnlyA.end());  // by name, so that the same property's lines meet
+  std::sort(OnlyB.begin(), OnlyB.end());
+  for (std::size_t I = 0; I < OnlyA.size(); ++I)
+    if (!SameValue(A.Header, OnlyA[I], OnlyB[I], Allowed)) return false;
+  if (OnlyA.empty() && A.Properties != B.Properties)
+    Allowed.Notes.push_back("the properties of " + A.Header.substr(A.Header.find_first_not_of(' ')) +
+                            " in the class library's order");
+  for (std::size_t I = 0; I < A.Children.size(); ++I)
+    if (!SameAsAllowed(A.Children[I], B.Children[I], Allowed)) return false;
+  return true;
+}
+
+// '' when Written is Source, or differs from it only as Allowed says (noted there); else where it differs.
+String Compare(const String& Written, const String& Source, TAllowed& Allowed)
+{
+  if (Written == Source) return {};
+  TAllowed Trial{Allowed.Root, {}};
+  if (SameAsAllowed(ParseForm(Written), ParseForm(Source), Trial)) {
+    Allowed.Notes.insert(Allowed.Notes.end(), Trial.Notes.begin(), Trial.Notes.end());
+    return {};
+  }
+  return FirstDifference(Written, Source);
+}
+
+// A form file's text: a text form file as it is (LF line ends), a binary one converted.
+String FormFileText(const std::filesystem::path& File)
+{
+  String Data = ReadFile(File.string());
+  if (Data.empty() || (Data[0] != char(0xFF) && Data.compare(0, 4, "TPF0") != 0)) return Unix(Data);
+  TStringStream In(Data), Out("");
+  if (Data[0] == char(0xFF)) ObjectResourceToText(In, Out);
+  else ObjectBinaryToText(In, Out);
+  return Unix(Out.DataString());
+}
+
+// The errors that reach the application (from window procedures) while it lives.
+struct TCaughtErrors : TObject {
+  std::vector<String> Messages;
+  TCaughtErrors() { Application->SetOnException(Bind<&TCaughtErrors::Caught>(this)); }
+  ~TCaughtErrors() override { Application->SetOnException({}); }
+  void Caught(TObject*, Exception& E) { Messages.push_back(String(E.ClassName()) + ": " + E.Message()); }
+};
+
+// Reads Source into a plain root of RootClass answering as the file's own root class, writes it back,
+// shows and paints it (a frame on a form of its own) and writes it again: '' when all went well, else
+// what went wrong. Notes gets the differences allowed.
+String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<String>& Notes)
+{
+  const char* Stage = "reading";
+  try {
+    String RootClassName = ObjectClasses(Source).front();
+    std::unique_ptr<TMetaClass> Own;
+    if (!SameText(RootClassName, RootClass->ClassName())) Own = CopyClass(RootClass, RootClassName);
+    std::unique_ptr<TComponent> Root(TComponentClass(RootClass).Create(nullptr));
+    if (Own) Root->SetClassType(Own.get());
+    auto* Form = dynamic_cast<TCustomForm*>(Root.get());
+    if (Form) Form->SetScaled(false);  // laid out as it was made, whatever the screen
+    TFormText Text;
+    TCaughtErrors Errors;
+    Text.Read(Source, Root.get());
+    // Scaled again unless the file says otherwise: it then says the resolution of the layout it read.
+    bool SaysUnscaled = Source.substr(0, Source.find("\n  object ")).find("\n  Scaled = False\n") != String::npos;
+    if (Form && !SaysUnscaled) Form->SetScaled(true);
+    Stage = "writing";
+    TAllowed Allowed{Root.get(), {}};
+    String Written = Unix(Text.Write(Root.get()));
+    // A form that showed itself as it was read (Visible) stands where its Position put it.
+    auto Placed = [&](const String& Text) {
+      return Form && Form->Visible() ? Text.substr(0, Text.find('\n') + 1) + Components(Text) : Text;
+    };
+    if (String Difference = Compare(Placed(Written), Placed(Source), Allowed); !Difference.empty())
+      return "written back differs:\n" + Difference;
+
+    Stage = "showing";
+    std::unique_ptr<TForm> Host;
+    TCustomForm* Shown = Form;
+    if (!Shown) {
+      Host.reset(new TForm(nullptr));
+      Host->SetBounds(20, 20, 800, 600);
+      static_cast<TControl*>(Root.get())->SetParent(Host.get());
+      Shown = Host.get();
+    }
+    Shown->Show();
+    Shown->Update();
+    Pump(30);
+    Shown->Repaint();
+    Pump(30);
+    Stage = "writing after showing";
+    String After = Unix(Text.Write(Root.get()));
+    Shown->Hide();
+    if (!Errors.Messages.empty()) return "showing raised " + Errors.Messages.front();
+    // The form's own place may have changed (Position); its components stay where they were.
+    After = After.substr(0, After.find('\n') + 1) + Components(After);
+    if (String Difference = Compare(After, Source.substr(0, Source.find('\n') + 1) + Components(Source), Allowed);
+        !Difference.empty())
+      return "shown, its components write back differently:\n" + Difference;
+    std::sort(Allowed.Notes.begin(), Allowed.Notes.end());
+    Allowed.Notes.erase(std::unique(Allowed.Notes.begin(), Allowed.Notes.end()), Allowed.Notes.end());
+    Notes = Allowed.Notes;
+    return {};
+  } catch (const Exception& E) {
+    return Stage + String(" raised ") + E.ClassName() + ": " + E.Message();
+  }
+}
+
+// The folders of form files the test reads: the fixtures', and CORVANE_STD_DFM_CORPUS's when set.
+std::vector<std::filesystem::path> CorpusFolders()
+{
+  std::vector<std::filesystem::path> Folders{SourcePath("tests/platform/classes/dfm/dfm-standard")};
+  if (const char* Extra = std::getenv("CORVANE_STD_DFM_CORPUS"); Extra && *Extra) Folders.emplace_back(ProgramPath(Extra));
+  return Folders;
+}
+
+TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
+{
+  int Passed = 0, Total = 0;
+  std::vector<String> Skipped, Allowed;
+  for (const auto& Folder : CorpusFolders()) {
+    ASSERT_TRUE(std::filesystem::is_directory(Folder)) << Folder.string();
+    std::vector<std::filesystem::path> Files;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+      if (SameText(Entry.path().extension().string(), ".dfm")) Files.push_back(Entry.path());
+    std::sort(Files.begin(), Files.end());
+    for (const auto& File : Files) {
+      ++Total;
+      String Name = File.filename().string(), Source = FormFileText(File);
+      std::vector<String> Classes = ObjectClasses(Source);
+      std::set<String> Missing;
+      for (std::size_t I = 1; I < Classes.size(); ++I)
+        if (!GetClass(Classes[I])) Missing.insert(Classes[I]);
+      if (Classes.empty()) {
+        ADD_FAILURE() << Name << ": no form in it";
+        continue;
+      }
+      if (!Missing.empty()) {
+        String Lacks;
+        for (const String& Class : Missing) Lacks += (Lacks.empty() ? "" : ", ") + Class;
+        Skipped.push_back(Name + " (" + Lacks + ")");
+        continue;
+      }
+      // The root's class is the program's own: a form, or else (a root a form cannot take) a frame.
+      String Failure;
+      std::vector<String> Notes;
+      for (TClass RootClass : {TForm::StaticClass(), TFrame::StaticClass()}) {
+        String Result = ReadShowAndWrite(Source, RootClass, Notes);
+        if (Result.empty() || Failure.empty()) Failure = Result;
+        if (Result.empty()) break;
+      }
+      if (!Failure.empty()) {
+        ADD_FAILURE() << Name << ": " << Failure;
+        continue;
+      }
+      ++Passed;
+      for (const String& Note : Notes) Allowed.push_back(Name + ": " + Note);
+    }
+  }
+  String Report = IntToStr(Passed) + " of " + IntToStr(Total) + " forms read, shown and written back";
+  if (!Allowed.empty()) {
+    Report += "; written back with:";
+    for (const String& Line : Allowed) Report += "\n  " + Line;
+  }
+  if (!Skipped.empty()) {
+    Report += "; skipped:";
+    for (const String& Line : Skipped) Report += "\n  " + Line;
+  }
+  std::printf("%s\n", Report.c_str());
+  if (Skipped.size() == std::size_t(Total)) GTEST_SKIP() << "every form needs a class not registered: " << Report;
+}
+
+}  // namespace
