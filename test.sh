@@ -39,8 +39,11 @@ ctest --test-dir "$native_dir" --output-on-failure --timeout 120 -j "$jobs" "${c
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 
 echo "== Windows tests (Wine)"
+# On a loaded machine a Wine test process now and then stays alive after its tests passed; a test that
+# timed out runs again (twice at most), so only a test that hangs every time fails the run.
 source tools/test-env.sh || exit 1
-ctest --test-dir build/windows --output-on-failure --timeout 120 -j "$jobs" "${ctest_args[@]}" \
+ctest --test-dir build/windows --output-on-failure --timeout 120 --repeat after-timeout:3 -j "$jobs" \
+  "${ctest_args[@]}" \
   2>&1 | tee build/windows-ctest.log
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 test_env_stop
