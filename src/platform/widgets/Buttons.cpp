@@ -5,8 +5,8 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
-#include "platform/win/WinUtils.h"
 #include "platform/widgets/Menus.h"
+#include "platform/win/WinUtils.h"
 
 namespace {
 

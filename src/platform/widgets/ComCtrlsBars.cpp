@@ -2,9 +2,9 @@
 #include "platform/widgets/ComCtrlsBars.h"
 
 #include "platform/classes/TypInfo.h"
-#include "platform/win/WinUtils.h"
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
+#include "platform/win/WinUtils.h"
 
 namespace {
 // The text a status bar part or header item shows for an alignment: the common controls centre what

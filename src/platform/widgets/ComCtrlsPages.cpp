@@ -7,9 +7,9 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysConst.h"
-#include "platform/win/WinUtils.h"
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
+#include "platform/win/WinUtils.h"
 
 // ---------------------------------------------------------------------------------------------------
 // TCustomTabControl

@@ -6,9 +6,9 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysConst.h"
-#include "platform/win/WinUtils.h"
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
+#include "platform/win/WinUtils.h"
 
 namespace {
 // The common control's command id of a button: its place among the buttons, offset so that no id is 0.

@@ -4,8 +4,8 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/win/WinUtils.h"
 #include "platform/widgets/Menus.h"
+#include "platform/win/WinUtils.h"
 
 namespace {
 using SysConst::SInvalidPropertyValue;

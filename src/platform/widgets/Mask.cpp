@@ -3,8 +3,8 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysStrings.h"
-#include "platform/win/WinUtils.h"
 #include "platform/widgets/Menus.h"
+#include "platform/win/WinUtils.h"
 
 CORVANE_PUBLISHED(TCustomMaskEdit, C)
 {

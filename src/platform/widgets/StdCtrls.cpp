@@ -7,8 +7,8 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/win/WinUtils.h"
 #include "platform/widgets/Menus.h"
+#include "platform/win/WinUtils.h"
 
 Integer FontLineHeight(TFont* Font)
 {

@@ -6,8 +6,8 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysConst.h"
-#include "platform/win/WinUtils.h"
 #include "platform/widgets/Menus.h"
+#include "platform/win/WinUtils.h"
 
 using SysConst::SListIndexError;
 

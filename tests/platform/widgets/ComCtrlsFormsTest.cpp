@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/classes/Classes.h"
 #include "support/TestSupport.h"
@@ -33,24 +32,6 @@ String WriteBack(TComponent* Form)
   String Result = Text.DataString();
   std::erase(Result, '\r');
   return Result;
-}
-
-// The classes a form's text names that this program does not have.
-std::vector<String> MissingClasses(const String& Text)
-{
-  std::vector<String> Missing;
-  std::istringstream Lines(Text);
-  std::string Line;
-  bool Root = true;
-  while (std::getline(Lines, Line)) {
-    auto Colon = Line.find(": T");
-    if (Line.find("object ") == std::string::npos || Colon == std::string::npos) continue;
-    String Class = Line.substr(Colon + 2);
-    while (!Class.empty() && (Class.back() == '\r' || Class.back() == ' ')) Class.pop_back();
-    if (!Root && !GetClass(Class)) Missing.push_back(Class);
-    Root = false;  // the root is read as a plain TForm
-  }
-  return Missing;
 }
 
 std::unique_ptr<TForm> ReadForm(const String& Text)

@@ -440,4 +440,46 @@ TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
   if (Skipped.size() == std::size_t(Total)) GTEST_SKIP() << "every form needs a class not registered: " << Report;
 }
 
+// Anchors keep a control's distances to its parent's edges as the parent is resized; a layout's design size
+// is what they were measured against when it was read; the size constraints bound the size.
+TEST_F(RealFormsTest, AnchorsDesignSizeAndConstraintsPlaceTheControls)
+{
+  const String Source = "object Form1: TForm\n"
+                        "  Left = 0\n  Top = 0\n  AutoScroll = False\n  ClientHeight = 200\n  ClientWidth = 300\n"
+                        "  Constraints.MinWidth = 200\n"
+                        "  object Panel1: TPanel\n"
+                        "    Left = 0\n    Top = 150\n    Width = 300\n    Height = 50\n    Align = alBottom\n"
+                        "    TabOrder = 0\n"
+                        "    DesignSize = (\n      200\n      50)\n"
+                        "    object Ok: TButton\n"
+                        "      Left = 110\n      Top = 10\n      Width = 80\n      Height = 25\n"
+                        "      Anchors = [akTop, akRight]\n      TabOrder = 0\n    end\n  end\n"
+                        "  object Title: TEdit\n"
+                        "    Left = 10\n    Top = 10\n    Width = 280\n    Height = 21\n"
+                        "    Anchors = [akLeft, akTop, akRight]\n    TabOrder = 1\n  end\n"
+                        "end\n";
+  TForm Form(nullptr);
+  TFormText Text;
+  Text.Read(Source, &Form);
+  auto* Ok = dynamic_cast<TControl*>(Form.FindComponent("Ok"));
+  auto* Edit = dynamic_cast<TControl*>(Form.FindComponent("Title"));
+  ASSERT_TRUE(Ok && Edit);
+  EXPECT_EQ(Ok->Anchors(), (TAnchors{akTop, akRight}));
+  Form.Show();
+  Pump(30);
+  // Laid out at a panel 200 wide, the button keeps its 10 pixels to the right edge of the real one.
+  EXPECT_EQ(Ok->Left(), 210);
+  EXPECT_EQ(Edit->Width(), 280);
+  Form.SetClientWidth(400);
+  Pump(30);
+  EXPECT_EQ(Ok->Left(), 310);
+  EXPECT_EQ(Edit->Left(), 10);
+  EXPECT_EQ(Edit->Width(), 380);
+  EXPECT_EQ(Edit->ExplicitBounds().Width(), 280);  // its own width, before the form stretched it
+  Form.SetWidth(50);
+  EXPECT_EQ(Form.Width(), 200);
+  EXPECT_THROW(Form.Constraints()->SetMaxWidth(-1), EInvalidOperation);
+  Form.Hide();
+}
+
 }  // namespace
