@@ -39,12 +39,10 @@ void ForEachChunk(const Byte* Begin, const Byte* End, const String& Source, F Vi
   }
 }
 
-std::wstring CommonAVIModule() { return L"shell32.dll"; }
-
 HMODULE ShellModule()
 {
-  HMODULE Module = GetModuleHandleW(CommonAVIModule().c_str());
-  return Module ? Module : LoadLibraryW(CommonAVIModule().c_str());
+  HMODULE Module = GetModuleHandleW(L"shell32.dll");
+  return Module ? Module : LoadLibraryW(L"shell32.dll");
 }
 
 String SourceName(const TAnimateSource& Source)
@@ -54,8 +52,10 @@ String SourceName(const TAnimateSource& Source)
   if (!Source.ResName.empty()) return "resource " + Source.ResName;
   return "resource " + std::to_string(Source.ResId);
 }
-}  // namespace
 
+// Reads the AVI header of Size bytes at Data: the main header, a video stream the animation control can
+// play and the movie list. EInvalidOperation naming Source (what the user knows the clip by) when the data
+// is no such clip or is damaged.
 TAviInfo ReadAviInfo(const Byte* Data, std::size_t Size, const String& Source)
 {
   if (Size < 12 || !IsTag(Data, "RIFF") || !IsTag(Data + 8, "AVI ")) RaiseBadAvi(Source, "not an AVI file");
@@ -103,6 +103,7 @@ TAviInfo ReadAviInfo(const Byte* Data, std::size_t Size, const String& Source)
     RaiseBadAvi(Source, "the file is damaged (bad frame count or size)");
   return Info;
 }
+}  // namespace
 
 CORVANE_PUBLISHED(TAnimate, C)
 {

@@ -25,11 +25,6 @@ struct TAviInfo {
   Integer FrameHeight = 0;
 };
 
-// Reads the AVI header of Size bytes at Data: the main header, a video stream the animation control can
-// play and the movie list. EInvalidOperation naming Source (what the user knows the clip by) when the data
-// is no such clip or is damaged.
-TAviInfo ReadAviInfo(const Byte* Data, std::size_t Size, const String& Source);
-
 // Plays a clip: Open loads it (OnOpen), Active plays StartFrame .. StopFrame (0: the last frame)
 // Repetitions times (0: until stopped), with OnStart and OnStop from the control. A source that is not a
 // clip the control can play is refused with a clear error and nothing changes. Frames count from 1.

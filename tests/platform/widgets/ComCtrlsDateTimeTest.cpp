@@ -12,7 +12,6 @@ using namespace CommonControlsTesting;
 
 namespace {
 
-TDateTime DayOf(TDateTime Value) { return std::trunc(Value); }
 TDateTime TimeOf(TDateTime Value) { return Value - std::trunc(Value); }
 
 // The picker's events, in order.
