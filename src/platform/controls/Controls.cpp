@@ -848,6 +848,7 @@ void TControl::BoundsChanged()
   FExplicitTop = FTop;
   FExplicitWidth = FWidth;
   FExplicitHeight = FHeight;
+  FExplicitBoundsSet = true;
   UpdateAnchorRules();
 }
 
@@ -967,9 +968,9 @@ void TControl::DefineProperties(TFiler* Filer)
   const bool Placed = FAlign != alNone || FAnchors != TAnchors{akLeft, akTop};
   auto Explicit = [&](const char* Name, Integer& Field, Integer Actual, Integer AncestorValue) {
     Filer->DefineProperty(
-        Name, [&Field](TReader& Reader) { Field = Reader.ReadInteger(); },
+        Name, [this, &Field](TReader& Reader) { Field = Reader.ReadInteger(); FExplicitBoundsSet = true; },
         [&Field](TWriter& Writer) { Writer.WriteInteger(Field); },
-        Placed && Field != Actual && (!Ancestor || Field != AncestorValue));
+        Placed && FExplicitBoundsSet && Field != Actual && (!Ancestor || Field != AncestorValue));
   };
   Explicit("ExplicitLeft", FExplicitLeft, FLeft, Ancestor ? Ancestor->FExplicitLeft : 0);
   Explicit("ExplicitTop", FExplicitTop, FTop, Ancestor ? Ancestor->FExplicitTop : 0);

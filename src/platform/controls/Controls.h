@@ -519,6 +519,7 @@ private:
   Integer FExplicitTop = 0;
   Integer FExplicitWidth = 0;
   Integer FExplicitHeight = 0;
+  bool FExplicitBoundsSet = false;  // bounds of its own were given at least once (not only by alignment)
   TPoint FAnchorRules;         // per axis: the width (both edges), the left (far edge) or the centre
   TPoint FOriginalParentSize;  // the parent's client size the rules were measured against
   bool FAnchorRulesPending = false;
