@@ -844,6 +844,7 @@ bool TControl::IsAnchored() const { return FAlign == alNone && FAnchors != TAnch
 void TControl::BoundsChanged()
 {
   if (FControlState.Contains(csAligning)) return;
+  FExplicitBoundsSet = true;
   FExplicitLeft = FLeft;
   FExplicitTop = FTop;
   FExplicitWidth = FWidth;
@@ -964,10 +965,14 @@ void TControl::DefineProperties(TFiler* Filer)
       Ancestor ? Ancestor->FIsControl != FIsControl : FIsControl);
   // The bounds the control was given before its parent placed it, where they differ. Only a parent that
   // aligns or anchors the control gives it other bounds than its own.
-  const bool Placed = FAlign != alNone || FAnchors != TAnchors{akLeft, akTop};
+  const bool Placed = FExplicitBoundsSet && (FAlign != alNone || FAnchors != TAnchors{akLeft, akTop});
   auto Explicit = [&](const char* Name, Integer& Field, Integer Actual, Integer AncestorValue) {
     Filer->DefineProperty(
-        Name, [&Field](TReader& Reader) { Field = Reader.ReadInteger(); },
+        Name,
+        [this, &Field](TReader& Reader) {
+          Field = Reader.ReadInteger();
+          FExplicitBoundsSet = true;
+        },
         [&Field](TWriter& Writer) { Writer.WriteInteger(Field); },
         Placed && Field != Actual && (!Ancestor || Field != AncestorValue));
   };

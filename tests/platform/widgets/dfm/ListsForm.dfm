@@ -55,7 +55,7 @@ object ListsForm: TListsForm
     Width = 257
     Height = 89
     OnClickCheck = OptionsClickCheck
-    ItemHeight = 14
+    ItemHeight = 13
     Items.Strings = (
       'Print headers'
       'Print footers'
