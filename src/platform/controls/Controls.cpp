@@ -309,8 +309,8 @@ TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner),
       FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks},
       FWindowProc(Bind<&TControl::WndProc>(this)),
-      FConstraints(std::make_unique<TSizeConstraints>(this)),
-      FFont(std::make_unique<TFont>())
+      FFont(std::make_unique<TFont>()),
+      FConstraints(std::make_unique<TSizeConstraints>(this))
 {
   FFontHeight = FFont->Height();
   FFont->SetOnChange(Bind<&TControl::FontChanged>(this));
@@ -844,11 +844,11 @@ bool TControl::IsAnchored() const { return FAlign == alNone && FAnchors != TAnch
 void TControl::BoundsChanged()
 {
   if (FControlState.Contains(csAligning)) return;
+  FExplicitBoundsSet = true;
   FExplicitLeft = FLeft;
   FExplicitTop = FTop;
   FExplicitWidth = FWidth;
   FExplicitHeight = FHeight;
-  FExplicitBoundsSet = true;
   UpdateAnchorRules();
 }
 
@@ -965,12 +965,16 @@ void TControl::DefineProperties(TFiler* Filer)
       Ancestor ? Ancestor->FIsControl != FIsControl : FIsControl);
   // The bounds the control was given before its parent placed it, where they differ. Only a parent that
   // aligns or anchors the control gives it other bounds than its own.
-  const bool Placed = FAlign != alNone || FAnchors != TAnchors{akLeft, akTop};
+  const bool Placed = FExplicitBoundsSet && (FAlign != alNone || FAnchors != TAnchors{akLeft, akTop});
   auto Explicit = [&](const char* Name, Integer& Field, Integer Actual, Integer AncestorValue) {
     Filer->DefineProperty(
-        Name, [this, &Field](TReader& Reader) { Field = Reader.ReadInteger(); FExplicitBoundsSet = true; },
+        Name,
+        [this, &Field](TReader& Reader) {
+          Field = Reader.ReadInteger();
+          FExplicitBoundsSet = true;
+        },
         [&Field](TWriter& Writer) { Writer.WriteInteger(Field); },
-        Placed && FExplicitBoundsSet && Field != Actual && (!Ancestor || Field != AncestorValue));
+        Placed && Field != Actual && (!Ancestor || Field != AncestorValue));
   };
   Explicit("ExplicitLeft", FExplicitLeft, FLeft, Ancestor ? Ancestor->FExplicitLeft : 0);
   Explicit("ExplicitTop", FExplicitTop, FTop, Ancestor ? Ancestor->FExplicitTop : 0);

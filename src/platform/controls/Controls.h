@@ -519,10 +519,10 @@ private:
   Integer FExplicitTop = 0;
   Integer FExplicitWidth = 0;
   Integer FExplicitHeight = 0;
-  bool FExplicitBoundsSet = false;  // bounds of its own were given at least once (not only by alignment)
   TPoint FAnchorRules;         // per axis: the width (both edges), the left (far edge) or the centre
   TPoint FOriginalParentSize;  // the parent's client size the rules were measured against
   bool FAnchorRulesPending = false;
+  bool FExplicitBoundsSet = false;  // given by the control's own code or layout, not only by its parent
   TColor FColor = clWindow;
   std::unique_ptr<TFont> FFont;
   Integer FFontHeight = 0;

@@ -219,10 +219,11 @@ TEST_F(FormsTest, AFormWrittenAndReadBackIsWrittenTheSame)
   ASSERT_EQ(Text, AsText(Second));
   ASSERT_EQ(First.Size(), Second.Size());
   EXPECT_EQ(std::memcmp(First.Memory(), Second.Memory(), size_t(First.Size())), 0);
-  // The form's own properties come as the class library writes them: a scrolling form stores its size
-  // rather than its client size, and its scaling data comes last.
-  EXPECT_LT(Text.find("  Height = "), Text.find("  Caption = 'Layout Test'"));
-  EXPECT_EQ(Text.find("  ClientHeight = "), String::npos);
+  // The form's own properties come as the class library writes them: the size as the layout stored it
+  // (its client size: a layout of a designer whose forms do not scroll by default), and its scaling data
+  // last.
+  EXPECT_LT(Text.find("  Caption = 'Layout Test'"), Text.find("  ClientHeight = 120"));
+  EXPECT_EQ(Text.find("\n  Height = "), String::npos);
   EXPECT_LT(Text.find("  OnShow = FormShow"), Text.find("  PixelsPerInch = 96"));
   EXPECT_LT(Text.find("  PixelsPerInch = 96"), Text.find("  TextHeight = "));
   EXPECT_LT(Text.find("  TextHeight = "), Text.find("  object Bar: TFormTestPanel"));
