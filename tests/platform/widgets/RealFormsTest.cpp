@@ -324,6 +324,7 @@ String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<Stri
     String RootClassName = ObjectClasses(Source).front();
     std::unique_ptr<TMetaClass> Own;
     if (!SameText(RootClassName, RootClass->ClassName())) Own = CopyClass(RootClass, RootClassName);
+    std::unique_ptr<TForm> Host;  // freed after the root, which leaves it first
     std::unique_ptr<TComponent> Root(TComponentClass(RootClass).Create(nullptr));
     if (Own) Root->SetClassType(Own.get());
     auto* Form = dynamic_cast<TCustomForm*>(Root.get());
@@ -331,6 +332,12 @@ String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<Stri
     TFormText Text;
     TCaughtErrors Errors;
     Text.Read(Source, Root.get());
+    // A frame stands on a form of its own, as it does in a designer: its controls' windows need a parent.
+    if (!Form) {
+      Host.reset(new TForm(nullptr));
+      Host->SetBounds(20, 20, 800, 600);
+      static_cast<TControl*>(Root.get())->SetParent(Host.get());
+    }
     // Scaled again unless the file says otherwise: it then says the resolution of the layout it read.
     bool SaysUnscaled = Source.substr(0, Source.find("\n  object ")).find("\n  Scaled = False\n") != String::npos;
     if (Form && !SaysUnscaled) Form->SetScaled(true);
@@ -345,14 +352,7 @@ String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<Stri
       return "written back differs:\n" + Difference;
 
     Stage = "showing";
-    std::unique_ptr<TForm> Host;
-    TCustomForm* Shown = Form;
-    if (!Shown) {
-      Host.reset(new TForm(nullptr));
-      Host->SetBounds(20, 20, 800, 600);
-      static_cast<TControl*>(Root.get())->SetParent(Host.get());
-      Shown = Host.get();
-    }
+    TCustomForm* Shown = Form ? Form : Host.get();
     Shown->Show();
     Shown->Update();
     Pump(30);
@@ -405,9 +405,6 @@ TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
         ADD_FAILURE() << Name << ": no form in it";
         continue;
       }
-      // Known not to read yet: its root is a frame whose TabOrder the plain roots here do not take. It stays
-      // named in the skipped list until frames as roots are read.
-      if (Missing.empty() && Name == "help_tools_DtxTool_Frames_FrmBuild.dfm") Missing.insert("a frame root");
       if (!Missing.empty()) {
         String Lacks;
         for (const String& Class : Missing) Lacks += (Lacks.empty() ? "" : ", ") + Class;
