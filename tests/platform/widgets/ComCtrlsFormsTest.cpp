@@ -11,29 +11,6 @@ using namespace CommonControlsTesting;
 
 namespace {
 
-String ReadFileText(const std::string& Path)
-{
-  std::ifstream In(Path, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  String Text = S.str();
-  std::erase(Text, '\r');
-  return Text;
-}
-
-// The form written as text, LF line ends.
-String WriteBack(TComponent* Form)
-{
-  TMemoryStream Binary;
-  Binary.WriteComponent(Form);
-  Binary.SetPosition(0);
-  TStringStream Text;
-  ObjectBinaryToText(Binary, Text);
-  String Result = Text.DataString();
-  std::erase(Result, '\r');
-  return Result;
-}
-
 std::unique_ptr<TForm> ReadForm(const String& Text)
 {
   TStringStream Layout(Text);
@@ -44,7 +21,7 @@ using ComCtrlsFormsTest = TComCtrlsFixture;
 
 TEST_F(ComCtrlsFormsTest, OurFormLoadsShowsAndWritesBackTheSame)
 {
-  String Source = ReadFileText(SourcePath("tests/platform/widgets/dfm/ComCtrlsPagesForm.dfm"));
+  String Source = FixtureText(SourcePath("tests/platform/widgets/dfm/ComCtrlsPagesForm.dfm"));
   std::unique_ptr<TForm> Loaded = ReadForm(Source);
   auto* Pages = dynamic_cast<TPageControl*>(Loaded->FindComponent("PageControl1"));
   auto* Edit = dynamic_cast<TEdit*>(Loaded->FindComponent("CopiesEdit"));
@@ -61,7 +38,7 @@ TEST_F(ComCtrlsFormsTest, OurFormLoadsShowsAndWritesBackTheSame)
   EXPECT_TRUE(Bar->Buttons(2)->Down());
   EXPECT_EQ(Status->Panels()->Count(), 3);
 
-  EXPECT_EQ(WriteBack(Loaded.get()), Source);
+  EXPECT_EQ(WrittenText(Loaded.get()), Source);
 
   Loaded->SetLeft(40);  // on the test screen
   Loaded->SetTop(40);

@@ -164,32 +164,6 @@ protected:
   TStringGrid* Grid = nullptr;
 };
 
-String ReadFileText(const std::string& Path)
-{
-  std::ifstream In(Path, std::ios::binary);
-  std::stringstream Buffer;
-  Buffer << In.rdbuf();
-  return Buffer.str();
-}
-
-// The text form of a component as the writer gives it.
-String WrittenText(TComponent* Component)
-{
-  TMemoryStream Binary;
-  Binary.WriteComponent(Component);
-  Binary.SetPosition(0);
-  TStringStream Text;
-  ObjectBinaryToText(Binary, Text);
-  return Text.DataString();
-}
-
-String Normalized(String Text)
-{
-  String Result;
-  for (char C : Text)
-    if (C != '\r') Result += C;
-  return Result;
-}
 }  // namespace
 
 // --- Layout
@@ -622,7 +596,7 @@ TEST_F(GridsTest, ColsAndRowsAreViewsOfTheCells)
 
 TEST_F(GridsTest, AFormWithGridsLoadsShowsPaintsAndWritesBackTheSame)
 {
-  const String Source = Normalized(ReadFileText(SourcePath("tests/platform/widgets/dfm/PriceListForm.dfm")));
+  const String Source = FixtureText(SourcePath("tests/platform/widgets/dfm/PriceListForm.dfm"));
   TStringStream Layout(Source);
   std::unique_ptr<TGridsTestForm> Loaded(TCustomForm::Create<TGridsTestForm>(nullptr, Layout));
   auto* Prices = dynamic_cast<TStringGrid*>(Loaded->FindComponent("Prices"));
@@ -658,7 +632,7 @@ TEST_F(GridsTest, AFormWithGridsLoadsShowsPaintsAndWritesBackTheSame)
 
   // The cells are not part of the form; everything else comes back as it was written.
   Loaded->Hide();
-  EXPECT_EQ(Normalized(WrittenText(Loaded.get())), Source);
+  EXPECT_EQ(WrittenText(Loaded.get()), Source);
 }
 
 TEST_F(GridsTest, ADamagedColumnWidthListIsRefusedClearly)

@@ -298,48 +298,19 @@ CORVANE_PUBLISHED(TListsForm, C)
 
 namespace {
 
-String ReadFixture(const String& Name)
-{
-  TFileStream File(SourcePath("tests/platform/widgets/dfm/" + Name), fmOpenRead);
-  TStringStream Text;
-  Text.CopyFrom(File, 0);
-  return Text.DataString();
-}
-
-String WriteAsText(TComponent* Root)
-{
-  TMemoryStream Binary;
-  Binary.WriteComponent(Root);
-  Binary.SetPosition(0);
-  TStringStream Text;
-  ObjectBinaryToText(Binary, Text);
-  return Text.DataString();
-}
-
-String WithoutCR(String S)
-{
-  std::erase(S, '\r');
-  return S;
-}
-
 // Saves what the window shows as a BMP in $CORVANE_SCREENSHOTS, when that is set, for a human to look at.
 void SaveScreenshot(TWinControl* Control, const String& Name)
 {
   const char* Folder = std::getenv("CORVANE_SCREENSHOTS");
   if (!Folder) return;
-  RECT R{};
-  GetWindowRect(Control->Handle(), &R);
   TBitmap Shot;
-  Shot.SetSize(R.right - R.left, R.bottom - R.top);
-  HDC DC = GetDC(nullptr);  // the screen, as it shows the window and its children
-  BitBlt(Shot.Canvas()->Handle(), 0, 0, R.right - R.left, R.bottom - R.top, DC, R.left, R.top, SRCCOPY);
-  ReleaseDC(nullptr, DC);
+  CaptureFromScreen(Control->Handle(), Shot);
   Shot.SaveToFile(String(Folder) + "\\" + Name);
 }
 
 TEST_F(ListsTest, AFormOfListControlsLoadsShowsPaintsAndWritesBackTheSame)
 {
-  const String Source = ReadFixture("ListsForm.dfm");
+  const String Source = FixtureText(SourcePath("tests/platform/widgets/dfm/ListsForm.dfm"));
   TStringStream Layout(Source);
   std::unique_ptr<TListsForm> Loaded(TCustomForm::Create<TListsForm>(nullptr, Layout));
 
@@ -382,7 +353,7 @@ TEST_F(ListsTest, AFormOfListControlsLoadsShowsPaintsAndWritesBackTheSame)
   // What was chosen on screen is no part of the layout.
   Colour->SetItemIndex(-1);
   Loaded->SetVisible(false);
-  EXPECT_EQ(WithoutCR(WriteAsText(Loaded.get())), WithoutCR(Source));
+  EXPECT_EQ(WrittenText(Loaded.get()), Source);
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 // A form of the System page's components in the text form format: it loads, its DDE client links to the
 // server components beside it, and it is written back as it was read.
-#include <fstream>
-#include <sstream>
-
 #include "CommonControlsTesting.h"
 #include "platform/classes/Classes.h"
 #include "platform/widgets/DdeMan.h"
@@ -34,37 +31,15 @@ CORVANE_PUBLISHED(TSystemForm, C)
 
 namespace {
 
-String ReadFixture()
-{
-  std::ifstream In(SourcePath("tests/platform/widgets/dfm/SystemForm.dfm"), std::ios::binary);
-  std::stringstream Text;
-  Text << In.rdbuf();
-  String Result = Text.str();
-  std::erase(Result, '\r');
-  return Result;
-}
-
-String WriteBack(TComponent* Form)
-{
-  TMemoryStream Binary;
-  Binary.WriteComponent(Form);
-  Binary.SetPosition(0);
-  TStringStream Text;
-  ObjectBinaryToText(Binary, Text);
-  String Result = Text.DataString();
-  std::erase(Result, '\r');
-  return Result;
-}
-
 using SystemFormTest = TComCtrlsFixture;
 
 TEST_F(SystemFormTest, TheSystemFormLoadsLinksAndIsWrittenBackAsItWasRead)
 {
-  const String Source = ReadFixture();
+  const String Source = FixtureText(SourcePath("tests/platform/widgets/dfm/SystemForm.dfm"));
   ASSERT_FALSE(Source.empty());
   TStringStream Layout(Source);
   std::unique_ptr<TSystemForm> Loaded(TCustomForm::Create<TSystemForm>(nullptr, Layout));
-  const String Written = WriteBack(Loaded.get());
+  const String Written = WrittenText(Loaded.get());
   EXPECT_EQ(Written, Source);
   if (Written != Source) std::ofstream(ScratchDir() + "/SystemForm.written.dfm", std::ios::binary) << Written;
 

@@ -2,8 +2,13 @@
 // What the menus and ExtCtrls tests share: a message loop through the application with a deadline, the
 // desktop input lock the controls tests use, real input, and pixels read back from a window or the screen.
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
+#include "platform/classes/FormText.h"
+#include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Bitmaps.h"
 
@@ -108,6 +113,28 @@ inline void CaptureFromScreen(HWND Wnd, TBitmap& Image)
   HDC Screen = GetDC(nullptr);
   BitBlt(Image.Canvas()->Handle(), 0, 0, Image.Width(), Image.Height(), Screen, Bounds.left, Bounds.top, SRCCOPY);
   ReleaseDC(nullptr, Screen);
+}
+
+// The text of the form file at Path with LF line ends (the fixtures are kept with CR LF or LF).
+inline String FixtureText(const std::string& Path)
+{
+  std::ifstream In(Path, std::ios::binary);
+  String Text{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  std::erase(Text, '\r');
+  return Text;
+}
+
+// Root in the text form as the writer gives it, with LF line ends.
+inline String WrittenText(TComponent* Root)
+{
+  TMemoryStream Binary;
+  Binary.WriteComponent(Root);
+  Binary.SetPosition(0);
+  TStringStream Text;
+  ObjectBinaryToText(Binary, Text);
+  String Result = Text.DataString();
+  std::erase(Result, '\r');
+  return Result;
 }
 
 }  // namespace WidgetsTesting

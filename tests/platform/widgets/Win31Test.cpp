@@ -349,30 +349,6 @@ CORVANE_PUBLISHED(TWin31Form, C)
 
 namespace {
 
-String ReadFixture(const String& Name)
-{
-  TFileStream File(SourcePath("tests/platform/widgets/dfm/" + Name), fmOpenRead);
-  TStringStream Text;
-  Text.CopyFrom(File, 0);
-  return Text.DataString();
-}
-
-String WriteAsText(TComponent* Root)
-{
-  TMemoryStream Binary;
-  Binary.WriteComponent(Root);
-  Binary.SetPosition(0);
-  TStringStream Text;
-  ObjectBinaryToText(Binary, Text);
-  return Text.DataString();
-}
-
-String WithoutCR(String S)
-{
-  std::erase(S, '\r');
-  return S;
-}
-
 // Saves the control as it paints itself, with its children, in $CORVANE_SCREENSHOTS when that is set.
 void SaveScreenshot(TWinControl* Control, const String& Name)
 {
@@ -395,7 +371,7 @@ bool HasInk(HWND Wnd, const TRect& Rect)
 
 TEST_F(Win31Test, AFormOfWin31ControlsLoadsShowsPaintsAndWritesBackTheSame)
 {
-  const String Source = ReadFixture("Win31Form.dfm");
+  const String Source = FixtureText(SourcePath("tests/platform/widgets/dfm/Win31Form.dfm"));
   TStringStream Layout(Source);
   std::unique_ptr<TWin31Form> Loaded(TCustomForm::Create<TWin31Form>(nullptr, Layout));
 
@@ -432,7 +408,7 @@ TEST_F(Win31Test, AFormOfWin31ControlsLoadsShowsPaintsAndWritesBackTheSame)
 
   Loaded->SetVisible(false);
   Tree->FullCollapse();
-  EXPECT_EQ(WithoutCR(WriteAsText(Loaded.get())), WithoutCR(Source));
+  EXPECT_EQ(WrittenText(Loaded.get()), Source);
 }
 
 }  // namespace
