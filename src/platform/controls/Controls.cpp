@@ -309,8 +309,8 @@ TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner),
       FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks},
       FWindowProc(Bind<&TControl::WndProc>(this)),
-      FFont(std::make_unique<TFont>()),
-      FConstraints(std::make_unique<TSizeConstraints>(this))
+      FConstraints(std::make_unique<TSizeConstraints>(this)),
+      FFont(std::make_unique<TFont>())
 {
   FFontHeight = FFont->Height();
   FFont->SetOnChange(Bind<&TControl::FontChanged>(this));
