@@ -203,6 +203,7 @@ TEST_F(MPlayerTest, MCIErrorsRaiseEMCIDeviceErrorWithMCIsText)
 // plays to the end and tells so.
 TEST_F(MPlayerTest, PlayRunsToTheEndOrFailsClearlyWithoutAnAudioDevice)
 {
+  Wave = WriteWave("ten-seconds.wav", 80000);
   OpenWave();
   ASSERT_TRUE(PumpUntil([&] { return !Events.Notices.empty(); }));
   Events.Notices.clear();
@@ -217,6 +218,13 @@ TEST_F(MPlayerTest, PlayRunsToTheEndOrFailsClearlyWithoutAnAudioDevice)
     }
     return;
   }
+  // A long wave played from near its end: a loaded machine may take a while to come back from Play, and
+  // the replay below must not have reached the end by then.
+  Player->SetTimeFormat(tfMilliseconds);
+  ASSERT_EQ(Player->Length(), 10000);
+  Player->SetPosition(Player->Length() - 300);
+  ASSERT_TRUE(PumpUntil([&] { return !Events.Notices.empty(); }));  // the seek's
+  Events.Notices.clear();
   Player->Play();
   ASSERT_TRUE(PumpUntil([&] { return !Events.Notices.empty(); }, 5000));
   EXPECT_EQ(Events.Notices.back(), nvSuccessful);
@@ -226,7 +234,7 @@ TEST_F(MPlayerTest, PlayRunsToTheEndOrFailsClearlyWithoutAnAudioDevice)
   Events.Notices.clear();
   Player->SetNotify(false);
   Player->Play();
-  EXPECT_LT(Player->Position(), 500);
+  EXPECT_LT(Player->Position(), Player->Length() / 2);
   Player->Stop();
   EXPECT_EQ(Player->Mode(), mpStopped);
   Pump(100);
