@@ -24,6 +24,7 @@
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/CheckLst.h"
+#include "platform/widgets/ComCtrlsAnimate.h"
 #include "platform/widgets/ComCtrlsTree.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/FileCtrl.h"
@@ -317,6 +318,11 @@ void FillContents(TCustomForm* Form)
   if (auto* Drives = dynamic_cast<TDriveComboBox*>(Form->FindComponent("DriveComboBox1"))) Drives->SetDrive('c');
   if (auto* Folders = dynamic_cast<TDirectoryListBox*>(Form->FindComponent("DirectoryListBox1")))
     Folders->SetDirectory(FilesFolder);
+  // A clip of the tests' own, standing still on its first frame (Wine's control shows none on opening).
+  if (auto* Clip = dynamic_cast<TAnimate*>(Form->FindComponent("Animate1"))) {
+    Clip->SetFileName(SourcePath("tests/platform/widgets/avi/TestSrc.avi"));
+    Clip->Seek(1);
+  }
 }
 
 class PaletteScreenshotTest : public TComCtrlsFixture {

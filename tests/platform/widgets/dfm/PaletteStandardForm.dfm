@@ -319,6 +319,14 @@ object PaletteStandardForm: TPaletteForm
     Height = 100
     OnPaint = PaintBoxPaint
   end
+  object MediaPlayer1: TMediaPlayer
+    Left = 408
+    Top = 210
+    Width = 141
+    Height = 30
+    VisibleButtons = [btPlay, btPause, btStop, btNext, btPrev]
+    TabOrder = 19
+  end
   object MainMenu1: TMainMenu
     Left = 520
     Top = 480

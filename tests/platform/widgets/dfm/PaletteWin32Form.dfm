@@ -309,6 +309,54 @@ object PaletteWin32Form: TPaletteForm
     Filter = 'All files (*.*)|*.*|Reports (*.rpt)|*.rpt'
     TabOrder = 15
   end
+  object DateTimePicker1: TDateTimePicker
+    Left = 494
+    Top = 330
+    Width = 125
+    Height = 21
+    Date = 45366
+    Time = 45366
+    TabOrder = 16
+  end
+  object HotKey1: THotKey
+    Left = 627
+    Top = 331
+    Width = 125
+    Height = 19
+    HotKey = 16467
+    Modifiers = [hkCtrl]
+    TabOrder = 17
+  end
+  object RichEdit1: TRichEdit
+    Left = 494
+    Top = 358
+    Width = 258
+    Height = 56
+    Lines.Strings = (
+      'Rich edit: the report'#39's notes'
+      'Second line')
+    TabOrder = 18
+  end
+  object CoolBar1: TCoolBar
+    Left = 494
+    Top = 420
+    Width = 258
+    Height = 30
+    Align = alNone
+    AutoSize = True
+    Bands = <
+      item
+        ImageIndex = -1
+        Text = 'Cool band'
+        Width = 254
+      end>
+  end
+  object Animate1: TAnimate
+    Left = 494
+    Top = 460
+    Width = 80
+    Height = 60
+  end
   object StatusBar1: TStatusBar
     Left = 0
     Top = 541
