@@ -327,6 +327,13 @@ object PaletteStandardForm: TPaletteForm
     VisibleButtons = [btPlay, btPause, btStop, btNext, btPrev]
     TabOrder = 19
   end
+  object OleContainer1: TOleContainer
+    Left = 408
+    Top = 250
+    Width = 185
+    Height = 80
+    TabOrder = 20
+  end
   object MainMenu1: TMainMenu
     Left = 520
     Top = 480
