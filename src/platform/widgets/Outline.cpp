@@ -6,6 +6,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
 
 namespace {
@@ -237,6 +238,7 @@ CORVANE_PUBLISHED(TOutlineStrings, C) {}
 CORVANE_PUBLISHED(TCustomOutline, C)
 {
   C.Message(WM_VSCROLL, &TCustomOutline::WMVScroll);
+  C.Message(WM_HSCROLL, &TCustomOutline::WMHScroll);
   C.Message(WM_GETDLGCODE, &TCustomOutline::WMGetDlgCode);
   C.Message(WM_ERASEBKGND, &TCustomOutline::WMEraseBkgnd);
 }
@@ -274,7 +276,6 @@ void TCustomOutline::SetPicture(Integer Which, TBitmap* Value)
 void TCustomOutline::CreateParams(TCreateParams& Params)
 {
   TCustomControl::CreateParams(Params);
-  Params.Style |= WS_VSCROLL;
   if (FBorderStyle == bsSingle) {
     if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
     else Params.Style |= WS_BORDER;
@@ -495,14 +496,73 @@ void TCustomOutline::ScrollIntoView(TOutlineNode* Node)
   Changed();
 }
 
+// Each bar the outline may show appears while its items need it, as a grid's do.
 void TCustomOutline::UpdateScrollRange()
 {
   if (!HandleAllocated()) return;
-  SCROLLINFO Info{sizeof Info, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
-  Info.nMax = std::max(Integer(ShownNodes().size()) - 1, 0);
-  Info.nPage = UINT(VisibleRows());
-  Info.nPos = FTopRow;
-  SetScrollInfo(FHandle, SB_VERT, &Info, TRUE);
+  bool Vertical = FScrollBars == ssVertical || FScrollBars == ssBoth;
+  bool Horizontal = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+  Integer Rows = Integer(ShownNodes().size());
+  FTopRow = std::clamp(FTopRow, 0, std::max(Rows - VisibleRows(), 0));
+  SCROLLINFO Info{sizeof Info, SIF_ALL, 0, 0, 0, 0, 0};
+  if (Vertical) {
+    Info.nMax = std::max(Rows - 1, 0);
+    Info.nPage = UINT(VisibleRows());
+    Info.nPos = FTopRow;
+    SetScrollInfo(FHandle, SB_VERT, &Info, TRUE);
+  } else {
+    ShowScrollBar(FHandle, SB_VERT, FALSE);
+  }
+  // The width shown changes with the vertical bar, so the horizontal one is set after it.
+  Integer Width = Horizontal ? ItemsWidth() : 0;
+  FLeftOffset = std::clamp(FLeftOffset, 0, std::max(Width - ClientWidth(), 0));
+  if (Horizontal) {
+    Info.nMax = std::max(Width - 1, 0);
+    Info.nPage = UINT(std::max(ClientWidth(), 1));
+    Info.nPos = FLeftOffset;
+    SetScrollInfo(FHandle, SB_HORZ, &Info, TRUE);
+  } else {
+    ShowScrollBar(FHandle, SB_HORZ, FALSE);
+  }
+}
+
+void TCustomOutline::SetScrollBars(TScrollStyle Value)
+{
+  if (Value == FScrollBars) return;
+  FScrollBars = Value;
+  if (Value == ssNone || Value == ssVertical) FLeftOffset = 0;
+  Changed();
+}
+
+// Where an item's text starts in its row: after its indent and the pictures its style shows.
+Integer TCustomOutline::TextLeft(TOutlineNode* Node)
+{
+  bool Tree = FOutlineStyle == osTreeText || FOutlineStyle == osTreePictureText;
+  bool PlusMinus = FOutlineStyle == osPlusMinusText || FOutlineStyle == osPlusMinusPictureText;
+  bool Picture = FOutlineStyle == osPictureText || FOutlineStyle == osPlusMinusPictureText ||
+                 FOutlineStyle == osTreePictureText;
+  Integer Level = Node->Level() - (FOptions.Contains(ooDrawTreeRoot) || !Tree ? 0 : 1);
+  Integer X = std::max(Level - 1, 0) * LevelIndent + 2;
+  if (Tree && Level >= 1) X += LevelIndent;
+  if (PlusMinus) X += PictureSize + 2;
+  if (Picture) X += PictureSize + 2;
+  return X;
+}
+
+Integer TCustomOutline::ItemsWidth()
+{
+  HDC DC = GetDC(nullptr);
+  HGDIOBJ Old = SelectObject(DC, Font()->Handle());
+  Integer Width = 0;
+  for (TOutlineNode* Node : ShownNodes()) {
+    SIZE Size{};
+    std::wstring Text = ToWide(Node->Text());
+    GetTextExtentPoint32W(DC, Text.c_str(), int(Text.size()), &Size);
+    Width = std::max(Width, TextLeft(Node) + Integer(Size.cx) + 4);
+  }
+  SelectObject(DC, Old);
+  ReleaseDC(nullptr, DC);
+  return Width;
 }
 
 void TCustomOutline::Resize()
@@ -511,27 +571,40 @@ void TCustomOutline::Resize()
   UpdateScrollRange();
 }
 
-void TCustomOutline::WMVScroll(TWMScroll& Message)
+// Where a scroll bar's Code moves a position Current, within 0 .. Last; a line and a page as given.
+static Integer ScrolledTo(HWND Wnd, int Bar, Integer Code, Integer Current, Integer Line, Integer Page, Integer Last)
 {
-  Integer Rows = Integer(ShownNodes().size());
-  Integer Page = VisibleRows();
-  Integer Top = FTopRow;
-  switch (Message.ScrollCode) {
-    case SB_LINEUP: --Top; break;
-    case SB_LINEDOWN: ++Top; break;
-    case SB_PAGEUP: Top -= Page; break;
-    case SB_PAGEDOWN: Top += Page; break;
+  Integer To = Current;
+  switch (Code) {
+    case SB_LINEUP: To -= Line; break;  // SB_LINELEFT too, as every code below has its horizontal twin
+    case SB_LINEDOWN: To += Line; break;
+    case SB_PAGEUP: To -= Page; break;
+    case SB_PAGEDOWN: To += Page; break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       SCROLLINFO Info{sizeof Info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-      GetScrollInfo(FHandle, SB_VERT, &Info);
-      Top = Info.nTrackPos;
+      GetScrollInfo(Wnd, Bar, &Info);
+      To = Info.nTrackPos;
       break;
     }
-    case SB_TOP: Top = 0; break;
-    case SB_BOTTOM: Top = Rows; break;
+    case SB_TOP: To = 0; break;
+    case SB_BOTTOM: To = Last; break;
   }
-  FTopRow = std::clamp(Top, 0, std::max(Rows - Page, 0));
+  return std::clamp(To, 0, std::max(Last, 0));
+}
+
+void TCustomOutline::WMVScroll(TWMScroll& Message)
+{
+  Integer Page = VisibleRows();
+  FTopRow = ScrolledTo(FHandle, SB_VERT, Message.ScrollCode, FTopRow, 1, Page, Integer(ShownNodes().size()) - Page);
+  Changed();
+}
+
+void TCustomOutline::WMHScroll(TWMScroll& Message)
+{
+  Integer Line = Font()->Height() < 0 ? -Font()->Height() : 8;  // about a character
+  Integer Page = ClientWidth();
+  FLeftOffset = ScrolledTo(FHandle, SB_HORZ, Message.ScrollCode, FLeftOffset, Line, Page, ItemsWidth() - Page);
   Changed();
 }
 
@@ -706,6 +779,9 @@ void TCustomOutline::Paint()
   const auto& Shown = ShownNodes();
   Integer H = RowHeight();
   Integer Rows = VisibleRows() + 1;
+  // Rows scrolled to the left are drawn from further left, as though the client area were wider.
+  POINT Origin{};
+  SetViewportOrgEx(C->Handle(), -FLeftOffset, 0, &Origin);
   for (Integer Row = 0; Row < Rows && FTopRow + Row < Integer(Shown.size()); ++Row) {
     TOutlineNode* Node = Shown[size_t(FTopRow + Row)];
     TOwnerDrawState State;
@@ -715,8 +791,9 @@ void TCustomOutline::Paint()
     }
     C->Brush()->SetColor(Color());
     C->Font()->Assign(Font());
-    DrawItem(IndexOf(Node), Rect(0, Row * H, ClientWidth(), (Row + 1) * H), State);
+    DrawItem(IndexOf(Node), Rect(0, Row * H, ClientWidth() + FLeftOffset, (Row + 1) * H), State);
   }
+  SetViewportOrgEx(C->Handle(), Origin.x, Origin.y, nullptr);
 }
 
 void TCustomOutline::SetOutlineStyle(TOutlineStyle Value)
@@ -801,12 +878,14 @@ CORVANE_PUBLISHED(TOutline, C)
   C.Property("PictureClosed", &TOutline::PictureClosed, &TOutline::SetPictureClosed).Stored(&TOutline::IsPictureClosedStored);
   C.Property("PictureLeaf", &TOutline::PictureLeaf, &TOutline::SetPictureLeaf).Stored(&TOutline::IsPictureLeafStored);
   C.Property("OnDblClick", &TOutline::FOnDblClick, &TOutline::FOnDblClick);
+  C.Property("ScrollBars", &TOutline::ScrollBars, &TOutline::SetScrollBars).Default(ssBoth);
   C.Property("OnMouseDown", &TOutline::FOnMouseDown, &TOutline::FOnMouseDown);
   C.Property("OnMouseMove", &TOutline::FOnMouseMove, &TOutline::FOnMouseMove);
   C.Property("OnMouseUp", &TOutline::FOnMouseUp, &TOutline::FOnMouseUp);
   C.Property("ParentFont", &TOutline::ParentFont, &TOutline::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TOutline::ParentShowHint, &TOutline::SetParentShowHint).Default(true);
   C.Property("ShowHint", &TOutline::ShowHint, &TOutline::SetShowHint).Stored(&TOutline::IsShowHintStored);
+  C.Property("PopupMenu", &TOutline::PopupMenu, &TOutline::SetPopupMenu<TPopupMenu>);
 }
 
 void RegisterOutlineControls()

@@ -11,6 +11,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Bitmaps.h"
+#include "platform/widgets/StdCtrls.h"  // TScrollStyle
 #include "platform/widgets/StdCtrlsLists.h"
 
 CORVANE_EXCEPTION(EOutlineError, Exception, "Outline");
@@ -124,6 +125,11 @@ public:
   bool IsItemSeparatorStored() const { return FItemSeparator != "\\"; }
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
+  // The scroll bars the outline may show; each shows only while the items need it.
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  // How far the rows are scrolled to the left, in pixels.
+  Integer LeftOffset() const { return FLeftOffset; }
   // The pictures shown beside the items; the outline draws plain ones until others are given.
   TBitmap* PictureClosed() const { return FPictures[0].get(); }
   void SetPictureClosed(TBitmap* Value) { SetPicture(0, Value); }
@@ -173,11 +179,14 @@ private:
   Integer RowHeight();
   Integer VisibleRows();
   void UpdateScrollRange();
+  Integer TextLeft(TOutlineNode* Node);
+  Integer ItemsWidth();  // the widest shown row's right end
   void ScrollIntoView(TOutlineNode* Node);
   void SetPicture(Integer Which, TBitmap* Value);
   void MakeDefaultPictures();
   void DrawTreeLines(TCanvas* C, TOutlineNode* Node, const TRect& Row, Integer Indent);
   void WMVScroll(TWMScroll& Message);
+  void WMHScroll(TWMScroll& Message);
   void WMGetDlgCode(TMessage& Message);
   void WMEraseBkgnd(TWMEraseBkgnd& Message);
 
@@ -191,6 +200,8 @@ private:
   bool FShownValid = false;
   TOutlineNode* FSelected = nullptr;
   Integer FTopRow = 0;
+  Integer FLeftOffset = 0;
+  TScrollStyle FScrollBars = ssBoth;
   Integer FUpdateCount = 0;
   TOutlineStyle FOutlineStyle = osTreePictureText;
   TOutlineOptions FOptions{ooDrawTreeRoot, ooDrawFocusRect};
@@ -215,6 +226,8 @@ public:
   using TControl::SetParentFont;
   using TWinControl::Ctl3D;
   using TWinControl::SetCtl3D;
+  using TControl::PopupMenu;
+  using TControl::SetPopupMenu;
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnMouseDown;

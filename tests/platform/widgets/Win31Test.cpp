@@ -264,6 +264,58 @@ TEST_F(Win31Test, DoubleClickingAnOutlineItemOpensAndClosesIt)
   EXPECT_EQ(Events.Joined(), "");
 }
 
+// The colours of the row at Y, from X0 for Count pixels.
+std::vector<COLORREF> RowPixels(TWinControl* Control, int X0, int Y, int Count)
+{
+  std::vector<COLORREF> Result;
+  for (int X = X0; X < X0 + Count; ++X) Result.push_back(PixelAt(Control->Handle(), X, Y));
+  return Result;
+}
+
+TEST_F(Win31Test, AnOutlinesScrollBarsShowOnlyWhileItsItemsNeedThemAndScrollIt)
+{
+  auto* Outline = new TOutline(Form.get());
+  Outline->SetParent(Form.get());
+  Outline->SetBounds(10, 10, 160, 100);
+  Outline->Lines()->SetText("Reports\nSettings\n");
+  ASSERT_TRUE(ShowActive(Form.get()));
+  auto Bars = [&] { return GetWindowLongW(Outline->Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL); };
+  EXPECT_EQ(Bars(), 0);
+
+  // More rows than fit: the vertical bar, whose down arrow scrolls a row.
+  for (int I = 1; I <= 12; ++I) Outline->Add(0, "Page " + IntToStr(I));
+  EXPECT_EQ(Bars(), WS_VSCROLL);
+  Click(Outline, {Outline->ClientWidth() + GetSystemMetrics(SM_CXVSCROLL) / 2,
+                  Outline->ClientHeight() - GetSystemMetrics(SM_CYVSCROLL) / 2});
+  EXPECT_EQ(Outline->TopItem(), 2);
+
+  // A row wider than the client area: the horizontal bar, whose right arrow moves every row left.
+  Outline->Add(0, "A page whose title is far wider than the outline");
+  EXPECT_EQ(Bars(), WS_VSCROLL | WS_HSCROLL);
+  const int Y = Outline->ItemRect(Outline->TopItem()).Top + Outline->ItemRect(Outline->TopItem()).Height() / 2;
+  std::vector<COLORREF> Before = RowPixels(Outline, 0, Y, 120);
+  Click(Outline, {Outline->ClientWidth() - GetSystemMetrics(SM_CXHSCROLL) / 2,
+                  Outline->ClientHeight() + GetSystemMetrics(SM_CYHSCROLL) / 2});
+  const int Offset = Outline->LeftOffset();
+  ASSERT_GT(Offset, 0);
+  ASSERT_LT(Offset, 60);
+  EXPECT_EQ(RowPixels(Outline, 0, Y, 120 - Offset), std::vector<COLORREF>(Before.begin() + Offset, Before.end()));
+  EXPECT_EQ(Outline->GetItem(5, Y), Outline->TopItem());
+
+  // ScrollBars keeps a bar away whatever the items need; the rows stay where they were scrolled.
+  Outline->SetScrollBars(ssVertical);
+  EXPECT_EQ(Bars(), WS_VSCROLL);
+  EXPECT_EQ(Outline->LeftOffset(), 0);
+  Outline->SetScrollBars(ssNone);
+  EXPECT_EQ(Bars(), 0);
+  EXPECT_EQ(Outline->TopItem(), 2);
+  // Deleting rows brings the top row back to where the rest still fill the outline.
+  Outline->SetScrollBars(ssBoth);
+  for (int I = 1; I <= 12; ++I) Outline->Delete(Outline->ItemCount() - 1);
+  EXPECT_EQ(Bars(), WS_HSCROLL);
+  EXPECT_EQ(Outline->TopItem(), 1);
+}
+
 TEST_F(Win31Test, OutlineItemsAreAddedInsertedAndDeletedByNumber)
 {
   auto* Outline = new TOutline(Form.get());

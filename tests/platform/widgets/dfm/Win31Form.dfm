@@ -40,6 +40,7 @@ object Win31Form: TWin31Form
       'Settings')
     OnExpand = TreeExpand
     TabOrder = 1
+    ScrollBars = ssVertical
   end
   object Options: TTabbedNotebook
     Left = 270
