@@ -96,7 +96,8 @@ void TOutlineNode::SetText(const String& Value)
 {
   if (Value == FText) return;
   FText = Value;
-  FOutline->Invalidate();
+  FTextWidth = -1;
+  FOutline->Changed();
 }
 
 void TOutlineNode::SetExpanded(bool Value)
@@ -239,6 +240,7 @@ CORVANE_PUBLISHED(TCustomOutline, C)
 {
   C.Message(WM_VSCROLL, &TCustomOutline::WMVScroll);
   C.Message(WM_HSCROLL, &TCustomOutline::WMHScroll);
+  C.Message(CM_FONTCHANGED, &TCustomOutline::CMFontChanged);
   C.Message(WM_GETDLGCODE, &TCustomOutline::WMGetDlgCode);
   C.Message(WM_ERASEBKGND, &TCustomOutline::WMEraseBkgnd);
 }
@@ -551,17 +553,26 @@ Integer TCustomOutline::TextLeft(TOutlineNode* Node)
 
 Integer TCustomOutline::ItemsWidth()
 {
-  HDC DC = GetDC(nullptr);
-  HGDIOBJ Old = SelectObject(DC, Font()->Handle());
+  HDC DC = nullptr;
+  HGDIOBJ Old = nullptr;
   Integer Width = 0;
   for (TOutlineNode* Node : ShownNodes()) {
-    SIZE Size{};
-    std::wstring Text = ToWide(Node->Text());
-    GetTextExtentPoint32W(DC, Text.c_str(), int(Text.size()), &Size);
-    Width = std::max(Width, TextLeft(Node) + Integer(Size.cx) + 4);
+    if (Node->FTextWidth < 0) {
+      if (!DC) {
+        DC = GetDC(nullptr);
+        Old = SelectObject(DC, Font()->Handle());
+      }
+      SIZE Size{};
+      std::wstring Text = ToWide(Node->Text());
+      GetTextExtentPoint32W(DC, Text.c_str(), int(Text.size()), &Size);
+      Node->FTextWidth = Integer(Size.cx);
+    }
+    Width = std::max(Width, TextLeft(Node) + Node->FTextWidth + 4);
   }
-  SelectObject(DC, Old);
-  ReleaseDC(nullptr, DC);
+  if (DC) {
+    SelectObject(DC, Old);
+    ReleaseDC(nullptr, DC);
+  }
   return Width;
 }
 
@@ -605,6 +616,13 @@ void TCustomOutline::WMHScroll(TWMScroll& Message)
   Integer Line = Font()->Height() < 0 ? -Font()->Height() : 8;  // about a character
   Integer Page = ClientWidth();
   FLeftOffset = ScrolledTo(FHandle, SB_HORZ, Message.ScrollCode, FLeftOffset, Line, Page, ItemsWidth() - Page);
+  Changed();
+}
+
+void TCustomOutline::CMFontChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  for (TOutlineNode* Node : AllNodes()) Node->FTextWidth = -1;
   Changed();
 }
 

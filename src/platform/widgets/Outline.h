@@ -71,6 +71,7 @@ private:
   String FText;
   void* FData = nullptr;
   bool FExpanded = false;
+  Integer FTextWidth = -1;  // in the outline's font, measured when first needed
 };
 
 class TCustomOutline : public TCustomControl {
@@ -187,6 +188,7 @@ private:
   void DrawTreeLines(TCanvas* C, TOutlineNode* Node, const TRect& Row, Integer Indent);
   void WMVScroll(TWMScroll& Message);
   void WMHScroll(TWMScroll& Message);
+  void CMFontChanged(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
   void WMEraseBkgnd(TWMEraseBkgnd& Message);
 

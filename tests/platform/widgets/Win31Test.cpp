@@ -314,6 +314,11 @@ TEST_F(Win31Test, AnOutlinesScrollBarsShowOnlyWhileItsItemsNeedThemAndScrollIt)
   for (int I = 1; I <= 12; ++I) Outline->Delete(Outline->ItemCount() - 1);
   EXPECT_EQ(Bars(), WS_HSCROLL);
   EXPECT_EQ(Outline->TopItem(), 1);
+  // The rows are measured again when a text or the font changes.
+  Outline->Items(Outline->ItemCount())->SetText("A short title");
+  EXPECT_EQ(Bars(), 0);
+  Outline->Font()->SetSize(24);
+  EXPECT_EQ(Bars() & WS_HSCROLL, WS_HSCROLL);
 }
 
 TEST_F(Win31Test, OutlineItemsAreAddedInsertedAndDeletedByNumber)
