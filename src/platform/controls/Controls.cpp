@@ -247,6 +247,11 @@ void TSizeConstraints::Assign(TPersistent* Source)
   FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
 }
 
+void TSizeConstraints::Scale(Integer M, Integer D)
+{
+  for (Integer* Limit : {&FMaxHeight, &FMaxWidth, &FMinHeight, &FMinWidth}) *Limit = MulDiv(*Limit, M, D);
+}
+
 void TSizeConstraints::Change(Integer& Field, Integer Value, Integer& Other, bool OtherIsMax)
 {
   if (Value < 0) throw EInvalidOperation(Format(SInvalidConstraint, {Value}));
@@ -941,14 +946,10 @@ void TControl::ChangeScale(Integer M, Integer D)
       W = Flags.Contains(sfLeft) ? MulDiv(FLeft + FWidth, M, D) - X : MulDiv(FWidth, M, D);
     if (Flags.Contains(sfHeight) && !FControlStyle.Contains(csFixedHeight))
       H = Flags.Contains(sfTop) ? MulDiv(FTop + FHeight, M, D) - Y : MulDiv(FHeight, M, D);
+    // The limits first, so that the new size is held to the scaled ones.
+    FConstraints->Scale(M, D);
     SetBounds(X, Y, W, H);
     if (!FParentFont && Flags.Contains(sfFont)) FFont->SetSize(MulDiv(FFont->Size(), M, D));
-    TSizeConstraints& Limits = *FConstraints;
-    for (auto [Get, Set] : {std::pair{&TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight},
-                            std::pair{&TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth},
-                            std::pair{&TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight},
-                            std::pair{&TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth}})
-      (Limits.*Set)(MulDiv((Limits.*Get)(), M, D));
   }
   FScalingFlags = {};
 }

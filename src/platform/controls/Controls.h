@@ -212,6 +212,8 @@ public:
   explicit TSizeConstraints(TControl* Control) : FControl(Control) {}
 
   void Assign(TPersistent* Source) override;
+  // Every limit multiplied by M / D, as the control is scaled; the control applies them with its new size.
+  void Scale(Integer M, Integer D);
   // Each: EInvalidOperation for a negative value, which changes nothing.
   Integer MaxHeight() const { return FMaxHeight; }
   void SetMaxHeight(Integer Value);
@@ -683,9 +685,6 @@ protected:
   // DesignSize: the client size the anchored controls inside were laid out at, kept where a layout
   // brought one.
   void DefineProperties(TFiler* Filer) override;
-  // The client size anchors are measured against while this control's layout is read: the design size
-  // read, else (0, 0).
-  TPoint DesignSize() const { return FDesignSizeRead ? FDesignSize : TPoint{}; }
   void SetZOrder(bool TopMost) override;
   void SetZOrderPosition(Integer Position) override;
   void SetChildOrder(TComponent* Child, Integer Order) override;

@@ -973,7 +973,7 @@ void TCustomForm::ReadState(TReader* Reader)
     // The range follows the controls once the form has the size read.
     DisableAutoRange();
     TScrollingWinControl::ReadState(Reader);
-    if (FSizeStored == TSizeStored::ByRule && (ScalingFlags().Contains(sfWidth) || ScalingFlags().Contains(sfHeight)))
+    if (ScalingFlags().Contains(sfWidth) || ScalingFlags().Contains(sfHeight))
       FSizeStored = FClientWidth > 0 || FClientHeight > 0 ? TSizeStored::Client : TSizeStored::Form;
     FAutoScrollByLayout = FSizeStored == TSizeStored::Client && !FAutoScrollRead && AutoScroll();
     if (FAutoScrollByLayout) TScrollingWinControl::SetAutoScroll(false);
@@ -1033,14 +1033,16 @@ void TCustomForm::Loaded()
   }
 }
 
+void GetParentlessComponents(TComponent* Owner, const TGetChildProc& Proc)
+{
+  for (Integer I = 0; I < Owner->ComponentCount(); ++I)
+    if (!Owner->Components(I)->HasParent()) Proc(Owner->Components(I));
+}
+
 void TCustomForm::GetChildren(TGetChildProc Proc, TComponent* Root)
 {
   TScrollingWinControl::GetChildren(Proc, Root);
-  if (Root != this) return;
-  for (Integer I = 0; I < ComponentCount(); ++I) {
-    TComponent* Component = Components(I);
-    if (!Component->HasParent()) Proc(Component);
-  }
+  if (Root == this) GetParentlessComponents(this, Proc);
 }
 
 void TCustomForm::DefineProperties(TFiler* Filer)
@@ -1236,8 +1238,5 @@ void TDataModule::DefineProperties(TFiler* Filer)
 void TDataModule::GetChildren(TGetChildProc Proc, TComponent* Root)
 {
   TComponent::GetChildren(Proc, Root);
-  for (Integer I = 0; I < ComponentCount(); ++I) {
-    TComponent* Component = Components(I);
-    if (!Component->HasParent()) Proc(Component);
-  }
+  GetParentlessComponents(this, Proc);
 }

@@ -78,6 +78,10 @@ void ReadComponentLayout(TStream& Stream, TComponent* Instance);
 // Instance's, the RCDATA resource named as the class, when it has one. False when none of them has one.
 bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor);
 
+// Hands Proc the components Owner owns that have no parent control (menus, dialogs, timers): what a form,
+// frame or data module writes as its children besides its controls when it is the root being written.
+void GetParentlessComponents(TComponent* Owner, const TGetChildProc& Proc);
+
 // ---------------------------------------------------------------------------------------------------
 // TCustomForm
 

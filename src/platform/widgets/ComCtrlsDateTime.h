@@ -72,7 +72,6 @@ private:
   // Sends the range, the date and the check mark to the window.
   void UpdateRange();
   void UpdateDateTime();
-  void SetStyleField(bool& Field, bool Value);
   void CNNotify(TWMNotify& Message);
 
   TDateTime FDateTime;

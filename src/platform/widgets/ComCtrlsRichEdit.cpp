@@ -17,16 +17,18 @@
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Printers.h"
 #include "platform/rtl/SysConst.h"
+#include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
 
 namespace {
-// riched20.dll, loaded for the first rich edit and kept: windows of its classes may live until the end.
+// msftedit.dll, which registers RICHEDIT50W, loaded for the first rich edit and kept: windows of its
+// class may live until the end.
 void LoadRichEditModule()
 {
   static HMODULE Module = nullptr;
-  if (!Module) Module = LoadLibraryW(L"riched20.dll");
+  if (!Module) Module = LoadLibraryW(L"msftedit.dll");
   if (!Module) RaiseLastOSError();
 }
 
@@ -467,10 +469,6 @@ void TTextAttributes::AssignTo(TPersistent* Dest)
     Font->SetPitch(Pitch());
     return;
   }
-  if (auto* Attributes = dynamic_cast<TTextAttributes*>(Dest)) {
-    Attributes->Assign(this);
-    return;
-  }
   TPersistent::AssignTo(Dest);
 }
 
@@ -804,12 +802,7 @@ String TCustomRichEdit::SelText()
   SendMessageW(Handle(), EM_EXGETSEL, 0, LPARAM(&Range));
   std::wstring Buffer(size_t(std::max<LONG>(Range.cpMax - Range.cpMin, 0)) + 1, L'\0');
   Buffer.resize(size_t(SendMessageW(FHandle, EM_GETSELTEXT, 0, LPARAM(Buffer.data()))));
-  std::wstring Result;
-  for (wchar_t C : Buffer) {
-    Result += C;
-    if (C == L'\r') Result += L'\n';
-  }
-  return FromWide(Result);
+  return AdjustLineBreaks(FromWide(Buffer.c_str()));  // the control ends its paragraphs with CR alone
 }
 
 Integer TCustomRichEdit::FindText(const String& SearchStr, Integer StartPos, Integer Length, TSearchTypes Options)
@@ -819,7 +812,7 @@ Integer TCustomRichEdit::FindText(const String& SearchStr, Integer StartPos, Int
   Find.chrg.cpMin = StartPos;
   Find.chrg.cpMax = Length < 0 ? -1 : StartPos + Length;
   Find.lpstrText = Wide.c_str();
-  WPARAM Flags = FR_DOWN;  // a RichEdit 2.0 control searches backwards without it
+  WPARAM Flags = FR_DOWN;  // from RichEdit 2.0 on, the control searches backwards without it
   if (Options.Contains(stWholeWord)) Flags |= FR_WHOLEWORD;
   if (Options.Contains(stMatchCase)) Flags |= FR_MATCHCASE;
   return Integer(SendMessageW(Handle(), EM_FINDTEXTEXW, Flags, LPARAM(&Find)));

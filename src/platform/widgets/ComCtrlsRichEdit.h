@@ -1,5 +1,5 @@
 #pragma once
-// The class library's ComCtrls rich edit: a memo over the RichEdit control (riched20.dll, RICHEDIT50W)
+// The class library's ComCtrls rich edit: a memo over the RichEdit control (RICHEDIT50W of msftedit.dll)
 // with formatted text, read and written as RTF, character and paragraph formats, search and printing.
 // Windows only.
 #include <memory>

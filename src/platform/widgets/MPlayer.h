@@ -152,7 +152,6 @@ private:
   void SeekTo(DWORD Flag, Integer Target);
   // AutoEnable's buttons for the device's mode.
   void AutoButtons();
-  MPlayer::TButtonSet VisibleList() const;
   Integer ButtonAt(Integer X, Integer Y);
   void DrawButton(TCanvas* C, MPlayer::TMPBtnType Button, const TRect& R);
   void NotifyWndProc(TMessage& Message);

@@ -45,13 +45,7 @@ const char* KnownOleError(HRESULT Result)
 }
 
 // Himetric units (0.01 mm) to screen pixels.
-Integer HimetricToPixels(LONG Value, int Axis)
-{
-  HDC DC = GetDC(nullptr);
-  Integer Result = MulDiv(Value, GetDeviceCaps(DC, Axis), 2540);
-  ReleaseDC(nullptr, DC);
-  return Result;
-}
+Integer HimetricToPixels(LONG Value) { return MulDiv(Value, ScreenLogPixels(), 2540); }
 
 // A storage in memory for a new object.
 void NewStorage(ILockBytes*& Bytes, IStorage*& Storage)
@@ -624,7 +618,7 @@ TSize TOleContainer::ObjectSize()
 {
   SIZEL Extent{};
   if (!FOleObject || FAILED(FOleObject->GetExtent(FDrawAspect, &Extent))) return TSize{0, 0};
-  return TSize{HimetricToPixels(Extent.cx, LOGPIXELSX), HimetricToPixels(Extent.cy, LOGPIXELSY)};
+  return TSize{HimetricToPixels(Extent.cx), HimetricToPixels(Extent.cy)};
 }
 
 TRect TOleContainer::ObjectRect()

@@ -9,9 +9,6 @@
 
 #include <ole2.h>
 
-// The type info of TRect (a record), for the events that pass one.
-PTypeInfo CorvaneTypeInfo(TRect*);
-
 class TOleContainer;
 
 CORVANE_ENUM(TAutoActivate, aaManual, aaGetFocus, aaDoubleClick);

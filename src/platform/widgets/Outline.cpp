@@ -536,18 +536,26 @@ void TCustomOutline::SetScrollBars(TScrollStyle Value)
   Changed();
 }
 
+// What a row of Node shows before its text, as OutlineStyle and Options ask.
+TCustomOutline::TRowParts TCustomOutline::RowParts(TOutlineNode* Node) const
+{
+  TRowParts Parts;
+  Parts.Tree = FOutlineStyle == osTreeText || FOutlineStyle == osTreePictureText;
+  Parts.PlusMinus = FOutlineStyle == osPlusMinusText || FOutlineStyle == osPlusMinusPictureText;
+  Parts.Picture = FOutlineStyle == osPictureText || FOutlineStyle == osPlusMinusPictureText ||
+                  FOutlineStyle == osTreePictureText;
+  Parts.Level = Node->Level() - (FOptions.Contains(ooDrawTreeRoot) || !Parts.Tree ? 0 : 1);
+  return Parts;
+}
+
 // Where an item's text starts in its row: after its indent and the pictures its style shows.
 Integer TCustomOutline::TextLeft(TOutlineNode* Node)
 {
-  bool Tree = FOutlineStyle == osTreeText || FOutlineStyle == osTreePictureText;
-  bool PlusMinus = FOutlineStyle == osPlusMinusText || FOutlineStyle == osPlusMinusPictureText;
-  bool Picture = FOutlineStyle == osPictureText || FOutlineStyle == osPlusMinusPictureText ||
-                 FOutlineStyle == osTreePictureText;
-  Integer Level = Node->Level() - (FOptions.Contains(ooDrawTreeRoot) || !Tree ? 0 : 1);
-  Integer X = std::max(Level - 1, 0) * LevelIndent + 2;
-  if (Tree && Level >= 1) X += LevelIndent;
-  if (PlusMinus) X += PictureSize + 2;
-  if (Picture) X += PictureSize + 2;
+  TRowParts Parts = RowParts(Node);
+  Integer X = std::max(Parts.Level - 1, 0) * LevelIndent + 2;
+  if (Parts.Tree && Parts.Level >= 1) X += LevelIndent;
+  if (Parts.PlusMinus) X += PictureSize + 2;
+  if (Parts.Picture) X += PictureSize + 2;
   return X;
 }
 
@@ -752,11 +760,7 @@ void TCustomOutline::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)
   }
   TCanvas* C = Canvas();
   TOutlineNode* Node = Items(Index);
-  bool Tree = FOutlineStyle == osTreeText || FOutlineStyle == osTreePictureText;
-  bool PlusMinus = FOutlineStyle == osPlusMinusText || FOutlineStyle == osPlusMinusPictureText;
-  bool Picture = FOutlineStyle == osPictureText || FOutlineStyle == osPlusMinusPictureText ||
-                 FOutlineStyle == osTreePictureText;
-  Integer Level = Node->Level() - (FOptions.Contains(ooDrawTreeRoot) || !Tree ? 0 : 1);
+  auto [Tree, PlusMinus, Picture, Level] = RowParts(Node);
   Integer X = Rect.Left + std::max(Level - 1, 0) * LevelIndent + 2;
   Integer PicTop = Rect.Top + (Rect.Height() - PictureSize) / 2;
   auto DrawPicture = [&](TBitmap* B) {

@@ -180,6 +180,13 @@ private:
   Integer RowHeight();
   Integer VisibleRows();
   void UpdateScrollRange();
+  struct TRowParts {
+    bool Tree = false;
+    bool PlusMinus = false;
+    bool Picture = false;
+    Integer Level = 0;  // the indent level, 0 for a top item whose tree root is not drawn
+  };
+  TRowParts RowParts(TOutlineNode* Node) const;
   Integer TextLeft(TOutlineNode* Node);
   Integer ItemsWidth();  // the widest shown row's right end
   void ScrollIntoView(TOutlineNode* Node);

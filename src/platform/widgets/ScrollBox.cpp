@@ -122,9 +122,7 @@ TFrame::TFrame(TComponent* AOwner) : TScrollingWinControl(AOwner)
 void TFrame::GetChildren(TGetChildProc Proc, TComponent* Root)
 {
   TScrollingWinControl::GetChildren(Proc, Root);
-  if (Root != this) return;
-  for (Integer I = 0; I < ComponentCount(); ++I)
-    if (!Components(I)->HasParent()) Proc(Components(I));
+  if (Root == this) GetParentlessComponents(this, Proc);
 }
 
 void RegisterScrollBoxClasses()

@@ -7,9 +7,6 @@
 #include "platform/classes/Strings.h"
 #include "platform/controls/Controls.h"
 
-// The type info of TRect (a record), for the events that pass one (with the list controls).
-PTypeInfo CorvaneTypeInfo(TRect*);
-
 // The unit's types whose names other units use too (ComCtrls has its own TTabStyle and TDrawTabEvent).
 namespace Tabs {
 CORVANE_ENUM(TTabStyle, tsStandard, tsOwnerDraw);

@@ -720,11 +720,13 @@ TEST_F(ControlsFixture, ScaleByScalesBoundsAndOwnFonts)
   auto* Child = Add<TProbeControl>("Child", Rect(10, 20, 50, 40));
   auto* Graphic = Add<TProbeGraphic>("Graphic", Rect(3, 3, 8, 8));
   Child->Font()->SetSize(10);  // its own font from now on
+  Graphic->Constraints()->SetMaxWidth(5);  // at its width: the scaled width is held to the scaled limit
   Form->SetBounds(0, 0, 200, 100);
   Form->ShowAndWait();
   Form->ScaleBy(3, 2);
   EXPECT_EQ(Child->BoundsRect(), Rect(15, 30, 75, 60));
   EXPECT_EQ(Graphic->BoundsRect(), Rect(5, 5, 12, 12));  // the edges scale, MulDiv rounding 4.5 up
+  EXPECT_EQ(Graphic->Constraints()->MaxWidth(), 8);
   EXPECT_EQ(Child->Font()->Size(), 15);
   EXPECT_EQ(Form->Width(), 300);
 }

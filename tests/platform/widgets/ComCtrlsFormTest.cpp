@@ -37,7 +37,7 @@ std::vector<String> ChildBlocks(const String& Text)
 String Extract(const String& File, std::initializer_list<const char*> Names, Integer ClientWidth = 640,
                Integer ClientHeight = 480, const String& Before = "")
 {
-  String Text = Unix(ReadFile(SourcePath("tests/platform/classes/dfm/dfm-standard/" + File)));
+  String Text = FixtureText(SourcePath("tests/platform/classes/dfm/dfm-standard/" + File));
   String Form = "object Form1: TForm\n  Left = 0\n  Top = 0\n  ClientHeight = " + IntToStr(ClientHeight) +
                 "\n  ClientWidth = " + IntToStr(ClientWidth) + "\n" + Before;
   for (const char* Name : Names) {
@@ -103,7 +103,7 @@ TEST_F(ComCtrlsFormTest, ControlsOfRealFormFilesReadAndWriteBack)
 
 TEST_F(ComCtrlsFormTest, AFormOfOurOwnLoadsShowsPaintsAndWritesBack)
 {
-  String Source = Unix(ReadFile(SourcePath("tests/platform/widgets/dfm/ComCtrlsForm.dfm")));
+  String Source = FixtureText(SourcePath("tests/platform/widgets/dfm/ComCtrlsForm.dfm"));
   TForm Form(nullptr);
   TFormText Text;
   Text.Read(Source, &Form);

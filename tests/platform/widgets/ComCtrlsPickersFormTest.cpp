@@ -2,7 +2,6 @@
 // written back to the same text, shown and painted; and the real form file with an animation.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "ComCtrlsTesting.h"
 #include "WidgetsTesting.h"
@@ -19,7 +18,7 @@ protected:
   // The form's text with the animation's clip where it is on this machine.
   String Source()
   {
-    String Text = Unix(ReadFile(SourcePath("tests/platform/widgets/dfm/PickersForm.dfm")));
+    String Text = FixtureText(SourcePath("tests/platform/widgets/dfm/PickersForm.dfm"));
     auto At = Text.find("'CLIP'");
     if (At != String::npos) Text.replace(At, 6, "'" + SourcePath("tests/platform/widgets/avi/TestSrc.avi") + "'");
     return Text;
@@ -77,7 +76,6 @@ TEST_F(PickersFormTest, TheFormReadsWritesBackTheSameShowsAndPaints)
   EXPECT_EQ(Info.clrBack, COLORREF(ColorToRGB(clInfoBk)));
   ASSERT_TRUE(SendMessageW(Bar->Handle(), RB_GETBANDINFOW, 1, LPARAM(&Info)));
   EXPECT_EQ(Info.clrBack, COLORREF(ColorToRGB(clBtnFace)));
-  if (std::getenv("CORVANE_PICKERS_LOOK")) Pump(4000);  // time for a screenshot from outside
 }
 
 // The real form with an animation (a shell clip, opened only when played) reads, and its animation writes
@@ -85,7 +83,8 @@ TEST_F(PickersFormTest, TheFormReadsWritesBackTheSameShowsAndPaints)
 // fonts: only the animation's part is compared.
 TEST_F(PickersFormTest, TheAnimationOfARealFormWritesBackTheSame)
 {
-  String Text = Unix(ReadFile(SourcePath("tests/platform/classes/dfm/dfm-standard/jvcl_devtools_BPRfix_BPRfixScanForm.dfm")));
+  String Text =
+      FixtureText(SourcePath("tests/platform/classes/dfm/dfm-standard/jvcl_devtools_BPRfix_BPRfixScanForm.dfm"));
   ASSERT_FALSE(Text.empty());
   TFormText Io;
   FForm.reset(new TForm(nullptr));

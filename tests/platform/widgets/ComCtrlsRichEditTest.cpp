@@ -609,8 +609,8 @@ TEST_F(RichEditTest, PrintsItsPagesOnThePrinter)
 // and written back as they were.
 TEST_F(RichEditTest, ARealFormsRichEditReadsAndWritesBackItsLines)
 {
-  const String File = ComCtrlsTesting::Unix(ComCtrlsTesting::ReadFile(
-      SourcePath("tests/platform/classes/dfm/dfm/jvcl_examples_JvValidators_BCB_MainFrm.dfm")));
+  const String File =
+      FixtureText(SourcePath("tests/platform/classes/dfm/dfm/jvcl_examples_JvValidators_BCB_MainFrm.dfm"));
   const size_t Start = File.find("  object reResults: TRichEdit\n");
   ASSERT_NE(Start, String::npos);
   const String Block = File.substr(Start, File.find("\n  end\n", Start) + 7 - Start);

@@ -41,11 +41,7 @@ protected:
   std::unique_ptr<TForm> FForm;
 };
 
-inline std::string ReadFile(const std::string& Path)
-{
-  std::ifstream In(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
+using WidgetsTesting::ReadFile;
 
 // Form text with its events bound by name only: a handler name read becomes a handler number (which is
 // never called) and is written back as the same name.
@@ -89,12 +85,8 @@ private:
   std::vector<String> FNames;
 };
 
-// Text with CR LF line ends made LF.
-inline String Unix(String S)
-{
-  S.erase(std::remove(S.begin(), S.end(), '\r'), S.end());
-  return S;
-}
+using WidgetsTesting::Unix;
+using WidgetsTesting::FixtureText;
 
 // Where two texts part, with some text around it, for a failure message.
 inline String FirstDifference(const String& A, const String& B)

@@ -115,14 +115,21 @@ inline void CaptureFromScreen(HWND Wnd, TBitmap& Image)
   ReleaseDC(nullptr, Screen);
 }
 
-// The text of the form file at Path with LF line ends (the fixtures are kept with CR LF or LF).
-inline String FixtureText(const std::string& Path)
+inline std::string ReadFile(const std::string& Path)
 {
   std::ifstream In(Path, std::ios::binary);
-  String Text{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-  std::erase(Text, '\r');
-  return Text;
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
+
+// Text with CR LF line ends made LF.
+inline String Unix(String S)
+{
+  std::erase(S, '\r');
+  return S;
+}
+
+// The text of the form file at Path with LF line ends (the fixtures are kept with CR LF or LF).
+inline String FixtureText(const std::string& Path) { return Unix(ReadFile(Path)); }
 
 // Root in the text form as the writer gives it, with LF line ends.
 inline String WrittenText(TComponent* Root)
@@ -132,9 +139,7 @@ inline String WrittenText(TComponent* Root)
   Binary.SetPosition(0);
   TStringStream Text;
   ObjectBinaryToText(Binary, Text);
-  String Result = Text.DataString();
-  std::erase(Result, '\r');
-  return Result;
+  return Unix(Text.DataString());
 }
 
 }  // namespace WidgetsTesting
