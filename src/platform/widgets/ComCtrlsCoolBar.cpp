@@ -283,9 +283,9 @@ TCoolBar::~TCoolBar()
 {
   if (FImages) FImages->UnRegisterChanges(&FImageChangeLink);
   FBitmap->SetOnChange(TNotifyEvent());
-  // The bands go before the window: the controls' removal then finds none.
-  auto Bands = std::move(FBands);
-  Bands.reset();
+  // The bands go before the window (reset lets go of them before deleting them): the controls' removal
+  // then finds none.
+  FBands.reset();
 }
 
 void TCoolBar::CreateParams(TCreateParams& Params)
@@ -416,11 +416,7 @@ void TCoolBar::SetStyleFlag(bool& Field, bool Value)
 void TCoolBar::SetFixedSize(bool Value) { SetStyleFlag(FFixedSize, Value); }
 void TCoolBar::SetFixedOrder(bool Value) { SetStyleFlag(FFixedOrder, Value); }
 
-void TCoolBar::SetVertical(bool Value)
-{
-  if (Value == FVertical) return;
-  SetStyleFlag(FVertical, Value);
-}
+void TCoolBar::SetVertical(bool Value) { SetStyleFlag(FVertical, Value); }
 
 void TCoolBar::SetBandBorderStyle(TFormBorderStyle Value)
 {

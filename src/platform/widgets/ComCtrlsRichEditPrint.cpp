@@ -210,8 +210,9 @@ void TPageWriter::WriteParagraph(LONG Start, LONG End)
     Left = FArea.Left + X(FPara.dxStartIndent + FPara.dxOffset);
     First = false;
   };
+  // The width a line has; after the first line of the paragraph it starts at the other lines' indent.
+  auto Room = [&] { return std::max(Right - Left, 1); };
   for (TPiece Piece : All) {
-    const Integer Room = std::max(Right - Left, 1);
     if (Piece.Kind == L'\v') {
       Flush();
       continue;
@@ -223,13 +224,13 @@ void TPageWriter::WriteParagraph(LONG Start, LONG End)
       if (Stop <= At) Stop = (At / DefaultTabTwips + 1) * DefaultTabTwips;
       Piece.Width = X(Stop) - Width;
     }
-    if (Piece.Kind == 0 && Width + Piece.Width > Room && !Line.empty()) Flush();
+    if (Piece.Kind == 0 && Width + Piece.Width > Room() && !Line.empty()) Flush();
     // A word wider than a whole line is cut where it fills one.
-    while (Piece.Kind == 0 && Piece.Width > Room && Line.empty()) {
+    while (Piece.Kind == 0 && Piece.Width > Room() && Line.empty()) {
       SelectObject(FDC, FRuns[Piece.Run].Font);
       INT Fit = 0;
       SIZE Extent{};
-      GetTextExtentExPointW(FDC, FText.data() + Piece.Start, int(Piece.End - Piece.Start), Room, &Fit, nullptr,
+      GetTextExtentExPointW(FDC, FText.data() + Piece.Start, int(Piece.End - Piece.Start), Room(), &Fit, nullptr,
                             &Extent);
       TPiece Part = Piece;
       Part.End = Piece.Start + std::max<LONG>(Fit, 1);

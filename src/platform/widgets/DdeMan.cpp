@@ -425,13 +425,10 @@ void TDdeClientConv::Notification(TComponent* AComponent, TOperation Operation)
 void TDdeClientConv::SetConnectMode(TDataMode Value)
 {
   if (Value == FConnectMode) return;
-  if (Value == ddeAutomatic && FConv == nullptr && !FDdeService.empty() &&
-      !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDesigning)) {
-    FConnectMode = Value;
-    OpenLink();
-    return;
-  }
   FConnectMode = Value;
+  if (Value == ddeAutomatic && FConv == nullptr && !FDdeService.empty() &&
+      !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDesigning))
+    OpenLink();
 }
 
 bool TDdeClientConv::SetLink(const String& Service, const String& Topic)
