@@ -46,6 +46,7 @@ ctest --test-dir build/windows --output-on-failure --timeout 120 --repeat after-
   "${ctest_args[@]}" \
   2>&1 | tee build/windows-ctest.log
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+[ -s "$WINE_RUN_RETRIES" ] && cat "$WINE_RUN_RETRIES"
 test_env_stop
 
 passed=0; failed=0

@@ -14,6 +14,10 @@ xvfb_pid=$!
 export DISPLAY=":$display"
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
+# tools/wine-run notes here each program it had to start twice.
+export WINE_RUN_RETRIES="$root/build/wine-run-retries.log"
+: >"$WINE_RUN_RETRIES"
+
 tools/wine-prefix.sh --test || { kill "$xvfb_pid"; return 1; }
 wineserver -p
 # Start Wine's background processes (services, the desktop) now, away from ctest's output pipes: started by
