@@ -1,6 +1,7 @@
 // Script engine benchmarks: the same small programs in this language and in Lua 5.4, each timed in the
 // same run; the ratio is script time / Lua time. Lua runs as the lua5.4 program (Debian's lua5.4, which
-// tools/deps.sh installs), timing itself with the same rule as bench::SecondsPerCall. Last, compile speed:
+// tools/deps.sh installs), timing itself by its processor time (os.clock) with the same rule as
+// bench::SecondsPerCall, and the script side is timed by this process's processor time. Last, compile speed:
 // a generated 10,000-line unit compiled by THalCompiler against the same unit's Lua twin loaded by Lua.
 #include <cstdio>
 #include <cstdlib>
@@ -116,11 +117,13 @@ const TProgramCase Cases[] = {
      "    for i := 0 to 999 do\n"
      "      s := s + BenchArrayItem(a, i);\n"
      "end.\n",
+     // Each read a call of a function of the host (rawget, in C), as the script's read is a native call.
+     "local rawget = rawget\n"
      "local a = {}\n"
      "for i = 0, 999 do a[i] = i end\n"
      "local s = 0\n"
      "for k = 1, 100 do\n"
-     "  for i = 0, 999 do s = s + a[i] end\n"
+     "  for i = 0, 999 do s = s + rawget(a, i) end\n"
      "end\n"
      "return s\n"},
 };
@@ -235,13 +238,14 @@ int main(int argc, char** argv)
     for (const TProgramCase& C : Cases) {
       if (std::string(C.Name).find(Only) == std::string::npos) continue;
       std::unique_ptr<TBinProg> Program = LoadScript(C.Script);
-      double Seconds = bench::SecondsPerCall([&] { Program->Run(); });
+      double Seconds = bench::SecondsPerCall<bench::ProcessCpuClock>([&] { Program->Run(); });
       double Lua = LuaSecondsPerCall("", C.Lua);
       if (Lua <= 0) return NoLua();
       PrintLine(std::string("script vs lua: ") + C.Name, double(C.Items), Seconds, Lua);
     }
     if (!Only.empty()) return 0;
-    double Compile = bench::SecondsPerCall([&] { bench::Keep(CompileScript(LongScript)); });
+    double Compile =
+        bench::SecondsPerCall<bench::ProcessCpuClock>([&] { bench::Keep(CompileScript(LongScript)); });
     double Lua =
         LuaSecondsPerCall("local long = " + LuaString(LongLua) + "\n", "return assert(load(long))\n");
     if (Lua <= 0) return NoLua();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <time.h>
 
 namespace bench {
 
@@ -16,10 +17,26 @@ inline void Keep(const T& Value)
   asm volatile("" : : "g"(&Value) : "memory");
 }
 
+// The time this process has spent on the processor: for comparisons with a baseline that another process
+// times by its own processor time (Lua's os.clock), so that the machine's load touches both sides alike.
+struct ProcessCpuClock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<ProcessCpuClock>;
+  static constexpr bool is_steady = true;
+  static time_point now() noexcept
+  {
+    timespec T{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+    return time_point(duration(rep(T.tv_sec) * 1000000000 + T.tv_nsec));
+  }
+};
+
 // Seconds per call of Work, measured over enough repetitions to take at least MinSeconds.
+template <class Clock = std::chrono::steady_clock>
 inline double SecondsPerCall(const std::function<void()>& Work, double MinSeconds = 0.2)
 {
-  using Clock = std::chrono::steady_clock;
   Work();  // warm up
   long Calls = 1;
   for (;;) {

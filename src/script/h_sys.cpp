@@ -162,10 +162,9 @@ void ObjectClassNameIs(TObject* Instance, Args& A, Variant& Result)
   Result = NativeInstance(Instance)->ClassNameIs(Str(A[0]));
 }
 
-void ObjectInstanceSize(TObject* Instance, Args&, Variant&)
+void ObjectInstanceSize(TObject* Instance, Args&, Variant& Result)
 {
-  NativeInstance(Instance);
-  throw Exception("InstanceSize is not available: class descriptors record no instance size");
+  Result = NativeInstance(Instance)->ClassType()->InstanceSize();
 }
 
 // The message record made of the argument: its type code is the message number, an integer value the

@@ -252,6 +252,7 @@ TEST(SysNatives, ObjectRoutinesWorkOnCheckedReferences)
   EXPECT_EQ(String(Call("TOBJECT.CLASSNAME", {}, C)), "TComponent");
   EXPECT_TRUE(bool(Call("TOBJECT.CLASSNAMEIS", {"tcomponent"}, C)));
   EXPECT_FALSE(bool(Call("TOBJECT.CLASSNAMEIS", {"TObject"}, C)));
+  EXPECT_EQ(int(Call("TOBJECT.INSTANCESIZE", {}, C)), int(sizeof(TComponent)));
   EXPECT_EQ(ExceptionText([] { Call("TOBJECT.CLASSNAME", {}); }), "Object reference is nil");
   EXPECT_NO_THROW(Call("TOBJECT.DISPATCH", {5}, C));
 

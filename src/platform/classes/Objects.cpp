@@ -127,7 +127,7 @@ std::unique_ptr<TMetaClass> CopyClass(TClass Source, const String& NewName)
 
 namespace ObjectsDetail {
 std::unique_ptr<TMetaClass> TInternals::NewClass(const char* Name, const char* Unit, TClass Parent,
-                                                 TObjectFactory Factory)
+                                                 TObjectFactory Factory, Integer InstanceSize)
 {
   std::unique_ptr<TMetaClass> Class(new TMetaClass);
   Class->FClassName = Name;
@@ -135,6 +135,7 @@ std::unique_ptr<TMetaClass> TInternals::NewClass(const char* Name, const char* U
   Class->FParent = Parent;
   Class->FNative = Class.get();
   Class->FFactory = Factory;
+  Class->FInstanceSize = InstanceSize;
   if (Parent) {
     Class->FProperties = Parent->FProperties;
     Class->FMessages = Parent->FMessages;

@@ -469,6 +469,8 @@ public:
   const String& ClassName() const noexcept { return FClassName; }
   bool ClassNameIs(const String& Name) const;  // any case
   TClass ClassParent() const noexcept { return FParent; }
+  // The size in bytes of an instance of the C++ class (of the class copied from, for a run-time copy).
+  Integer InstanceSize() const noexcept { return FNative->FInstanceSize; }
   bool InheritsFrom(TClass AClass) const noexcept;
   PTypeInfo ClassInfo() const noexcept { return FTypeInfo.get(); }
   const String& UnitName() const noexcept { return FUnitName; }  // the class-library unit declaring it
@@ -510,6 +512,7 @@ private:
   TClass FParent = nullptr;
   TClass FNative = nullptr;
   TObjectFactory FFactory = nullptr;
+  Integer FInstanceSize = 0;
   bool FRegistrationRoot = false;
   std::unique_ptr<TTypeInfo> FTypeInfo;
   std::vector<PPropInfo> FProperties;

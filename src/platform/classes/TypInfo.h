@@ -434,7 +434,7 @@ private:
 struct TInternals {
   // A new descriptor for a C++ class, with its parent's properties and message handlers.
   static std::unique_ptr<TMetaClass> NewClass(const char* Name, const char* Unit, TClass Parent,
-                                              TObjectFactory Factory);
+                                              TObjectFactory Factory, Integer InstanceSize);
   // The entry of the class's property Name: a new one, or with Redeclare a copy of the ancestor's, in the
   // ancestor's slot either way.
   static TPropInfo& AddProperty(TMetaClass& Class, const char* Name, bool Redeclare);
@@ -648,7 +648,8 @@ public:
       Parent = T::inherited::StaticClass();
     }
     std::unique_ptr<TMetaClass> Class =
-        ObjectsDetail::TInternals::NewClass(T::CorvaneName, T::CorvaneUnit, Parent, ObjectsDetail::FactoryOf<T>());
+        ObjectsDetail::TInternals::NewClass(T::CorvaneName, T::CorvaneUnit, Parent, ObjectsDetail::FactoryOf<T>(),
+                                            Integer(sizeof(T)));
     TClassBuilder Builder(*Class);
     T::CorvaneDeclare(Builder);
     ObjectsDetail::TInternals::FinishClass(*Class);

@@ -95,7 +95,9 @@ CORVANE_PUBLISHED(TCustomForm, C)
   C.Message(WM_QUERYENDSESSION, &TCustomForm::WMQueryEndSession);
   C.Message(WM_GETMINMAXINFO, &TCustomForm::WMGetMinMaxInfo);
   C.Message(WM_NCCALCSIZE, &TCustomForm::WMNCCalcSize);
+  C.Message(WM_NCPAINT, &TCustomForm::WMNCPaint);
   C.Message(CM_ACTIVATE, &TCustomForm::CMActivate);
+  C.Message(CM_COLORCHANGED, &TCustomForm::CMColorChanged);
   C.Message(CM_DEACTIVATE, &TCustomForm::CMDeactivate);
   C.Message(CM_DIALOGKEY, &TCustomForm::CMDialogKey);
   C.Message(CM_RELEASE, &TCustomForm::CMRelease);
@@ -363,6 +365,31 @@ void TCustomForm::WMNCCalcSize(TWMNCCalcSize& Message)
   InheritedMessage(Message);
   RECT& Client = Message.CalcSize_Params->rgrc[0];
   InflateRect(&Client, -FBorderWidth, -FBorderWidth);
+}
+
+// The margin of BorderWidth around the client area is the form's own: it takes the form's colour.
+void TCustomForm::WMNCPaint(TMessage& Message)
+{
+  InheritedMessage(Message);
+  if (FBorderWidth <= 0) return;
+  RECT Client, Window;
+  GetClientRect(FHandle, &Client);
+  GetWindowRect(FHandle, &Window);
+  MapWindowPoints(nullptr, FHandle, reinterpret_cast<POINT*>(&Window), 2);
+  OffsetRect(&Client, -Window.left, -Window.top);
+  RECT Margin = Client;
+  InflateRect(&Margin, FBorderWidth, FBorderWidth);
+  HDC DC = GetWindowDC(FHandle);
+  ExcludeClipRect(DC, Client.left, Client.top, Client.right, Client.bottom);
+  FillRect(DC, &Margin, Brush()->Handle());
+  ReleaseDC(FHandle, DC);
+}
+
+// A new colour repaints the margin as well as the client area.
+void TCustomForm::CMColorChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  if (FHandle && FBorderWidth > 0) RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void TCustomForm::WMGetMinMaxInfo(TWMGetMinMaxInfo& Message)

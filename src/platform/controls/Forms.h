@@ -312,7 +312,9 @@ private:
   void WMQueryEndSession(TWMQueryEndSession& Message);
   void WMGetMinMaxInfo(TWMGetMinMaxInfo& Message);
   void WMNCCalcSize(TWMNCCalcSize& Message);
+  void WMNCPaint(TMessage& Message);
   void CMActivate(TMessage& Message);
+  void CMColorChanged(TMessage& Message);
   void CMDeactivate(TMessage& Message);
   void CMDialogKey(TWMKey& Message);
   void CMRelease(TMessage& Message);

@@ -109,9 +109,13 @@ CORVANE_PUBLISHED(TAnimate, C)
 {
   C.Property("Align", &TAnimate::Align, &TAnimate::SetAlign).Default(alNone);
   C.Property("Active", &TAnimate::Active, &TAnimate::SetActive).Default(false);
+  C.Property("Anchors", &TAnimate::Anchors, &TAnimate::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TAnimate::IsAnchorsStored);
   C.Property("Center", &TAnimate::Center, &TAnimate::SetCenter).Default(true);
   C.Property<Named::TColor>("Color", &TAnimate::Color, &TAnimate::SetColor).Default(clBtnFace).Stored(&TAnimate::IsColorStored);
   C.Property("CommonAVI", &TAnimate::CommonAVI, &TAnimate::SetCommonAVI).Default(aviNone);
+  C.Property("Constraints", &TAnimate::Constraints, &TAnimate::SetConstraints);
   C.Property("Enabled", &TAnimate::Enabled, &TAnimate::SetEnabled).Default(true);
   C.Property("FileName", &TAnimate::FileName, &TAnimate::SetFileName);
   C.Property("FrameCount", &TAnimate::FrameCount);

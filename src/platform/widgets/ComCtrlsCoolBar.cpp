@@ -231,11 +231,15 @@ void TCoolBands::Update(TCollectionItem* Item)
 CORVANE_PUBLISHED(TCoolBar, C)
 {
   C.Property("Align", &TCoolBar::Align, &TCoolBar::SetAlign).Default(alTop);
+  C.Property("Anchors", &TCoolBar::Anchors, &TCoolBar::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TCoolBar::IsAnchorsStored);
   C.Property("AutoSize", &TCoolBar::AutoSize, &TCoolBar::SetAutoSize).Default(false);
   C.Property<Named::TBorderStyle>("BandBorderStyle", &TCoolBar::BandBorderStyle, &TCoolBar::SetBandBorderStyle).Default(bsSingle);
   C.Property("Bands", &TCoolBar::Bands, &TCoolBar::SetBands);
   C.Property("BitMap", &TCoolBar::Bitmap, &TCoolBar::SetBitmap);
   C.Property<Named::TColor>("Color", &TCoolBar::Color, &TCoolBar::SetColor).Default(clBtnFace).Stored(&TCoolBar::IsColorStored);
+  C.Property("Constraints", &TCoolBar::Constraints, &TCoolBar::SetConstraints);
   C.Property("Ctl3D", &TCoolBar::Ctl3D, &TCoolBar::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TCoolBar::DragCursor, &TCoolBar::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TCoolBar::DragMode, &TCoolBar::SetDragMode).Default(dmManual);

@@ -53,12 +53,16 @@ bool SameMoment(TDateTime A, TDateTime B)
 
 CORVANE_PUBLISHED(TDateTimePicker, C)
 {
+  C.Property("Anchors", &TDateTimePicker::Anchors, &TDateTimePicker::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TDateTimePicker::IsAnchorsStored);
   C.Property("CalAlignment", &TDateTimePicker::CalAlignment, &TDateTimePicker::SetCalAlignment);
   C.Property<Named::TDate>("Date", &TDateTimePicker::Date, &TDateTimePicker::SetDate);
   C.Property<Named::TTime>("Time", &TDateTimePicker::Time, &TDateTimePicker::SetTime);
   C.Property("ShowCheckbox", &TDateTimePicker::ShowCheckbox, &TDateTimePicker::SetShowCheckbox).Default(false);
   C.Property("Checked", &TDateTimePicker::Checked, &TDateTimePicker::SetChecked).Default(true);
   C.Property<Named::TColor>("Color", &TDateTimePicker::Color, &TDateTimePicker::SetColor).Default(clWindow).Stored(&TDateTimePicker::IsColorStored);
+  C.Property("Constraints", &TDateTimePicker::Constraints, &TDateTimePicker::SetConstraints);
   C.Property("DateFormat", &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat);
   C.Property("DateMode", &TDateTimePicker::DateMode, &TDateTimePicker::SetDateMode);
   C.Property<Named::TCursor>("DragCursor", &TDateTimePicker::DragCursor, &TDateTimePicker::SetDragCursor).Default(crDrag);

@@ -120,7 +120,11 @@ void TCustomHotKey::CMFontChanged(TMessage& Message)
 CORVANE_PUBLISHED(THotKey, C)
 {
   C.Property("Align", &THotKey::Align, &THotKey::SetAlign).Default(alNone);
+  C.Property("Anchors", &THotKey::Anchors, &THotKey::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&THotKey::IsAnchorsStored);
   C.Property("AutoSize", &THotKey::AutoSize, &THotKey::SetAutoSize).Default(true);
+  C.Property("Constraints", &THotKey::Constraints, &THotKey::SetConstraints);
   C.Property("Enabled", &THotKey::Enabled, &THotKey::SetEnabled).Default(true);
   C.Property<Named::TShortCut>("HotKey", &THotKey::HotKey, &THotKey::SetHotKey).Default(0x0041);
   C.Property("InvalidKeys", &THotKey::InvalidKeys, &THotKey::SetInvalidKeys).Default(THKInvalidKeys{hcNone, hcShift});

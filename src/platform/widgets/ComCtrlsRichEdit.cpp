@@ -912,8 +912,12 @@ CORVANE_PUBLISHED(TRichEdit, C)
 {
   C.Property("Align", &TRichEdit::Align, &TRichEdit::SetAlign).Default(alNone);
   C.Property("Alignment", &TRichEdit::Alignment, &TRichEdit::SetAlignment).Default(taLeftJustify);
+  C.Property("Anchors", &TRichEdit::Anchors, &TRichEdit::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TRichEdit::IsAnchorsStored);
   C.Property<Named::TBorderStyle>("BorderStyle", &TRichEdit::BorderStyle, &TRichEdit::SetBorderStyle).Default(bsSingle);
   C.Property<Named::TColor>("Color", &TRichEdit::Color, &TRichEdit::SetColor).Default(clWindow).Stored(&TRichEdit::IsColorStored);
+  C.Property("Constraints", &TRichEdit::Constraints, &TRichEdit::SetConstraints);
   C.Property("Ctl3D", &TRichEdit::Ctl3D, &TRichEdit::SetCtl3D).Default(true);
   C.Property<Named::TCursor>("DragCursor", &TRichEdit::DragCursor, &TRichEdit::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TRichEdit::DragMode, &TRichEdit::SetDragMode).Default(dmManual);

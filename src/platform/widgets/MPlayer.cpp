@@ -89,9 +89,13 @@ CORVANE_PUBLISHED(TMediaPlayer, C)
   C.Property("ColoredButtons", &TMediaPlayer::ColoredButtons, &TMediaPlayer::SetColoredButtons).Default(AllButtons);
   C.Property("Enabled", &TMediaPlayer::Enabled, &TMediaPlayer::SetEnabled).Default(true);
   C.Property("VisibleButtons", &TMediaPlayer::VisibleButtons, &TMediaPlayer::SetVisibleButtons).Default(AllButtons);
+  C.Property("Anchors", &TMediaPlayer::Anchors, &TMediaPlayer::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TMediaPlayer::IsAnchorsStored);
   C.Property("AutoEnable", &TMediaPlayer::AutoEnable, &TMediaPlayer::SetAutoEnable).Default(true);
   C.Property("AutoOpen", &TMediaPlayer::AutoOpen, &TMediaPlayer::SetAutoOpen).Default(false);
   C.Property("AutoRewind", &TMediaPlayer::AutoRewind, &TMediaPlayer::SetAutoRewind).Default(true);
+  C.Property("Constraints", &TMediaPlayer::Constraints, &TMediaPlayer::SetConstraints);
   C.Property("DeviceType", &TMediaPlayer::DeviceType, &TMediaPlayer::SetDeviceType).Default(dtAutoSelect);
   C.Property("Display", &TMediaPlayer::Display, &TMediaPlayer::SetDisplay);
   C.Property("EnabledButtons", &TMediaPlayer::EnabledButtons, &TMediaPlayer::SetEnabledButtons).Default(AllButtons);

@@ -292,12 +292,16 @@ CORVANE_PUBLISHED(TOleContainer, C)
   C.Property("AutoActivate", &TOleContainer::AutoActivate, &TOleContainer::SetAutoActivate).Default(aaDoubleClick);
   C.Property("AutoVerbMenu", &TOleContainer::AutoVerbMenu, &TOleContainer::SetAutoVerbMenu).Default(true);
   C.Property("Align", &TOleContainer::Align, &TOleContainer::SetAlign).Default(alNone);
+  C.Property("Anchors", &TOleContainer::Anchors, &TOleContainer::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TOleContainer::IsAnchorsStored);
   C.Property<Named::TBorderStyle>("BorderStyle", &TOleContainer::BorderStyle, &TOleContainer::SetBorderStyle)
       .Default(bsSingle);
   C.Property<Named::TCaption>("Caption", &TOleContainer::Caption, &TOleContainer::SetCaption);
   C.Property<Named::TColor>("Color", &TOleContainer::Color, &TOleContainer::SetColor)
       .Default(clWindow)
       .Stored(&TOleContainer::IsColorStored);
+  C.Property("Constraints", &TOleContainer::Constraints, &TOleContainer::SetConstraints);
   C.Property("Ctl3D", &TOleContainer::Ctl3D, &TOleContainer::SetCtl3D).Stored(&TOleContainer::IsCtl3DStored);
   C.Property<Named::TCursor>("DragCursor", &TOleContainer::DragCursor, &TOleContainer::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &TOleContainer::DragMode, &TOleContainer::SetDragMode).Default(dmManual);

@@ -871,9 +871,13 @@ CORVANE_PUBLISHED(TOutline, C)
   C.Property("ItemHeight", &TOutline::ItemHeight, &TOutline::SetItemHeight).Default(0);
   C.Property("OnDrawItem", &TOutline::FOnDrawItem, &TOutline::FOnDrawItem);
   C.Property("Align", &TOutline::Align, &TOutline::SetAlign).Default(alNone);
+  C.Property("Anchors", &TOutline::Anchors, &TOutline::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TOutline::IsAnchorsStored);
   C.Property("Enabled", &TOutline::Enabled, &TOutline::SetEnabled).Default(true);
   C.Property("Font", &TOutline::Font, &TOutline::SetFont).Stored(&TOutline::IsFontStored);
   C.Property<Named::TColor>("Color", &TOutline::Color, &TOutline::SetColor).Stored(&TOutline::IsColorStored).Default(clWindow);
+  C.Property("Constraints", &TOutline::Constraints, &TOutline::SetConstraints);
   C.Property("ParentColor", &TOutline::ParentColor, &TOutline::SetParentColor).Default(false);
   C.Property("ParentCtl3D", &TOutline::ParentCtl3D, &TOutline::SetParentCtl3D).Default(true);
   C.Property("Ctl3D", &TOutline::Ctl3D, &TOutline::SetCtl3D).Stored(&TOutline::IsCtl3DStored);

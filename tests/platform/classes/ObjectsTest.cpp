@@ -139,17 +139,20 @@ public:
 
 TEST(ObjectsClass, DescriptorsAnswerNameParentUnitAndAncestry)
 {
-  struct Case { TClass Class; const char* Name; TClass Parent; const char* Unit; };
+  struct Case { TClass Class; const char* Name; TClass Parent; const char* Unit; std::size_t Size; };
   const Case Cases[] = {
-      {TObject::StaticClass(), "TObject", nullptr, "System"},
-      {TObjPersistent::StaticClass(), "TObjPersistent", TObject::StaticClass(), "Classes"},
-      {TObjControl::StaticClass(), "TObjControl", TObjComponent::StaticClass(), "Controls"},
-      {TObjButton::StaticClass(), "TObjButton", TObjControl::StaticClass(), "StdCtrls"},
+      {TObject::StaticClass(), "TObject", nullptr, "System", sizeof(TObject)},
+      {TObjPersistent::StaticClass(), "TObjPersistent", TObject::StaticClass(), "Classes",
+       sizeof(TObjPersistent)},
+      {TObjControl::StaticClass(), "TObjControl", TObjComponent::StaticClass(), "Controls",
+       sizeof(TObjControl)},
+      {TObjButton::StaticClass(), "TObjButton", TObjControl::StaticClass(), "StdCtrls", sizeof(TObjButton)},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(C.Class->ClassName(), C.Name);
     EXPECT_EQ(C.Class->ClassParent(), C.Parent);
+    EXPECT_EQ(std::size_t(C.Class->InstanceSize()), C.Size);
     EXPECT_EQ(C.Class->UnitName(), C.Unit);
     EXPECT_TRUE(C.Class->ClassNameIs(UpperCase(C.Name)));
     EXPECT_FALSE(C.Class->ClassNameIs(String(C.Name) + "X"));
@@ -349,6 +352,7 @@ TEST(ObjectsRuntimeClass, ACopyHasItsOwnNameAndMethodTableAndDescendsFromItsSour
   EXPECT_EQ(Form1->ClassName(), "TForm1");
   EXPECT_EQ(Form1->ClassParent(), Button);
   EXPECT_EQ(Form1->NativeClass(), Button);
+  EXPECT_EQ(Form1->InstanceSize(), Button->InstanceSize());
   EXPECT_TRUE(Form1->IsRuntimeCopy());
   EXPECT_FALSE(Button->IsRuntimeCopy());
   EXPECT_TRUE(Form1->InheritsFrom(Button));

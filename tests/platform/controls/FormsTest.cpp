@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "FormsTesting.h"
 #include "platform/classes/FormText.h"
@@ -634,6 +635,38 @@ TEST_F(FormsTest, OnPaintDrawsOnTheFormsCanvasAndADesignerPaintsTheGridInstead)
   // Leaving the form, the component's name is checked against '' before it goes.
   EXPECT_EQ(std::vector<String>(Designer.Events.end() - 4, Designer.Events.end()),
             (std::vector<String>{"insert ", "rename >Panel1", "rename Panel1>", "remove Panel1"}));
+}
+
+TEST_F(FormsTest, TheBorderWidthIsAMarginInTheFormsColourAroundTheClientArea)
+{
+  auto Form = NewForm("Margined");
+  Form->SetColor(clLime);
+  const Integer Width = Form->ClientWidth();
+  Form->SetBorderWidth(6);
+  EXPECT_EQ(Form->ClientWidth(), Width - 12);
+  EXPECT_THROW(Form->SetBorderWidth(-1), EInvalidOperation);
+  Form->Show();
+  Form->Update();
+  Pump();
+  // The margin's pixels, in the window's coordinates: three pixels outside the client area's corners.
+  RECT Window;
+  GetWindowRect(Form->Handle(), &Window);
+  POINT Origin{0, 0};
+  ClientToScreen(Form->Handle(), &Origin);
+  const int Left = Origin.x - Window.left, Top = Origin.y - Window.top;
+  auto MarginColours = [&] {
+    HDC DC = GetWindowDC(Form->Handle());
+    std::pair Colours{GetPixel(DC, Left - 3, Top - 3),
+                      GetPixel(DC, Left + Form->ClientWidth() + 2, Top + Form->ClientHeight() + 2)};
+    ReleaseDC(Form->Handle(), DC);
+    return Colours;
+  };
+  EXPECT_EQ(MarginColours(), std::pair(RGB(0, 255, 0), RGB(0, 255, 0)));
+  // A colour given while the form is on screen reaches the margin too.
+  Form->SetColor(clRed);
+  Form->Update();
+  Pump();
+  EXPECT_EQ(MarginColours(), std::pair(RGB(255, 0, 0), RGB(255, 0, 0)));
 }
 
 TEST_F(FormsTest, TheWindowPlacementOfAHiddenFormWaitsForItToBeShown)

@@ -147,7 +147,9 @@ TEST_F(HotKeyTest, AFormOfHotKeysReadsAndWritesBack)
       "    Top = 40\n"
       "    Width = 150\n"
       "    Height = 21\n"
+      "    Anchors = [akLeft, akTop, akRight]\n"
       "    AutoSize = False\n"
+      "    Constraints.MaxWidth = 300\n"
       "    HotKey = 41026\n"
       "    InvalidKeys = [hcNone, hcShift, hcCtrl]\n"
       "    Modifiers = [hkShift, hkAlt]\n"
@@ -173,6 +175,8 @@ TEST_F(HotKeyTest, AFormOfHotKeysReadsAndWritesBack)
   EXPECT_EQ(SendMessageW(Custom->Handle(), HKM_GETHOTKEY, 0, 0), LRESULT(MAKEWORD('B', HOTKEYF_SHIFT | HOTKEYF_ALT)));
   EXPECT_EQ(Custom->InvalidKeys(), (THKInvalidKeys{hcNone, hcShift, hcCtrl}));
   EXPECT_EQ(Custom->Modifiers(), (THKModifiers{hkShift, hkAlt}));
+  EXPECT_EQ(Custom->Anchors(), (TAnchors{akLeft, akTop, akRight}));
+  EXPECT_EQ(Custom->Constraints()->MaxWidth(), 300);
   EXPECT_EQ(SendMessageW(Plain->Handle(), HKM_GETHOTKEY, 0, 0), LRESULT('A'));
   EXPECT_EQ(Plain->HotKey(), 0x0041);
   Loaded.Show();

@@ -45,13 +45,18 @@ TEST_F(PickersFormTest, TheFormReadsWritesBackTheSameShowsAndPaints)
   EXPECT_EQ(Bar->Bands()->Items(2)->Control(), nullptr);
   EXPECT_EQ(Bar->Bands()->Items(2)->Color(), clInfoBk);
   EXPECT_EQ(Bar->Bands()->Items(1)->Color(), clBtnFace);  // the bar's
+  EXPECT_EQ(Bar->Constraints()->MinHeight(), 30);
   EXPECT_FALSE(Due->Checked());
   EXPECT_EQ(Due->Date(), EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0, 0));
   EXPECT_EQ(Due->MinDate(), EncodeDate(2000, 1, 1));
+  EXPECT_EQ(Due->Anchors(), (TAnchors{akLeft, akTop, akRight}));
+  EXPECT_EQ(Due->Constraints()->MinWidth(), 120);
   EXPECT_EQ(Start->Kind(), dtkTime);
   EXPECT_EQ(Busy->FrameCount(), 10);
   EXPECT_TRUE(Busy->Open());
   EXPECT_TRUE(Busy->Active());
+  EXPECT_EQ(Busy->Anchors(), (TAnchors{akTop, akRight}));
+  EXPECT_EQ(Busy->Constraints()->MinWidth(), 48);
 
   EXPECT_EQ(Unix(Io.Write(Form)), Text);
 

@@ -52,6 +52,10 @@ TEST_F(SystemFormTest, TheSystemFormLoadsLinksAndIsWrittenBackAsItWasRead)
   EXPECT_EQ(Player->Display(), Loaded->FindComponent("Screen"));
   EXPECT_EQ(Player->DeviceID(), 0u);  // not AutoOpen
   EXPECT_EQ(Document->State(), osEmpty);
+  EXPECT_EQ(Player->Anchors(), (TAnchors{akLeft, akBottom}));
+  EXPECT_EQ(Player->Constraints()->MinWidth(), 200);
+  EXPECT_EQ(Document->Anchors(), (TAnchors{akLeft, akTop, akRight, akBottom}));
+  EXPECT_EQ(Document->Constraints()->MinHeight(), 60);
   EXPECT_EQ(Link->DdeService(), "widgets_tests");
   EXPECT_EQ(Link->DdeTopic(), "Prices");
   EXPECT_EQ(Link->FormatChars(), true);

@@ -452,6 +452,8 @@ TEST_F(Win31Test, AFormOfWin31ControlsLoadsShowsPaintsAndWritesBackTheSame)
   EXPECT_EQ(Columns->SectionWidth(1), 64);
   EXPECT_EQ(Tree->ItemCount(), 5);
   EXPECT_EQ(Tree->Items(3)->FullPath(), "Reports\\Sales\\By region");
+  EXPECT_EQ(Tree->Anchors(), (TAnchors{akLeft, akTop, akBottom}));
+  EXPECT_EQ(Tree->Constraints()->MinHeight(), 100);
 
   Tree->FullExpand();
   Loaded->Show();

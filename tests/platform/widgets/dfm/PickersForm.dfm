@@ -41,6 +41,7 @@ object PickersForm: TForm
         Text = 'Notes'
         Width = 180
       end>
+    Constraints.MinHeight = 30
     OnChange = CoolBar1Change
     object FindEdit: TEdit
       Left = 40
@@ -63,11 +64,13 @@ object PickersForm: TForm
     Top = 72
     Width = 186
     Height = 21
+    Anchors = [akLeft, akTop, akRight]
     CalAlignment = dtaLeft
     Date = 45366.4375
     Time = 45366.4375
     ShowCheckbox = True
     Checked = False
+    Constraints.MinWidth = 120
     DateFormat = dfShort
     DateMode = dmComboBox
     Kind = dtkDate
@@ -98,7 +101,9 @@ object PickersForm: TForm
     Width = 48
     Height = 32
     Active = True
+    Anchors = [akTop, akRight]
     Center = False
+    Constraints.MinWidth = 48
     FileName = 'CLIP'
     StopFrame = 4
     OnStop = BusyStop

@@ -30,7 +30,9 @@ object SystemForm: TSystemForm
     Height = 30
     ColoredButtons = [btPlay, btPause, btStop, btNext, btPrev]
     VisibleButtons = [btPlay, btPause, btStop, btNext, btPrev, btStep, btBack]
+    Anchors = [akLeft, akBottom]
     AutoRewind = False
+    Constraints.MinWidth = 200
     DeviceType = dtWaveAudio
     Display = Screen
     EnabledButtons = [btPlay, btStop]
@@ -46,7 +48,9 @@ object SystemForm: TSystemForm
     Height = 120
     AllowInPlace = False
     AutoActivate = aaGetFocus
+    Anchors = [akLeft, akTop, akRight, akBottom]
     Caption = 'Document'
+    Constraints.MinHeight = 60
     SizeMode = smScale
     TabOrder = 2
   end

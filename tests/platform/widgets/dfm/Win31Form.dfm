@@ -39,6 +39,8 @@ object Win31Form: TWin31Form
       #9'Stock'
       'Settings')
     OnExpand = TreeExpand
+    Anchors = [akLeft, akTop, akBottom]
+    Constraints.MinHeight = 100
     TabOrder = 1
     ScrollBars = ssVertical
   end
