@@ -584,6 +584,11 @@ void CallMethodProc(TObject* Data, void* Code)
   if (Code) reinterpret_cast<void (*)(void*)>(Code)(Data);
 }
 
+Integer CallMethodFunc(TObject* Data, void* Code)
+{
+  return Code ? reinterpret_cast<Integer (*)(void*)>(Code)(Data) : 0;
+}
+
 Integer OrdTypeSize(TOrdType OrdType)
 {
   switch (OrdType) {

@@ -30,8 +30,12 @@ class TRegistry;
 class TCustomForm;
 class TControl;
 class TWinControl;
+class TMenu;
 class TMenuItem;
 class TPopupMenu;
+class TPageControl;
+class TTabSheet;
+class TSpeedButton;
 class TComponentEditor;
 class TFormDesigner;
 class TAxControlInfo;
@@ -375,8 +379,10 @@ Integer MaxOfArray(std::span<const Integer> Values);  // 0 for none
 
 // Calls Proc for each string of Strings in order.
 void EnumStrings(const TStrings& Strings, const std::function<void(const String& S)>& Proc);
-// Calls a method given as its object and code address (a published method's Code).
+// Calls a method given as its object and code address (a published method's Code): a procedure without
+// parameters / a function without parameters, its result. Nothing (0) when Code is nil.
 void CallMethodProc(TObject* Data, void* Code);
+Integer CallMethodFunc(TObject* Data, void* Code);
 // Storage size of an ordinal type: 1 for (un)signed bytes, 2 for words, 4 otherwise.
 Integer OrdTypeSize(TOrdType OrdType);
 
@@ -490,6 +496,13 @@ private:
 
 extern TFakeClickClass* MenuClickTarget;
 
+// Fills Target, the designer's context menu, for Editor's component: the verbs registered for it (Tags
+// 2000 + N) and Editor's own verbs (Tags 1000 + N), each clicking through MenuClickTarget, a separator, then
+// a copy of Source's items (nameless, owned by Source's owner, with their captions, shortcuts and
+// handlers), Target's OnPopup cleared. Separators at the top, at the bottom and after another go.
+// MenuClickTarget keeps Editor (nullptr: no verbs) for the clicks. Source may be nullptr.
+void BuildComponentMenu(TPopupMenu* Source, TPopupMenu* Target, std::unique_ptr<TComponentEditor> Editor);
+
 // ---------------------------------------------------------------------------------------------------
 // Desktop, keyboard and drawing (Windows build)
 
@@ -541,6 +554,24 @@ void SetComponentDesigning(TComponent* Component, bool Value);
 // Name. '' for nil or no name.
 String ComponentDisplayName(TComponent* Component, const String& Name);
 
+// A new tab sheet owned by PageControl's owner, PageControl's last page.
+TTabSheet* NewTabSheet(TPageControl* PageControl);
+// Shows (Value) or hides the tabs of all pages of PageControl / of its pages named Names (looked up among
+// its owner's components; a sheet of another page control is left alone); then the first page with a
+// visible tab, when there is one, becomes the active page.
+void SetTabsVisible(TPageControl* PageControl, bool Value);
+void SetPagesVisible(TPageControl* PageControl, const std::vector<String>& Names, bool Value);
+// Each label Owner owns that has a FocusControl takes that control's Enabled.
+void SyncLabelsEnabled(TComponent* Owner);
+// Flat on or off for Buttons / for every speed button Owner owns.
+void SetButtonsFlat(const std::vector<TSpeedButton*>& Buttons, bool Value);
+void SetOwnedButtonsFlat(TComponent* Owner, bool Value);
+// MenuItem's index among its parent's visible items (its index less the hidden items at or before it);
+// -1 without a parent.
+Integer VisibleMenuIndex(TMenuItem* MenuItem);
+// True when Item stands, at any depth, in Menu's items.
+bool MenuItemBelongsTo(TMenuItem* Item, TMenu* Menu);
+
 // ---------------------------------------------------------------------------------------------------
 // Property editors of this unit (Windows build)
 
@@ -551,6 +582,29 @@ public:
   using TIntegerProperty::TIntegerProperty;
   TPropertyAttributes GetAttributes() override;  // the inherited ones and paValueList
   void GetValues(const TGetStrProc& Proc) override;  // 8, 9, 10, 11, 12, 14, ... 72
+};
+
+// String editor of a file name, typed or chosen in the open dialog (offering GetDefaultExt and GetFilter).
+class TFileNameEdit : public TPropertyEditor {
+  CORVANE_CLASS(TFileNameEdit, TPropertyEditor, "OCGen")
+public:
+  using TPropertyEditor::TPropertyEditor;
+  // The open dialog; accepted, the file chosen becomes the value.
+  void Edit() override;
+  TPropertyAttributes GetAttributes() override;  // paDialog
+  String GetValue() override;
+  void SetValue(const String& Value) override;
+  virtual String GetDefaultExt();  // ''
+  virtual String GetFilter();      // "All files|*.*"
+};
+
+// A file name editor for video clips.
+class TAVIFileNameEdit : public TFileNameEdit {
+  CORVANE_CLASS(TAVIFileNameEdit, TFileNameEdit, "OCGen")
+public:
+  using TFileNameEdit::TFileNameEdit;
+  String GetDefaultExt() override;  // "avi"
+  String GetFilter() override;      // "AVI files|*.avi"
 };
 
 // String editor whose value is the name of a published property (of any kind but an event) of

@@ -5,9 +5,12 @@
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/widgets/CommonDialogs.h"
 
 CORVANE_PUBLISHED(TFontSizePropEdit, C) {}
 CORVANE_PUBLISHED(TPropNameEditor, C) {}
+CORVANE_PUBLISHED(TFileNameEdit, C) {}
+CORVANE_PUBLISHED(TAVIFileNameEdit, C) {}
 
 namespace {
 
@@ -51,6 +54,28 @@ void TPropNameEditor::GetValues(const TGetStrProc& Proc)
 }
 
 TPersistent* TPropNameEditor::GetInstance() { return GetComponent(0); }
+
+void TFileNameEdit::Edit()
+{
+  TOpenDialog Dialog(nullptr);
+  Dialog.SetDefaultExt(GetDefaultExt());
+  Dialog.SetFilter(GetFilter());
+  if (Dialog.Execute()) SetValue(Dialog.FileName());
+}
+
+TPropertyAttributes TFileNameEdit::GetAttributes() { return {paDialog}; }
+
+String TFileNameEdit::GetValue() { return GetStrValue(); }
+
+void TFileNameEdit::SetValue(const String& Value) { SetStrValue(Value); }
+
+String TFileNameEdit::GetDefaultExt() { return String(); }
+
+String TFileNameEdit::GetFilter() { return "All files|*.*"; }
+
+String TAVIFileNameEdit::GetDefaultExt() { return "avi"; }
+
+String TAVIFileNameEdit::GetFilter() { return "AVI files|*.avi"; }
 
 void RegisterStandardPropertyEditors()
 {

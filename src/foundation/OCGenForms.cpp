@@ -1,4 +1,4 @@
-// OCGen's routines over forms and controls, and running one property editor. Windows only.
+// OCGen's routines over forms, controls and menus, and running one property editor. Windows only.
 #include "foundation/OCGen.h"
 
 #include <memory>
@@ -6,6 +6,10 @@
 #include "foundation/FDesigner.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/ComCtrlsPages.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/StdCtrls.h"
 
 bool IsTopmostForm(TCustomForm* Form)
 {
@@ -73,6 +77,73 @@ String ComponentDisplayName(TComponent* Component, const String& Name)
   if (N.empty()) return String();
   if (auto* Form = dynamic_cast<TCustomForm*>(Component); Form && Form->Designer()) return N + ": T" + N;
   return N + ": " + Component->ClassName();
+}
+
+TTabSheet* NewTabSheet(TPageControl* PageControl)
+{
+  auto* Sheet = new TTabSheet(PageControl->Owner());
+  Sheet->SetPageControl(PageControl);
+  return Sheet;
+}
+
+namespace {
+void ActivateFirstTab(TPageControl* PageControl)
+{
+  if (TTabSheet* First = PageControl->FindNextPage(nullptr, true, true)) PageControl->SetActivePage(First);
+}
+}  // namespace
+
+void SetTabsVisible(TPageControl* PageControl, bool Value)
+{
+  for (Integer I = 0; I < PageControl->PageCount(); ++I) PageControl->Pages(I)->SetTabVisible(Value);
+  ActivateFirstTab(PageControl);
+}
+
+void SetPagesVisible(TPageControl* PageControl, const std::vector<String>& Names, bool Value)
+{
+  TComponent* Owner = PageControl->Owner();
+  for (const String& Name : Names) {
+    auto* Sheet = Owner ? dynamic_cast<TTabSheet*>(Owner->FindComponent(Name)) : nullptr;
+    if (Sheet && Sheet->PageControl() == PageControl) Sheet->SetTabVisible(Value);
+  }
+  ActivateFirstTab(PageControl);
+}
+
+void SyncLabelsEnabled(TComponent* Owner)
+{
+  for (Integer I = 0; I < Owner->ComponentCount(); ++I)
+    if (auto* Label = dynamic_cast<TCustomLabel*>(Owner->Components(I)); Label && Label->FocusControl())
+      Label->SetEnabled(Label->FocusControl()->Enabled());
+}
+
+void SetButtonsFlat(const std::vector<TSpeedButton*>& Buttons, bool Value)
+{
+  for (TSpeedButton* Button : Buttons) Button->SetFlat(Value);
+}
+
+void SetOwnedButtonsFlat(TComponent* Owner, bool Value)
+{
+  for (Integer I = 0; I < Owner->ComponentCount(); ++I)
+    if (auto* Button = dynamic_cast<TSpeedButton*>(Owner->Components(I))) Button->SetFlat(Value);
+}
+
+Integer VisibleMenuIndex(TMenuItem* MenuItem)
+{
+  TMenuItem* Parent = MenuItem->Parent();
+  if (!Parent) return -1;
+  const Integer Index = MenuItem->MenuIndex();
+  Integer Result = Index;
+  for (Integer I = 0; I <= Index; ++I)
+    if (!Parent->Items(I)->Visible()) --Result;
+  return Result;
+}
+
+bool MenuItemBelongsTo(TMenuItem* Item, TMenu* Menu)
+{
+  if (!Item || !Menu) return false;
+  TMenuItem* Top = Item;
+  while (Top->Parent()) Top = Top->Parent();
+  return Top == Menu->Items();
 }
 
 void EditComponentProperty(TComponent* Component, const String& PropName)

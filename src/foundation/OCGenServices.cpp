@@ -1,10 +1,13 @@
 // OCGen's services object: its registries, the class library's registration hooks, the ActiveX list, the
-// verb menus' click target, and the unit's initialisation. Windows only.
+// designer's verb menu with its click target, and the unit's initialisation. Windows only.
 #include "foundation/OCGen.h"
 
+#include "platform/classes/Filer.h"
+#include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/SysGuid.h"
+#include "platform/widgets/Menus.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinUtils.h"
 
@@ -210,4 +213,86 @@ void TFakeClickClass::VerbItemClick(TObject* Sender)
   } else if (Tag >= 1000) {
     FEditor->ExecuteVerb(Tag - 1000);
   }
+}
+
+namespace {
+// The reader tells a root, or a list of components read, that reading is over; one component read on its
+// own is told here.
+struct TLoadedCaller : TComponent {
+  static void Call(TComponent* Component) { (Component->*&TLoadedCaller::Loaded)(); }
+};
+
+// Target takes Source's properties and a copy of each of its items, through the streaming system with
+// Source's owner as the root (whose methods the items' handlers are). The copies are nameless and belong
+// to that owner; Target keeps its own name.
+void CopyMenu(TPopupMenu* Source, TPopupMenu* Target)
+{
+  TComponent* Root = Source->Owner();
+  TMemoryStream Stream;
+  {
+    TWriter Writer(Stream);
+    Writer.SetRoot(Root);
+    Writer.WriteComponent(Source);
+    Writer.FlushBuffer();
+  }
+  Stream.SetPosition(0);
+  std::vector<TComponent*> Read;
+  {
+    TReader Reader(Stream);
+    Reader.SetRoot(Root);
+    Reader.SetOwner(Root);
+    Reader.OnSetName = [Target, &Read](TReader&, TComponent* Component, String& Name) {
+      Name = Component == Target ? Target->Name() : String();
+      Read.push_back(Component);
+    };
+    Reader.ReadComponent(Target);
+  }
+  for (TComponent* Component : Read) TLoadedCaller::Call(Component);
+}
+
+// Inserts an item for each verb of Editor at the top of Target, in order, Tag TagBase + its index; the
+// number of verbs.
+Integer InsertVerbs(TPopupMenu* Target, TComponentEditor& Editor, Integer TagBase)
+{
+  const Integer Count = Editor.GetVerbCount();
+  for (Integer I = 0; I < Count; ++I) {
+    auto* Item = new TMenuItem(Target);
+    Item->SetCaption(Editor.GetVerb(I));
+    Item->SetTag(TagBase + I);
+    Item->SetOnClick(Bind<&TFakeClickClass::VerbItemClick>(MenuClickTarget));
+    Target->Items()->Insert(I, Item);
+  }
+  return Count;
+}
+
+bool IsSeparator(const TMenuItem* Item) { return Item->Caption() == cLineCaption; }
+
+// No separator at the top or the bottom, none right after another.
+void TidySeparators(TMenuItem* Items)
+{
+  while (Items->Count() > 0 && IsSeparator(Items->Items(0))) Items->Delete(0);
+  while (Items->Count() > 0 && IsSeparator(Items->Items(Items->Count() - 1))) Items->Delete(Items->Count() - 1);
+  for (Integer I = Items->Count() - 2; I >= 0; --I)
+    if (IsSeparator(Items->Items(I)) && IsSeparator(Items->Items(I + 1))) Items->Delete(I);
+}
+}  // namespace
+
+void BuildComponentMenu(TPopupMenu* Source, TPopupMenu* Target, std::unique_ptr<TComponentEditor> Editor)
+{
+  TComponentEditor* Verbs = Editor.get();
+  MenuClickTarget->SetEditor(std::move(Editor));
+  Target->Items()->Clear();
+  if (Source) CopyMenu(Source, Target);
+  Target->SetOnPopup(TNotifyEvent());
+  if (Verbs) {
+    TActionEditor Registered(Verbs->Component(), Verbs->Designer());
+    Integer Count = InsertVerbs(Target, *Verbs, 1000);
+    Count += InsertVerbs(Target, Registered, 2000);
+    if (Count > 0) {
+      auto* Line = new TMenuItem(Target);
+      Line->SetCaption(cLineCaption);
+      Target->Items()->Insert(Count, Line);
+    }
+  }
+  TidySeparators(Target->Items());
 }

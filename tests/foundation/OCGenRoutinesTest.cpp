@@ -280,6 +280,31 @@ TEST(OCGenRoutines, Lists)
   EXPECT_EQ(Owned, nullptr);
 }
 
+namespace {
+// An object with the two kinds of method the routines call: a key command and a tokenizer's handler.
+class TMethodHolder : public TObject {
+  CORVANE_CLASS(TMethodHolder, TObject, "OCGenTest")
+public:
+  Integer Calls = 0;
+  void Command() { ++Calls; }
+  Integer Token() { return 40 + ++Calls; }
+};
+}  // namespace
+
+CORVANE_PUBLISHED(TMethodHolder, C) {}
+
+// A method given as object and code runs on that object; no code runs nothing.
+TEST(OCGenRoutines, CallMethodByObjectAndCode)
+{
+  TMethodHolder Holder;
+  CallMethodProc(&Holder, Bind<&TMethodHolder::Command>(&Holder).Code);
+  EXPECT_EQ(Holder.Calls, 1);
+  EXPECT_EQ(CallMethodFunc(&Holder, Bind<&TMethodHolder::Token>(&Holder).Code), 42);
+  CallMethodProc(&Holder, nullptr);
+  EXPECT_EQ(CallMethodFunc(&Holder, nullptr), 0);
+  EXPECT_EQ(Holder.Calls, 2);
+}
+
 // The short string's length byte limits it to 255 bytes: one more is refused before anything is written.
 TEST(OCGenRoutines, WriteShortString)
 {

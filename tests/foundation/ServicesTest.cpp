@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "foundation/OCGen.h"
 #include "platform/classes/Strings.h"
+#include "platform/controls/Startup.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/SysGuid.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/WidgetsStartup.h"
 
 namespace {
 
@@ -60,6 +66,16 @@ private:
   int* Ran;
 };
 
+// The owner of the designer's menu, whose methods the menu's items and the menu itself are bound to.
+class TSvcMenuOwner : public TComponent {
+  CORVANE_CLASS(TSvcMenuOwner, TComponent, "SvcTest")
+public:
+  using TComponent::TComponent;
+  std::vector<String> Clicked;
+  void ItemClick(TObject* Sender) { Clicked.push_back(static_cast<TMenuItem*>(Sender)->Caption()); }
+  void MenuPopup(TObject*) {}
+};
+
 // The services object of one test, its settings under a key of their own that goes afterwards.
 class TServices {
 public:
@@ -90,6 +106,11 @@ CORVANE_PUBLISHED(TAxListener, C)
   C.Message(OCM_ACTIVEXREMOVED, &TAxListener::OnRemoved);
 }
 CORVANE_PUBLISHED(TSvcEditor, C) {}
+CORVANE_PUBLISHED(TSvcMenuOwner, C)
+{
+  C.Method<&TSvcMenuOwner::ItemClick>("ItemClick");
+  C.Method<&TSvcMenuOwner::MenuPopup>("MenuPopup");
+}
 CORVANE_PUBLISHED(TSvcEvented, C)
 {
   C.Property("Count", &TSvcEvented::FCount, &TSvcEvented::FCount);
@@ -214,6 +235,96 @@ TEST(Services, TheVerbMenusEditorOutlivesItsBuilder)
   EXPECT_TRUE(SecondLive);
   MenuClickTarget->SetEditor(nullptr);
   EXPECT_FALSE(SecondLive);
+}
+
+namespace {
+using TMenuRows = std::vector<std::pair<String, Integer>>;  // caption and tag of each item
+
+TMenuRows Rows(const TMenu& Menu)
+{
+  TMenuRows Result;
+  for (Integer I = 0; I < Menu.Items()->Count(); ++I)
+    Result.emplace_back(Menu.Items()->Items(I)->Caption(), Menu.Items()->Items(I)->Tag());
+  return Result;
+}
+
+TMenuItem* AddItem(TMenuItem* Parent, TComponent* Owner, const String& Caption)
+{
+  auto* Item = new TMenuItem(Owner);
+  Item->SetCaption(Caption);
+  Parent->Add(Item);
+  return Item;
+}
+}  // namespace
+
+// The designer's menu: the registered verbs that apply to the component (Tags 2000 + N), the editor's own
+// verbs (1000 + N) and a line above a copy of the designer's own items, whose separators are tidied; each
+// verb item runs its verb when clicked, each copied item its handler. The copies go when the menu is built
+// again.
+TEST(Services, TheDesignersMenuHasTheVerbsAboveACopyOfItsItems)
+{
+  TUnitsStarted Units{PlatformUnits(), WidgetsUnits()};
+  TServices S;
+  TActionList* Actions = OCApplication->Actions();
+  Actions->RegisterComponentActionProc("Registered A", "", nullptr, &RememberTarget);
+  Actions->RegisterComponentActionProc("Not for buttons", "", TSvcPackaged::StaticClass(), &RememberTarget);
+  Actions->RegisterComponentActionProc("Registered B", "button1", TSvcButton::StaticClass(), &RememberTarget);
+
+  TSvcMenuOwner Owner(nullptr);
+  auto* Button = new TSvcButton(&Owner);
+  Button->SetName("Button1");
+  auto* Source = new TPopupMenu(&Owner);
+  Source->SetName("DesignMenu");
+  Source->SetAutoPopup(false);
+  Source->SetOnPopup(Bind<&TSvcMenuOwner::MenuPopup>(&Owner));
+  for (const char* Caption : {"-", "-", "Cut", "-", "-", "Copy", "Align", "-"}) {
+    TMenuItem* Item = AddItem(Source->Items(), &Owner, Caption);
+    Item->SetName(String(Caption) == "-" ? String() : String(Caption) + "Item");
+    Item->SetOnClick(Bind<&TSvcMenuOwner::ItemClick>(&Owner));
+  }
+  Source->Items()->Items(2)->SetShortCut(TextToShortCut("Ctrl+X"));
+  TMenuItem* ToGrid = AddItem(Source->Items()->Items(6), &Owner, "To grid");
+  ToGrid->SetOnClick(Bind<&TSvcMenuOwner::ItemClick>(&Owner));
+
+  TPopupMenu Target(nullptr);
+  Target.SetName("Target");
+  AddItem(Target.Items(), &Target, "Left over");
+  const Integer Owned = Owner.ComponentCount();
+  bool Live = false;
+  int Ran = -1;
+  BuildComponentMenu(Source, &Target, std::make_unique<TSvcEditor>(Button, nullptr, &Live, &Ran));
+
+  EXPECT_EQ(Rows(Target), (TMenuRows{{"Registered A", 2000}, {"Registered B", 2001}, {"Verb0", 1000},
+                                      {"Verb1", 1001}, {"Verb2", 1002}, {"-", 0}, {"Cut", 0}, {"-", 0},
+                                      {"Copy", 0}, {"Align", 0}}));
+  EXPECT_EQ(Target.Name(), "Target");
+  EXPECT_FALSE(Target.OnPopup().Assigned());
+  EXPECT_FALSE(Target.AutoPopup());
+  EXPECT_EQ(Source->Items()->Count(), 8);
+  TMenuItem* Cut = Target.Items()->Items(6);
+  EXPECT_EQ(Cut->Name(), "");
+  EXPECT_EQ(Cut->Owner(), &Owner);
+  EXPECT_EQ(Cut->ShortCut(), TextToShortCut("Ctrl+X"));
+  EXPECT_FALSE(Cut->ComponentState().Contains(csLoading));
+  ASSERT_EQ(Target.Items()->Items(9)->Count(), 1);
+  EXPECT_EQ(Target.Items()->Items(9)->Items(0)->Caption(), "To grid");
+
+  EXPECT_TRUE(Target.DispatchCommand(Target.Items()->Items(1)->Command()));
+  EXPECT_EQ(VerbTarget, Button);
+  EXPECT_TRUE(Target.DispatchCommand(Target.Items()->Items(4)->Command()));
+  EXPECT_EQ(Ran, 2);
+  EXPECT_TRUE(Target.DispatchCommand(Cut->Command()));
+  EXPECT_TRUE(Target.DispatchCommand(Target.Items()->Items(9)->Items(0)->Command()));
+  EXPECT_EQ(Owner.Clicked, (std::vector<String>{"Cut", "To grid"}));
+
+  // Built again without an editor: the copies alone; the former copies, the separators tidied away and the
+  // editor are gone.
+  BuildComponentMenu(Source, &Target, nullptr);
+  EXPECT_FALSE(Live);
+  EXPECT_EQ(MenuClickTarget->Editor(), nullptr);
+  EXPECT_EQ(Rows(Target), (TMenuRows{{"Cut", 0}, {"-", 0}, {"Copy", 0}, {"Align", 0}}));
+  EXPECT_EQ(Owner.ComponentCount(), Owned + 5);
+  VerbTarget = nullptr;
 }
 
 // The services object puts the standard editors in place when the design-time registry has none: a

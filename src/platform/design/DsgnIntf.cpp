@@ -572,7 +572,14 @@ TPropertyAttributes TComponentNameProperty::GetAttributes()
 
 Integer TComponentNameProperty::GetEditLimit() { return MaxIdentLength; }
 
-TPropertyAttributes TColorProperty::GetAttributes() { return {paMultiSelect, paValueList, paRevertable}; }
+TPropertyAttributes TColorProperty::GetAttributes()
+{
+#ifdef _WIN32
+  return {paMultiSelect, paDialog, paValueList, paRevertable};
+#else
+  return {paMultiSelect, paValueList, paRevertable};  // no dialog to open
+#endif
+}
 
 String TColorProperty::GetValue() { return ColorToString(TColor(GetOrdValue())); }
 

@@ -413,11 +413,15 @@ public:
   Integer GetEditLimit() override;
 };
 
-// TColor properties: a colour identifier (clRed) or its value ($00FF8000, or decimal).
+// TColor properties: a colour identifier (clRed) or its value ($00FF8000, or decimal). In the Windows build
+// the colour dialog (paDialog) offers the colour and sets the one chosen.
 class TColorProperty : public TIntegerProperty {
   CORVANE_CLASS(TColorProperty, TIntegerProperty, "DsgnIntf")
 public:
   using TIntegerProperty::TIntegerProperty;
+#ifdef _WIN32
+  void Edit() override;
+#endif
   TPropertyAttributes GetAttributes() override;
   String GetValue() override;
   void GetValues(const TGetStrProc& Proc) override;
@@ -522,12 +526,13 @@ public:
   void GetValues(const TGetStrProc& Proc) override;
 };
 
-// TFont properties: the font's own properties as sub-properties. The font dialog (paDialog) comes with the
-// common dialogs.
+// TFont properties: the font's own properties as sub-properties, and the font dialog (paDialog), which
+// edits a copy of the font and, accepted, gives every object the font chosen.
 class TFontProperty : public TClassProperty {
   CORVANE_CLASS(TFontProperty, TClassProperty, "DsgnIntf")
 public:
   using TClassProperty::TClassProperty;
+  void Edit() override;
   TPropertyAttributes GetAttributes() override;
 };
 

@@ -1,4 +1,5 @@
-// The editors of DsgnIntf whose names and values come from the window system.
+// The editors of DsgnIntf whose names and values come from the window system, and the colour and font
+// dialogs of the colour and font editors.
 #include "platform/design/DsgnIntf.h"
 
 #include <imm.h>
@@ -10,6 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/widgets/CommonDialogs.h"
 
 CORVANE_PUBLISHED(TCursorProperty, C) {}
 CORVANE_PUBLISHED(TShortCutProperty, C) {}
@@ -102,7 +104,24 @@ void TFontNameProperty::GetValues(const TGetStrProc& Proc)
   for (Integer I = 0; I < Fonts->Count(); ++I) Proc(Fonts->Strings(I));
 }
 
-TPropertyAttributes TFontProperty::GetAttributes() { return {paMultiSelect, paSubProperties, paReadOnly}; }
+TPropertyAttributes TFontProperty::GetAttributes()
+{
+  return {paMultiSelect, paSubProperties, paDialog, paReadOnly};
+}
+
+void TFontProperty::Edit()
+{
+  TFontDialog Dialog(nullptr);
+  if (auto* Font = dynamic_cast<TFont*>(GetObjectValue())) Dialog.SetFont(Font);
+  if (Dialog.Execute()) SetObjectValue(Dialog.Font());
+}
+
+void TColorProperty::Edit()
+{
+  TColorDialog Dialog(nullptr);
+  Dialog.SetColor(TColor(GetOrdValue()));
+  if (Dialog.Execute()) SetOrdValue(Dialog.Color());
+}
 
 TPropertyAttributes TImeNameProperty::GetAttributes() { return {paValueList, paSortList, paMultiSelect}; }
 

@@ -2,17 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 
 #include "TestDesigner.h"
 #include "platform/classes/Components.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Startup.h"
 #include "platform/design/DsgnIntf.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/win/WinUtils.h"
 
 namespace {
 class TWinPanel : public TComponent {
@@ -23,6 +26,7 @@ public:
   TShortCut FShortCut = 0;
   TFontCharset FCharset = DEFAULT_CHARSET;
   String FImeName;
+  TColor FColor = clBtnFace;
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
@@ -33,6 +37,7 @@ CORVANE_PUBLISHED(TWinPanel, C)
   C.Property<Named::TShortCut>("ShortCut", &TWinPanel::FShortCut, &TWinPanel::FShortCut);
   C.Property<Named::TFontCharset>("Charset", &TWinPanel::FCharset, &TWinPanel::FCharset);
   C.Property("ImeName", &TWinPanel::FImeName, &TWinPanel::FImeName);
+  C.Property<Named::TColor>("Color", &TWinPanel::FColor, &TWinPanel::FColor);
   C.Property("Font", &TWinPanel::Font, &TWinPanel::SetFont);
 }
 
@@ -45,6 +50,7 @@ protected:
       RegisterPropertyEditor<TShortCutProperty>(TypeInfo<Named::TShortCut>(), nullptr, "");
       RegisterPropertyEditor<TFontCharsetProperty>(TypeInfo<Named::TFontCharset>(), nullptr, "Charset");
       RegisterPropertyEditor<TFontProperty>(TypeInfo<TFont*>(), nullptr, "");
+      RegisterPropertyEditor<TColorProperty>(TypeInfo<Named::TColor>(), nullptr, "");
       RegisterPropertyEditor<TFontNameProperty>(TypeInfo<Named::TFontName>(), nullptr, "");
       RegisterPropertyEditor<TImeNameProperty>(TypeInfo<String>(), TWinPanel::StaticClass(), "ImeName");
       return true;
@@ -158,6 +164,57 @@ TEST_F(DsgnIntfWinTest, FontPropertiesEditTheFontsOwnProperties)
   EXPECT_EQ(Other.FFont->Size(), 14);
   Subs[6]->SetValue("[fsBold,fsItalic]");
   EXPECT_EQ(Other.FFont->Style(), (TFontStyles{fsBold, fsItalic}));
+}
+
+// The colour and font editors' dialogs, for two objects at once: the colour dialog offers the first one's
+// colour, the font dialog a copy of its font; accepted, every object takes the choice, cancelled nothing
+// changes.
+TEST_F(DsgnIntfWinTest, ColourAndFontDialogs)
+{
+  TScriptedInteraction Script;
+  TInteractionScope UseScript{Script};
+  TWinPanel Other(nullptr);
+  Panel->FFont->SetName("Tahoma");
+  TComponentList Both;
+  Both.Add(Panel);
+  Both.Add(&Other);
+  std::unique_ptr<TPropertyEditor> Color, Font;
+  GetComponentProperties(Both, tkProperties, &Designer, [&](std::unique_ptr<TPropertyEditor> E) {
+    if (E->GetName() == "Color") Color = std::move(E);
+    else if (E->GetName() == "Font") Font = std::move(E);
+  });
+  ASSERT_NE(Color, nullptr);
+  ASSERT_NE(Font, nullptr);
+  EXPECT_EQ(Color->GetAttributes(), (TPropertyAttributes{paMultiSelect, paDialog, paValueList, paRevertable}));
+  EXPECT_EQ(Font->GetAttributes(), (TPropertyAttributes{paMultiSelect, paSubProperties, paDialog, paReadOnly}));
+
+  Script.AcceptDialog<TColorQuestion>([](TColorQuestion& Q) { Q.Color = RGB(0, 128, 0); });
+  Color->Edit();
+  const auto& AskedColor = std::get<TColorQuestion>(Script.Questions().back().Dialog);
+  EXPECT_EQ(AskedColor.Color, COLORREF(GetSysColor(COLOR_BTNFACE)));
+  EXPECT_EQ(Panel->FColor, clGreen);
+  EXPECT_EQ(Other.FColor, clGreen);
+
+  const TFont* PanelFont = Panel->FFont.get();
+  Script.AcceptDialog<TFontQuestion>([](TFontQuestion& Q) {
+    EXPECT_EQ(FromWide(Q.LogFont.lfFaceName), "Tahoma");
+    std::wcscpy(Q.LogFont.lfFaceName, L"Courier New");
+    Q.LogFont.lfWeight = FW_BOLD;
+  });
+  Font->Edit();
+  EXPECT_EQ(Panel->FFont.get(), PanelFont) << "the font is assigned, not replaced";
+  for (TWinPanel* P : {Panel, &Other}) {
+    EXPECT_EQ(P->FFont->Name(), "Courier New");
+    EXPECT_EQ(P->FFont->Style(), TFontStyles{fsBold});
+  }
+
+  Script.CancelDialog().CancelDialog();
+  Color->Edit();
+  Font->Edit();
+  EXPECT_EQ(Other.FColor, clGreen);
+  EXPECT_EQ(Other.FFont->Name(), "Courier New");
+  EXPECT_EQ(Script.Pending(), 0);
+  EXPECT_EQ(Designer.ModifiedCount, 2);
 }
 
 TEST_F(DsgnIntfWinTest, TheDesignerIsAFormsDesignerHook)
