@@ -418,14 +418,25 @@ void TMemoSource::DeleteWordLeft()
 // ---------------------------------------------------------------------------------------------------
 // Inserting
 
+void TMemoSource::OpenLineAfter(Integer Line)
+{
+  const Integer End = LineLength(Line);
+  std::vector<std::pair<TPos*, Integer>> Staying;
+  ForEachPosition([&](TPos& P) {
+    if (P.Line == Line && P.Column >= End) Staying.push_back({&P, P.Column});
+  });
+  MoveCursorTo(End, Line);
+  SplitLine();
+  for (auto [P, Column] : Staying) *P = {Line, Column};
+}
+
 void TMemoSource::AppendLine()
 {
   if (LineCount() == 0) {
     MoveCursorTo(0, 0);
     DoInsert(0, String(), true);
   } else {
-    MoveCursorTo(LineLength(LineCount() - 1), LineCount() - 1);
-    SplitLine();
+    OpenLineAfter(LineCount() - 1);
   }
 }
 

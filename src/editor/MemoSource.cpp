@@ -276,12 +276,7 @@ void TMemoSource::AdjustPosition(TPos& P, Byte Kind, Integer Count) const
 
 void TMemoSource::AdjustPositions(Byte Kind, Integer Count)
 {
-  for (TPos* P : FTracked) AdjustPosition(*P, Kind, Count);
-  // A column block keeps its place on the screen.
-  if (FSelMode != smColumn) {
-    AdjustPosition(FSelStart, Kind, Count);
-    AdjustPosition(FSelEnd, Kind, Count);
-  }
+  ForEachPosition([&](TPos& P) { AdjustPosition(P, Kind, Count); });
 }
 
 void TMemoSource::DoInsert(Integer ByteOffset, const String& Text, bool CreateLine)
@@ -353,15 +348,10 @@ void TMemoSource::DoExchange(Integer Index1, Integer Index2)
 {
   std::swap(FLines[size_t(Index1)], FLines[size_t(Index2)]);
   // Positions go with their text.
-  auto Swap = [&](TPos& P) {
+  ForEachPosition([&](TPos& P) {
     if (P.Line == Index1) P.Line = Index2;
     else if (P.Line == Index2) P.Line = Index1;
-  };
-  for (TPos* P : FTracked) Swap(*P);
-  if (FSelMode != smColumn) {
-    Swap(FSelStart);
-    Swap(FSelEnd);
-  }
+  });
   WriteRecord({5, Index1, Index2, String(), false, 0, FCursor.Line, FCursor.Column, 0});
   MarkLinesChanged(Index1, Index1);
   MarkLinesChanged(Index2, Index2);
@@ -815,16 +805,11 @@ void TMemoSource::InsertLine(Integer Index, const String& S)
     if (LineCount() == 0) {
       MoveCursorTo(0, 0);
       DoInsert(0, S, true);
-    } else if (Index == 0) {
-      // A new line after the first, then swapped before it: the first line keeps its flags and bookmark.
-      MoveCursorTo(LineLength(0), 0);
-      SplitLine();
-      DoExchange(0, 1);
-      MoveCursorTo(0, 0);
-      InsertText(S);
     } else {
-      MoveCursorTo(LineLength(Index - 1), Index - 1);
-      SplitLine();
+      // The new line is opened after the line before it; one for the top goes after the first and is then
+      // swapped before it, so that the first line keeps its flags and bookmark, and its positions.
+      OpenLineAfter(Index == 0 ? 0 : Index - 1);
+      if (Index == 0) DoExchange(0, 1);
       MoveCursorTo(0, Index);
       InsertText(S);
     }

@@ -389,6 +389,17 @@ private:
   void DoSplit(Integer ByteOffset, bool CreateLine);
   void DoJoin(Integer ByteOffset, bool RemoveLine);
   void DoExchange(Integer Index1, Integer Index2);
+  // Calls Fn on every position that moves with the text: the tracked ones and, unless the selection is a
+  // column block (which keeps its place on the screen), the selection's ends.
+  template <class F>
+  void ForEachPosition(F Fn)
+  {
+    for (TPos* P : FTracked) Fn(*P);
+    if (FSelMode != smColumn) {
+      Fn(FSelStart);
+      Fn(FSelEnd);
+    }
+  }
   void AdjustPositions(Byte Kind, Integer Count);
   void AdjustPosition(TPos& P, Byte Kind, Integer Count) const;
   static void StoreText(TLineRecord& Line, String Text);
@@ -400,6 +411,9 @@ private:
   TPos WordLeftPos() const;
   void ExtendTo(Byte Mode, TPos Old);
   void InsertLines(const std::vector<String>& Lines, bool ColumnBlock);
+  // A new empty line after line Line (split at its end); positions on Line stay there, even those at or
+  // past its end, which a split at the cursor would carry down onto the new line.
+  void OpenLineAfter(Integer Line);
   void AppendLine();
   std::vector<String> SelectedLines() const;
   bool InsideSelection(Integer Column, Integer Line) const;

@@ -1,6 +1,7 @@
 // Corvane Report: the program's entry. It starts the units, makes the main window through the application
 // and runs the message loop. Until the environment is built the main window is an empty form titled
 // "Corvane Report".
+#include "editor/EditorStartup.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Startup.h"
@@ -13,7 +14,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   const String Title = "Corvane Report";
   try {
     InitCommandLineFromWindows();
-    TUnitsStarted Units({PlatformUnits(), WidgetsUnits()});
+    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), EditorUnits()});
     Application->Initialize();
     Application->SetTitle(Title);
     TForm* MainForm = nullptr;

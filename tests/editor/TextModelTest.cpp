@@ -351,6 +351,51 @@ TEST_F(TextModel, WritesThroughLinesAreEditsOfTheSource)
   EXPECT_EQ(TextOf(*Source), "one\ntwo\nthree");
 }
 
+// A line inserted through Lines at Index moves every position on line Index or below one line down and leaves
+// the others where they are: a position at or past the end of the line before stays on that line, a
+// position on line 0 goes down with line 0's text. Undo puts back the text and the cursor.
+TEST_F(TextModel, LinesInsertLeavesEveryPositionWithItsText)
+{
+  for (const String Text : {"ab\n\ncdef", "\nxy"}) {
+    const Integer Count = MakeSource(Text)->LineCount();
+    for (Integer Index = 0; Index <= Count; ++Index)
+      for (Integer Line = 0; Line < Count; ++Line)
+        for (Integer Column : {0, 1, 2, 4, 6}) {
+          SCOPED_TRACE(testing::Message() << '"' << Text << "\" line " << Index << ", cursor " << Column << ':'
+                                          << Line);
+          auto Source = MakeSource(Text);
+          for (Integer L = 0; L < Count; ++L) {
+            Source->MoveCursorTo(0, L);
+            Source->ToggleBookmark(L + 1);
+          }
+          Source->MoveCursorTo(Column, Line);
+          Source->SetSelection(smStream, 0, 0, Column, Line);
+          const Byte Mode = Source->SelectionMode();  // none for the empty block at 0:0
+          auto Moved = [&](Integer L) { return L >= Index ? L + 1 : L; };
+
+          Source->Lines().Insert(Index, "new");
+          EXPECT_EQ(Source->LineText(Index), "new");
+          EXPECT_EQ(Source->Bookmark(Index), 0);
+          for (Integer L = 0; L < Count; ++L) EXPECT_EQ(Source->Bookmark(Moved(L)), L + 1);
+          EXPECT_EQ(Source->CursorLine(), Moved(Line));
+          EXPECT_EQ(Source->CursorColumn(), Column);
+          EXPECT_EQ(Source->SelectionMode(), Mode);
+          if (Mode != smNone) {
+            EXPECT_EQ(Source->SelStartLine(), Moved(0));
+            EXPECT_EQ(Source->SelStartColumn(), 0);
+            EXPECT_EQ(Source->SelEndLine(), Moved(Line));
+            EXPECT_EQ(Source->SelEndColumn(), Column);
+          }
+
+          Source->Undo();
+          EXPECT_EQ(TextOf(*Source), Text);
+          EXPECT_EQ(Source->CursorLine(), Line);
+          EXPECT_EQ(Source->CursorColumn(), Column);
+          for (Integer L = 0; L < Count; ++L) EXPECT_EQ(Source->Bookmark(L), L + 1);
+        }
+  }
+}
+
 TEST_F(TextModel, ColoursLazilyFromTheFirstChangedLine)
 {
   String Text;
@@ -408,6 +453,21 @@ TEST_F(TextModel, KeepSelectionPutsSelectionAndCursorWhereTheEditsMovedThem)
   EXPECT_EQ(Source->SelEndColumn(), 3);
   EXPECT_EQ(Source->CursorLine(), 3);
   EXPECT_EQ(Source->CursorColumn(), 2);
+}
+
+// A column block pasted on the last line adds lines after it; a kept selection ending at that line's end stays
+// there.
+TEST_F(TextModel, LinesAddedByAColumnPasteTakeNoKeptPosition)
+{
+  auto Source = MakeSource("ab\ncd");
+  Source->SetSelection(smStream, 1, 0, 2, 1);
+  Source->BeginUpdateKeepSelection(ccRewriterEdit);
+  Source->MoveCursorTo(0, 1);
+  ClipboardIsColumnBlock = true;
+  Source->InsertTextBlock("1\r\n2");
+  Source->EndUpdate();
+  EXPECT_EQ(TextOf(*Source), "ab\n1cd\n2");
+  EXPECT_EQ(Source->Selection().Text(), "b\r\n1cd");
 }
 
 TEST_F(TextModel, SelectionStrings)

@@ -58,6 +58,23 @@ std::string ScratchDir()
   return Dir.string();
 }
 
+#ifdef _WIN32
+void* StartThisTestProgram(const std::string& Filter)
+{
+  wchar_t Exe[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, Exe, MAX_PATH);
+  std::wstring CommandLine = L"\"" + std::wstring(Exe) + L"\" --gtest_also_run_disabled_tests --gtest_filter=" +
+                             std::wstring(Filter.begin(), Filter.end());
+  STARTUPINFOW Startup{};
+  Startup.cb = sizeof Startup;
+  PROCESS_INFORMATION Process{};
+  if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup, &Process))
+    return nullptr;
+  CloseHandle(Process.hThread);
+  return Process.hProcess;
+}
+#endif
+
 int main(int argc, char** argv)
 {
 #ifdef _WIN32

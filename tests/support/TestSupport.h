@@ -11,3 +11,10 @@ std::string ProgramPath(const std::string& Path);
 
 // A fresh empty folder for one test, removed again when the test program ends.
 std::string ScratchDir();
+
+#ifdef _WIN32
+// Starts this test program again as a process of its own that runs only the tests Filter names, disabled ones
+// too: a helper process is a disabled test, which the ordinary run passes by. Its process handle (a HANDLE,
+// closed by the caller), nullptr when it could not start.
+void* StartThisTestProgram(const std::string& Filter);
+#endif

@@ -2,6 +2,7 @@
 // conversation of the same program requests, pokes, executes and follows an item through an advise link.
 #include "CommonControlsTesting.h"
 #include "platform/widgets/DdeMan.h"
+#include "support/TestSupport.h"
 
 using namespace CommonControlsTesting;
 
@@ -104,7 +105,7 @@ class DdeManTest : public TComCtrlsFixture {
 protected:
   TDdeLog Dde;
   TDdeClientConv* Client = nullptr;
-  PROCESS_INFORMATION Server{};
+  HANDLE Server = nullptr;
 
   void SetUp() override
   {
@@ -114,30 +115,23 @@ protected:
     Client->SetConnectMode(ddeManual);
     Client->FOnOpen = TNotifyEvent(Bind<&TDdeLog::Open>(&Dde));
     Client->FOnClose = TNotifyEvent(Bind<&TDdeLog::Close>(&Dde));
-    wchar_t Exe[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, Exe, MAX_PATH);
-    std::wstring CommandLine = L"\"" + std::wstring(Exe) +
-                               L"\" --gtest_also_run_disabled_tests --gtest_filter=DdeServer.DISABLED_Serve";
-    STARTUPINFOW Startup{};
-    Startup.cb = sizeof Startup;
-    ASSERT_TRUE(CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup,
-                               &Server));
+    Server = StartThisTestProgram("DdeServer.DISABLED_Serve");
+    ASSERT_TRUE(Server);
     // The server answers once it is up.
     Client->SetLink(DdeServiceName(), "Prices");
     ASSERT_TRUE(PumpUntil([&] { return Client->OpenLink(); }, 20000));
   }
   void TearDown() override
   {
-    if (Server.hProcess) {
+    if (Server) {
       Client->SetLink(DdeServiceName(), "Prices");
       Client->OpenLink();
       Client->ExecuteMacro("[Quit]", false);
-      if (WaitForSingleObject(Server.hProcess, 10000) != WAIT_OBJECT_0) {
+      if (WaitForSingleObject(Server, 10000) != WAIT_OBJECT_0) {
         ADD_FAILURE() << "the server process did not end";
-        TerminateProcess(Server.hProcess, 1);
+        TerminateProcess(Server, 1);
       }
-      CloseHandle(Server.hThread);
-      CloseHandle(Server.hProcess);
+      CloseHandle(Server);
     }
     TComCtrlsFixture::TearDown();
   }
