@@ -1,5 +1,6 @@
 // Reading and writing a form of 2,000 components against copying the same bytes in memory (memcpy of
-// the stream's size): components per second and the ratio.
+// the stream's size): components per second and the ratio. Converting 2,000 components pasted as text,
+// one object after another from one stream, against copying the text.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/classes/Components.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "support/Bench.h"
@@ -95,5 +97,25 @@ int main()
     std::unique_ptr<TComponent> Read(Stream.ReadComponent(nullptr));
     bench::Keep(Read);
   }, Memcpy);
+
+  // The clipboard's text of many components: objects in a row, each converted by a call of its own.
+  String Pasted;
+  for (int I = 0; I < ComponentCount; ++I) {
+    TMemoryStream Binary, Text;
+    Binary.WriteComponent(Form->Components(I));
+    Binary.SetPosition(0);
+    ObjectBinaryToText(Binary, Text);
+    Pasted.append(static_cast<const char*>(Text.Memory()), size_t(Text.Size()));
+  }
+  std::vector<char> PastedCopy(Pasted.size());
+  bench::Case("text to binary, 2000 objects in a row", ComponentCount, [&] {
+    TStringStream Text(Pasted);
+    TMemoryStream Binary;
+    for (int I = 0; I < ComponentCount; ++I) ObjectTextToBinary(Text, Binary);
+    bench::Keep(Binary);
+  }, [&] {
+    std::memcpy(PastedCopy.data(), Pasted.data(), Pasted.size());
+    bench::Keep(PastedCopy);
+  });
   return 0;
 }

@@ -125,8 +125,11 @@ void TStream::WriteComponentRes(const String& ResName, TComponent* Instance)
 
 void TStream::WriteDescendentRes(const String& ResName, TComponent* Instance, TComponent* Ancestor)
 {
+  // The form first, so that one that cannot be written leaves no header behind.
+  TMemoryStream Data;
+  Data.WriteDescendent(Instance, Ancestor);
   Int64 FixupInfo = WriteResourceHeader(ResName);
-  WriteDescendent(Instance, Ancestor);
+  CopyFrom(Data, 0);
   FixupResourceHeader(FixupInfo);
 }
 

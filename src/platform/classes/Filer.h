@@ -293,7 +293,7 @@ public:
   void WriteProperties(TPersistent* Instance);
   // One object: prefix, class, name, properties and its children (GetChildren).
   void WriteComponent(TComponent* Component);
-  // The signature and Root with all it streams.
+  // The signature and Root with all it streams; nothing of it when it cannot be written.
   void WriteRootComponent(TComponent* Root);
   // As WriteRootComponent, writing only what differs from AAncestor (an instance of Root's ancestor
   // form): components found in it by name are written as inherited, and left out when nothing differs.

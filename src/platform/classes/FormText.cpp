@@ -438,10 +438,50 @@ int HexValue(char C)
   return -1;
 }
 
+// The text at a stream's position, read from the stream only as far as the parser looks (and a little
+// ahead): converting one object of many in a row costs what its own text does, not what follows it.
+class TTextSource {
+public:
+  explicit TTextSource(TStream& Stream) : FStream(Stream), FStart(Stream.Position()) {}
+
+  // The character at Pos, counted from the start; NUL past the end of the stream.
+  char operator[](size_t Pos)
+  {
+    while (Pos >= FText.size())
+      if (!ReadMore()) return '\0';
+    return FText[Pos];
+  }
+
+  // The Count characters from Pos, all of which have been looked at.
+  String Substr(size_t Pos, size_t Count) const { return FText.substr(Pos, Count); }
+
+  // Leaves the stream at Pos.
+  void SeekTo(size_t Pos) { FStream.SetPosition(FStart + Int64(Pos)); }
+
+private:
+  // Reads as much again as has been read, from 4 KB up to 1 MB at a time.
+  bool ReadMore()
+  {
+    if (FEnded) return false;
+    const size_t Old = FText.size();
+    const size_t Chunk = std::clamp<size_t>(Old, size_t(4) << 10, size_t(1) << 20);
+    FText.resize(Old + Chunk);
+    Integer N = FStream.Read(FText.data() + Old, Integer(Chunk));
+    FText.resize(Old + size_t(std::max(N, 0)));
+    FEnded = N <= 0;
+    return !FEnded;
+  }
+
+  TStream& FStream;
+  Int64 FStart;
+  String FText;  // what has been read so far
+  bool FEnded = false;
+};
+
 // The tokens of the text form, with the line each one is on.
 class TParser {
 public:
-  explicit TParser(const String& Source) : FSrc(Source) { NextToken(); }
+  explicit TParser(TTextSource& Source) : FSrc(Source) { NextToken(); }
 
   int Token() const { return FToken; }
   const String& TokenString() const { return FText; }
@@ -521,13 +561,13 @@ public:
       if (AtEnd() || HexValue(FSrc[FPos]) < 0) Error(SysConst::SInvalidNumber);
       while (!AtEnd() && HexValue(FSrc[FPos]) >= 0) ++FPos;
       FToken = toInteger;
-    } else if (IsDigit(C) || (C == '-' && FPos + 1 < FSrc.size() && IsDigit(FSrc[FPos + 1]))) {
+    } else if (IsDigit(C) || (C == '-' && IsDigit(FSrc[FPos + 1]))) {
       ScanNumber();
     } else {
       ++FPos;
       FToken = Byte(C);
     }
-    if (FToken != toString) FText.assign(FSrc, FTokenStart, FPos - FTokenStart);
+    if (FToken != toString) FText = FSrc.Substr(FTokenStart, FPos - FTokenStart);
   }
 
   // The bytes of a binary value, the '{' being the current token: pairs of hexadecimal digits up to '}',
@@ -538,7 +578,7 @@ public:
     SkipBlanks();
     while (!AtEnd() && FSrc[FPos] != '}') {
       int Hi = HexValue(FSrc[FPos]);
-      int Lo = FPos + 1 < FSrc.size() ? HexValue(FSrc[FPos + 1]) : -1;
+      int Lo = HexValue(FSrc[FPos + 1]);
       if (Hi < 0 || Lo < 0) {
         FTokenLine = FLine;
         Error(SysConst::SInvalidBinary);
@@ -558,7 +598,7 @@ public:
 
 private:
   // A NUL ends the text, as in the class library.
-  bool AtEnd() const { return FPos >= FSrc.size() || FSrc[FPos] == '\0'; }
+  bool AtEnd() { return FSrc[FPos] == '\0'; }
 
   void SkipBlanks()
   {
@@ -581,8 +621,8 @@ private:
     }
     if (!AtEnd() && (FSrc[FPos] == 'e' || FSrc[FPos] == 'E')) {
       size_t P = FPos + 1;
-      if (P < FSrc.size() && (FSrc[P] == '+' || FSrc[P] == '-')) ++P;
-      if (P < FSrc.size() && IsDigit(FSrc[P])) {
+      if (FSrc[P] == '+' || FSrc[P] == '-') ++P;
+      if (IsDigit(FSrc[P])) {
         Float = true;
         FPos = P;
         while (!AtEnd() && IsDigit(FSrc[FPos])) ++FPos;
@@ -638,7 +678,7 @@ private:
     }
   }
 
-  const String& FSrc;
+  TTextSource& FSrc;
   size_t FPos = 0;
   Integer FLine = 1;
   int FToken = toEOF;
@@ -699,7 +739,7 @@ char16_t Win1252Char(Byte B)
 
 class TTextToBinary {
 public:
-  explicit TTextToBinary(const String& Source) : FParser(Source) {}
+  explicit TTextToBinary(TTextSource& Source) : FParser(Source) {}
 
   // The binary stream of the first object; RootClass gets its class name.
   String Convert(String& RootClass)
@@ -980,28 +1020,14 @@ private:
   Integer FDepth = 0;
 };
 
-// The rest of Input, from its position.
-String ReadRest(TStream& Input)
-{
-  String Text;
-  char Buffer[65536];
-  for (;;) {
-    Integer N = Input.Read(Buffer, Integer(sizeof(Buffer)));
-    if (N <= 0) break;
-    Text.append(Buffer, size_t(N));
-  }
-  return Text;
-}
-
 // Converts the first object of the text at Input's position, leaving Input where the text after it
 // begins; the binary stream, and the root's class name in RootClass.
 String TextToBinary(TStream& Input, String& RootClass)
 {
-  Int64 Start = Input.Position();
-  String Text = ReadRest(Input);
-  TTextToBinary Converter(Text);
+  TTextSource Source(Input);
+  TTextToBinary Converter(Source);
   String Data = Converter.Convert(RootClass);
-  Input.SetPosition(Start + Int64(Converter.End()));
+  Source.SeekTo(Converter.End());
   return Data;
 }
 }  // namespace

@@ -34,7 +34,8 @@ public:
 
   // A component with all it streams, as a binary component stream at the position (Filer.cpp). Instance
   // may be nullptr for ReadComponent: the stream's root class is then made (and freed again if reading
-  // fails). The component read.
+  // fails). The component read. Writing a component that cannot be stored (EWriteError: a name too long,
+  // objects nested too deep) writes nothing.
   TComponent* ReadComponent(TComponent* Instance);
   void WriteComponent(TComponent* Instance);
   // Only what differs from Ancestor, an instance of Instance's ancestor form.

@@ -654,8 +654,16 @@ void TWriter::WriteDescendent(TComponent* Root, TComponent* AAncestor)
   FAncestor = AAncestor;
   SetRoot(Root);
   FHasAncestorList = false;
-  WriteSignature();
-  WriteComponent(Root);
+  // The form is held in the buffer until it is whole: one that cannot be written leaves no part of it
+  // in the stream (and so in the caller's file).
+  const size_t Start = FBuffer.size();
+  try {
+    WriteSignature();
+    WriteComponent(Root);
+  } catch (...) {
+    FBuffer.resize(Start);
+    throw;
+  }
   FlushBuffer();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -72,6 +73,56 @@ std::vector<String> ReadPassingOverErrors(TStream& S, TFtForm& Form)
   };
   Reader.ReadRootComponent(&Form);
   return Messages;
+}
+
+// A persistent object leading on to the next one, maybe back to itself.
+class TFtLink : public TPersistent {
+  CORVANE_CLASS(TFtLink, TPersistent, "FtUnit")
+public:
+  TFtLink* FNext = nullptr;
+  Integer FValue = 0;
+};
+CORVANE_PUBLISHED(TFtLink, C)
+{
+  C.Property("Next", &TFtLink::FNext);
+  C.Property("Value", &TFtLink::FValue, &TFtLink::FValue).Default(0);
+}
+
+// A component publishing the first of its links, "Link.Next.Next.Value" naming a property further on.
+class TFtChain : public TComponent {
+  CORVANE_CLASS(TFtChain, TComponent, "FtUnit")
+public:
+  using TComponent::TComponent;
+  // Links Count new links after Link; the last one.
+  TFtLink* Grow(int Count)
+  {
+    for (int I = 0; I < Count; ++I) {
+      TFtLink* Link = FLinks.emplace_back(std::make_unique<TFtLink>()).get();
+      (FLinks.size() == 1 ? FLink : FLinks[FLinks.size() - 2]->FNext) = Link;
+    }
+    return FLinks.back().get();
+  }
+  TFtLink* FLink = nullptr;
+
+private:
+  std::vector<std::unique_ptr<TFtLink>> FLinks;
+};
+CORVANE_PUBLISHED(TFtChain, C) { C.Property("Link", &TFtChain::FLink); }
+
+// Calls Write with a stream holding "head": '' when it wrote, else the EWriteError's message, once it
+// is checked that nothing of what failed reached the stream. What was written goes to Written.
+String WriteError(const std::function<void(TStream&)>& Write, String* Written = nullptr)
+{
+  TStringStream S("head");
+  S.SetPosition(4);
+  try {
+    Write(S);
+  } catch (const EWriteError& E) {
+    EXPECT_EQ(S.DataString(), "head") << "left behind after: " << E.Message();
+    return E.Message();
+  }
+  if (Written) *Written = S.DataString().substr(4);
+  return String();
 }
 
 const char* const ReadError = "Stream read error";
@@ -361,4 +412,86 @@ TEST_F(FilerErrors, RealFormFilesAreReadPastWhatIsUnknown)
     ++Files;
   }
   EXPECT_GT(Files, 10);
+}
+
+// A name is stored with a length byte: one of 255 bytes is written whole, a longer one refused (cut, it
+// would read back as another name). A component's name, a sub-object's property path, a reference to
+// another form's component and a method name, each at the limit and past it.
+TEST_F(FilerErrors, ANameTooLongToStoreIsRefusedNotCut)
+{
+  struct TCase {
+    const char* What;
+    void (*Write)(TStream& S, bool Over, String& Stored);
+  };
+  const TCase Cases[] = {
+      {"component name",
+       [](TStream& S, bool Over, String& Stored) {
+         TFtForm Form(nullptr);
+         Stored = String(Over ? 256 : 255, 'n');
+         Form.SetName(Stored);
+         S.WriteComponent(&Form);
+       }},
+      {"property path",  // Link. Next. ... Value: 10 bytes and 5 for each link after the first
+       [](TStream& S, bool Over, String& Stored) {
+         TFtChain Chain(nullptr);
+         Chain.SetName("Chain");
+         const int Links = Over ? 51 : 50;
+         Chain.Grow(Links)->FValue = 1;
+         Stored = "Link.";
+         for (int I = 1; I < Links; ++I) Stored += "Next.";
+         Stored += "Value";
+         S.WriteComponent(&Chain);
+       }},
+      {"reference to another form",
+       [](TStream& S, bool Over, String& Stored) {
+         TFtForm Other(nullptr), Form(nullptr);
+         Other.SetName(String(127, 'f'));
+         auto* Button = Make<TFtWidget>(&Other, String(Over ? 128 : 127, 'b').c_str());
+         Form.SetName("Form1");
+         Make<TFtThing>(&Form, "Thing1")->SetTarget(Button);
+         Stored = Other.Name() + "." + Button->Name();
+         S.WriteComponent(&Form);
+       }},
+      {"method name",
+       [](TStream& S, bool Over, String& Stored) {
+         TFtForm Form(nullptr);
+         Form.SetName("Form1");
+         Form.FOnClick = Bind<&TFtForm::ButtonClick>(&Form);
+         Stored = String(Over ? 256 : 255, 'm');
+         TWriter Writer(S);
+         Writer.OnGetMethodName = [&](TWriter&, const TMethod&, String& Name) { Name = Stored; };
+         Writer.WriteRootComponent(&Form);
+       }},
+  };
+  for (const TCase& C : Cases) {
+    String Stored, Written;
+    EXPECT_EQ(WriteError([&](TStream& S) { C.Write(S, false, Stored); }, &Written), "") << C.What;
+    EXPECT_EQ(Stored.size(), 255u) << C.What;
+    EXPECT_NE(BinToText(Written).find(Stored), String::npos) << C.What;
+    EXPECT_EQ(WriteError([&](TStream& S) { C.Write(S, true, Stored); }),
+              "Name too long to be stored: " + Stored.substr(0, 64) + "...")
+        << C.What;
+  }
+}
+
+// Objects in objects nest at most MaxFormNesting deep with the root, and an object that leads back to
+// itself is refused when it gets there, not followed until the stack overflows. Nothing of a form that
+// could not be written is left in the stream, a form file's resource header included.
+TEST_F(FilerErrors, ObjectsInObjectsAreBoundedAndACycleIsRefused)
+{
+  const String Deep = "Objects and values nested deeper than " + IntToStr(MaxFormNesting) + " levels";
+  for (int Links : {MaxFormNesting - 1, MaxFormNesting}) {
+    TFtChain Chain(nullptr);
+    Chain.SetName("Chain");
+    Chain.Grow(Links);
+    EXPECT_EQ(WriteError([&](TStream& S) { S.WriteComponent(&Chain); }), Links < MaxFormNesting ? "" : Deep)
+        << Links;
+  }
+
+  TFtChain Chain(nullptr);
+  Chain.SetName("Chain");
+  TFtLink* Last = Chain.Grow(2);
+  Last->FNext = Chain.FLink;
+  EXPECT_EQ(WriteError([&](TStream& S) { S.WriteComponent(&Chain); }), Deep);
+  EXPECT_EQ(WriteError([&](TStream& S) { S.WriteComponentRes("CHAIN", &Chain); }), Deep);
 }

@@ -364,6 +364,55 @@ TEST(FormText, OneObjectPerCall)
   EXPECT_EQ(Back.DataString(), Text.DataString());
 }
 
+// Objects pasted as text follow each other in one stream, one of them large. Each call converts one,
+// leaves the stream where the next begins, and reads little more of the stream than its own object: the
+// whole rest each time made converting many objects cost the square of their number.
+TEST(FormText, ManyObjectsInARowAreReadOneByOne)
+{
+  // A stream that counts the bytes read from it.
+  class TCountingStream : public TStringStream {
+  public:
+    using TStringStream::TStringStream;
+    Integer Read(void* Buffer, Integer Count) override
+    {
+      Integer N = TStringStream::Read(Buffer, Count);
+      BytesRead += N;
+      return N;
+    }
+    Int64 BytesRead = 0;
+  };
+  std::vector<String> Objects;
+  for (int I = 0; I < 300; ++I) {
+    String Name = "Item" + IntToStr(I);
+    if (I == 150) {
+      String Data = "object Big: TItem\r\n  Data = {";
+      for (int Line = 0; Line < 2000; ++Line) Data += "\r\n    " + String(64, "0123456789ABCDEF"[Line % 16]);
+      Objects.push_back(Data + "}\r\nend\r\n");
+    } else {
+      Objects.push_back("object " + Name + ": TItem\r\n  Tag = " + IntToStr(I) + "\r\n  object Child: TSub\r\n  "
+                        "end\r\nend\r\n" + String(I % 3, ' ') + (I % 2 ? "\r\n" : ""));
+    }
+  }
+  String Text;
+  for (const String& Object : Objects) Text += Object;
+
+  for (auto Convert : {ObjectTextToBinary, ObjectTextToResource}) {
+    TCountingStream In(Text);
+    TStringStream Out;
+    Int64 Start = 0;
+    for (size_t I = 0; I < Objects.size(); ++I) {
+      const Int64 ReadBefore = In.BytesRead, OutBefore = Out.Size();
+      Convert(In, Out);
+      Start += Int64(Objects[I].size());
+      ASSERT_EQ(In.Position(), Start) << "after object " << I;
+      EXPECT_LE(In.BytesRead - ReadBefore, 2 * Int64(Objects[I].size()) + 8192) << "object " << I;
+      TStringStream One(Objects[I]), Expected;
+      Convert(One, Expected);
+      ASSERT_EQ(Out.DataString().substr(size_t(OutBefore)), Expected.DataString()) << "object " << I;
+    }
+  }
+}
+
 // The resource header: FF, type 10, the class name upper-cased, the flags $1030, the size of the data.
 TEST(FormText, ResourceHeader)
 {

@@ -26,6 +26,8 @@ public:
 struct TResolved {
   TEXTMETRICW Metric{};
   std::vector<INT> Widths;  // of "iW0 .mMjf"
+  String Face;              // the face the DC selected (GetTextFace)
+  SIZE Extent{};            // of the sample text
 };
 
 TResolved Resolve(TFont& Font)
@@ -34,11 +36,16 @@ TResolved Resolve(TFont& Font)
   HDC DC = CreateCompatibleDC(nullptr);
   HGDIOBJ Old = SelectObject(DC, Font.Handle());
   GetTextMetricsW(DC, &R.Metric);
-  for (wchar_t C : std::wstring(L"iW0 .mMjf")) {
+  const std::wstring Sample = L"iW0 .mMjf";
+  for (wchar_t C : Sample) {
     INT Width = 0;
     GetCharWidth32W(DC, C, C, &Width);
     R.Widths.push_back(Width);
   }
+  wchar_t Face[LF_FACESIZE] = {};
+  GetTextFaceW(DC, LF_FACESIZE, Face);
+  R.Face = FromWide(Face);
+  GetTextExtentPoint32W(DC, Sample.c_str(), int(Sample.size()), &R.Extent);
   SelectObject(DC, Old);
   DeleteDC(DC);
   return R;
@@ -349,6 +356,15 @@ TEST(Fonts, FormFaceNamesResolveToTheRightFacesUnderTheTestPrefix)
   // Tahoma and MS Sans Serif come from the prefix's Windows fonts, not from a fallback.
   EXPECT_NE(ResolveFace("Tahoma", -16).Widths, Arial.Widths);
   EXPECT_NE(ResolveFace("MS Sans Serif", -16).Widths, Arial.Widths);
+
+  // The prefix's Windows faces are selected under their own names (a missing one would give another
+  // face's name) and render text.
+  for (const char* Name : {"MS Sans Serif", "Tahoma", "Small Fonts", "System"}) {
+    TResolved Face = ResolveFace(Name, -11);
+    EXPECT_EQ(Face.Face, Name);
+    EXPECT_GT(Face.Extent.cx, 0) << Name;
+    EXPECT_GT(Face.Extent.cy, 0) << Name;
+  }
 }
 
 TEST(Fonts, PublishedPropertiesStreamAsTheClassLibrarysSubProperties)

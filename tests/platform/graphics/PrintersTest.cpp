@@ -55,6 +55,25 @@ TPrinted ReadBack(const std::filesystem::path& Ps)
   return Result;
 }
 
+// A call on a printer that must fail with EPrinter and Message.
+struct TRefusedCall {
+  const char* Name;
+  void (*Call)(TPrinter&);
+  const char* Message;
+};
+
+void ExpectRefused(TPrinter& Printer, std::initializer_list<TRefusedCall> Calls, const char* When)
+{
+  for (const TRefusedCall& C : Calls) {
+    try {
+      C.Call(Printer);
+      ADD_FAILURE() << C.Name << " " << When;
+    } catch (const EPrinter& E) {
+      EXPECT_STREQ(E.what(), C.Message) << C.Name << " " << When;
+    }
+  }
+}
+
 class PrintersTest : public ::testing::Test {
 protected:
   void SetUp() override
@@ -180,41 +199,24 @@ TEST_F(PrintersTest, FontsAreThoseOfThePrinter)
 
 TEST_F(PrintersTest, DocumentStateIsChecked)
 {
-  struct TCase {
-    const char* Name;
-    void (*Call)(TPrinter&);
-    const char* Message;
-  };
-  const TCase Idle[] = {
-      {"EndDoc", [](TPrinter& P) { P.EndDoc(); }, "Printer is not currently printing"},
-      {"NewPage", [](TPrinter& P) { P.NewPage(); }, "Printer is not currently printing"},
-      {"Abort", [](TPrinter& P) { P.Abort(); }, "Printer is not currently printing"},
-  };
-  for (const TCase& C : Idle) {
-    try {
-      C.Call(Printer);
-      ADD_FAILURE() << C.Name << " outside a document";
-    } catch (const EPrinter& E) {
-      EXPECT_STREQ(E.what(), C.Message) << C.Name;
-    }
-  }
+  ExpectRefused(Printer,
+                {
+                    {"EndDoc", [](TPrinter& P) { P.EndDoc(); }, "Printer is not currently printing"},
+                    {"NewPage", [](TPrinter& P) { P.NewPage(); }, "Printer is not currently printing"},
+                    {"Abort", [](TPrinter& P) { P.Abort(); }, "Printer is not currently printing"},
+                },
+                "outside a document");
 
   Printer.SetOutputFileName((std::filesystem::path(ScratchDir()) / "state.ps").string());
   Printer.BeginDoc();
-  const TCase Busy[] = {
-      {"BeginDoc", [](TPrinter& P) { P.BeginDoc(); }, "Printing in progress"},
-      {"SetPrinterIndex", [](TPrinter& P) { P.SetPrinterIndex(-1); }, "Printing in progress"},
-      {"SetOrientation", [](TPrinter& P) { P.SetOrientation(poLandscape); }, "Printing in progress"},
-      {"SetCopies", [](TPrinter& P) { P.SetCopies(2); }, "Printing in progress"},
-  };
-  for (const TCase& C : Busy) {
-    try {
-      C.Call(Printer);
-      ADD_FAILURE() << C.Name << " inside a document";
-    } catch (const EPrinter& E) {
-      EXPECT_STREQ(E.what(), C.Message) << C.Name;
-    }
-  }
+  ExpectRefused(Printer,
+                {
+                    {"BeginDoc", [](TPrinter& P) { P.BeginDoc(); }, "Printing in progress"},
+                    {"SetPrinterIndex", [](TPrinter& P) { P.SetPrinterIndex(-1); }, "Printing in progress"},
+                    {"SetOrientation", [](TPrinter& P) { P.SetOrientation(poLandscape); }, "Printing in progress"},
+                    {"SetCopies", [](TPrinter& P) { P.SetCopies(2); }, "Printing in progress"},
+                },
+                "inside a document");
   EXPECT_TRUE(Printer.Printing());
   EXPECT_EQ(Printer.Orientation(), poPortrait);
   JobLock.HoldUntilExit();
@@ -222,6 +224,45 @@ TEST_F(PrintersTest, DocumentStateIsChecked)
   EXPECT_FALSE(Printer.Printing());
   EXPECT_TRUE(Printer.Aborted());
   EXPECT_EQ(Printer.PageNumber(), 0);
+}
+
+// With no printer to choose from, whatever needs one fails with the class library's message and
+// nothing crashes. The spooler's list is emptied on this printer only (the prefix's printer stays
+// installed for the other tests), which leaves the default printer that GetDefaultPrinter names unlisted,
+// as when none is installed.
+TEST(PrintersWithoutAPrinter, EveryUseIsAClearError)
+{
+  TPrinter Printer;
+  TStrings& List = *Printer.Printers();
+  while (List.Count() > 0) {
+    delete List.Objects(0);  // the printer's own information about the device, as it frees it
+    List.Delete(0);
+  }
+  const char* const NoDefault = "There is no default printer currently selected";
+  for (const char* When : {"without a printer", "once more"})  // a failure leaves the printer as it was
+    ExpectRefused(Printer,
+                  {
+                      {"PrinterIndex", [](TPrinter& P) { P.PrinterIndex(); }, NoDefault},
+                      {"SetPrinterIndex(-1)", [](TPrinter& P) { P.SetPrinterIndex(-1); }, NoDefault},
+                      {"SetPrinterIndex(0)", [](TPrinter& P) { P.SetPrinterIndex(0); }, "Printer index out of range"},
+                      {"GetPrinter",
+                       [](TPrinter& P) {
+                         String Device, Driver, Port;
+                         HGLOBAL Mode = nullptr;
+                         P.GetPrinter(Device, Driver, Port, Mode);
+                       },
+                       NoDefault},
+                      {"Handle", [](TPrinter& P) { P.Handle(); }, NoDefault},
+                      {"PageWidth", [](TPrinter& P) { P.PageWidth(); }, NoDefault},
+                      {"Fonts", [](TPrinter& P) { P.Fonts(); }, NoDefault},
+                      {"Orientation", [](TPrinter& P) { P.Orientation(); }, NoDefault},
+                      {"SetCopies", [](TPrinter& P) { P.SetCopies(2); }, NoDefault},
+                      {"measuring on the canvas", [](TPrinter& P) { P.Canvas()->TextWidth("Corvane"); }, NoDefault},
+                      {"BeginDoc", [](TPrinter& P) { P.BeginDoc(); }, NoDefault},
+                      {"EndDoc", [](TPrinter& P) { P.EndDoc(); }, "Printer is not currently printing"},
+                  },
+                  When);
+  EXPECT_FALSE(Printer.Printing());
 }
 
 // Two pages drawn on the canvas reach a PostScript file through the spooler, each text on its own page,
