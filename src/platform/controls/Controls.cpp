@@ -886,7 +886,8 @@ void TControl::AnchorTo(TPoint ParentSize)
     FAnchorRulesPending = false;
     return;
   }
-  if (ParentSize.X == FOriginalParentSize.X && ParentSize.Y == FOriginalParentSize.Y) return;
+  // Placed also when the parent is back at the size the rules were measured at: a control stretched
+  // meanwhile returns to its own bounds there.
   // Per axis: a new position, a new size, or a centre kept in proportion.
   auto Place = [](bool Near, bool Far, Integer Rule, Integer Original, Integer Now, Integer& Pos, Integer& Size) {
     if (Far && Near) Size = std::max(Now - (Original - Rule), 0);

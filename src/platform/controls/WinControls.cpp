@@ -872,6 +872,7 @@ void TWinControl::ScrollBy(Integer DeltaX, Integer DeltaY)
       SetWindowPos(Window->FHandle, nullptr, Window->FLeft + DeltaX, Window->FTop + DeltaY, Window->FWidth,
                    Window->FHeight, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    Control->UpdateAnchorRules();  // the anchors keep the scrolled place, which the alignment below would undo
   }
   Realign();
 }

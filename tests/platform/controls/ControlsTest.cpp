@@ -546,12 +546,54 @@ TEST_F(ControlsFixture, AlignedControlsFillTheClientAreaInTheClassLibrarysOrder)
   EXPECT_EQ(C["Bottom"]->Top(), 135);
 }
 
+// A control anchored on every side stretches with the form, and its own bounds stay the explicit ones: the
+// form grown and shrunk back returns it to them, and nothing explicit is written. Bounds it is given while
+// stretched become its own.
+TEST_F(ControlsFixture, AnchoredControlsStretchWithTheFormAndKeepTheirOwnBounds)
+{
+  const TRect Own = Bounds(10, 20, 100, 50);
+  auto* Stretched = Add<TWinControl>("Stretched", Own);
+  Stretched->SetAnchors({akLeft, akTop, akRight, akBottom});
+  Form->ShowAndWait();
+  auto Written = [&] {
+    TMemoryStream Stream;
+    Stream.WriteComponent(Form.get());
+    Stream.SetPosition(0);
+    TStringStream Text("");
+    ObjectBinaryToText(Stream, Text);
+    return Text.DataString();
+  };
+  auto Grow = [&](Integer DX, Integer DY) {
+    Form->SetBounds(Form->Left(), Form->Top(), Form->Width() + DX, Form->Height() + DY);
+  };
+
+  Grow(40, 30);
+  EXPECT_EQ(Stretched->BoundsRect(), Bounds(10, 20, 140, 80));
+  EXPECT_EQ(Stretched->ExplicitBounds(), Own);
+  EXPECT_NE(Written().find("ExplicitWidth = 100"), String::npos);
+  Grow(-40, -30);
+  EXPECT_EQ(Stretched->BoundsRect(), Own);
+  EXPECT_EQ(Stretched->ExplicitBounds(), Own);
+  EXPECT_EQ(Written().find("Explicit"), String::npos) << Written();
+
+  Grow(40, 30);
+  Stretched->SetBounds(5, 20, 200, 90);
+  EXPECT_EQ(Stretched->ExplicitBounds(), Bounds(5, 20, 200, 90));
+  Grow(-40, -30);  // the distances to the edges are the new bounds'
+  EXPECT_EQ(Stretched->BoundsRect(), Bounds(5, 20, 160, 60));
+  EXPECT_EQ(Stretched->ExplicitBounds(), Bounds(5, 20, 200, 90));
+  Grow(40, 30);
+  EXPECT_EQ(Written().find("Explicit"), String::npos) << Written();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Scrolling
 
 TEST_F(ControlsFixture, ScrollingFormRangesOverItsControlsAndScrollsThemIntoView)
 {
   auto* Far = Add<TProbeControl>("Far", Rect(250, 150, 350, 250));
+  auto* Pinned = Add<TProbeControl>("Pinned", Rect(200, 10, 240, 30));  // scrolls as the others do
+  Pinned->SetAnchors({akTop, akRight});
   Form->ShowAndWait();
   EXPECT_EQ(Form->HorzScrollBar()->Range(), 350);
   EXPECT_EQ(Form->VertScrollBar()->Range(), 250);
@@ -561,7 +603,11 @@ TEST_F(ControlsFixture, ScrollingFormRangesOverItsControlsAndScrollsThemIntoView
   Integer CW = Form->ClientWidth(), CH = Form->ClientHeight();
   EXPECT_LT(CW, 300);  // the bars take their room
 
+  const Integer PinnedLeft = Pinned->Left();
   Form->ScrollInView(Far);
+  EXPECT_EQ(Pinned->Left(), PinnedLeft - Form->HorzScrollBar()->Position());
+  Form->Realign();
+  EXPECT_EQ(Pinned->Left(), PinnedLeft - Form->HorzScrollBar()->Position());
   EXPECT_EQ(Far->Left() + Far->Width(), CW);
   EXPECT_EQ(Far->Top() + Far->Height(), CH);
   EXPECT_EQ(Form->HorzScrollBar()->Position(), 350 - CW);

@@ -605,8 +605,8 @@ TEST_F(RichEditTest, PrintsItsPagesOnThePrinter)
   }
 }
 
-// The rich edit of a real form file: its lines (plain text, empty ones at the end too) read into the control
-// and written back as they were.
+// The rich edit of a real form file: its lines (plain text, empty ones at the end too) and its anchors read
+// into the control and written back as they were.
 TEST_F(RichEditTest, ARealFormsRichEditReadsAndWritesBackItsLines)
 {
   const String File =
@@ -614,12 +614,11 @@ TEST_F(RichEditTest, ARealFormsRichEditReadsAndWritesBackItsLines)
   const size_t Start = File.find("  object reResults: TRichEdit\n");
   ASSERT_NE(Start, String::npos);
   const String Block = File.substr(Start, File.find("\n  end\n", Start) + 7 - Start);
-  // A later designer wrote it, with Anchors, which this class library has not: read without them.
   auto Without = [](String Text, const String& Line) {
     const size_t At = Text.find(Line);
     return At == String::npos ? Text : Text.erase(At, Text.find('\n', At) + 1 - At);
   };
-  const String Read = Without(Block, "    Anchors = ");
+  const String& Read = Block;
   const String Source = "object Form: TForm\n  Left = 0\n  Top = 0\n  Width = 640\n  Height = 480\n" + Read + "end\n";
   const size_t LinesAt = Block.find("    Lines.Strings = (");
   const String LinesBlock = Block.substr(LinesAt, Block.find(")\n", LinesAt) + 2 - LinesAt);
@@ -642,9 +641,16 @@ TEST_F(RichEditTest, ARealFormsRichEditReadsAndWritesBackItsLines)
   EXPECT_TRUE(Results->ReadOnly());
   EXPECT_FALSE(Results->WordWrap());
   EXPECT_EQ(Results->ScrollBars(), ssBoth);
+  EXPECT_EQ(Results->Anchors(), (TAnchors{akLeft, akTop, akRight, akBottom}));
   Loaded.Show();
   Loaded.Update();
   Pump(50);
+  // Anchored on every side, it grows with the form.
+  const Integer Width = Results->Width(), Height = Results->Height();
+  Loaded.SetBounds(Loaded.Left(), Loaded.Top(), Loaded.Width() + 40, Loaded.Height() + 30);
+  EXPECT_EQ(Results->Width(), Width + 40);
+  EXPECT_EQ(Results->Height(), Height + 30);
+  Loaded.SetBounds(Loaded.Left(), Loaded.Top(), Loaded.Width() - 40, Loaded.Height() - 30);
 
   String Written = ComCtrlsTesting::Unix(Text.Write(&Loaded));
   EXPECT_NE(Written.find(LinesBlock), String::npos) << Written;
