@@ -191,7 +191,7 @@ TComponent* FindComponentByPath(const String& Path)
   const String OwnerName = Path.substr(0, std::size_t(Dot - 1));
   const String ComponentName = Path.substr(std::size_t(Dot));
   TComponent* Owner = nullptr;
-  // The screen's forms, taken from its custom forms: a form joins Screen->Forms only once activated.
+  // The screen's forms (the TForm descendants among its custom forms), then its data modules.
   for (Integer I = 0; I < Screen->CustomFormCount() && !Owner; ++I) {
     auto* Form = dynamic_cast<TForm*>(Screen->CustomForms(I));
     if (Form && SameText(Form->Name(), OwnerName)) Owner = Form;
