@@ -194,7 +194,8 @@ struct TMenuHooks {
   bool (*ContextPopup)(TControl* Control, TPoint ScreenPos) = nullptr;
   // Form's window Wnd now shows Form's Menu as its menu bar; nullptr: the window is going.
   void (*FormMenuChanged)(TCustomForm* Form, HWND Wnd) = nullptr;
-  // A WM_COMMAND, WM_INITMENUPOPUP or WM_MENUSELECT of the form's menu bar: an item of its Menu took it.
+  // A WM_COMMAND, WM_INITMENUPOPUP or WM_MENUSELECT of the form's menu bar, or its WM_MEASUREITEM or
+  // WM_DRAWITEM of an item's image: an item of its Menu took it.
   bool (*FormMenuMessage)(TCustomForm* Form, TMessage& Message) = nullptr;
   // Component as a popup menu, nullptr when it is none.
   TPopupMenu* (*PopupMenuOf)(TComponent* Component) = nullptr;

@@ -616,8 +616,10 @@ void TCustomForm::WndProc(TMessage& Message)
   }
   const bool MenuMessage =
       Message.Msg == WM_COMMAND || Message.Msg == WM_INITMENUPOPUP || Message.Msg == WM_MENUSELECT;
-  if (MenuMessage && FMenu && MenuHooks.FormMenuMessage && !ComponentState().Contains(csDesigning) &&
-      MenuHooks.FormMenuMessage(this, Message))
+  // The images of the menu bar's items are drawn on a designed form too; a control's item has WParam set.
+  const bool MenuImage = (Message.Msg == WM_MEASUREITEM || Message.Msg == WM_DRAWITEM) && Message.WParam == 0;
+  if ((MenuImage || (MenuMessage && !ComponentState().Contains(csDesigning))) && FMenu &&
+      MenuHooks.FormMenuMessage && MenuHooks.FormMenuMessage(this, Message))
     return;
   // The window would destroy its menu bar with it; the menu keeps it.
   if (Message.Msg == WM_DESTROY && FMenu && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, nullptr);

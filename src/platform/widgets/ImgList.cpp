@@ -331,7 +331,8 @@ void TCustomImageList::Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index
     ImageList_DrawEx(FHandle, Index, DC, X, Y, 0, 0, ListColor(BkColor()), ListColor(FBlendColor), DrawFlags());
     return;
   }
-  // Greyed: the mask drawn as an embossed shape, highlight below right, shadow on top.
+  // Greyed: the image's opaque part (black in its mask) as an embossed shape, highlight below right, shadow
+  // on top.
   TBitmap MaskImage;
   MaskImage.SetMonochrome(true);
   MaskImage.SetSize(FWidth, FHeight);
@@ -340,9 +341,11 @@ void TCustomImageList::Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index
   auto Stamp = [&](Integer DX, Integer DY, int SysColor) {
     HBRUSH Brush = CreateSolidBrush(GetSysColor(SysColor));
     HGDIOBJ Old = SelectObject(DC, Brush);
-    COLORREF OldText = SetTextColor(DC, RGB(0, 0, 0));
-    COLORREF OldBack = ::SetBkColor(DC, RGB(255, 255, 255));
-    BitBlt(DC, X + DX, Y + DY, FWidth, FHeight, MaskDC, 0, 0, 0x00E20746);  // ROP DSPDxax: brush where black
+    // The mask's black comes as the text colour, its white as the background: DSPDxax then puts the brush
+    // where the source is white, so black must become white.
+    COLORREF OldText = SetTextColor(DC, RGB(255, 255, 255));
+    COLORREF OldBack = ::SetBkColor(DC, RGB(0, 0, 0));
+    BitBlt(DC, X + DX, Y + DY, FWidth, FHeight, MaskDC, 0, 0, 0x00E20746);  // ROP DSPDxax
     SetTextColor(DC, OldText);
     ::SetBkColor(DC, OldBack);
     SelectObject(DC, Old);

@@ -8,6 +8,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/widgets/ImgList.h"
 #include "platform/win/WinUtils.h"
 
 CORVANE_PUBLISHED(TMenuItem, C)
@@ -30,7 +31,11 @@ CORVANE_PUBLISHED(TMenuItem, C)
 }
 
 // Items is there for the inspector's menu editor; it is never written (read-only).
-CORVANE_PUBLISHED(TMenu, C) { C.Property("Items", &TMenu::Items); }
+CORVANE_PUBLISHED(TMenu, C)
+{
+  C.Property("Images", &TMenu::Images, &TMenu::SetImages);
+  C.Property("Items", &TMenu::Items);
+}
 
 CORVANE_PUBLISHED(TMainMenu, C)
 {
@@ -102,9 +107,56 @@ std::vector<TPopupMenu*>& PopupMenus()
   return List;
 }
 
+// The space between an item's image and its caption, and around the image on a menu bar.
+constexpr Integer ImageMargin = 2;
+
+// The image list of Item's menu when Item shows one of its images, else nullptr.
+TCustomImageList* ShownImages(TMenuItem* Item)
+{
+  TMenu* Menu = Item->GetParentMenu();
+  TCustomImageList* Images = Menu ? Menu->Images() : nullptr;
+  if (!Images || Item->ImageIndex() < 0 || Item->ImageIndex() >= Images->Count()) return nullptr;
+  return Images;
+}
+
+// WM_MEASUREITEM and WM_DRAWITEM of an item's image (its HBMMENU_CALLBACK bitmap), sent to the window that
+// owns the menu: the image's size with its margins, and the image drawn (greyed when the item is disabled)
+// into the bitmap's place. False for any other item or control.
+bool MenuImageMessage(TMessage& Message)
+{
+  if ((Message.Msg != WM_MEASUREITEM && Message.Msg != WM_DRAWITEM) || Message.WParam != 0 || !Message.LParam)
+    return false;
+  const bool Measure = Message.Msg == WM_MEASUREITEM;
+  auto* MeasureItem = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
+  auto* DrawItem = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+  const UINT CtlType = Measure ? MeasureItem->CtlType : DrawItem->CtlType;
+  const UINT ItemID = Measure ? MeasureItem->itemID : DrawItem->itemID;
+  if (CtlType != ODT_MENU || ItemID > 0xFFFF) return false;
+  TMenuItem* Item = FindMenuItemByCommand(Word(ItemID));
+  TCustomImageList* Images = Item ? ShownImages(Item) : nullptr;
+  if (!Images) return false;
+  if (Measure) {
+    MeasureItem->itemWidth = UINT(Images->Width() + ImageMargin * 2);
+    MeasureItem->itemHeight = UINT(Images->Height());
+  } else {
+    // The system draws the caption in the same DC afterwards: the canvas's colours and modes must not stay.
+    const int Saved = SaveDC(DrawItem->hDC);
+    const RECT& R = DrawItem->rcItem;
+    TCanvas Canvas;
+    Canvas.SetHandle(DrawItem->hDC);
+    Images->Draw(&Canvas, R.left + ImageMargin, R.top + (R.bottom - R.top - Images->Height()) / 2,
+                 Item->ImageIndex(), !(DrawItem->itemState & ODS_GRAYED));
+    Canvas.SetHandle(nullptr);
+    RestoreDC(DrawItem->hDC, Saved);
+  }
+  Message.Result = TRUE;
+  return true;
+}
+
 struct TPopupWindowOwner : TObject {
   void WndProc(TMessage& Message)
   {
+    if (MenuImageMessage(Message)) return;
     if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == 0) {
       if (TMenuItem* Item = FindMenuItemByCommand(LOWORD(Message.WParam))) Item->Click();
       return;
@@ -180,6 +232,7 @@ bool FormMenuMessage(TCustomForm* Form, TMessage& Message)
 {
   TMainMenu* Menu = FormMainMenu(Form);
   if (!Menu) return false;
+  if (Message.Msg == WM_MEASUREITEM || Message.Msg == WM_DRAWITEM) return MenuImageMessage(Message);
   if (Message.Msg == WM_MENUSELECT) return MenuSelect(Menu, Message);
   if (Message.Msg == WM_INITMENUPOPUP) return HIWORD(Message.LParam) == 0 && Menu->DispatchPopup(HMENU(Message.WParam));
   // A menu's command, not a control's notification.
@@ -288,6 +341,8 @@ TMenuItem* TMenuItem::TopItem()
   return Top;
 }
 
+TMenu* TMenuItem::GetParentMenu() { return TopItem()->FMenu; }
+
 void TMenuItem::MenuChanged()
 {
   TMenuItem* Top = TopItem();
@@ -353,6 +408,10 @@ void TMenuItem::AppendTo(HMENU Menu, bool MenuBar)
     if (FShortCut != 0 && !MenuBar) Text += L"\t" + ToWide(ShortCutToText(FShortCut));
     Info.dwTypeData = Text.data();
     if (FRadioItem) Info.fType |= MFT_RADIOCHECK;
+    if (ShownImages(this)) {
+      Info.fMask |= MIIM_BITMAP;
+      Info.hbmpItem = HBMMENU_CALLBACK;
+    }
   }
   if (FBreak == mbBreak) Info.fType |= MFT_MENUBREAK;
   if (FBreak == mbBarBreak) Info.fType |= MFT_MENUBARBREAK;
@@ -446,6 +505,13 @@ void TMenuItem::SetShortCut(TShortCut Value)
   MenuChanged();
 }
 
+void TMenuItem::SetImageIndex(Integer Value)
+{
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
+  MenuChanged();
+}
+
 void TMenuItem::GetChildren(TGetChildProc Proc, TComponent*)
 {
   for (TMenuItem* Item : FItems) Proc(Item);
@@ -480,12 +546,42 @@ void TMenuItem::SetChildOrder(TComponent* Child, Integer Order)
 // ---------------------------------------------------------------------------------------------------
 // TMenu
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) { FItems->FMenu = this; }
+TMenu::TMenu(TComponent* AOwner)
+    : TComponent(AOwner), FItems(new TMenuItem(nullptr)), FImageChangeLink(std::make_unique<TChangeLink>())
+{
+  FItems->FMenu = this;
+  FImageChangeLink->OnChange = Bind<&TMenu::ImageListChange>(this);
+}
 
+// The change link leaves the image list as it goes.
 TMenu::~TMenu()
 {
   FItems->FMenu = nullptr;
   delete FItems;
+}
+
+void TMenu::SetImages(TCustomImageList* Value)
+{
+  if (Value == FImages) return;
+  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
+  FImages = Value;
+  if (FImages) {
+    FImages->RegisterChanges(FImageChangeLink.get());
+    FImages->FreeNotification(this);
+  }
+  MenuChanged();
+}
+
+void TMenu::ImageListChange(TObject*) { MenuChanged(); }
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TComponent::Notification(AComponent, Operation);
+  // The list going has already let go of the change link.
+  if (Operation == opRemove && AComponent == FImages) {
+    FImages = nullptr;
+    MenuChanged();
+  }
 }
 
 bool TMenu::DispatchPopup(HMENU Menu)

@@ -2,14 +2,18 @@
 // The class library's Menus unit: menu items (TMenuItem) in a tree, the menu bar of a form (TMainMenu) and
 // the menu shown on a right click (TPopupMenu), each over real HMENUs that follow its items: made when first
 // needed, then filled again in place after every change, so that their handles stay (a menu bar stays on
-// its window, an open menu stays open).
+// its window, an open menu stays open). An item with an image of its menu's Images has a bitmap that the
+// window owning the menu draws (HBMMENU_CALLBACK): the system keeps drawing the caption, check mark and
+// highlight, and the image column lines the captions up.
 //
 // The controls and forms reach the menus through MenuHooks (Controls.h), which the unit's initialisation
 // fills in: a form's Menu goes on its window, a WM_COMMAND of the menu bar clicks its item, a key that is an
 // item's shortcut (of the focused control's popup menu or its parents', then of its form's main menu) clicks
 // the item before the control sees the key, a sub-menu about to open clicks its item (WM_INITMENUPOPUP), the
 // item selected gives the application its hint, and WM_CONTEXTMENU pops up the control's popup menu when
-// it has AutoPopup. Windows only.
+// it has AutoPopup; a form hands the menu bar's WM_MEASUREITEM and WM_DRAWITEM of the items' images to it.
+// Windows only.
+#include <memory>
 #include <vector>
 
 #include "platform/classes/Components.h"
@@ -18,6 +22,8 @@
 #include "platform/rtl/Exceptions.h"
 
 class TMenu;
+class TCustomImageList;
+class TChangeLink;
 
 CORVANE_ENUM(TMenuBreak, mbNone, mbBreak, mbBarBreak);
 CORVANE_ENUM(TFindItemKind, fkCommand, fkHandle, fkShortCut);
@@ -67,8 +73,9 @@ public:
   void SetHint(const String& Value) { FHint = Value; }
   Integer HelpContext() const { return FHelpContext; }
   void SetHelpContext(Integer Value) { FHelpContext = Value; }
+  // The image of the menu's Images shown at the left of the caption; none when it names no image there.
   Integer ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(Integer Value) { FImageIndex = Value; }
+  void SetImageIndex(Integer Value);
   TNotifyEvent OnClick() const { return FOnClick; }
   void SetOnClick(TNotifyEvent Value) { FOnClick = Value; }
 
@@ -82,6 +89,8 @@ public:
   // EMenuError "Menu index out of range" outside 0 .. Count-1.
   TMenuItem* Items(Integer Index) const;
   TMenuItem* Parent() const { return FParent; }
+  // The menu the item is in (at any depth), nullptr when none.
+  TMenu* GetParentMenu();
   Integer IndexOf(const TMenuItem* Item) const;
   // The index in the parent's items, -1 without a parent. Setting moves the item there (clamped).
   Integer MenuIndex() const;
@@ -156,6 +165,10 @@ public:
   ~TMenu() override;
 
   TMenuItem* Items() const { return FItems; }
+  // The images the items show by their ImageIndex, beside their captions. The menu follows the list's
+  // changes and lets go of it when it is freed.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
   // The menu's HMENU, made now when first needed.
   HMENU Handle();
   // The item (at any depth) whose command, sub-menu handle or shortcut is Value; nullptr when none.
@@ -177,9 +190,14 @@ protected:
   // The items changed: the HMENUs made so far follow.
   virtual void MenuChanged();
   void SetChildOrder(TComponent* Child, Integer Order) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  void ImageListChange(TObject* Sender);
+
   TMenuItem* FItems;
+  TCustomImageList* FImages = nullptr;
+  std::unique_ptr<TChangeLink> FImageChangeLink;
 };
 
 // The menu bar of a form: the form's Menu.

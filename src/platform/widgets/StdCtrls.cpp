@@ -32,6 +32,11 @@ bool IsAccel(Word Key, const String& Caption)
   return false;
 }
 
+namespace {
+// EM_SETPASSWORDCHAR's character for a PasswordChar, which is a Windows-1252 byte.
+WPARAM PasswordCharParam(Char Value) { return WPARAM(Utf8ToWide(Win1252ToUtf8(String(1, Value)))[0]); }
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // TCustomLabel
 
@@ -283,7 +288,7 @@ void TCustomEdit::CreateWnd()
   }
   FCreating = false;
   SendMessageW(FHandle, EM_LIMITTEXT, WPARAM(FMaxLength), 0);
-  if (FPasswordChar != 0) SendMessageW(FHandle, EM_SETPASSWORDCHAR, WPARAM(static_cast<unsigned char>(FPasswordChar)), 0);
+  if (FPasswordChar != 0) SendMessageW(FHandle, EM_SETPASSWORDCHAR, PasswordCharParam(FPasswordChar), 0);
   SendMessageW(FHandle, EM_SETMODIFY, FModified ? TRUE : FALSE, 0);
 }
 
@@ -350,7 +355,7 @@ void TCustomEdit::SetPasswordChar(Char Value)
   if (Value == FPasswordChar) return;
   FPasswordChar = Value;
   if (HandleAllocated()) {
-    SendMessageW(FHandle, EM_SETPASSWORDCHAR, WPARAM(static_cast<unsigned char>(Value)), 0);
+    SendMessageW(FHandle, EM_SETPASSWORDCHAR, PasswordCharParam(Value), 0);
     SetTextBuf(Text().c_str());
   }
 }

@@ -102,6 +102,23 @@ TEST_F(ImgListTest, ImagesAreAddedReplacedAndDeletedInTheSystemList)
   EXPECT_EQ(List.Count(), 1);
 }
 
+TEST_F(ImgListTest, ADisabledImageIsDrawnEmbossedInTheShapeOfItsOpaquePart)
+{
+  TImageList List(nullptr);
+  auto Image = Filled(16, 16, clNavy, clNavy);
+  Image->Canvas()->Brush()->SetColor(clFuchsia);
+  Image->Canvas()->FillRect(Rect(8, 0, 16, 16));  // the right half transparent
+  List.AddMasked(Image.get(), clFuchsia);
+  auto Target = Filled(20, 20, clYellow, clYellow);
+  List.Draw(Target->Canvas(), 0, 0, 0, false);
+  const TColor Shadow = ColorToRGB(clBtnShadow), Highlight = ColorToRGB(clBtnHighlight);
+  EXPECT_EQ(Target->Canvas()->Pixels(4, 8), Shadow);
+  EXPECT_EQ(Target->Canvas()->Pixels(8, 9), Highlight);  // one pixel below right of the shape
+  EXPECT_EQ(Target->Canvas()->Pixels(12, 8), clYellow);
+  for (Integer Y = 0; Y < 20; ++Y)
+    for (Integer X = 0; X < 20; ++X) ASSERT_NE(Target->Canvas()->Pixels(X, Y), clNavy) << X << "," << Y;
+}
+
 TEST_F(ImgListTest, BadImagesAndIndexesAreRefusedAndChangeNothing)
 {
   TImageList List(nullptr);

@@ -1,5 +1,5 @@
 // Menus on real windows: the HMENU kept in step with the items, commands, clicks and shortcut keys reaching
-// OnClick, and popup menus shown, chosen from and dismissed.
+// OnClick, popup menus shown, chosen from and dismissed, and the items' images as the screen shows them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Startup.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/widgets/ImgList.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/WidgetsStartup.h"
 
@@ -30,7 +30,7 @@ public:
     Entries.push_back("Popup");
     if (OnPopupAction) OnPopupAction();
   }
-  void KeyDown(TObject*, Word& Key, TShiftState) { Entries.push_back("KeyDown " + IntToStr(Key)); }
+  void KeyDown(TObject*, Word& Key, TShiftState) { Entries.push_back("KeyDown " + std::to_string(Key)); }
   Integer Count(const String& Entry) const { return Integer(std::count(Entries.begin(), Entries.end(), Entry)); }
 };
 
@@ -524,4 +524,230 @@ TEST_F(MenusTest, TheItemSelectedInAMenuGivesTheApplicationItsLongHint)
   EXPECT_EQ(Application->Hint(), "How the thumbnails look");
   SendMessageW(Wnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);  // the menu closed
   EXPECT_EQ(Application->Hint(), "");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Images
+
+namespace {
+// What an open menu shows, taken by a timer while the menu loop runs: the menu window's pixels and its
+// items' rectangles within them. The menu is closed then, so a menu that never opened fails the test and
+// one that opened never hangs it.
+class TMenuShot {
+public:
+  TMenuShot(HMENU Menu, UINT Ms) : FMenu(Menu), FTimer(SetTimer(nullptr, 0, Ms, &Fire)) { Current = this; }
+  ~TMenuShot()
+  {
+    KillTimer(nullptr, FTimer);
+    Current = nullptr;
+  }
+  TMenuShot(const TMenuShot&) = delete;
+  TMenuShot& operator=(const TMenuShot&) = delete;
+
+  bool Taken = false;
+  TBitmap Image;
+  std::vector<TRect> Items;
+
+  // The pixels of Color in R: how many, and the box around them (empty when none).
+  Integer Count(const TRect& R, TColor Color, TRect* Box = nullptr)
+  {
+    Integer Result = 0;
+    TRect Around{R.Right, R.Bottom, -1, -1};
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+      for (Integer X = R.Left; X < R.Right; ++X)
+        if (Image.Canvas()->Pixels(X, Y) == ColorToRGB(Color)) {
+          ++Result;
+          Around = {std::min(Around.Left, X), std::min(Around.Top, Y), std::max(Around.Right, X + 1),
+                    std::max(Around.Bottom, Y + 1)};
+        }
+    if (Box) *Box = Result ? Around : TRect{};
+    return Result;
+  }
+
+private:
+  static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD)
+  {
+    TMenuShot* Shot = Current;
+    HWND Wnd = FindWindowW(L"#32768", nullptr);
+    if (Shot && !Shot->Taken && Wnd && IsWindowVisible(Wnd)) {
+      Shot->Taken = true;
+      CaptureFromScreen(Wnd, Shot->Image);
+      RECT Bounds{};
+      GetWindowRect(Wnd, &Bounds);
+      for (int I = 0; I < GetMenuItemCount(Shot->FMenu); ++I) {
+        RECT R{};
+        GetMenuItemRect(nullptr, Shot->FMenu, UINT(I), &R);
+        Shot->Items.push_back({R.left - Bounds.left, R.top - Bounds.top, R.right - Bounds.left, R.bottom - Bounds.top});
+      }
+    }
+    EndMenu();
+  }
+
+  static inline TMenuShot* Current = nullptr;
+  HMENU FMenu;
+  UINT_PTR FTimer;
+};
+
+std::unique_ptr<TBitmap> Filled(TColor Color)
+{
+  auto Bitmap = std::make_unique<TBitmap>();
+  Bitmap->SetPixelFormat(pf24bit);
+  Bitmap->SetSize(16, 16);
+  Bitmap->Canvas()->Brush()->SetColor(Color);
+  Bitmap->Canvas()->FillRect(Rect(0, 0, 16, 16));
+  return Bitmap;
+}
+
+// The item at Pos of Menu has an image drawn by its owner.
+bool HasImage(HMENU Menu, UINT Pos)
+{
+  MENUITEMINFOW Info{};
+  Info.cbSize = sizeof Info;
+  Info.fMask = MIIM_BITMAP;
+  return GetMenuItemInfoW(Menu, Pos, TRUE, &Info) && Info.hbmpItem == HBMMENU_CALLBACK;
+}
+}  // namespace
+
+TEST_F(MenusTest, AMainMenusImagesShowLeftOfTheCaptionsGreyedWhenDisabledAndFollowTheirChanges)
+{
+  TDesktopInputLock Lock;
+  auto Form = NewForm();
+  auto* Images = new TImageList(Form.get());
+  Images->Add(Filled(clRed).get(), nullptr);
+  Images->Add(Filled(clBlue).get(), nullptr);
+  Menu->SetImages(Images);
+  FileItem->SetImageIndex(1);  // on the bar
+  Open->SetImageIndex(0);
+  Exit->SetImageIndex(1);
+  Exit->SetEnabled(false);
+  Small->SetImageIndex(2);  // names no image: shows none
+  ASSERT_TRUE(ShowActive(Form.get()));
+  Pump(100);
+  HWND Wnd = Form->Handle();
+  HMENU View = GetSubMenu(GetMenu(Wnd), 1);
+  EXPECT_FALSE(HasImage(View, 0));
+
+  // The bar item's image, whole, at the left of the bar item.
+  RECT BarItem{}, Frame{};
+  ASSERT_TRUE(GetMenuItemRect(Wnd, GetMenu(Wnd), 0, &BarItem));
+  GetWindowRect(Wnd, &Frame);
+  TBitmap Window;
+  CaptureFromScreen(Wnd, Window);
+  Integer Blue = 0;
+  for (Integer Y = BarItem.top; Y < BarItem.bottom; ++Y)
+    for (Integer X = BarItem.left; X < BarItem.right; ++X)
+      Blue += Window.Canvas()->Pixels(X - Frame.left, Y - Frame.top) == clBlue;
+  EXPECT_EQ(Blue, 16 * 16);
+
+  // The system goes on drawing the caption in the DC it gave for the image: its colours and modes stay.
+  TBitmap Scratch;
+  Scratch.SetPixelFormat(pf24bit);
+  Scratch.SetSize(20, 20);
+  HDC DC = Scratch.Canvas()->Handle();
+  SetBkMode(DC, TRANSPARENT);
+  SetBkColor(DC, RGB(1, 2, 3));
+  SetTextColor(DC, RGB(4, 5, 6));
+  DRAWITEMSTRUCT Draw{ODT_MENU, 0, Open->Command(), ODA_DRAWENTIRE, 0, HWND(FileItem->Handle()), DC, {0, 0, 20, 20}, 0};
+  EXPECT_EQ(SendMessageW(Wnd, WM_DRAWITEM, 0, LPARAM(&Draw)), TRUE);
+  EXPECT_EQ(GetBkMode(DC), TRANSPARENT);
+  EXPECT_EQ(GetBkColor(DC), RGB(1, 2, 3));
+  EXPECT_EQ(GetTextColor(DC), RGB(4, 5, 6));
+  EXPECT_EQ(Scratch.Canvas()->Pixels(10, 10), clRed);
+
+  // File opened by a real click: Open's image left of its caption, Exit's greyed in the same column.
+  auto OpenFile = [&](TMenuShot& Shot) {
+    MouseButtonAt(TPoint{(BarItem.left + BarItem.right) / 2, (BarItem.top + BarItem.bottom) / 2},
+                  MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpUntil([&] { return Shot.Taken; }, 4000));
+    Pump(100);
+    ASSERT_EQ(Shot.Items.size(), 3u);
+  };
+  {
+    TMenuShot Shot(FileItem->Handle(), 500);
+    ASSERT_NO_FATAL_FAILURE(OpenFile(Shot));
+    const TRect OpenItem = Shot.Items[0], ExitItem = Shot.Items[2];
+    TRect Box, Caption, Greyed;
+    EXPECT_EQ(Shot.Count(OpenItem, clRed, &Box), 16 * 16);
+    EXPECT_EQ(Box.Width(), 16);
+    EXPECT_EQ(Box.Height(), 16);
+    ASSERT_GT(Shot.Count(OpenItem, clMenuText, &Caption), 20);
+    EXPECT_GT(Caption.Left, Box.Right);
+    // Embossed: the shadow over most of the image's place, none of its own colour.
+    EXPECT_EQ(Shot.Count(ExitItem, clBlue), 0);
+    EXPECT_GT(Shot.Count({Box.Left, ExitItem.Top, Box.Right, ExitItem.Bottom}, clBtnShadow, &Greyed), 16 * 12);
+    EXPECT_EQ(Greyed.Left, Box.Left);
+  }
+  Pump(300);  // apart from the last click
+
+  // New pixels in the list reach the menu; so do a new index, no list, and the list's end.
+  Images->Replace(0, Filled(clLime).get(), nullptr);
+  {
+    TMenuShot Shot(FileItem->Handle(), 500);
+    ASSERT_NO_FATAL_FAILURE(OpenFile(Shot));
+    EXPECT_EQ(Shot.Count(Shot.Items[0], clLime), 16 * 16);
+    EXPECT_EQ(Shot.Count(Shot.Items[0], clRed), 0);
+  }
+  Small->SetImageIndex(0);
+  EXPECT_TRUE(HasImage(View, 0));
+  Menu->SetImages(nullptr);
+  EXPECT_FALSE(HasImage(View, 0));
+  EXPECT_FALSE(HasImage(FileItem->Handle(), 0));
+  Menu->SetImages(Images);
+  EXPECT_TRUE(HasImage(FileItem->Handle(), 0));
+  delete Images;
+  EXPECT_EQ(Menu->Images(), nullptr);
+  EXPECT_FALSE(HasImage(FileItem->Handle(), 0));
+}
+
+TEST_F(MenusTest, APopupMenuShowsItsImagesToo)
+{
+  TDesktopInputLock Lock;
+  auto Form = NewForm();
+  ASSERT_TRUE(ShowActive(Form.get()));
+  auto* Images = new TImageList(Form.get());
+  Images->Add(Filled(clRed).get(), nullptr);
+  auto* Popup = new TPopupMenu(Form.get());
+  Popup->SetImages(Images);
+  AddItem(Popup->Items(), "Cut", "Cu&t")->SetImageIndex(0);
+  AddItem(Popup->Items(), "Paste", "&Paste");
+  TPoint At = Form->ClientToScreen(TPoint{40, 40});
+  TMenuShot Shot(Popup->Handle(), 400);
+  Popup->Popup(At.X, At.Y);
+  ASSERT_TRUE(Shot.Taken);
+  ASSERT_EQ(Shot.Items.size(), 2u);
+  TRect Box, Caption;
+  EXPECT_EQ(Shot.Count(Shot.Items[0], clRed, &Box), 16 * 16);
+  ASSERT_GT(Shot.Count(Shot.Items[0], clMenuText, &Caption), 20);
+  EXPECT_GT(Caption.Left, Box.Right);
+  EXPECT_EQ(Shot.Count(Shot.Items[1], clRed), 0);
+}
+
+TEST_F(MenusTest, AMenusImagesAreWrittenAsAReferenceInTheClassLibrarysOrderAndReadBack)
+{
+  if (!GetClass("TMenuTestForm")) RegisterClass(TMenuTestForm::StaticClass());
+  auto Form = std::make_unique<TMenuTestForm>(nullptr);
+  Form->SetName("Form");
+  auto* Popup = new TPopupMenu(Form.get());
+  Popup->SetName("Popup");
+  Popup->SetAlignment(paRight);
+  auto* Cut = new TMenuItem(Form.get());
+  Cut->SetName("Cut");
+  Cut->SetImageIndex(1);
+  Popup->Items()->Add(Cut);
+  auto* Images = new TImageList(Form.get());  // after the menu: read, the reference waits for it
+  Images->SetName("Images");
+  Popup->SetImages(Images);
+
+  const String Text = WrittenText(Form.get());
+  EXPECT_NE(Text.find("  object Popup: TPopupMenu\n    Images = Images\n    Alignment = paRight\n"), String::npos)
+      << Text;
+  Form.reset();  // the name is the read form's
+  TStringStream Layout(Text);
+  std::unique_ptr<TMenuTestForm> Read(TCustomForm::Create<TMenuTestForm>(nullptr, Layout));
+  auto* ReadPopup = dynamic_cast<TPopupMenu*>(Read->FindComponent("Popup"));
+  ASSERT_NE(ReadPopup, nullptr);
+  EXPECT_EQ(ReadPopup->Images(), Read->FindComponent("Images"));
+  ASSERT_EQ(ReadPopup->Items()->Count(), 1);
+  EXPECT_EQ(ReadPopup->Items()->Items(0)->ImageIndex(), 1);
+  EXPECT_EQ(WrittenText(Read.get()), Text);
 }

@@ -189,6 +189,34 @@ TEST_F(StdCtrlsTest, AnEditsOnChangeComesForEveryRealChangeAndForNothingElse)
   EXPECT_FALSE(Edit->Modified());
 }
 
+// PasswordChar is a Windows-1252 byte: the edit control is given its UTF-16 character, whether the window
+// is made afterwards or is already there, and the text itself stays as it was.
+TEST_F(StdCtrlsTest, AnEditsPasswordCharReachesTheControlAsItsUtf16Character)
+{
+  const struct {
+    Char Value;
+    WCHAR Shown;
+  } Cases[] = {{'*', L'*'}, {Char(0x95), 0x2022}, {Char(0x80), 0x20AC}, {Char(0xD7), 0x00D7}};
+  auto Form = NewForm();
+  for (const auto& Case : Cases) {
+    auto* Before = Add<TEdit>(Form.get(), "", {10, 10, 200, 31});
+    Before->SetPasswordChar(Case.Value);
+    auto* After = Add<TEdit>(Form.get(), "", {10, 50, 200, 71});
+    After->SetText("secret");
+    After->HandleNeeded();
+    After->SetPasswordChar(Case.Value);
+    for (TEdit* Edit : {Before, After}) {
+      EXPECT_EQ(SendMessageW(Edit->Handle(), EM_GETPASSWORDCHAR, 0, 0), LRESULT(Case.Shown)) << int(Byte(Case.Value));
+      EXPECT_EQ(Edit->PasswordChar(), Case.Value);
+    }
+    EXPECT_EQ(After->Text(), "secret");
+    After->SetPasswordChar(0);
+    EXPECT_EQ(SendMessageW(After->Handle(), EM_GETPASSWORDCHAR, 0, 0), 0);
+    delete Before;
+    delete After;
+  }
+}
+
 TEST_F(StdCtrlsTest, TabbingIntoAnEditSelectsItsTextWithAutoSelectOnly)
 {
   TDesktopInputLock Lock;
