@@ -306,6 +306,8 @@ CORVANE_PUBLISHED(TControl, C)
   C.Message(CM_PARENTFONTCHANGED, &TControl::CMParentFontChanged);
   C.Message(CM_PARENTCOLORCHANGED, &TControl::CMParentColorChanged);
   C.Message(CM_PARENTSHOWHINTCHANGED, &TControl::CMParentShowHintChanged);
+  C.Message(CM_BIDIMODECHANGED, &TControl::CMBiDiModeChanged);
+  C.Message(CM_PARENTBIDIMODECHANGED, &TControl::CMParentBiDiModeChanged);
   C.Message(CM_HITTEST, &TControl::CMHitTest);
   C.Message(CM_DRAG, &TControl::CMDrag);
 }
@@ -465,6 +467,21 @@ void TControl::SetParentShowHint(bool Value)
   if (FParentShowHint == Value) return;
   FParentShowHint = Value;
   if (FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::SetBiDiMode(TBiDiMode Value)
+{
+  if (FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  FParentBiDiMode = false;
+  Perform(CM_BIDIMODECHANGED, 0, 0);
+}
+
+void TControl::SetParentBiDiMode(bool Value)
+{
+  if (FParentBiDiMode == Value) return;
+  FParentBiDiMode = Value;
+  if (FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
 }
 
 void TControl::SetColor(TColor Value)
@@ -784,6 +801,15 @@ void TControl::CMParentShowHintChanged(TMessage&)
   FParentShowHint = true;
 }
 
+void TControl::CMBiDiModeChanged(TMessage&) { Invalidate(); }
+
+void TControl::CMParentBiDiModeChanged(TMessage&)
+{
+  if (!FParentBiDiMode || !FParent) return;
+  SetBiDiMode(FParent->FBiDiMode);
+  FParentBiDiMode = true;
+}
+
 void TControl::CMHitTest(TCMHitTest& Message) { Message.Result = HTCLIENT; }
 
 // Painting and position
@@ -1003,6 +1029,7 @@ void TControl::ReadState(TReader* Reader)
     Perform(CM_PARENTCOLORCHANGED, 0, 0);
     Perform(CM_PARENTFONTCHANGED, 0, 0);
     Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
   }
 }
 

@@ -77,6 +77,8 @@ CORVANE_NAMED_TYPE(TScrollBarInc, SmallInt);
 CORVANE_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient);
 // The class library declares it in its Classes unit; the control families share it.
 CORVANE_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter);
+// The reading order, alignment and scroll-bar side of a control's text (also from the Classes unit).
+CORVANE_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly);
 CORVANE_SET(TAlignSet, TAlign);
 // The edges of its parent a control keeps its distance to.
 CORVANE_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom);
@@ -360,6 +362,19 @@ public:
   bool Dragging() const;
   virtual void DragDrop(TObject* Source, Integer X, Integer Y);
 
+  // Right to left: bdRightToLeft reads, aligns and puts the vertical scroll bar from the right,
+  // bdRightToLeftNoAlign reads and scrolls so but keeps the alignment, bdRightToLeftReadingOnly only reads
+  // so. Setting it ends ParentBiDiMode; with ParentBiDiMode the control follows its parent's.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftScrollBar() const { return FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign; }
+  // How the control aligns its text, which right to left turns round.
+  virtual TAlignment GetControlsAlignment() const { return taLeftJustify; }
+
   // A control is streamed as a child of its parent.
   TComponent* GetParentComponent() const override;
   bool HasParent() const override;
@@ -409,6 +424,7 @@ protected:
   bool IsColorStored() const { return !FParentColor; }
   bool IsFontStored() const { return !FParentFont; }
   bool IsShowHintStored() const { return !FParentShowHint; }
+  bool IsBiDiModeStored() const { return !FParentBiDiMode; }
 
   TNotifyEvent FOnClick;
   TNotifyEvent FOnDblClick;
@@ -511,6 +527,8 @@ private:
   void CMParentFontChanged(TMessage& Message);
   void CMParentColorChanged(TMessage& Message);
   void CMParentShowHintChanged(TMessage& Message);
+  void CMBiDiModeChanged(TMessage& Message);
+  void CMParentBiDiModeChanged(TMessage& Message);
   void CMHitTest(TCMHitTest& Message);
   void CMDrag(TCMDrag& Message);
 
@@ -533,6 +551,8 @@ private:
   bool FParentFont = true;
   bool FShowHint = false;
   bool FParentShowHint = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   bool FIsControl = false;
   TCursor FCursor = crDefault;
   TCursor FDragCursor = crDrag;
@@ -742,6 +762,7 @@ private:
   void CMCtl3DChanged(TMessage& Message);
   void CMParentCtl3DChanged(TMessage& Message);
   void CMShowHintChanged(TMessage& Message);
+  void CMBiDiModeChanged(TMessage& Message);
   void CMRecreateWnd(TMessage& Message);
   void CMDrag(TCMDrag& Message);
 

@@ -1113,6 +1113,7 @@ CORVANE_PUBLISHED(TForm, C)
   C.Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll)
       .Default(true)
       .Stored(&TForm::IsAutoScrollStored);
+  C.Property("BiDiMode", &TForm::BiDiMode, &TForm::SetBiDiMode).Stored(&TForm::IsBiDiModeStored);
   C.Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
   C.Property("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
@@ -1135,6 +1136,7 @@ CORVANE_PUBLISHED(TForm, C)
   C.Property("Menu", &TForm::Menu, &TForm::SetMenu);
   C.Property("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
       .Stored(&TForm::IsOldCreateOrderStored);
+  C.Property("ParentBiDiMode", &TForm::ParentBiDiMode, &TForm::SetParentBiDiMode).Default(true);
   C.Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch).Stored(false);
   C.Property("PopupMenu", &TForm::PopupMenuComponent, &TForm::SetPopupMenuComponent);
   C.Property("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);

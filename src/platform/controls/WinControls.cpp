@@ -80,6 +80,7 @@ CORVANE_PUBLISHED(TWinControl, C)
   C.Message(CM_CTL3DCHANGED, &TWinControl::CMCtl3DChanged);
   C.Message(CM_PARENTCTL3DCHANGED, &TWinControl::CMParentCtl3DChanged);
   C.Message(CM_SHOWHINTCHANGED, &TWinControl::CMShowHintChanged);
+  C.Message(CM_BIDIMODECHANGED, &TWinControl::CMBiDiModeChanged);
   C.Message(CM_RECREATEWND, &TWinControl::CMRecreateWnd);
   C.Message(CM_DRAG, &TWinControl::CMDrag);
 }
@@ -136,6 +137,10 @@ void TWinControl::CreateParams(TCreateParams& Params)
   }
   if (!ComponentState().Contains(csDesigning) && !Enabled()) Params.Style |= WS_DISABLED;
   if (FTabStop) Params.Style |= WS_TABSTOP;
+  // Right to left as BiDiMode asks; a right-justified text then goes left, which is no bit.
+  if (UseRightToLeftReading()) Params.ExStyle |= WS_EX_RTLREADING;
+  if (UseRightToLeftScrollBar()) Params.ExStyle |= WS_EX_LEFTSCROLLBAR;
+  if (UseRightToLeftAlignment() && GetControlsAlignment() == taLeftJustify) Params.ExStyle |= WS_EX_RIGHT;
   Params.X = FLeft;
   Params.Y = FTop;
   Params.Width = FWidth;
@@ -399,6 +404,7 @@ void TWinControl::InsertControl(TControl* AControl)
     AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
     AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
     if (auto* Window = dynamic_cast<TWinControl*>(AControl)) {
       AControl->Perform(CM_PARENTCTL3DCHANGED, 0, 0);
       Window->UpdateControlState();
@@ -577,6 +583,13 @@ void TWinControl::CMFontChanged(TMessage& Message)
 }
 
 void TWinControl::CMShowHintChanged(TMessage&) { NotifyControls(CM_PARENTSHOWHINTCHANGED); }
+
+void TWinControl::CMBiDiModeChanged(TMessage& Message)
+{
+  InheritedMessage(Message);
+  RecreateWnd();  // the window's extended styles say it
+  NotifyControls(CM_PARENTBIDIMODECHANGED);
+}
 
 void TWinControl::CMCursorChanged(TMessage&)
 {

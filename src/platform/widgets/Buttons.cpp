@@ -207,6 +207,7 @@ CORVANE_PUBLISHED(TSpeedButton, C)
   C.Property("Anchors", &TSpeedButton::Anchors, &TSpeedButton::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TSpeedButton::IsAnchorsStored);
+  C.Property("BiDiMode", &TSpeedButton::BiDiMode, &TSpeedButton::SetBiDiMode).Stored(&TSpeedButton::IsBiDiModeStored);
   C.Property("Constraints", &TSpeedButton::Constraints, &TSpeedButton::SetConstraints);
   C.Property("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0);
   C.Property("Down", &TSpeedButton::Down, &TSpeedButton::SetDown).Default(false);
@@ -220,6 +221,7 @@ CORVANE_PUBLISHED(TSpeedButton, C)
   C.Property<Named::TNumGlyphs>("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(1);
   C.Property("ParentFont", &TSpeedButton::ParentFont, &TSpeedButton::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TSpeedButton::ParentShowHint, &TSpeedButton::SetParentShowHint).Default(true);
+  C.Property("ParentBiDiMode", &TSpeedButton::ParentBiDiMode, &TSpeedButton::SetParentBiDiMode).Default(true);
   C.Property("PopupMenu", &TSpeedButton::PopupMenu, &TSpeedButton::SetPopupMenu<TPopupMenu>);
   C.Property("ShowHint", &TSpeedButton::ShowHint, &TSpeedButton::SetShowHint).Stored(&TSpeedButton::IsShowHintStored);
   C.Property("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(4);

@@ -40,6 +40,7 @@ TTreeNode::~TTreeNode()
   FDeleting = true;
   TCustomTreeView* View = TreeView();
   if (View->FLastDropTarget == this) View->FLastDropTarget = nullptr;
+  if (View->FDragNode == this) View->FDragNode = nullptr;
   std::erase_if(View->FWaiting, [this](const TCustomTreeView::TWaitingNode& W) { return W.Node == this; });
   try {
     View->Delete(this);
@@ -689,6 +690,9 @@ void TTreeNodes::DefineProperties(TFiler* Filer)
 CORVANE_PUBLISHED(TCustomTreeView, C)
 {
   C.Message(CN_NOTIFY, &TCustomTreeView::CNNotify);
+  C.Message(WM_LBUTTONDOWN, &TCustomTreeView::WMLButtonDown);
+  C.Message(WM_RBUTTONDOWN, &TCustomTreeView::WMRButtonDown);
+  C.Message(CM_DRAG, &TCustomTreeView::CMDrag);
   C.Message(CM_WANTSPECIALKEY, &TCustomTreeView::CMWantSpecialKey);
   C.Message(CM_COLORCHANGED, &TCustomTreeView::CMColorChanged);
   C.Message(CM_FONTCHANGED, &TCustomTreeView::CMFontChanged);
@@ -1014,7 +1018,8 @@ void TCustomTreeView::SetSelected(TTreeNode* Value)
 
 TTreeNode* TCustomTreeView::DropTarget()
 {
-  return FTreeNodes->GetNode(HTREEITEM(SendMessageW(Handle(), TVM_GETNEXTITEM, TVGN_DROPHILITE, 0)));
+  TTreeNode* Result = FTreeNodes->GetNode(HTREEITEM(SendMessageW(Handle(), TVM_GETNEXTITEM, TVGN_DROPHILITE, 0)));
+  return Result ? Result : FLastDropTarget;
 }
 
 void TCustomTreeView::SetDropTarget(TTreeNode* Value)
@@ -1195,6 +1200,9 @@ void TCustomTreeView::CNNotify(TWMNotify& Message)
       }
       break;
     }
+    case TVN_BEGINDRAGW: case TVN_BEGINRDRAGW:
+      FDragNode = FTreeNodes->GetNode(View->itemNew.hItem);
+      break;
     case NM_RCLICK:
       if (FRightClickSelect) {
         POINT P{};
@@ -1203,6 +1211,79 @@ void TCustomTreeView::CNNotify(TWMNotify& Message)
         if (TTreeNode* Node = GetNodeAt(P.x, P.y)) Node->SetSelected(true);
       }
       break;
+    default: break;
+  }
+}
+
+void TCustomTreeView::WndProc(TMessage& Message)
+{
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && DragMode() == dmAutomatic &&
+      !ComponentState().Contains(csDesigning) && !Dragging()) {
+    FControlState.Include(csLButtonDown);
+    Dispatch(Message);
+    return;
+  }
+  TWinControl::WndProc(Message);
+}
+
+void TCustomTreeView::SetDragMode(TDragMode Value)
+{
+  if (Value != DragMode()) SetStyle(TVS_DISABLEDRAGDROP, Value == dmManual);
+  TWinControl::SetDragMode(Value);
+}
+
+void TCustomTreeView::BeginNodeDrag()
+{
+  TTreeNode* Node = FDragNode;
+  FDragNode = nullptr;
+  if (!Node || DragMode() != dmAutomatic || ComponentState().Contains(csDesigning)) return;
+  Node->SetFocused(true);
+  Node->SetSelected(true);
+  BeginDrag(false);
+}
+
+void TCustomTreeView::WMLButtonDown(TWMMouse& Message)
+{
+  FDragNode = nullptr;
+  // The control follows the mouse until the button goes up (which it keeps) or the mouse moves away.
+  InheritedMessage(Message);
+  if (DragMode() != dmAutomatic || ComponentState().Contains(csDesigning)) return;
+  SetFocus();
+  if (FDragNode) {
+    BeginNodeDrag();
+  } else {
+    // The press ended inside the control: the release it kept reaches the mouse-up steps.
+    POINT P{};
+    GetCursorPos(&P);
+    ::ScreenToClient(WindowHandle(), &P);
+    Perform(WM_LBUTTONUP, 0, PointToLParam({P.x, P.y}));
+  }
+}
+
+void TCustomTreeView::WMRButtonDown(TWMMouse& Message)
+{
+  FDragNode = nullptr;
+  InheritedMessage(Message);
+  BeginNodeDrag();
+}
+
+void TCustomTreeView::CMDrag(TCMDrag& Message)
+{
+  InheritedMessage(Message);
+  switch (TDragMessage(Message.DragMessage)) {
+    case dmDragMove: {
+      // The node under the mouse shows as the drop target while the view accepts the drag there.
+      TPoint P = ScreenToClient(Message.DragRec->Pos);
+      TTreeNode* Node = Message.Result ? GetNodeAt(P.X, P.Y) : nullptr;
+      FLastDropTarget = nullptr;
+      if (Node != DropTarget()) SetDropTarget(Node);
+      break;
+    }
+    case dmDragLeave:
+      FLastDropTarget = DropTarget();
+      SetDropTarget(nullptr);
+      break;
+    case dmDragDrop: FLastDropTarget = nullptr; break;
     default: break;
   }
 }

@@ -226,6 +226,8 @@ public:
   void SetItems(TTreeNodes* Value) { FTreeNodes->Assign(Value); }
   TTreeNode* Selected();
   void SetSelected(TTreeNode* Value);
+  // The node highlighted as where a drag would drop; while OnDragDrop runs (the highlight is gone by
+  // then), the node that was highlighted last.
   TTreeNode* DropTarget();
   void SetDropTarget(TTreeNode* Value);
   TTreeNode* TopItem();
@@ -303,6 +305,10 @@ protected:
   void DestroyWnd() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // With dmAutomatic a press goes to the control, which tells whether the mouse then moved away with the
+  // button down (TVN_BEGINDRAG, TVN_BEGINRDRAG): only that starts a drag, of the node pressed.
+  void WndProc(TMessage& Message) override;
+  void SetDragMode(TDragMode Value) override;
 
 private:
   friend class TTreeNode;
@@ -323,7 +329,13 @@ private:
   void SetImageList(HIMAGELIST Value, WPARAM Kind);
   static int CALLBACK DefaultSort(LPARAM Node1, LPARAM Node2, LPARAM View);
 
+  // After a press the control handled: the drag of the node it reported, if it reported one.
+  void BeginNodeDrag();
+
   void CNNotify(TWMNotify& Message);
+  void WMLButtonDown(TWMMouse& Message);
+  void WMRButtonDown(TWMMouse& Message);
+  void CMDrag(TCMDrag& Message);
   void CMWantSpecialKey(TMessage& Message);
   void CMColorChanged(TMessage& Message);
   void CMFontChanged(TMessage& Message);
@@ -334,7 +346,8 @@ private:
   TChangeLink FStateChangeLink;
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FStateImages = nullptr;
-  TTreeNode* FLastDropTarget = nullptr;
+  TTreeNode* FLastDropTarget = nullptr;  // the drop target as the drag left the view
+  TTreeNode* FDragNode = nullptr;        // the node of the control's TVN_BEGINDRAG during a press
   TFormBorderStyle FBorderStyle = bsSingle;
   Integer FIndent = 19;
   TSortType FSortType = stNone;

@@ -50,6 +50,7 @@ CORVANE_PUBLISHED(TPanel, C)
   C.Property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(bvNone);
   C.Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised);
   C.Property<Named::TBevelWidth>("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(Integer(1));
+  C.Property("BiDiMode", &TPanel::BiDiMode, &TPanel::SetBiDiMode).Stored(&TPanel::IsBiDiModeStored);
   C.Property<Named::TBorderWidth>("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth)
       .Default(Integer(0));
   C.Property<Named::TBorderStyle>("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(bsNone);
@@ -65,6 +66,7 @@ CORVANE_PUBLISHED(TPanel, C)
   C.Property("Ctl3D", &TPanel::Ctl3D, &TPanel::SetCtl3D).Stored(&TPanel::IsCtl3DStored);
   C.Property("Font", &TPanel::Font, &TPanel::SetFont).Stored(&TPanel::IsFontStored);
   C.Property("Locked", &TPanel::Locked, &TPanel::SetLocked).Default(false);
+  C.Property("ParentBiDiMode", &TPanel::ParentBiDiMode, &TPanel::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TPanel::ParentColor, &TPanel::SetParentColor).Default(false);
   C.Property("ParentCtl3D", &TPanel::ParentCtl3D, &TPanel::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TPanel::ParentFont, &TPanel::SetParentFont).Default(true);

@@ -281,6 +281,7 @@ CORVANE_PUBLISHED(TMaskEdit, C)
       .Stored(&TMaskEdit::IsAnchorsStored);
   C.Property("AutoSelect", &TMaskEdit::AutoSelect, &TMaskEdit::SetAutoSelect).Default(true);
   C.Property("AutoSize", &TMaskEdit::AutoSize, &TMaskEdit::SetAutoSize).Default(true);
+  C.Property("BiDiMode", &TMaskEdit::BiDiMode, &TMaskEdit::SetBiDiMode).Stored(&TMaskEdit::IsBiDiModeStored);
   C.Property<Named::TBorderStyle>("BorderStyle", &TMaskEdit::BorderStyle, &TMaskEdit::SetBorderStyle).Default(bsSingle);
   C.Property("CharCase", &TMaskEdit::CharCase, &TMaskEdit::SetCharCase).Default(ecNormal);
   C.Property<Named::TColor>("Color", &TMaskEdit::Color, &TMaskEdit::SetColor).Default(clWindow).Stored(&TMaskEdit::IsColorStored);
@@ -292,6 +293,7 @@ CORVANE_PUBLISHED(TMaskEdit, C)
   C.Property<Named::TEditMask>("EditMask", &TMaskEdit::EditMask, &TMaskEdit::SetEditMask);
   C.Property("Font", &TMaskEdit::Font, &TMaskEdit::SetFont).Stored(&TMaskEdit::IsFontStored);
   C.Property("MaxLength", &TMaskEdit::MaxLength, &TMaskEdit::SetMaxLength).Default(0);
+  C.Property("ParentBiDiMode", &TMaskEdit::ParentBiDiMode, &TMaskEdit::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TMaskEdit::ParentColor, &TMaskEdit::SetParentColor).Default(false);
   C.Property("ParentCtl3D", &TMaskEdit::ParentCtl3D, &TMaskEdit::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TMaskEdit::ParentFont, &TMaskEdit::SetParentFont).Default(true);

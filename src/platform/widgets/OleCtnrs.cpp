@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
@@ -30,6 +31,118 @@ struct TStreamHeader {
   Integer DrawAspect;
   Integer DataSize;
 };
+
+// ---------------------------------------------------------------------------------------------------
+// The compound file (OLE's structured storage) of stored data, checked before OLE opens it: OLE follows
+// the file's sector chains and directory tree as it finds them, and damaged ones can keep it going round
+// for ever or send it outside the data.
+
+constexpr Cardinal EndOfChain = 0xFFFFFFFE;
+constexpr Cardinal NoStream = 0xFFFFFFFF;
+constexpr Cardinal MiniStreamCutoff = 4096;  // smaller streams lie in the mini stream, in 64-byte sectors
+constexpr std::size_t DirEntrySize = 128;
+
+Cardinal Word16At(const Byte* P) { return Cardinal(P[0]) | Cardinal(P[1]) << 8; }
+Cardinal Int32At(const Byte* P) { return Word16At(P) | Word16At(P + 2) << 16; }
+
+// The sectors of the chain from Start in Table (the FAT or the mini FAT), each below Count; false for a
+// chain that leaves them or comes back to a sector.
+bool FollowChain(const std::vector<Cardinal>& Table, Cardinal Start, Cardinal Count, std::vector<Cardinal>& Chain)
+{
+  Chain.clear();
+  for (Cardinal Sector = Start; Sector != EndOfChain; Sector = Table[Sector]) {
+    if (Sector >= Count || Sector >= Table.size() || Chain.size() >= Count) return false;
+    Chain.push_back(Sector);
+  }
+  return true;
+}
+
+// Whether the Size bytes at Data are a compound file whose every chain OLE may follow stays inside the
+// data and ends, whose directory is a tree, and whose streams have the sectors their sizes need.
+bool SoundStorage(const Byte* Data, std::size_t Size)
+{
+  static constexpr Byte Signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  if (Size < 512 || std::memcmp(Data, Signature, sizeof Signature) != 0) return false;
+  const Cardinal Major = Word16At(Data + 0x1A), Shift = Word16At(Data + 0x1E);
+  if (Word16At(Data + 0x1C) != 0xFFFE || Word16At(Data + 0x20) != 6 || Int32At(Data + 0x38) != MiniStreamCutoff ||
+      !((Major == 3 && Shift == 9) || (Major == 4 && Shift == 12)))
+    return false;
+  const std::size_t SectorSize = std::size_t(1) << Shift;
+  if (Size < 2 * SectorSize) return false;  // the header's and the directory's at least
+  const Cardinal PerSector = Cardinal(SectorSize / 4);
+  const Cardinal Sectors = Cardinal(Size / SectorSize) - 1;  // the whole sectors after the header's
+  auto SectorAt = [&](Cardinal N) { return Data + (std::size_t(N) + 1) * SectorSize; };
+  auto Table = [&](const std::vector<Cardinal>& Chain) {
+    std::vector<Cardinal> Result;
+    for (Cardinal S : Chain)
+      for (Cardinal J = 0; J < PerSector; ++J) Result.push_back(Int32At(SectorAt(S) + 4 * J));
+    return Result;
+  };
+
+  // The FAT's sectors: as many as the header says, from its own list and then the chain of DIFAT sectors.
+  const Cardinal FatSectors = Int32At(Data + 0x2C), DifatSectors = Int32At(Data + 0x48);
+  if (FatSectors > Sectors || DifatSectors > Sectors) return false;
+  std::vector<Cardinal> FatChain;
+  for (Cardinal I = 0; I < 109 && FatChain.size() < FatSectors; ++I) FatChain.push_back(Int32At(Data + 0x4C + 4 * I));
+  Cardinal Difat = Int32At(Data + 0x44);
+  for (Cardinal I = 0; I < DifatSectors; ++I) {
+    if (Difat >= Sectors) return false;
+    for (Cardinal J = 0; J + 1 < PerSector && FatChain.size() < FatSectors; ++J)
+      FatChain.push_back(Int32At(SectorAt(Difat) + 4 * J));
+    Difat = Int32At(SectorAt(Difat) + 4 * (PerSector - 1));
+  }
+  if (FatChain.size() < FatSectors ||
+      std::any_of(FatChain.begin(), FatChain.end(), [&](Cardinal S) { return S >= Sectors; }))
+    return false;
+  const std::vector<Cardinal> Fat = Table(FatChain);
+
+  // The directory: 128-byte entries, the root first. Below the root every storage and stream is reached
+  // once, with a name that fits and links inside the directory (what no link reaches OLE never reads).
+  std::vector<Cardinal> Chain;
+  if (!FollowChain(Fat, Int32At(Data + 0x30), Sectors, Chain) || Chain.empty()) return false;
+  std::vector<const Byte*> Entries;
+  for (Cardinal S : Chain)
+    for (std::size_t J = 0; J < SectorSize; J += DirEntrySize) Entries.push_back(SectorAt(S) + J);
+  const Cardinal EntryCount = Cardinal(Entries.size());
+  auto Type = [&](Cardinal I) { return Entries[I][0x42]; };
+  // Which link: 0 the left sibling, 1 the right one, 2 the first child.
+  auto Link = [&](Cardinal I, std::size_t Which) { return Int32At(Entries[I] + 0x44 + 4 * Which); };
+  auto Start = [&](Cardinal I) { return Int32At(Entries[I] + 0x74); };
+  auto Length = [&](Cardinal I) {  // a version 3 file keeps only the low half
+    return Int64(Int32At(Entries[I] + 0x78)) | (Major == 4 ? Int64(Int32At(Entries[I] + 0x7C)) << 32 : 0);
+  };
+  if (Type(0) != 5 || Link(0, 0) != NoStream || Link(0, 1) != NoStream) return false;
+  std::vector<bool> Seen(EntryCount);
+  Seen[0] = true;
+  std::vector<Cardinal> Pending{Link(0, 2)};
+  while (!Pending.empty()) {
+    const Cardinal I = Pending.back();
+    Pending.pop_back();
+    if (I == NoStream) continue;
+    if (I >= EntryCount || Seen[I]) return false;
+    const Byte T = Type(I);
+    const Cardinal NameBytes = Word16At(Entries[I] + 0x40);
+    if ((T != 1 && T != 2) || NameBytes > 64 || NameBytes % 2 || (T == 2 && Link(I, 2) != NoStream)) return false;
+    Seen[I] = true;
+    for (std::size_t Which = 0; Which < 3; ++Which) Pending.push_back(Link(I, Which));
+  }
+
+  // The mini stream (the root's data) with its FAT, then the sectors of every stream.
+  auto Holds = [&](const std::vector<Cardinal>& In, Cardinal From, Cardinal Count, std::size_t Unit, Int64 Bytes) {
+    return FollowChain(In, From, Count, Chain) && Int64(Chain.size()) * Int64(Unit) >= Bytes;
+  };
+  if (!FollowChain(Fat, Int32At(Data + 0x3C), Sectors, Chain) || Chain.size() < Int32At(Data + 0x40)) return false;
+  const std::vector<Cardinal> MiniFat = Table(Chain);
+  if (!Holds(Fat, Start(0), Sectors, SectorSize, Length(0))) return false;
+  const auto MiniSectors = Cardinal((Length(0) + 63) / 64);
+  for (Cardinal I = 1; I < EntryCount; ++I) {
+    if (!Seen[I] || Type(I) != 2 || Length(I) == 0) continue;
+    if (Length(I) < MiniStreamCutoff ? !Holds(MiniFat, Start(I), MiniSectors, 64, Length(I))
+                                     : !Holds(Fat, Start(I), Sectors, SectorSize, Length(I)))
+      return false;
+  }
+  return true;
+}
 
 // OLE's codes whose text Wine's system messages lack.
 const char* KnownOleError(HRESULT Result)
@@ -584,9 +697,10 @@ void TOleContainer::LoadFromStream(TStream& Stream)
     GlobalFree(Memory);
     throw;
   }
+  bool Sound = SoundStorage(static_cast<const Byte*>(Data), std::size_t(Header.DataSize));
   GlobalUnlock(Memory);
   ILockBytes* Bytes = nullptr;
-  if (FAILED(CreateILockBytesOnHGlobal(Memory, TRUE, &Bytes))) {
+  if (!Sound || FAILED(CreateILockBytesOnHGlobal(Memory, TRUE, &Bytes))) {
     GlobalFree(Memory);
     throw EOleError(SInvalidStreamFormat);
   }
@@ -602,6 +716,8 @@ void TOleContainer::LoadFromStream(TStream& Stream)
   if (FAILED(Result)) {
     Storage->Release();
     Bytes->Release();
+    // The storage's own failures: data that is not an object as OLE stores one.
+    if (HRESULT_FACILITY(Result) == FACILITY_STORAGE) throw EOleError(SInvalidStreamFormat);
     OleCheck(Result);
   }
   InitObject(Object, Storage, Bytes, DWORD(Header.DrawAspect));

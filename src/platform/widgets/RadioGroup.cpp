@@ -221,6 +221,7 @@ CORVANE_PUBLISHED(TRadioGroup, C)
   C.Property("Anchors", &TRadioGroup::Anchors, &TRadioGroup::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TRadioGroup::IsAnchorsStored);
+  C.Property("BiDiMode", &TRadioGroup::BiDiMode, &TRadioGroup::SetBiDiMode).Stored(&TRadioGroup::IsBiDiModeStored);
   C.Property<Named::TCaption>("Caption", &TRadioGroup::Caption, &TRadioGroup::SetCaption);
   C.Property<Named::TColor>("Color", &TRadioGroup::Color, &TRadioGroup::SetColor).Stored(&TRadioGroup::IsColorStored);
   C.Property("Columns", &TRadioGroup::Columns, &TRadioGroup::SetColumns).Default(1);
@@ -232,6 +233,7 @@ CORVANE_PUBLISHED(TRadioGroup, C)
   C.Property("Font", &TRadioGroup::Font, &TRadioGroup::SetFont).Stored(&TRadioGroup::IsFontStored);
   C.Property("ItemIndex", &TRadioGroup::ItemIndex, &TRadioGroup::SetItemIndex).Default(-1);
   C.Property("Items", &TRadioGroup::Items, &TRadioGroup::SetItems);
+  C.Property("ParentBiDiMode", &TRadioGroup::ParentBiDiMode, &TRadioGroup::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TRadioGroup::ParentColor, &TRadioGroup::SetParentColor).Default(true);
   C.Property("ParentCtl3D", &TRadioGroup::ParentCtl3D, &TRadioGroup::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TRadioGroup::ParentFont, &TRadioGroup::SetParentFont).Default(true);

@@ -212,6 +212,7 @@ CORVANE_PUBLISHED(TLabel, C)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TLabel::IsAnchorsStored);
   C.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true);
+  C.Property("BiDiMode", &TLabel::BiDiMode, &TLabel::SetBiDiMode).Stored(&TLabel::IsBiDiModeStored);
   C.Property<Named::TCaption>("Caption", &TLabel::Caption, &TLabel::SetCaption);
   C.Property<Named::TColor>("Color", &TLabel::Color, &TLabel::SetColor).Stored(&TLabel::IsColorStored);
   C.Property("Constraints", &TLabel::Constraints, &TLabel::SetConstraints);
@@ -220,6 +221,7 @@ CORVANE_PUBLISHED(TLabel, C)
   C.Property("Enabled", &TLabel::Enabled, &TLabel::SetEnabled).Default(true);
   C.Property("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
   C.Property("Font", &TLabel::Font, &TLabel::SetFont).Stored(&TLabel::IsFontStored);
+  C.Property("ParentBiDiMode", &TLabel::ParentBiDiMode, &TLabel::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor).Default(true);
   C.Property("ParentFont", &TLabel::ParentFont, &TLabel::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TLabel::ParentShowHint, &TLabel::SetParentShowHint).Default(true);
@@ -492,6 +494,7 @@ CORVANE_PUBLISHED(TEdit, C)
       .Stored(&TEdit::IsAnchorsStored);
   C.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(true);
   C.Property("AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize).Default(true);
+  C.Property("BiDiMode", &TEdit::BiDiMode, &TEdit::SetBiDiMode).Stored(&TEdit::IsBiDiModeStored);
   C.Property<Named::TBorderStyle>("BorderStyle", &TEdit::BorderStyle, &TEdit::SetBorderStyle).Default(bsSingle);
   C.Property("CharCase", &TEdit::CharCase, &TEdit::SetCharCase).Default(ecNormal);
   C.Property<Named::TColor>("Color", &TEdit::Color, &TEdit::SetColor).Default(clWindow).Stored(&TEdit::IsColorStored);
@@ -504,6 +507,7 @@ CORVANE_PUBLISHED(TEdit, C)
   C.Property("HideSelection", &TEdit::HideSelection, &TEdit::SetHideSelection).Default(true);
   C.Property("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Default(0);
   C.Property("OEMConvert", &TEdit::OEMConvert, &TEdit::SetOEMConvert).Default(false);
+  C.Property("ParentBiDiMode", &TEdit::ParentBiDiMode, &TEdit::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TEdit::ParentColor, &TEdit::SetParentColor).Default(false);
   C.Property("ParentCtl3D", &TEdit::ParentCtl3D, &TEdit::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TEdit::ParentFont, &TEdit::SetParentFont).Default(true);
@@ -662,11 +666,11 @@ TCustomMemo::~TCustomMemo() = default;
 
 void TCustomMemo::CreateParams(TCreateParams& Params)
 {
-  static constexpr DWORD Alignments[] = {ES_LEFT, ES_RIGHT, ES_CENTER};
+  static constexpr DWORD Alignments[2][3] = {{ES_LEFT, ES_RIGHT, ES_CENTER}, {ES_RIGHT, ES_LEFT, ES_CENTER}};
   static constexpr DWORD Bars[] = {0, WS_HSCROLL, WS_VSCROLL, WS_HSCROLL | WS_VSCROLL};
   TCustomEdit::CreateParams(Params);
   if (FWordWrap) Params.Style &= ~DWORD(ES_AUTOHSCROLL);
-  Params.Style |= ES_MULTILINE | Alignments[FAlignment] | Bars[FScrollBars];
+  Params.Style |= ES_MULTILINE | Alignments[UseRightToLeftAlignment()][FAlignment] | Bars[FScrollBars];
 }
 
 void TCustomMemo::SetAlignment(TAlignment Value)
@@ -712,6 +716,7 @@ CORVANE_PUBLISHED(TMemo, C)
   C.Property("Anchors", &TMemo::Anchors, &TMemo::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TMemo::IsAnchorsStored);
+  C.Property("BiDiMode", &TMemo::BiDiMode, &TMemo::SetBiDiMode).Stored(&TMemo::IsBiDiModeStored);
   C.Property<Named::TBorderStyle>("BorderStyle", &TMemo::BorderStyle, &TMemo::SetBorderStyle).Default(bsSingle);
   C.Property<Named::TColor>("Color", &TMemo::Color, &TMemo::SetColor).Default(clWindow).Stored(&TMemo::IsColorStored);
   C.Property("Constraints", &TMemo::Constraints, &TMemo::SetConstraints);
@@ -723,6 +728,7 @@ CORVANE_PUBLISHED(TMemo, C)
   C.Property("HideSelection", &TMemo::HideSelection, &TMemo::SetHideSelection).Default(true);
   C.Property("Lines", &TMemo::Lines, &TMemo::SetLines);
   C.Property("MaxLength", &TMemo::MaxLength, &TMemo::SetMaxLength).Default(0);
+  C.Property("ParentBiDiMode", &TMemo::ParentBiDiMode, &TMemo::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TMemo::ParentColor, &TMemo::SetParentColor).Default(false);
   C.Property("ParentCtl3D", &TMemo::ParentCtl3D, &TMemo::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TMemo::ParentFont, &TMemo::SetParentFont).Default(true);
@@ -849,6 +855,7 @@ CORVANE_PUBLISHED(TGroupBox, C)
   C.Property("Anchors", &TGroupBox::Anchors, &TGroupBox::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TGroupBox::IsAnchorsStored);
+  C.Property("BiDiMode", &TGroupBox::BiDiMode, &TGroupBox::SetBiDiMode).Stored(&TGroupBox::IsBiDiModeStored);
   C.Property<Named::TCaption>("Caption", &TGroupBox::Caption, &TGroupBox::SetCaption);
   C.Property<Named::TColor>("Color", &TGroupBox::Color, &TGroupBox::SetColor).Stored(&TGroupBox::IsColorStored);
   C.Property("Constraints", &TGroupBox::Constraints, &TGroupBox::SetConstraints);
@@ -857,6 +864,7 @@ CORVANE_PUBLISHED(TGroupBox, C)
   C.Property("DragMode", &TGroupBox::DragMode, &TGroupBox::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TGroupBox::Enabled, &TGroupBox::SetEnabled).Default(true);
   C.Property("Font", &TGroupBox::Font, &TGroupBox::SetFont).Stored(&TGroupBox::IsFontStored);
+  C.Property("ParentBiDiMode", &TGroupBox::ParentBiDiMode, &TGroupBox::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TGroupBox::ParentColor, &TGroupBox::SetParentColor).Default(true);
   C.Property("ParentCtl3D", &TGroupBox::ParentCtl3D, &TGroupBox::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TGroupBox::ParentFont, &TGroupBox::SetParentFont).Default(true);
@@ -1046,11 +1054,11 @@ TCustomStaticText::TCustomStaticText(TComponent* AOwner) : TWinControl(AOwner)
 
 void TCustomStaticText::CreateParams(TCreateParams& Params)
 {
-  static constexpr DWORD Alignments[] = {SS_LEFT, SS_RIGHT, SS_CENTER};
+  static constexpr DWORD Alignments[2][3] = {{SS_LEFT, SS_RIGHT, SS_CENTER}, {SS_RIGHT, SS_LEFT, SS_CENTER}};
   static constexpr DWORD Borders[] = {0, WS_BORDER, SS_SUNKEN};
   TWinControl::CreateParams(Params);
   CreateSubClass(Params, L"STATIC");
-  Params.Style |= SS_NOTIFY | Alignments[FAlignment] | Borders[FBorderStyle];
+  Params.Style |= SS_NOTIFY | Alignments[UseRightToLeftAlignment()][FAlignment] | Borders[FBorderStyle];
   if (!FShowAccelChar) Params.Style |= SS_NOPREFIX;
 }
 
@@ -1157,6 +1165,7 @@ CORVANE_PUBLISHED(TStaticText, C)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TStaticText::IsAnchorsStored);
   C.Property("AutoSize", &TStaticText::AutoSize, &TStaticText::SetAutoSize).Default(true);
+  C.Property("BiDiMode", &TStaticText::BiDiMode, &TStaticText::SetBiDiMode).Stored(&TStaticText::IsBiDiModeStored);
   C.Property("BorderStyle", &TStaticText::BorderStyle, &TStaticText::SetBorderStyle).Default(sbsNone);
   C.Property<Named::TCaption>("Caption", &TStaticText::Caption, &TStaticText::SetCaption);
   C.Property<Named::TColor>("Color", &TStaticText::Color, &TStaticText::SetColor).Stored(&TStaticText::IsColorStored);
@@ -1166,6 +1175,7 @@ CORVANE_PUBLISHED(TStaticText, C)
   C.Property("Enabled", &TStaticText::Enabled, &TStaticText::SetEnabled).Default(true);
   C.Property("FocusControl", &TStaticText::FocusControl, &TStaticText::SetFocusControl);
   C.Property("Font", &TStaticText::Font, &TStaticText::SetFont).Stored(&TStaticText::IsFontStored);
+  C.Property("ParentBiDiMode", &TStaticText::ParentBiDiMode, &TStaticText::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TStaticText::ParentColor, &TStaticText::SetParentColor).Default(true);
   C.Property("ParentFont", &TStaticText::ParentFont, &TStaticText::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TStaticText::ParentShowHint, &TStaticText::SetParentShowHint).Default(true);

@@ -253,6 +253,7 @@ public:
   void SetWantTabs(bool Value) { FWantTabs = Value; }
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  TAlignment GetControlsAlignment() const override { return FAlignment; }
 
 protected:
   // A memo whose lines are ALines, bound to the control in its own way (the rich edit's paragraphs).
@@ -351,6 +352,7 @@ public:
   void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
   TCheckBoxState State() const { return FState; }
   void SetState(TCheckBoxState Value);
+  TAlignment GetControlsAlignment() const override;
 
 protected:
   virtual void Toggle();
@@ -392,6 +394,7 @@ public:
   void SetAlignment(TAlignment Value);  // EInvalidOperation for taCenter
   bool Checked() const { return FChecked; }
   void SetChecked(bool Value);
+  TAlignment GetControlsAlignment() const override;
 
   using TControl::Caption;
   using TControl::SetCaption;
@@ -519,6 +522,7 @@ public:
   void SetFocusControl(TWinControl* Value);
   bool ShowAccelChar() const { return FShowAccelChar; }
   void SetShowAccelChar(bool Value);
+  TAlignment GetControlsAlignment() const override { return FAlignment; }
 
 protected:
   void AdjustBounds();

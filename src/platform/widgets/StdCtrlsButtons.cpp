@@ -7,6 +7,21 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Menus.h"
 
+namespace {
+// Whether a check box's or radio button's text stands left of its box: Alignment taLeftJustify, turned
+// round right to left.
+bool TextLeftOfBox(const TControl& Control, TAlignment Alignment)
+{
+  return (Alignment == taLeftJustify) != Control.UseRightToLeftAlignment();
+}
+
+// Its text's alignment: right to left, a text left of the box is aligned to the right edge.
+TAlignment BoxTextAlignment(const TControl& Control, TAlignment Alignment)
+{
+  return Control.UseRightToLeftAlignment() && TextLeftOfBox(Control, Alignment) ? taLeftJustify : taRightJustify;
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // TButtonControl, TButton
 
@@ -19,6 +34,7 @@ CORVANE_PUBLISHED(TButton, C)
   C.Property("Anchors", &TButton::Anchors, &TButton::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TButton::IsAnchorsStored);
+  C.Property("BiDiMode", &TButton::BiDiMode, &TButton::SetBiDiMode).Stored(&TButton::IsBiDiModeStored);
   C.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
   C.Property<Named::TCaption>("Caption", &TButton::Caption, &TButton::SetCaption);
   C.Property("Constraints", &TButton::Constraints, &TButton::SetConstraints);
@@ -28,6 +44,7 @@ CORVANE_PUBLISHED(TButton, C)
   C.Property("Enabled", &TButton::Enabled, &TButton::SetEnabled).Default(true);
   C.Property("Font", &TButton::Font, &TButton::SetFont).Stored(&TButton::IsFontStored);
   C.Property<Named::TModalResult>("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
+  C.Property("ParentBiDiMode", &TButton::ParentBiDiMode, &TButton::SetParentBiDiMode).Default(true);
   C.Property("ParentFont", &TButton::ParentFont, &TButton::SetParentFont).Default(true);
   C.Property("ParentShowHint", &TButton::ParentShowHint, &TButton::SetParentShowHint).Default(true);
   C.Property("PopupMenu", &TButton::PopupMenu, &TButton::SetPopupMenu<TPopupMenu>);
@@ -160,8 +177,10 @@ void TCustomCheckBox::CreateParams(TCreateParams& Params)
   TButtonControl::CreateParams(Params);
   CreateSubClass(Params, L"BUTTON");
   Params.Style |= BS_3STATE;
-  if (FAlignment == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+  if (TextLeftOfBox(*this, FAlignment)) Params.Style |= BS_LEFTTEXT;
 }
+
+TAlignment TCustomCheckBox::GetControlsAlignment() const { return BoxTextAlignment(*this, FAlignment); }
 
 void TCustomCheckBox::CreateWnd()
 {
@@ -217,6 +236,7 @@ CORVANE_PUBLISHED(TCheckBox, C)
   C.Property("Anchors", &TCheckBox::Anchors, &TCheckBox::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TCheckBox::IsAnchorsStored);
+  C.Property("BiDiMode", &TCheckBox::BiDiMode, &TCheckBox::SetBiDiMode).Stored(&TCheckBox::IsBiDiModeStored);
   C.Property<Named::TCaption>("Caption", &TCheckBox::Caption, &TCheckBox::SetCaption);
   C.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Default(false);
   C.Property<Named::TColor>("Color", &TCheckBox::Color, &TCheckBox::SetColor).Stored(&TCheckBox::IsColorStored);
@@ -226,6 +246,7 @@ CORVANE_PUBLISHED(TCheckBox, C)
   C.Property("DragMode", &TCheckBox::DragMode, &TCheckBox::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TCheckBox::Enabled, &TCheckBox::SetEnabled).Default(true);
   C.Property("Font", &TCheckBox::Font, &TCheckBox::SetFont).Stored(&TCheckBox::IsFontStored);
+  C.Property("ParentBiDiMode", &TCheckBox::ParentBiDiMode, &TCheckBox::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TCheckBox::ParentColor, &TCheckBox::SetParentColor).Default(true);
   C.Property("ParentCtl3D", &TCheckBox::ParentCtl3D, &TCheckBox::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TCheckBox::ParentFont, &TCheckBox::SetParentFont).Default(true);
@@ -261,6 +282,7 @@ CORVANE_PUBLISHED(TRadioButton, C)
   C.Property("Anchors", &TRadioButton::Anchors, &TRadioButton::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TRadioButton::IsAnchorsStored);
+  C.Property("BiDiMode", &TRadioButton::BiDiMode, &TRadioButton::SetBiDiMode).Stored(&TRadioButton::IsBiDiModeStored);
   C.Property<Named::TCaption>("Caption", &TRadioButton::Caption, &TRadioButton::SetCaption);
   C.Property("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
   C.Property<Named::TColor>("Color", &TRadioButton::Color, &TRadioButton::SetColor).Stored(&TRadioButton::IsColorStored);
@@ -270,6 +292,7 @@ CORVANE_PUBLISHED(TRadioButton, C)
   C.Property("DragMode", &TRadioButton::DragMode, &TRadioButton::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TRadioButton::Enabled, &TRadioButton::SetEnabled).Default(true);
   C.Property("Font", &TRadioButton::Font, &TRadioButton::SetFont).Stored(&TRadioButton::IsFontStored);
+  C.Property("ParentBiDiMode", &TRadioButton::ParentBiDiMode, &TRadioButton::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TRadioButton::ParentColor, &TRadioButton::SetParentColor).Default(true);
   C.Property("ParentCtl3D", &TRadioButton::ParentCtl3D, &TRadioButton::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TRadioButton::ParentFont, &TRadioButton::SetParentFont).Default(true);
@@ -311,8 +334,10 @@ void TRadioButton::CreateParams(TCreateParams& Params)
   TButtonControl::CreateParams(Params);
   CreateSubClass(Params, L"BUTTON");
   Params.Style |= BS_RADIOBUTTON;
-  if (FAlignment == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+  if (TextLeftOfBox(*this, FAlignment)) Params.Style |= BS_LEFTTEXT;
 }
+
+TAlignment TRadioButton::GetControlsAlignment() const { return BoxTextAlignment(*this, FAlignment); }
 
 void TRadioButton::CreateWnd()
 {

@@ -428,6 +428,7 @@ CORVANE_PUBLISHED(TListBox, C)
   C.Property("Anchors", &TListBox::Anchors, &TListBox::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TListBox::IsAnchorsStored);
+  C.Property("BiDiMode", &TListBox::BiDiMode, &TListBox::SetBiDiMode).Stored(&TListBox::IsBiDiModeStored);
   C.Property("BorderStyle", &TListBox::BorderStyle, &TListBox::SetBorderStyle).Default(bsSingle);
   C.Property<Named::TColor>("Color", &TListBox::Color, &TListBox::SetColor).Stored(&TListBox::IsColorStored).Default(clWindow);
   C.Property("Columns", &TListBox::Columns, &TListBox::SetColumns).Default(0);
@@ -442,6 +443,7 @@ CORVANE_PUBLISHED(TListBox, C)
   C.Property("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(16);
   C.Property("Items", &TListBox::Items, &TListBox::SetItems);
   C.Property("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
+  C.Property("ParentBiDiMode", &TListBox::ParentBiDiMode, &TListBox::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TListBox::ParentColor, &TListBox::SetParentColor).Default(false);
   C.Property("ParentCtl3D", &TListBox::ParentCtl3D, &TListBox::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TListBox::ParentFont, &TListBox::SetParentFont).Default(true);
@@ -839,6 +841,7 @@ CORVANE_PUBLISHED(TComboBox, C)
   C.Property("Anchors", &TComboBox::Anchors, &TComboBox::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TComboBox::IsAnchorsStored);
+  C.Property("BiDiMode", &TComboBox::BiDiMode, &TComboBox::SetBiDiMode).Stored(&TComboBox::IsBiDiModeStored);
   C.Property<Named::TColor>("Color", &TComboBox::Color, &TComboBox::SetColor).Stored(&TComboBox::IsColorStored).Default(clWindow);
   C.Property("Constraints", &TComboBox::Constraints, &TComboBox::SetConstraints);
   C.Property("Ctl3D", &TComboBox::Ctl3D, &TComboBox::SetCtl3D).Stored(&TComboBox::IsCtl3DStored);
@@ -850,6 +853,7 @@ CORVANE_PUBLISHED(TComboBox, C)
   C.Property("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight);
   C.Property("Items", &TComboBox::Items, &TComboBox::SetItems);
   C.Property("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).Default(0);
+  C.Property("ParentBiDiMode", &TComboBox::ParentBiDiMode, &TComboBox::SetParentBiDiMode).Default(true);
   C.Property("ParentColor", &TComboBox::ParentColor, &TComboBox::SetParentColor).Default(false);
   C.Property("ParentCtl3D", &TComboBox::ParentCtl3D, &TComboBox::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TComboBox::ParentFont, &TComboBox::SetParentFont).Default(true);

@@ -12,6 +12,7 @@
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ComCtrlsTree.h"
+#include "platform/win/WinUtils.h"
 
 using namespace ComCtrlsTesting;
 using namespace WidgetsTesting;
@@ -51,12 +52,22 @@ public:
   {
     Result = -CompareStr(A->Text(), B->Text());  // reversed
   }
+  // A drag from the tree itself is accepted, except over the node dragged.
+  void DragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState, Boolean& Accept)
+  {
+    auto* Tree = static_cast<TTreeView*>(Sender);
+    Accept = Source == Sender && Tree->GetNodeAt(X, Y) != Tree->Selected();
+  }
+  // The dragged (selected) node goes under the drop target.
   void DragDrop(TObject* Sender, TObject*, Integer X, Integer Y)
   {
     auto* Tree = static_cast<TTreeView*>(Sender);
-    TTreeNode* Target = Tree->GetNodeAt(X, Y);
+    TTreeNode* Target = Tree->DropTarget();
+    Drops.push_back(Name(Tree->Selected()) + " on " + Name(Target) + ", under the mouse " +
+                    Name(Tree->GetNodeAt(X, Y)));
     if (Tree->Selected() && Target) Tree->Selected()->MoveTo(Target, naAddChild);
   }
+  std::vector<String> Drops;
   void Bind(TTreeView* Tree)
   {
     Tree->OnChanging = ::Bind<&TTreeLog::Changing>(this);
@@ -646,23 +657,103 @@ TEST_F(TreeViewInputTest, F2AndTypingRenamesTheNodeThroughOnEdited)
   EXPECT_FALSE(Tree->IsEditing());
 }
 
-// A drop handler moving the dragged (selected) node under the node dropped on: the drag itself is the
-// controls layer's; here OnDragDrop runs as a drop at the target's position calls it.
-TEST_F(TreeViewInputTest, ADropMovesTheSelectedNodeUnderTheTarget)
+// The control's items as "Text(Child Child) Text", read with the tree view's own messages.
+String ItemOutline(HWND Wnd, HTREEITEM Item)
+{
+  String Result;
+  for (; Item; Item = HTREEITEM(SendMessageW(Wnd, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(Item)))) {
+    wchar_t Text[64]{};
+    TVITEMW Data{};
+    Data.mask = TVIF_TEXT | TVIF_HANDLE;
+    Data.hItem = Item;
+    Data.pszText = Text;
+    Data.cchTextMax = 64;
+    SendMessageW(Wnd, TVM_GETITEMW, 0, LPARAM(&Data));
+    Result += (Result.empty() ? "" : " ") + FromWide(Text);
+    if (auto Child = HTREEITEM(SendMessageW(Wnd, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(Item))))
+      Result += "(" + ItemOutline(Wnd, Child) + ")";
+  }
+  return Result;
+}
+
+// A node dragged with the mouse (either button) onto another: where the view accepts it (OnDragOver) the
+// node under the mouse shows as the drop target, and OnDragDrop moves the dragged node under it.
+TEST_F(TreeViewInputTest, ANodeDraggedWithTheMouseOntoAnotherMovesUnderIt)
 {
   TTreeLog Log;
   TTreeView* Tree = ShownTree(Log);
+  Tree->SetDragMode(dmAutomatic);
+  Tree->FOnDragOver = Bind<&TTreeLog::DragOver>(&Log);
   Tree->FOnDragDrop = Bind<&TTreeLog::DragDrop>(&Log);
-  TTreeNode* Stones = Tree->Items()->Item(5);
-  TTreeNode* Trees = Tree->Items()->Item(3);
-  Trees->Expand(false);
-  Stones->SetSelected(true);
-  TRect Target = Trees->DisplayRect(true);
-  Tree->DragDrop(Tree, Target.Left + 2, Target.Top + 2);
-  EXPECT_EQ(Stones->Parent(), Trees);
-  EXPECT_EQ(Trees->GetLastChild(), Stones);
-  EXPECT_EQ(Tree->Selected(), Stones);
-  EXPECT_EQ(Tree->Items()->Count(), 6);
+  TTreeNodes* Items = Tree->Items();
+  TTreeNode* Fruit = Items->Item(0);
+  TTreeNode* Trees = Items->Item(3);
+  TTreeNode* Stones = Items->Item(5);
+  HWND Wnd = Tree->Handle();
+  auto Highlighted = [&] { return Items->GetNode(HTREEITEM(SendMessageW(Wnd, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0))); };
+
+  struct TCase {
+    DWORD Down, Up;
+    TTreeNode *Dragged, *Target;
+  };
+  for (auto [Down, Up, Dragged, Target] : {TCase{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, Stones, Trees},
+                                           TCase{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, Trees, Fruit}}) {
+    SCOPED_TRACE(Dragged->Text());
+    Log.Drops.clear();
+    TPoint From = OnText(Tree, Dragged);
+    MoveMouseTo(From);
+    // The press and the move away go together: the control follows the mouse inside its press.
+    SendMouseButton(Down);
+    SendMouseMove({From.X + 24, From.Y});
+    ASSERT_TRUE(PumpUntil([&] { return Tree->Dragging(); }));
+    EXPECT_EQ(Tree->Selected(), Dragged);
+    MoveMouseTo(OnText(Tree, Target));
+    ASSERT_TRUE(PumpUntil([&] { return Highlighted() == Target; }));
+    EXPECT_TRUE(Target->DropTarget());
+    EXPECT_EQ(Tree->DropTarget(), Target);
+    MoveMouseTo(From);  // refused over itself: nothing shows
+    EXPECT_TRUE(PumpUntil([&] { return Highlighted() == nullptr; }));
+    MoveMouseTo(OnText(Tree, Target));
+    ASSERT_TRUE(PumpUntil([&] { return Highlighted() == Target; }));
+    SendMouseButton(Up);
+    ASSERT_TRUE(PumpUntil([&] { return !Tree->Dragging(); }));
+    EXPECT_EQ(Log.Drops, std::vector<String>{Dragged->Text() + " on " + Target->Text() + ", under the mouse " +
+                                             Target->Text()});
+    EXPECT_EQ(Highlighted(), nullptr);
+    EXPECT_EQ(Tree->DropTarget(), nullptr);
+    EXPECT_EQ(Tree->Selected(), Dragged);
+  }
+
+  // With dmManual the control starts no drag.
+  Tree->SetDragMode(dmManual);
+  Log.Drops.clear();
+  TPoint From = OnText(Tree, Fruit);
+  MoveMouseTo(From);
+  SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+  SendMouseMove({From.X, From.Y + 40});
+  SendMouseButton(MOUSEEVENTF_LEFTUP);
+  EXPECT_FALSE(PumpUntil([&] { return Tree->Dragging(); }, 300));
+  EXPECT_TRUE(Log.Drops.empty());
+  EXPECT_NE(GetCapture(), Wnd);
+
+  EXPECT_EQ(ItemOutline(Wnd, HTREEITEM(SendMessageW(Wnd, TVM_GETNEXTITEM, TVGN_ROOT, 0))),
+            "Fruit(Apple Pear Trees(Oak Stones))");
+  TModel M;
+  auto Add = [&](const char* Text, TModel::TNode* Parent) {
+    TTreeNode* Node = nullptr;
+    for (Integer I = 0; I < Items->Count() && !Node; ++I)
+      if (Items->Item(I)->Text() == Text) Node = Items->Item(I);
+    TModel::TNode* N = M.Make(Node, Parent);
+    M.ListOf(Parent).push_back(N);
+    return N;
+  };
+  TModel::TNode* MFruit = Add("Fruit", nullptr);
+  Add("Apple", MFruit);
+  Add("Pear", MFruit);
+  TModel::TNode* MTrees = Add("Trees", MFruit);
+  Add("Oak", MTrees);
+  Add("Stones", MTrees);
+  CheckAgainstModel(Tree, M);
 }
 
 }  // namespace

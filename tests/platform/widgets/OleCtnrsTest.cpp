@@ -1,6 +1,8 @@
 // TOleContainer: OLE's errors, an empty container, and a real embedded object: a small in-process object
 // of the test's own (Wine has no embeddable server that works), registered with CoRegisterClassObject.
+#include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "CommonControlsTesting.h"
 #include "platform/classes/Classes.h"
@@ -22,6 +24,7 @@ class TTestObject final : public IOleObject, public IPersistStorage, public IVie
 public:
   static inline TTestObject* Last = nullptr;  // the object made last, for the tests to reach
   COLORREF Colour = RGB(255, 0, 0);
+  std::size_t Extra = 0;  // bytes its storage keeps after the colour: a large object's
   HWND Window = nullptr;  // while active in place
   bool Open = false;
 
@@ -75,6 +78,9 @@ public:
     HRESULT Result = Storage->OpenStream(L"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &Stream);
     if (FAILED(Result)) return Result;
     Result = Stream->Read(&Colour, sizeof Colour, nullptr);
+    STATSTG Stat{};
+    if (SUCCEEDED(Result)) Result = Stream->Stat(&Stat, STATFLAG_NONAME);
+    Extra = std::size_t(Stat.cbSize.QuadPart) - sizeof Colour;
     Stream->Release();
     return Result;
   }
@@ -84,6 +90,8 @@ public:
     HRESULT Result = Storage->CreateStream(L"Contents", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &Stream);
     if (FAILED(Result)) return Result;
     Result = Stream->Write(&Colour, sizeof Colour, nullptr);
+    std::vector<Byte> Bytes(Extra, 0x5A);
+    if (SUCCEEDED(Result) && Extra) Result = Stream->Write(Bytes.data(), ULONG(Extra), nullptr);
     Stream->Release();
     return Result;
   }
@@ -478,6 +486,125 @@ TEST_F(OleCtnrsTest, TheObjectIsKeptInTheFormFileAsData)
   EXPECT_EQ(Loaded->OleClassName(), TestProgID);
   ASSERT_NE(TTestObject::Last, nullptr);
   EXPECT_EQ(TTestObject::Last->Colour, RGB(0, 128, 0));
+}
+
+
+// The object's data as SaveToStream writes it.
+std::vector<Byte> SavedBytes(TOleContainer* Container)
+{
+  TMemoryStream Stream;
+  Container->SaveToStream(Stream);
+  const auto* Bytes = static_cast<const Byte*>(Stream.Memory());
+  return std::vector<Byte>(Bytes, Bytes + Stream.Size());
+}
+
+// Bytes loaded into Container: '' when they loaded, else the message of the EOleError raised.
+String LoadResult(TOleContainer* Container, const std::vector<Byte>& Bytes)
+{
+  TMemoryStream Stream;
+  Stream.WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+  Stream.SetPosition(0);
+  try {
+    Container->LoadFromStream(Stream);
+    return {};
+  } catch (const EOleError& E) {
+    return E.Message();
+  }
+}
+
+// Damaged data (the compound file OLE keeps the object in) is refused before OLE follows it, and the
+// container keeps the object it had; whatever is damaged, it loads or it is refused, and never hangs.
+TEST_F(OleCtnrsTest, DamagedDataIsRefusedAndTheContainerKeepsItsObject)
+{
+  TRegisteredTestObject Registered;
+  Container->CreateObject(TestProgID, false);
+  const std::vector<Byte> Good = SavedBytes(Container);
+  TOleContainer* Copy = NewContainer("OleContainer2");
+  ASSERT_EQ(LoadResult(Copy, Good), "");
+  IOleObject* Kept = Copy->OleObjectInterface();
+
+  // The compound file follows the container's 12 bytes: its header, then its sector N at 512 * (N + 1).
+  constexpr std::size_t File = 12;
+  auto Get = [](const std::vector<Byte>& B, std::size_t At) {
+    Cardinal Value;
+    std::memcpy(&Value, &B[At], 4);
+    return Value;
+  };
+  auto Put = [](std::vector<Byte>& B, std::size_t At, Cardinal Value) { std::memcpy(&B[At], &Value, 4); };
+  auto SectorAt = [](Cardinal N) { return File + 512 * (std::size_t(N) + 1); };
+  const Cardinal Directory = Get(Good, File + 0x30);
+  const std::size_t RootChild = SectorAt(Directory) + 128 * Get(Good, SectorAt(Directory) + 0x4C);  // a stream
+  struct TCase {
+    const char* What;
+    std::function<void(std::vector<Byte>&)> Damage;
+  } Cases[] = {
+      {"cut short", [&](auto& B) { B.resize(B.size() - 512), Put(B, 8, Get(B, 8) - 512); }},
+      {"not a compound file", [&](auto& B) { B[File] = 0; }},
+      {"more DIFAT sectors than there are", [&](auto& B) { Put(B, File + 0x48, 0xFFFFFFFF); }},
+      {"the directory's chain coming back to itself",
+       [&](auto& B) { Put(B, SectorAt(Get(B, File + 0x4C)) + 4 * Directory, Directory); }},
+      {"a directory entry linking to itself",
+       [&](auto& B) { Put(B, RootChild + 0x44, Get(B, SectorAt(Directory) + 0x4C)); }},
+      {"a stream longer than its sectors", [&](auto& B) { Put(B, RootChild + 0x78, 0x00100000); }},
+  };
+  for (const TCase& Case : Cases) {
+    std::vector<Byte> Bytes = Good;
+    Case.Damage(Bytes);
+    EXPECT_EQ(LoadResult(Copy, Bytes), "Invalid stream format") << Case.What;
+    EXPECT_EQ(Copy->OleObjectInterface(), Kept) << Case.What;
+  }
+
+  for (Byte Fill : {Byte(0x00), Byte(0xFF)})
+    for (std::size_t At = File; At < Good.size(); At += 16) {
+      std::vector<Byte> Bytes = Good;
+      std::fill_n(Bytes.begin() + std::ptrdiff_t(At), std::min<std::size_t>(16, Bytes.size() - At), Fill);
+      if (!LoadResult(Copy, Bytes).empty()) {
+        EXPECT_EQ(Copy->OleObjectInterface(), Kept) << At;
+      }
+      Kept = Copy->OleObjectInterface();
+    }
+}
+
+// A large object's data, with streams past the mini stream and a FAT longer than the header lists, is
+// read back as it was.
+TEST_F(OleCtnrsTest, ALargeObjectsDataIsReadBack)
+{
+  TRegisteredTestObject Registered;
+  TOleContainer* Copy = NewContainer("OleContainer2");
+  for (std::size_t Extra : {std::size_t(10000), std::size_t(8) << 20}) {
+    Container->CreateObject(TestProgID, false);
+    TTestObject::Last->Extra = Extra;
+    ASSERT_EQ(LoadResult(Copy, SavedBytes(Container)), "") << Extra;
+    ASSERT_NE(TTestObject::Last, nullptr);
+    EXPECT_EQ(TTestObject::Last->Extra, Extra);
+  }
+}
+
+// A form whose container's Data value is cut short or damaged gives that error as it is read.
+TEST_F(OleCtnrsTest, AFormTextWithADamagedDataValueIsRefused)
+{
+  TRegisteredTestObject Registered;
+  Container->CreateObject(TestProgID, false);
+  const String Text = WrittenText(Form.get());
+  const std::size_t Data = Text.find("Data = {");
+  ASSERT_NE(Data, String::npos);
+  const std::size_t Storage = Text.find("D0CF11E0", Data), End = Text.find('}', Data);
+  ASSERT_LT(Storage, End);
+  // Cut short: the line before the value's last taken out.
+  const std::size_t LastLine = Text.rfind('\n', End), LineBefore = Text.rfind('\n', LastLine - 1);
+  String CutShort = Text;
+  CutShort.erase(LineBefore, LastLine - LineBefore);
+  String Damaged = Text;
+  Damaged.replace(Storage, 8, "00000000");
+  for (const String& Damage : {CutShort, Damaged}) {
+    TStringStream Layout(Damage);
+    try {
+      std::unique_ptr<TForm> Read(TCustomForm::Create<TForm>(nullptr, Layout));
+      ADD_FAILURE() << "read";
+    } catch (const EOleError& E) {
+      EXPECT_EQ(E.Message(), "Invalid stream format");
+    }
+  }
 }
 
 }  // namespace

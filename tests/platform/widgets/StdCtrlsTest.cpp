@@ -1,6 +1,6 @@
 // The standard controls on real windows under Xvfb, driven by real input: when the class library's events
 // come (OnChange, OnClick), buttons ending modal forms, the default button's frame, the check box's states,
-// the label's accelerator, and forms of these classes read, shown, painted and written back.
+// the label's accelerator, right to left, and forms of these classes read, shown, painted and written back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "platform/controls/Startup.h"
 #include "platform/graphics/Bitmaps.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/WidgetsStartup.h"
@@ -827,4 +828,85 @@ TEST_F(StdCtrlsTest, ARadioGroupReadWithAnIndexPastItsItemsStopsAtTheLastButton)
   ASSERT_EQ(Group->ButtonCount(), 2);
   EXPECT_EQ(Group->ItemIndex(), 1);
   EXPECT_TRUE(Group->Buttons(1)->Checked());
+}
+
+// Right to left on a panel: the controls on it follow it unless they say otherwise, their windows read
+// (and scroll and align) from the right, and the form is written back as it was read.
+TEST_F(StdCtrlsTest, ControlsFollowTheirParentsBiDiModeInTheirWindowsAndTheFormText)
+{
+  if (!GetClass("TStdLoginForm")) RegisterClass(TStdLoginForm::StaticClass());
+  const String Original = "object LoginForm: TStdLoginForm\n"
+                          "  Left = 200\n  Top = 100\n  ActiveControl = NameEdit\n  AutoScroll = False\n"
+                          "  Caption = 'Right to left'\n"
+                          "  ClientHeight = 200\n  ClientWidth = 300\n  Color = clBtnFace\n"
+                          "  Font.Charset = DEFAULT_CHARSET\n  Font.Color = clWindowText\n  Font.Height = -11\n"
+                          "  Font.Name = 'MS Sans Serif'\n  Font.Style = []\n  OldCreateOrder = False\n"
+                          "  PixelsPerInch = 96\n  TextHeight = 13\n"
+                          "  object Panel: TPanel\n"
+                          "    Left = 8\n    Top = 8\n    Width = 284\n    Height = 184\n"
+                          "    BiDiMode = bdRightToLeft\n    Caption = 'Details'\n    ParentBiDiMode = False\n"
+                          "    TabOrder = 0\n"
+                          "    object NameLabel: TLabel\n"
+                          "      Left = 8\n      Top = 12\n      Width = 60\n      Height = 13\n"
+                          "      AutoSize = False\n      Caption = 'Name'\n    end\n"
+                          "    object NameEdit: TEdit\n"
+                          "      Left = 72\n      Top = 8\n      Width = 200\n      Height = 21\n"
+                          "      TabOrder = 0\n      Text = 'Name'\n    end\n"
+                          "    object CodeEdit: TEdit\n"
+                          "      Left = 72\n      Top = 36\n      Width = 200\n      Height = 21\n"
+                          "      BiDiMode = bdLeftToRight\n      ParentBiDiMode = False\n"
+                          "      TabOrder = 1\n      Text = '12345'\n    end\n"
+                          "    object NotesMemo: TMemo\n"
+                          "      Left = 8\n      Top = 64\n      Width = 264\n      Height = 80\n"
+                          "      Lines.Strings = (\n        'Notes')\n      TabOrder = 2\n    end\n"
+                          "    object KeepBox: TCheckBox\n"
+                          "      Left = 8\n      Top = 152\n      Width = 120\n      Height = 17\n"
+                          "      Caption = 'Keep'\n      TabOrder = 3\n    end\n"
+                          "  end\n"
+                          "end\n";
+  TStringStream Layout(Original);
+  std::unique_ptr<TStdLoginForm> Form(TCustomForm::Create<TStdLoginForm>(nullptr, Layout));
+  auto* Panel = dynamic_cast<TPanel*>(Form->FindComponent("Panel"));
+  auto* Label = dynamic_cast<TLabel*>(Form->FindComponent("NameLabel"));
+  auto* Name = dynamic_cast<TEdit*>(Form->FindComponent("NameEdit"));
+  auto* Code = dynamic_cast<TEdit*>(Form->FindComponent("CodeEdit"));
+  auto* Notes = dynamic_cast<TMemo*>(Form->FindComponent("NotesMemo"));
+  auto* Keep = dynamic_cast<TCheckBox*>(Form->FindComponent("KeepBox"));
+  ASSERT_TRUE(Panel && Label && Name && Code && Notes && Keep);
+  EXPECT_EQ(Form->BiDiMode(), bdLeftToRight);
+  EXPECT_TRUE(Form->ParentBiDiMode());
+  EXPECT_FALSE(Panel->ParentBiDiMode());
+  for (TControl* Follower : std::initializer_list<TControl*>{Label, Name, Notes, Keep}) {
+    EXPECT_EQ(Follower->BiDiMode(), bdRightToLeft) << Follower->Name();
+    EXPECT_TRUE(Follower->ParentBiDiMode()) << Follower->Name();
+  }
+  EXPECT_EQ(Code->BiDiMode(), bdLeftToRight);
+  EXPECT_FALSE(Code->ParentBiDiMode());
+
+  Form->Show();
+  Pump(50);
+  auto ExStyle = [](TWinControl* Control) { return DWORD(GetWindowLongW(Control->Handle(), GWL_EXSTYLE)); };
+  auto Style = [](TWinControl* Control) { return DWORD(GetWindowLongW(Control->Handle(), GWL_STYLE)); };
+  constexpr DWORD RightToLeft = WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR | WS_EX_RIGHT;
+  for (TWinControl* Window : std::initializer_list<TWinControl*>{Panel, Name, Notes})
+    EXPECT_EQ(ExStyle(Window) & RightToLeft, RightToLeft) << Window->Name();
+  EXPECT_EQ(ExStyle(Code) & RightToLeft, 0u);
+  EXPECT_EQ(ExStyle(Form.get()) & RightToLeft, 0u);
+  EXPECT_EQ(Style(Notes) & (ES_RIGHT | ES_CENTER), DWORD(ES_RIGHT));  // a left-justified memo turned round
+  EXPECT_NE(Style(Keep) & BS_LEFTTEXT, 0u);                           // the box right of its text
+
+  Form->Hide();
+  EXPECT_EQ(WrittenText(Form.get()), Original);
+
+  // Changed in code: the followers and their windows go along, the edit that keeps its own stays.
+  Panel->SetBiDiMode(bdRightToLeftReadingOnly);
+  EXPECT_EQ(Name->BiDiMode(), bdRightToLeftReadingOnly);
+  EXPECT_EQ(ExStyle(Name) & RightToLeft, DWORD(WS_EX_RTLREADING));
+  EXPECT_EQ(Style(Notes) & (ES_RIGHT | ES_CENTER), DWORD(ES_LEFT));
+  EXPECT_EQ(Code->BiDiMode(), bdLeftToRight);
+  Code->SetParentBiDiMode(true);
+  EXPECT_EQ(Code->BiDiMode(), bdRightToLeftReadingOnly);
+  EXPECT_EQ(ExStyle(Code) & RightToLeft, DWORD(WS_EX_RTLREADING));
+  Name->SetBiDiMode(bdLeftToRight);
+  EXPECT_FALSE(Name->ParentBiDiMode());
 }

@@ -57,7 +57,8 @@ inline void SendKey(WORD VirtualKey, bool Up)
   SendInput(1, &In, sizeof In);
 }
 
-inline void MoveMouseTo(TPoint ScreenPos)
+// Queues a move of the mouse to ScreenPos without handling it yet.
+inline void SendMouseMove(TPoint ScreenPos)
 {
   SetCursorPos(ScreenPos.X, ScreenPos.Y);
   INPUT Move{};
@@ -66,18 +67,28 @@ inline void MoveMouseTo(TPoint ScreenPos)
   Move.mi.dy = LONG(ScreenPos.Y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
   Move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &Move, sizeof Move);
+}
+
+inline void MoveMouseTo(TPoint ScreenPos)
+{
+  SendMouseMove(ScreenPos);
   Pump(20);
+}
+
+// Queues a button going down or up (MOUSEEVENTF_LEFTDOWN, ...).
+inline void SendMouseButton(DWORD Flags)
+{
+  INPUT In{};
+  In.type = INPUT_MOUSE;
+  In.mi.dwFlags = Flags;
+  SendInput(1, &In, sizeof In);
 }
 
 inline void MouseButtonAt(TPoint ScreenPos, DWORD DownFlag, DWORD UpFlag)
 {
   MoveMouseTo(ScreenPos);
-  for (DWORD Flags : {DownFlag, UpFlag}) {
-    INPUT In{};
-    In.type = INPUT_MOUSE;
-    In.mi.dwFlags = Flags;
-    SendInput(1, &In, sizeof In);
-  }
+  SendMouseButton(DownFlag);
+  SendMouseButton(UpFlag);
 }
 
 // Shows Form in front with the focus; false when it did not come.
