@@ -2,6 +2,7 @@
 # Builds both builds and runs every test: the native build of the portable core first, then the Windows
 # build under Wine and Xvfb. Extra arguments go to ctest (./test.sh -R Variant).
 #   --asan   build and run the native tests with AddressSanitizer and UndefinedBehaviorSanitizer
+# CORVANE_JOBS caps the parallel builds and tests (default: every processor).
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$root"
@@ -17,7 +18,9 @@ for a in "$@"; do
 done
 
 tools/deps.sh || { echo "could not install the packages the build needs" >&2; exit 1; }
-jobs=$(nproc)
+jobs=${CORVANE_JOBS:-$(nproc)}
+# A clone in any folder shares the compiler cache: paths under the checkout are hashed relative to it.
+export CCACHE_BASEDIR="$root"
 
 configure() { # dir, cmake options...
   local dir=$1; shift
