@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "foundation/OCGen.h"
+#include "foundation/OCGenFiles.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysConst.h"

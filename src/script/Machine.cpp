@@ -3,11 +3,11 @@
 #include <limits>
 
 #include "platform/classes/Streams.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFormat.h"
 #include "script/ObjectHandles.h"
 #include "script/ProgImage.h"
-#include "script/Scanner.h"
 
 namespace {
 

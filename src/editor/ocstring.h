@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "editor/MemoChars.h"
+#include "editor/ocstringChars.h"
 #include "platform/classes/Components.h"
 #include "platform/classes/Strings.h"
 #include "platform/rtl/Types.h"

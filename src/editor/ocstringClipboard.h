@@ -2,7 +2,7 @@
 // The source editor's clipboard on the Windows clipboard: the text travels as CF_UNICODETEXT, its line ends
 // as the editor gives them (CR LF); the text belongs to this program when the clipboard's owner window is
 // one of its windows. Windows only.
-#include "editor/MemoSource.h"
+#include "editor/ocstring.h"
 #include "platform/win/WinApi.h"
 
 // The clipboard open for the life of the object. Another program (Wine's bridge to the X selection, say) may

@@ -1,34 +1,13 @@
-// The platform layer's units in their order, and the running of the ordered lists.
-#include "platform/controls/Startup.h"
+// The running of the program's ordered lists of units.
+#include "platform/rtl/Startup.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "platform/graphics/Colors.h"
-#ifdef _WIN32
-#include "platform/controls/Controls.h"
-#include "platform/controls/Forms.h"
-#include "platform/graphics/Graphics.h"
-#endif
-
 namespace {
-// Graphics before Controls (the controls' fonts and cursors), Controls before Forms (the application fills
-// in the controls' hooks).
-const TUnitEntry Units[] = {
-#ifdef _WIN32
-    {"Graphics", RegisterGraphicsIdents, nullptr},
-    {"Controls", RegisterCursorIdents, nullptr},
-    {"Forms", InitializeForms, FinalizeForms},
-#else
-    {"Graphics", RegisterColorIdents, nullptr},
-#endif
-};
-
 // The units running now, whoever started them.
 std::vector<const TUnitEntry*> Running;
 }  // namespace
-
-std::span<const TUnitEntry> PlatformUnits() { return Units; }
 
 TUnitsStarted::TUnitsStarted(std::initializer_list<std::span<const TUnitEntry>> Tables)
 {

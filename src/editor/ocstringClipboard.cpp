@@ -1,4 +1,4 @@
-#include "editor/MemoClipboard.h"
+#include "editor/ocstringClipboard.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "editor/MemoSource.h"
+#include "editor/ocstring.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "editor/OCParser.h"
+#include "editor/ocstringParser.h"
 
 #include <algorithm>
 #include <cassert>

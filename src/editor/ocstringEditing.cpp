@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "editor/MemoSource.h"
+#include "editor/ocstring.h"
 
 using MemoChars::ByteOfColumn;
 using MemoChars::CharCount;

@@ -15,9 +15,6 @@ struct TUnitEntry {
   void (*Finalization)();
 };
 
-// The platform layer's units in their order (Graphics, Controls, Forms).
-std::span<const TUnitEntry> PlatformUnits();
-
 // Runs the initialisations of Tables' units, table by table in order, for its lifetime, and their
 // finalisations in the reverse order when it ends. A unit already running (started by a TUnitsStarted that
 // still lives, such as the test main's) is left alone: it is neither started again nor finalised here. When
