@@ -9,6 +9,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
@@ -488,18 +489,15 @@ void TMemoSource::SaveToFile(const String& FileName) const
 {
   String Dir = ExtractFilePath(ExpandFileName(FileName));
   String Temp = CreateTempFile(Dir, "~ed");
-  try {
-    {
-      TFileStream Stream(Temp, fmCreate);
-      SaveToStream(Stream);
-    }
-    std::error_code Error;
-    std::filesystem::rename(FsPath(Temp), FsPath(FileName), Error);
-    if (Error) throw EFCreateError(Format(SysConst::SFCreateError, {FileName}));
-  } catch (...) {
-    DeleteFile(Temp);
-    throw;
+  TScopeExit Undo([&] { DeleteFile(Temp); });
+  {
+    TFileStream Stream(Temp, fmCreate);
+    SaveToStream(Stream);
   }
+  std::error_code Error;
+  std::filesystem::rename(FsPath(Temp), FsPath(FileName), Error);
+  if (Error) throw EFCreateError(Format(SysConst::SFCreateError, {FileName}));
+  Undo.Dismiss();
 }
 
 // ---------------------------------------------------------------------------------------------------

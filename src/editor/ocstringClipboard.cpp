@@ -5,6 +5,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/win/WinUtils.h"
 
 namespace {
@@ -39,18 +40,15 @@ public:
     const size_t Size = (Wide.size() + 1) * sizeof(wchar_t);
     HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, Size);
     if (!Memory) RaiseLastOSError();
-    try {
-      void* Bytes = GlobalLock(Memory);
-      if (!Bytes) RaiseLastOSError();
-      std::memcpy(Bytes, Wide.c_str(), Size);
-      GlobalUnlock(Memory);
-      TClipboardOpen Open(OwnerWindow());
-      Win32Check(EmptyClipboard());
-      Win32Check(SetClipboardData(CF_UNICODETEXT, Memory));  // the clipboard owns the memory from here on
-    } catch (...) {
-      GlobalFree(Memory);
-      throw;
-    }
+    TScopeExit Undo([&] { GlobalFree(Memory); });
+    void* Bytes = GlobalLock(Memory);
+    if (!Bytes) RaiseLastOSError();
+    std::memcpy(Bytes, Wide.c_str(), Size);
+    GlobalUnlock(Memory);
+    TClipboardOpen Open(OwnerWindow());
+    Win32Check(EmptyClipboard());
+    Win32Check(SetClipboardData(CF_UNICODETEXT, Memory));  // the clipboard owns the memory from here on
+    Undo.Dismiss();
   }
 
   void Clear() override

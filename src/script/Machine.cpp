@@ -4,6 +4,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFormat.h"
 #include "script/ObjectHandles.h"
@@ -455,21 +456,14 @@ void TBinProg::RunFromLabel(Integer StartIndex)
   const size_t OuterCalls = FCallDepth;
   TObject* const OuterInstance = FInstance;
   FRunBase = FDepth;
-  try {
-    Execute(FMicroAt[size_t(StartIndex)]);
-  } catch (...) {
+  TScopeExit Finally([&] {
     UnwindCalls(OuterCalls);
     FDepth = FRunBase;
     FRunBase = OuterBase;
     FInstance = OuterInstance;
     if (FCallDepth == 0) ReleaseSaved();
-    throw;
-  }
-  UnwindCalls(OuterCalls);
-  FDepth = FRunBase;
-  FRunBase = OuterBase;
-  FInstance = OuterInstance;
-  if (FCallDepth == 0) ReleaseSaved();
+  });
+  Execute(FMicroAt[size_t(StartIndex)]);
 }
 
 // Drops what the saved slots of finished activations still hold.
@@ -500,13 +494,10 @@ TNativeArgs& TBinProg::NewArgumentArea()
   }
   Variant Result;
   ++FNativeDepth;
-  try {
+  {
+    TScopeExit Finally([&] { --FNativeDepth; });
     F.Entry(FInstance, Args, Result);
-  } catch (...) {
-    --FNativeDepth;
-    throw;
   }
-  --FNativeDepth;
   FVars[M.A] = std::move(Result);
   if (F.HasVar) {
     const TFunListItem& Item = FunList().Items(Integer(F.Index));

@@ -6,6 +6,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/controls/ControlsDetail.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
@@ -839,13 +840,10 @@ void TControl::Repaint()
     HWND Wnd = FParent->FHandle;
     HDC DC = GetDC(Wnd);
     IntersectClipRect(DC, FLeft, FTop, FLeft + FWidth, FTop + FHeight);
-    try {
+    {
+      TScopeExit Finally([&] { ReleaseDC(Wnd, DC); });
       FParent->PaintControls(DC, this);
-    } catch (...) {
-      ReleaseDC(Wnd, DC);
-      throw;
     }
-    ReleaseDC(Wnd, DC);
   } else {
     Invalidate();
     Update();
@@ -926,13 +924,8 @@ void TControl::AnchorTo(TPoint ParentSize)
   Place(FAnchors.Contains(akTop), FAnchors.Contains(akBottom), FAnchorRules.Y, FOriginalParentSize.Y, ParentSize.Y,
         T, H);
   FControlState.Include(csAligning);
-  try {
-    SetBounds(L, T, W, H);
-  } catch (...) {
-    FControlState.Exclude(csAligning);
-    throw;
-  }
-  FControlState.Exclude(csAligning);
+  TScopeExit Finally([&] { FControlState.Exclude(csAligning); });
+  SetBounds(L, T, W, H);
 }
 
 void TControl::RequestAlign()

@@ -14,6 +14,7 @@
 #include "platform/graphics/Bitmaps.h"
 #include "platform/graphics/Icons.h"
 #include "platform/graphics/Printers.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
 
@@ -175,24 +176,22 @@ TCustomForm* TCustomForm::CreateInstance(TClass FormClass, TComponent* AOwner, T
   if (!FormClass || !FormClass->InheritsFrom(TCustomForm::StaticClass()))
     throw EInvalidCast(SysConst::SInvalidCast);
   auto* Form = static_cast<TCustomForm*>(TComponentClass(FormClass).Create(AOwner));
-  try {
+  {
+    TScopeExit Undo([&] {
+      if (Created) Created(nullptr);
+      delete Form;
+    });
     if (Created) Created(Form);
     Form->FFormState.Include(fsCreating);
-    try {
+    {
+      TScopeExit Finally([&] { Form->FFormState.Exclude(fsCreating); });
       if (Layout) {
         ReadComponentLayout(*Layout, Form);
       } else if (FormClass != TForm::StaticClass() && !InitInheritedComponent(Form, TForm::StaticClass())) {
         throw EResNotFound::CreateFmt(SResNotFound, {FormClass->ClassName()});
       }
-    } catch (...) {
-      Form->FFormState.Exclude(fsCreating);
-      throw;
     }
-    Form->FFormState.Exclude(fsCreating);
-  } catch (...) {
-    if (Created) Created(nullptr);
-    delete Form;
-    throw;
+    Undo.Dismiss();
   }
   Form->DoCreate();
   if (Form->FFormState.Contains(fsActivated)) {
@@ -285,29 +284,24 @@ void TCustomForm::CMShowingChanged(TMessage& Message)
   }
   if (FFormState.Contains(fsShowing)) throw EInvalidOperation(SVisibleChanged);
   FFormState.Include(fsShowing);
-  try {
-    if (FShowing) {
-      try {
-        DoShow();
-      } catch (...) {
-        Application->HandleException(this);
-      }
-      PlaceForShowing();
-      ShowWindow(FHandle, ShowCommands[FWindowState]);
-    } else {
-      try {
-        DoHide();
-      } catch (...) {
-        Application->HandleException(this);
-      }
-      SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
-                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  TScopeExit Finally([&] { FFormState.Exclude(fsShowing); });
+  if (FShowing) {
+    try {
+      DoShow();
+    } catch (...) {
+      Application->HandleException(this);
     }
-  } catch (...) {
-    FFormState.Exclude(fsShowing);
-    throw;
+    PlaceForShowing();
+    ShowWindow(FHandle, ShowCommands[FWindowState]);
+  } else {
+    try {
+      DoHide();
+    } catch (...) {
+      Application->HandleException(this);
+    }
+    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  FFormState.Exclude(fsShowing);
 }
 
 // Closing
@@ -438,29 +432,21 @@ Integer TCustomForm::ExecuteModal()
     FFormState.Exclude(fsModal);
   };
   Integer Result;
-  try {
+  {
+    TScopeExit Restored([&] { Restore(); });
     Show();
-    try {
-      SendMessageW(Handle(), CM_ACTIVATE, 0, 0);
-      FModalResult = mrNone;
-      do {
-        Application->HandleMessage();
-        if (Application->Terminated()) FModalResult = mrCancel;
-        else if (FModalResult != mrNone) CloseModal();
-      } while (FModalResult == mrNone);
-      Result = FModalResult;
-      SendMessageW(Handle(), CM_DEACTIVATE, 0, 0);
-      if (GetActiveWindow() != FHandle) ActiveWindow = nullptr;
-    } catch (...) {
-      Hide();
-      throw;
-    }
-    Hide();
-  } catch (...) {
-    Restore();
-    throw;
+    TScopeExit Hidden([&] { Hide(); });
+    SendMessageW(Handle(), CM_ACTIVATE, 0, 0);
+    FModalResult = mrNone;
+    do {
+      Application->HandleMessage();
+      if (Application->Terminated()) FModalResult = mrCancel;
+      else if (FModalResult != mrNone) CloseModal();
+    } while (FModalResult == mrNone);
+    Result = FModalResult;
+    SendMessageW(Handle(), CM_DEACTIVATE, 0, 0);
+    if (GetActiveWindow() != FHandle) ActiveWindow = nullptr;
   }
-  Restore();
   return Result;
 }
 
@@ -830,16 +816,12 @@ void TCustomForm::PaintWindow(HDC DC)
 {
   FCanvas->Lock();
   FCanvas->SetHandle(DC);
-  try {
-    if (FDesigner) FDesigner->PaintGrid();
-    else Paint();
-  } catch (...) {
+  TScopeExit Finally([&] {
     FCanvas->SetHandle(nullptr);
     FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  });
+  if (FDesigner) FDesigner->PaintGrid();
+  else Paint();
 }
 
 std::unique_ptr<TBitmap> TCustomForm::GetFormImage()
@@ -851,15 +833,12 @@ std::unique_ptr<TBitmap> TCustomForm::GetFormImage()
   Canvas->SetBrush(Brush());
   Canvas->FillRect(ClientRect());
   Canvas->Lock();
-  try {
+  {
+    TScopeExit Finally([&] { Canvas->Unlock(); });
     // PaintTo draws the frame of a bordered window and the client inside it: one pixel back.
     Integer Ofs = (GetWindowLongW(Handle(), GWL_STYLE) & WS_BORDER) ? -1 : 0;
     PaintTo(Canvas->Handle(), Ofs, Ofs);
-  } catch (...) {
-    Canvas->Unlock();
-    throw;
   }
-  Canvas->Unlock();
   return Image;
 }
 
@@ -881,7 +860,8 @@ void TCustomForm::Print()
   if (Lines != H) RaiseLastOSError();
   TPrinter* APrinter = Printer();
   APrinter->BeginDoc();
-  try {
+  {
+    TScopeExit Undo([&] { APrinter->Abort(); });
     HDC DC = APrinter->Canvas()->Handle();
     Integer PrintWidth = W, PrintHeight = H;
     if (FPrintScale == poProportional) {
@@ -900,9 +880,7 @@ void TCustomForm::Print()
     if (StretchDIBits(DC, 0, 0, PrintWidth, PrintHeight, 0, 0, W, H, Bits.data(), &Info, DIB_RGB_COLORS,
                       SRCCOPY) == 0)
       RaiseLastOSError();
-  } catch (...) {
-    APrinter->Abort();
-    throw;
+    Undo.Dismiss();
   }
   APrinter->EndDoc();
 }
@@ -987,50 +965,46 @@ Integer TCustomForm::TextHeight()
 void TCustomForm::ReadState(TReader* Reader)
 {
   DisableAlign();
-  try {
-    FClientWidth = 0;
-    FClientHeight = 0;
-    FTextHeight = 0;
-    FLayoutPixelsPerInch = 0;
-    FLayoutTextHeight = 0;
-    FWritesOldCreateOrder = false;
-    FWritesPixelsPerInch = false;
-    FSizeStored = TSizeStored::ByRule;
-    FAutoScrollRead = false;
-    FAutoScrollByLayout = false;
-    bool Scaling = false;
-    // The range follows the controls once the form has the size read.
-    DisableAutoRange();
-    TScrollingWinControl::ReadState(Reader);
-    if (ScalingFlags().Contains(sfWidth) || ScalingFlags().Contains(sfHeight))
-      FSizeStored = FClientWidth > 0 || FClientHeight > 0 ? TSizeStored::Client : TSizeStored::Form;
-    FAutoScrollByLayout = FSizeStored == TSizeStored::Client && !FAutoScrollRead && AutoScroll();
-    if (FAutoScrollByLayout) TScrollingWinControl::SetAutoScroll(false);
-    if (FPixelsPerInch == 0) FLayoutTextHeight = FTextHeight;
-    else FLayoutPixelsPerInch = 0;
-    // A layout made at another text height (another resolution, another font) is scaled to this one.
-    if (FPixelsPerInch != 0 && FTextHeight > 0) {
-      if (ScalingFlags().Contains(sfFont) && FPixelsPerInch != Screen->PixelsPerInch())
-        Font()->SetHeight(MulDiv(Font()->Height(), Screen->PixelsPerInch(), FPixelsPerInch));
-      FPixelsPerInch = Screen->PixelsPerInch();
-      Integer NewTextHeight = TextHeight();
-      if (FTextHeight != NewTextHeight) {
-        Scaling = true;
-        ScaleControls(NewTextHeight, FTextHeight);
-        if (ScalingFlags().Contains(sfWidth)) FClientWidth = MulDiv(FClientWidth, NewTextHeight, FTextHeight);
-        if (ScalingFlags().Contains(sfHeight)) FClientHeight = MulDiv(FClientHeight, NewTextHeight, FTextHeight);
-      }
-    }
-    if (FClientWidth > 0 || FClientHeight > 0) SetClientSizeRead();
-    SetScalingFlags(TScalingFlags{});
-    if (!Scaling) ScaleControls(1, 1);  // clears the children's scaling flags
-  } catch (...) {
+  TScopeExit Finally([&] {
     EnableAutoRange();
     EnableAlign();
-    throw;
+  });
+  FClientWidth = 0;
+  FClientHeight = 0;
+  FTextHeight = 0;
+  FLayoutPixelsPerInch = 0;
+  FLayoutTextHeight = 0;
+  FWritesOldCreateOrder = false;
+  FWritesPixelsPerInch = false;
+  FSizeStored = TSizeStored::ByRule;
+  FAutoScrollRead = false;
+  FAutoScrollByLayout = false;
+  bool Scaling = false;
+  // The range follows the controls once the form has the size read.
+  DisableAutoRange();
+  TScrollingWinControl::ReadState(Reader);
+  if (ScalingFlags().Contains(sfWidth) || ScalingFlags().Contains(sfHeight))
+    FSizeStored = FClientWidth > 0 || FClientHeight > 0 ? TSizeStored::Client : TSizeStored::Form;
+  FAutoScrollByLayout = FSizeStored == TSizeStored::Client && !FAutoScrollRead && AutoScroll();
+  if (FAutoScrollByLayout) TScrollingWinControl::SetAutoScroll(false);
+  if (FPixelsPerInch == 0) FLayoutTextHeight = FTextHeight;
+  else FLayoutPixelsPerInch = 0;
+  // A layout made at another text height (another resolution, another font) is scaled to this one.
+  if (FPixelsPerInch != 0 && FTextHeight > 0) {
+    if (ScalingFlags().Contains(sfFont) && FPixelsPerInch != Screen->PixelsPerInch())
+      Font()->SetHeight(MulDiv(Font()->Height(), Screen->PixelsPerInch(), FPixelsPerInch));
+    FPixelsPerInch = Screen->PixelsPerInch();
+    Integer NewTextHeight = TextHeight();
+    if (FTextHeight != NewTextHeight) {
+      Scaling = true;
+      ScaleControls(NewTextHeight, FTextHeight);
+      if (ScalingFlags().Contains(sfWidth)) FClientWidth = MulDiv(FClientWidth, NewTextHeight, FTextHeight);
+      if (ScalingFlags().Contains(sfHeight)) FClientHeight = MulDiv(FClientHeight, NewTextHeight, FTextHeight);
+    }
   }
-  EnableAutoRange();
-  EnableAlign();
+  if (FClientWidth > 0 || FClientHeight > 0) SetClientSizeRead();
+  SetScalingFlags(TScalingFlags{});
+  if (!Scaling) ScaleControls(1, 1);  // clears the children's scaling flags
 }
 
 void TCustomForm::SetClientSizeRead()
@@ -1217,16 +1191,17 @@ TDataModule* TDataModule::CreateInstance(TClass ModuleClass, TComponent* AOwner,
   if (!ModuleClass || !ModuleClass->InheritsFrom(TDataModule::StaticClass()))
     throw EInvalidCast(SysConst::SInvalidCast);
   auto* Module = static_cast<TDataModule*>(TComponentClass(ModuleClass).Create(AOwner));
-  try {
+  {
+    TScopeExit Undo([&] {
+      if (Created) Created(nullptr);
+      delete Module;
+    });
     if (Created) Created(Module);
     if (Layout) ReadComponentLayout(*Layout, Module);
     else if (ModuleClass != TDataModule::StaticClass() &&
              !InitInheritedComponent(Module, TDataModule::StaticClass()))
       throw EResNotFound::CreateFmt(SResNotFound, {ModuleClass->ClassName()});
-  } catch (...) {
-    if (Created) Created(nullptr);
-    delete Module;
-    throw;
+    Undo.Dismiss();
   }
   Module->DoCreate();
   return Module;

@@ -5,6 +5,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
 
@@ -674,14 +675,11 @@ void TBitBtn::SetKind(TBitBtnKind Value)
     if (!ComponentState().Contains(csLoading) || Caption().empty()) SetCaption(BitBtnCaption(Value));
     SetModalResult(BitBtnModalResult(Value));
     FSettingKind = true;
-    try {
+    {
+      TScopeExit Finally([&] { FSettingKind = false; });
       FGlyph.SetGlyph(GetBitBtnGlyph(Value));
       FGlyph.SetNumGlyphs(2);
-    } catch (...) {
-      FSettingKind = false;
-      throw;
     }
-    FSettingKind = false;
     FModifiedGlyph = false;
   }
   FKind = Value;

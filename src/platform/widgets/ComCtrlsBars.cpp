@@ -2,6 +2,7 @@
 #include "platform/widgets/ComCtrlsBars.h"
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
@@ -24,17 +25,13 @@ void DrawOnItemDC(TCanvas& Canvas, TFont* Font, TBrush* Brush, const DRAWITEMSTR
 {
   int Saved = SaveDC(Item.hDC);
   Canvas.SetHandle(Item.hDC);
-  try {
-    Canvas.Font()->Assign(Font);
-    Canvas.Brush()->Assign(Brush);
-    Draw(Rect(Item.rcItem.left, Item.rcItem.top, Item.rcItem.right, Item.rcItem.bottom));
-  } catch (...) {
+  TScopeExit Finally([&] {
     Canvas.SetHandle(nullptr);
     RestoreDC(Item.hDC, Saved);
-    throw;
-  }
-  Canvas.SetHandle(nullptr);
-  RestoreDC(Item.hDC, Saved);
+  });
+  Canvas.Font()->Assign(Font);
+  Canvas.Brush()->Assign(Brush);
+  Draw(Rect(Item.rcItem.left, Item.rcItem.top, Item.rcItem.right, Item.rcItem.bottom));
 }
 }  // namespace
 

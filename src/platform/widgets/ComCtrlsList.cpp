@@ -1,6 +1,7 @@
 // TListColumn, TListColumns, TListItem, TListItems, TCustomListView and TListView.
 #include "platform/widgets/ComCtrlsList.h"
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/ComCtrlsItems.h"
 
 #include <algorithm>
@@ -426,27 +427,22 @@ void TListItems::ReadData(TStream& Stream)
   }
 
   BeginUpdate();
-  try {
-    Clear();
-    for (TItemRecord& R : Records) {
-      auto* Item = new TListItem(this);
-      Item->FCaption = R.Caption;
-      Item->FData = R.Data;
-      Item->FImageIndex = R.ImageIndex;
-      Item->FStateIndex = std::clamp(R.StateIndex, -1, 14);
-      Item->FOverlayIndex = std::clamp(R.OverlayIndex, -1, 14);
-      Item->FSubItems->SetOnChange(TNotifyEvent());
-      for (const String& S : R.SubItems) Item->FSubItems->Add(S);
-      Item->FSubItems->SetOnChange(Bind<&TListItem::SubItemsChanged>(Item));
-      Item->FSubItemImages = R.SubItemImages;
-      FOwner->FWaiting.push_back({Item, 0});
-    }
-    if (FOwner->HandleAllocated()) FOwner->RestoreItems();
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TScopeExit Finally([&] { EndUpdate(); });
+  Clear();
+  for (TItemRecord& R : Records) {
+    auto* Item = new TListItem(this);
+    Item->FCaption = R.Caption;
+    Item->FData = R.Data;
+    Item->FImageIndex = R.ImageIndex;
+    Item->FStateIndex = std::clamp(R.StateIndex, -1, 14);
+    Item->FOverlayIndex = std::clamp(R.OverlayIndex, -1, 14);
+    Item->FSubItems->SetOnChange(TNotifyEvent());
+    for (const String& S : R.SubItems) Item->FSubItems->Add(S);
+    Item->FSubItems->SetOnChange(Bind<&TListItem::SubItemsChanged>(Item));
+    Item->FSubItemImages = R.SubItemImages;
+    FOwner->FWaiting.push_back({Item, 0});
   }
-  EndUpdate();
+  if (FOwner->HandleAllocated()) FOwner->RestoreItems();
 }
 
 void TListItems::WriteData(TStream& Stream)

@@ -16,6 +16,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Printers.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ComCtrlsDetail.h"
@@ -184,12 +185,9 @@ public:
     if (!FWnd) RaiseLastOSError();
     SendMessageW(FWnd, WM_SETFONT, WPARAM(Font), 0);
     SendMessageW(FWnd, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    try {
-      StreamIn(FWnd, SF_RTF, RTF);
-    } catch (...) {
-      DestroyWindow(FWnd);
-      throw;
-    }
+    TScopeExit Undo([&] { DestroyWindow(FWnd); });
+    StreamIn(FWnd, SF_RTF, RTF);
+    Undo.Dismiss();
   }
   ~TRichEditCopy() { DestroyWindow(FWnd); }
   TRichEditCopy(const TRichEditCopy&) = delete;
@@ -826,7 +824,8 @@ void TCustomRichEdit::Print(const String& Caption)
   TPrinter* APrinter = Printer();
   APrinter->SetTitle(Caption);
   APrinter->BeginDoc();
-  try {
+  {
+    TScopeExit Undo([&] { APrinter->Abort(); });
     HDC DC = APrinter->Canvas()->Handle();
     const TRect Area = IsRectEmpty(FPageRect) ? Rect(0, 0, APrinter->PageWidth(), APrinter->PageHeight()) : FPageRect;
     const std::function<void()> NewPage = [APrinter] { APrinter->NewPage(); };
@@ -836,9 +835,7 @@ void TCustomRichEdit::Print(const String& Caption)
       ComCtrlsDetail::DrawRichTextPages(Copy.Handle(), DC, Area, NewPage);
     }
     SetMapMode(DC, OldMapMode);
-  } catch (...) {
-    APrinter->Abort();
-    throw;
+    Undo.Dismiss();
   }
   APrinter->EndDoc();
 }

@@ -1,6 +1,7 @@
 // TTreeNode, TTreeNodes, TCustomTreeView and TTreeView.
 #include "platform/widgets/ComCtrlsTree.h"
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/ComCtrlsItems.h"
 
 #include <algorithm>
@@ -294,17 +295,12 @@ void TTreeNode::ExpandItem(bool DoExpand, bool Recurse)
   TCustomTreeView* View = TreeView();
   bool Save = View->FManualNotify;
   View->FManualNotify = true;
-  try {
-    if (DoExpand ? View->CanExpand(this) : View->CanCollapse(this)) {
-      SendMessageW(Handle(), TVM_EXPAND, DoExpand ? TVE_EXPAND : TVE_COLLAPSE, LPARAM(FItemId));
-      if (DoExpand) View->Expand(this);
-      else View->Collapse(this);
-    }
-  } catch (...) {
-    View->FManualNotify = Save;
-    throw;
+  TScopeExit Finally([&] { View->FManualNotify = Save; });
+  if (DoExpand ? View->CanExpand(this) : View->CanCollapse(this)) {
+    SendMessageW(Handle(), TVM_EXPAND, DoExpand ? TVE_EXPAND : TVE_COLLAPSE, LPARAM(FItemId));
+    if (DoExpand) View->Expand(this);
+    else View->Collapse(this);
   }
-  View->FManualNotify = Save;
 }
 
 void TTreeNode::Expand(bool Recurse) { ExpandItem(true, Recurse); }
@@ -388,16 +384,11 @@ void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode)
   bool WasSelected = Selected();
   bool SaveMoving = View->FMoving;
   View->FMoving = true;
-  try {
-    InternalMove(NewParent ? NewParent->FItemId : TVI_ROOT, After);
-    if (NewParent) NewParent->SetHasChildren(true);
-    if (OldParent && OldParent != NewParent && !OldParent->GetFirstChild()) OldParent->SetHasChildren(false);
-    if (WasSelected) SetSelected(true);
-  } catch (...) {
-    View->FMoving = SaveMoving;
-    throw;
-  }
-  View->FMoving = SaveMoving;
+  TScopeExit Finally([&] { View->FMoving = SaveMoving; });
+  InternalMove(NewParent ? NewParent->FItemId : TVI_ROOT, After);
+  if (NewParent) NewParent->SetHasChildren(true);
+  if (OldParent && OldParent != NewParent && !OldParent->GetFirstChild()) OldParent->SetHasChildren(false);
+  if (WasSelected) SetSelected(true);
 }
 
 void TTreeNode::InternalMove(HTREEITEM ParentItem, HTREEITEM InsertAfter)
@@ -625,26 +616,21 @@ void TTreeNodes::ReadData(TStream& Stream)
 
   TCustomTreeView* View = FOwner;
   BeginUpdate();
-  try {
-    Clear();
-    std::vector<TCustomTreeView::TWaitingNode> Waiting;
-    for (auto& [R, Level] : Records) {
-      auto* Node = new TTreeNode(this);
-      Node->FText = R.Text;
-      Node->FData = reinterpret_cast<void*>(static_cast<std::intptr_t>(R.Data));
-      Node->FImageIndex = R.ImageIndex;
-      Node->FSelectedIndex = R.SelectedIndex;
-      Node->FStateIndex = std::max(R.StateIndex, -1);
-      Node->FOverlayIndex = std::clamp(R.OverlayIndex, -1, 14);
-      Waiting.push_back({Node, Level, false, false, R.Count > 0});
-    }
-    View->FWaiting = std::move(Waiting);
-    if (View->HandleAllocated()) View->RestoreNodes();
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TScopeExit Finally([&] { EndUpdate(); });
+  Clear();
+  std::vector<TCustomTreeView::TWaitingNode> Waiting;
+  for (auto& [R, Level] : Records) {
+    auto* Node = new TTreeNode(this);
+    Node->FText = R.Text;
+    Node->FData = reinterpret_cast<void*>(static_cast<std::intptr_t>(R.Data));
+    Node->FImageIndex = R.ImageIndex;
+    Node->FSelectedIndex = R.SelectedIndex;
+    Node->FStateIndex = std::max(R.StateIndex, -1);
+    Node->FOverlayIndex = std::clamp(R.OverlayIndex, -1, 14);
+    Waiting.push_back({Node, Level, false, false, R.Count > 0});
   }
-  EndUpdate();
+  View->FWaiting = std::move(Waiting);
+  if (View->HandleAllocated()) View->RestoreNodes();
 }
 
 void TTreeNodes::WriteData(TStream& Stream)
@@ -858,24 +844,20 @@ void TCustomTreeView::RestoreNodes()
   FManualNotify = true;
   std::vector<HTREEITEM> Parents{TVI_ROOT};
   TTreeNode* ToSelect = nullptr;
-  try {
-    for (const TWaitingNode& W : Waiting) {
-      Parents.resize(std::size_t(W.Level) + 1);
-      W.Node->FItemId = FTreeNodes->InsertNodeItem(W.Node, Parents.back(), TVI_LAST);
-      if (W.HasChildren) W.Node->SetHasChildren(true);
-      if (W.Selected) ToSelect = W.Node;
-      Parents.push_back(W.Node->FItemId);
-    }
-    for (const TWaitingNode& W : Waiting)
-      if (W.Expanded) SendMessageW(WindowHandle(), TVM_EXPAND, TVE_EXPAND, LPARAM(W.Node->FItemId));
-    if (ToSelect) ToSelect->SetSelected(true);
-  } catch (...) {
+  TScopeExit Finally([&] {
     FMoving = SaveMoving;
     FManualNotify = SaveManual;
-    throw;
+  });
+  for (const TWaitingNode& W : Waiting) {
+    Parents.resize(std::size_t(W.Level) + 1);
+    W.Node->FItemId = FTreeNodes->InsertNodeItem(W.Node, Parents.back(), TVI_LAST);
+    if (W.HasChildren) W.Node->SetHasChildren(true);
+    if (W.Selected) ToSelect = W.Node;
+    Parents.push_back(W.Node->FItemId);
   }
-  FMoving = SaveMoving;
-  FManualNotify = SaveManual;
+  for (const TWaitingNode& W : Waiting)
+    if (W.Expanded) SendMessageW(WindowHandle(), TVM_EXPAND, TVE_EXPAND, LPARAM(W.Node->FItemId));
+  if (ToSelect) ToSelect->SetSelected(true);
 }
 
 void TCustomTreeView::SetStyle(DWORD Bit, bool On)

@@ -6,6 +6,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Bitmaps.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
 
@@ -484,13 +485,8 @@ void TImage::Paint()
   TGraphic* Graphic = FPicture->Graphic();
   if (!Graphic || Graphic->Empty()) return;
   FDrawing = true;
-  try {
-    C->StretchDraw(DestRect(), Graphic);
-  } catch (...) {
-    FDrawing = false;
-    throw;
-  }
-  FDrawing = false;
+  TScopeExit Finally([&] { FDrawing = false; });
+  C->StretchDraw(DestRect(), Graphic);
 }
 
 void TImage::PictureChanged(TObject*)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/SysUtils.h"
@@ -235,15 +236,12 @@ void TFileListBox::ReadFileNames()
   }
   TStrings* List = Items();
   List->BeginUpdate();
-  try {
+  {
+    TScopeExit Finally([&] { List->EndUpdate(); });
     List->Clear();
     for (const String& Name : Files) List->Add(Name);
     for (const String& Name : Folders) List->Add(Name);
-  } catch (...) {
-    List->EndUpdate();
-    throw;
   }
-  List->EndUpdate();
   FLastSel = -1;
   Change();
 }
@@ -482,7 +480,8 @@ void TDirectoryListBox::ReadDirectoryNames()
   TStrings* List = Items();
   FLevels.clear();
   List->BeginUpdate();
-  try {
+  {
+    TScopeExit Finally([&] { List->EndUpdate(); });
     List->Clear();
     for (size_t I = 0; I < Path.size(); ++I) {
       List->Add(Path[I]);
@@ -492,11 +491,7 @@ void TDirectoryListBox::ReadDirectoryNames()
       List->Add(Name);
       FLevels.push_back(Integer(Path.size()));
     }
-  } catch (...) {
-    List->EndUpdate();
-    throw;
   }
-  List->EndUpdate();
   FOpenCount = Integer(Path.size());
   SetItemIndex(FOpenCount - 1);
 }
@@ -750,12 +745,9 @@ void TDriveComboBox::Change()
   String S = Items()->Strings(Index);
   Char Chosen = Char(std::tolower(static_cast<unsigned char>(S[0])));
   if (Chosen == FDrive) return;
-  try {
-    SetDrive(Chosen);
-  } catch (...) {
-    SelectDrive();
-    throw;
-  }
+  TScopeExit Undo([&] { SelectDrive(); });
+  SetDrive(Chosen);
+  Undo.Dismiss();
 }
 
 void TDriveComboBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)

@@ -4,6 +4,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
 
@@ -1799,17 +1800,12 @@ void TStringGridStrings::Assign(TPersistent* Source)
     return;
   }
   BeginUpdate();
-  try {
-    Integer Last = std::min(Strings->Count(), GetCount());
-    for (Integer I = 0; I < Last; ++I) {
-      Put(I, Strings->Strings(I));
-      PutObject(I, Strings->Objects(I));
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TScopeExit Finally([&] { EndUpdate(); });
+  Integer Last = std::min(Strings->Count(), GetCount());
+  for (Integer I = 0; I < Last; ++I) {
+    Put(I, Strings->Strings(I));
+    PutObject(I, Strings->Objects(I));
   }
-  EndUpdate();
 }
 
 void TStringGridStrings::Clear()

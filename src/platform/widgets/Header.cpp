@@ -7,6 +7,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
@@ -34,13 +35,8 @@ template <class F>
 void THeaderStrings::Updating(F Change)
 {
   BeginUpdate();
-  try {
-    Change();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit Finally([&] { EndUpdate(); });
+  Change();
 }
 
 void THeaderStrings::DefineProperties(TFiler* Filer)

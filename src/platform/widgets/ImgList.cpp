@@ -11,6 +11,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Bitmaps.h"
 #include "platform/graphics/Icons.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/win/WinUtils.h"
 
 using namespace ImgListConst;
@@ -176,20 +177,15 @@ void TCustomImageList::Assign(TPersistent* Source)
     return;
   }
   BeginUpdate();
-  try {
-    FMasked = List->FMasked;
-    FImageType = List->FImageType;
-    FDrawingStyle = List->FDrawingStyle;
-    FBlendColor = List->FBlendColor;
-    FAllocBy = List->FAllocBy;
-    SetHandle(ImageList_Duplicate(List->Handle()));
-    FShareImages = false;  // the copy is ours
-    FBkColor = List->FBkColor;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit Finally([&] { EndUpdate(); });
+  FMasked = List->FMasked;
+  FImageType = List->FImageType;
+  FDrawingStyle = List->FDrawingStyle;
+  FBlendColor = List->FBlendColor;
+  FAllocBy = List->FAllocBy;
+  SetHandle(ImageList_Duplicate(List->Handle()));
+  FShareImages = false;  // the copy is ours
+  FBkColor = List->FBkColor;
 }
 
 void TCustomImageList::SetNewDimensions(Integer AWidth, Integer AHeight)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Menus.h"
 
@@ -101,13 +102,10 @@ void TCustomRadioGroup::GetChildren(TGetChildProc, TComponent*) {}
 void TCustomRadioGroup::ReadState(TReader* Reader)
 {
   FReading = true;
-  try {
+  {
+    TScopeExit Finally([&] { FReading = false; });
     TCustomGroupBox::ReadState(Reader);
-  } catch (...) {
-    FReading = false;
-    throw;
   }
-  FReading = false;
   UpdateButtons();
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
@@ -104,15 +105,13 @@ void TCustomLabel::AdjustBounds()
   HDC DC = GetDC(nullptr);
   Canvas()->SetHandle(DC);
   TRect Rect = ClientRect();
-  try {
+  {
+    TScopeExit Finally([&] {
+      Canvas()->SetHandle(nullptr);
+      ReleaseDC(nullptr, DC);
+    });
     DoDrawText(Rect, DT_EXPANDTABS | DT_CALCRECT | (FWordWrap ? DT_WORDBREAK : 0));
-  } catch (...) {
-    Canvas()->SetHandle(nullptr);
-    ReleaseDC(nullptr, DC);
-    throw;
   }
-  Canvas()->SetHandle(nullptr);
-  ReleaseDC(nullptr, DC);
   Integer X = Left();
   if (FAlignment == taRightJustify) X += Width() - Rect.Right;
   else if (FAlignment == taCenter) X += (Width() - Rect.Right) / 2;
@@ -282,13 +281,10 @@ void TCustomEdit::CreateParams(TCreateParams& Params)
 void TCustomEdit::CreateWnd()
 {
   FCreating = true;
-  try {
+  {
+    TScopeExit Finally([&] { FCreating = false; });
     TWinControl::CreateWnd();
-  } catch (...) {
-    FCreating = false;
-    throw;
   }
-  FCreating = false;
   SendMessageW(FHandle, EM_LIMITTEXT, WPARAM(FMaxLength), 0);
   if (FPasswordChar != 0) SendMessageW(FHandle, EM_SETPASSWORDCHAR, PasswordCharParam(FPasswordChar), 0);
   SendMessageW(FHandle, EM_SETMODIFY, FModified ? TRUE : FALSE, 0);
