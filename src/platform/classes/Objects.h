@@ -516,6 +516,7 @@ private:
   bool FRegistrationRoot = false;
   std::unique_ptr<TTypeInfo> FTypeInfo;
   std::vector<PPropInfo> FProperties;
+  std::vector<PPropInfo> FDeclared;  // every property known here, published or not: the nearest declaration
   std::vector<std::unique_ptr<TPropInfo>> FOwnProperties;
   std::vector<TMethodEntry> FMethods;
   std::shared_ptr<ObjectsDetail::TMessageTable> FMessages;  // with the ancestors' handlers; shared when none are own

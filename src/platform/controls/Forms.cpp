@@ -89,6 +89,39 @@ bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor)
 
 CORVANE_PUBLISHED(TCustomForm, C)
 {
+  C.Unpublished("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+  C.Unpublished("AutoScroll", &TCustomForm::AutoScroll, &TCustomForm::SetAutoScroll)
+      .Default(true)
+      .Stored(&TCustomForm::IsAutoScrollStored);
+  C.Unpublished("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
+      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+  C.Unpublished("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
+  C.Unpublished("BorderWidth", &TCustomForm::BorderWidth, &TCustomForm::SetBorderWidth).Default(0);
+  C.Unpublished("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight)
+      .Stored(&TCustomForm::IsClientSizeStored);
+  C.Unpublished("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth)
+      .Stored(&TCustomForm::IsClientSizeStored);
+  C.Unpublished("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
+  C.Unpublished("Icon", &TCustomForm::Icon, &TCustomForm::SetIcon).Stored(&TCustomForm::IsIconStored);
+  C.Unpublished("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+  C.Unpublished("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
+  C.Unpublished("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder)
+      .Stored(&TCustomForm::IsOldCreateOrderStored);
+  C.Unpublished("OnActivate", &TCustomForm::FOnActivate, &TCustomForm::FOnActivate);
+  C.Unpublished("OnClose", &TCustomForm::FOnClose, &TCustomForm::FOnClose);
+  C.Unpublished("OnCloseQuery", &TCustomForm::FOnCloseQuery, &TCustomForm::FOnCloseQuery);
+  C.Unpublished("OnCreate", &TCustomForm::FOnCreate, &TCustomForm::FOnCreate);
+  C.Unpublished("OnDeactivate", &TCustomForm::FOnDeactivate, &TCustomForm::FOnDeactivate);
+  C.Unpublished("OnDestroy", &TCustomForm::FOnDestroy, &TCustomForm::FOnDestroy);
+  C.Unpublished("OnHide", &TCustomForm::FOnHide, &TCustomForm::FOnHide);
+  C.Unpublished("OnPaint", &TCustomForm::FOnPaint, &TCustomForm::FOnPaint);
+  C.Unpublished("OnShow", &TCustomForm::FOnShow, &TCustomForm::FOnShow);
+  C.Unpublished("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch).Stored(false);
+  C.Unpublished("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+  C.Unpublished("PrintScale", &TCustomForm::PrintScale, &TCustomForm::SetPrintScale).Default(poProportional);
+  C.Unpublished("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
+  C.Unpublished("Visible", &TCustomForm::Visible, &TCustomForm::SetVisible).Default(false);
+  C.Unpublished("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
   C.Message(WM_ACTIVATE, &TCustomForm::WMActivate);
   C.Message(WM_CLOSE, &TCustomForm::WMClose);
   C.Message(WM_SIZE, &TCustomForm::WMSize);
@@ -1083,65 +1116,61 @@ void TCustomForm::ValidateRename(TComponent* AComponent, const String& CurName, 
 
 CORVANE_PUBLISHED(TForm, C)
 {
-  C.Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl);
-  C.Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll)
-      .Default(true)
-      .Stored(&TForm::IsAutoScrollStored);
-  C.Property("BiDiMode", &TForm::BiDiMode, &TForm::SetBiDiMode).Stored(&TForm::IsBiDiModeStored);
-  C.Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
-      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
-  C.Property("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
-  C.Property("BorderWidth", &TForm::BorderWidth, &TForm::SetBorderWidth).Default(0);
-  C.Property<Named::TCaption>("Caption", &TForm::Caption, &TForm::SetCaption);
-  C.Property("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight).Stored(&TForm::IsClientSizeStored);
-  C.Property("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth).Stored(&TForm::IsClientSizeStored);
-  C.Property<Named::TColor>("Color", &TForm::Color, &TForm::SetColor);
-  C.Property("Constraints", &TForm::Constraints, &TForm::SetConstraints);
-  C.Property("Ctl3D", &TForm::Ctl3D, &TForm::SetCtl3D).Default(true);
-  C.Property("DragMode", &TForm::DragMode, &TForm::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TForm::Enabled, &TForm::SetEnabled).Default(true);
-  C.Property("ParentFont", &TForm::ParentFont, &TForm::SetParentFont).Default(false);
-  C.Property("Font", &TForm::Font, &TForm::SetFont);
-  C.Property("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
+  C.Publish("ActiveControl");
+  C.Publish("AutoScroll");
+  C.Publish("BiDiMode");
+  C.Publish("BorderIcons");
+  C.Publish("BorderStyle");
+  C.Publish("BorderWidth");
+  C.Publish("Caption");
+  C.Publish("ClientHeight");
+  C.Publish("ClientWidth");
+  C.Publish("Color").NoDefault().Stored(true);
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("ParentFont").Default(false);
+  C.Publish("Font").Stored(true);
+  C.Publish("FormStyle");
   C.Redeclare("Height").Stored(&TForm::IsFormSizeStored);
-  C.Property("HorzScrollBar", &TForm::HorzScrollBar, &TForm::SetHorzScrollBar);
-  C.Property("Icon", &TForm::Icon, &TForm::SetIcon).Stored(&TForm::IsIconStored);
-  C.Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
-  C.Property("Menu", &TForm::Menu, &TForm::SetMenu);
-  C.Property("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
-      .Stored(&TForm::IsOldCreateOrderStored);
-  C.Property("ParentBiDiMode", &TForm::ParentBiDiMode, &TForm::SetParentBiDiMode).Default(true);
-  C.Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch).Stored(false);
-  C.Property("PopupMenu", &TForm::PopupMenuComponent, &TForm::SetPopupMenuComponent);
-  C.Property("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);
-  C.Property("PrintScale", &TForm::PrintScale, &TForm::SetPrintScale).Default(poProportional);
-  C.Property("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true);
-  C.Property("ShowHint", &TForm::ShowHint, &TForm::SetShowHint).Stored(&TForm::IsShowHintStored);
-  C.Property("VertScrollBar", &TForm::VertScrollBar, &TForm::SetVertScrollBar);
-  C.Property("Visible", &TForm::Visible, &TForm::SetVisible).Default(false);
+  C.Publish("HorzScrollBar");
+  C.Publish("Icon");
+  C.Publish("KeyPreview");
+  C.Publish("Menu");
+  C.Publish("OldCreateOrder");
+  C.Publish("ParentBiDiMode");
+  C.Publish("PixelsPerInch");
+  C.Publish("PopupMenu");
+  C.Publish("Position");
+  C.Publish("PrintScale");
+  C.Publish("Scaled");
+  C.Publish("ShowHint");
+  C.Publish("VertScrollBar");
+  C.Publish("Visible");
   C.Redeclare("Width").Stored(&TForm::IsFormSizeStored);
-  C.Property("WindowState", &TForm::WindowState, &TForm::SetWindowState).Default(wsNormal);
+  C.Publish("WindowState");
 
-  C.Property("OnActivate", &TForm::FOnActivate, &TForm::FOnActivate);
-  C.Property("OnClick", &TForm::FOnClick, &TForm::FOnClick);
-  C.Property("OnClose", &TForm::FOnClose, &TForm::FOnClose);
-  C.Property("OnCloseQuery", &TForm::FOnCloseQuery, &TForm::FOnCloseQuery);
-  C.Property("OnCreate", &TForm::FOnCreate, &TForm::FOnCreate);
-  C.Property("OnDblClick", &TForm::FOnDblClick, &TForm::FOnDblClick);
-  C.Property("OnDestroy", &TForm::FOnDestroy, &TForm::FOnDestroy);
-  C.Property("OnDeactivate", &TForm::FOnDeactivate, &TForm::FOnDeactivate);
-  C.Property("OnDragDrop", &TForm::FOnDragDrop, &TForm::FOnDragDrop);
-  C.Property("OnDragOver", &TForm::FOnDragOver, &TForm::FOnDragOver);
-  C.Property("OnHide", &TForm::FOnHide, &TForm::FOnHide);
-  C.Property("OnKeyDown", &TForm::FOnKeyDown, &TForm::FOnKeyDown);
-  C.Property("OnKeyPress", &TForm::FOnKeyPress, &TForm::FOnKeyPress);
-  C.Property("OnKeyUp", &TForm::FOnKeyUp, &TForm::FOnKeyUp);
-  C.Property("OnMouseDown", &TForm::FOnMouseDown, &TForm::FOnMouseDown);
-  C.Property("OnMouseMove", &TForm::FOnMouseMove, &TForm::FOnMouseMove);
-  C.Property("OnMouseUp", &TForm::FOnMouseUp, &TForm::FOnMouseUp);
-  C.Property("OnPaint", &TForm::FOnPaint, &TForm::FOnPaint);
-  C.Property("OnResize", &TForm::FOnResize, &TForm::FOnResize);
-  C.Property("OnShow", &TForm::FOnShow, &TForm::FOnShow);
+  C.Publish("OnActivate");
+  C.Publish("OnClick");
+  C.Publish("OnClose");
+  C.Publish("OnCloseQuery");
+  C.Publish("OnCreate");
+  C.Publish("OnDblClick");
+  C.Publish("OnDestroy");
+  C.Publish("OnDeactivate");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnHide");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnPaint");
+  C.Publish("OnResize");
+  C.Publish("OnShow");
 }
 
 TCustomForm* GetParentForm(const TControl* Control)

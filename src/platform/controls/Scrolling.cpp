@@ -160,6 +160,7 @@ void TControlScrollBar::Update(bool ControlSB, bool AssumeSB)
 
 CORVANE_PUBLISHED(TScrollingWinControl, C)
 {
+  C.Unpublished("AutoScroll", &TScrollingWinControl::AutoScroll, &TScrollingWinControl::SetAutoScroll).Default(true);
   C.Property("HorzScrollBar", &TScrollingWinControl::HorzScrollBar, &TScrollingWinControl::SetHorzScrollBar);
   C.Property("VertScrollBar", &TScrollingWinControl::VertScrollBar, &TScrollingWinControl::SetVertScrollBar);
 

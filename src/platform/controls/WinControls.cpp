@@ -42,6 +42,15 @@ LRESULT CALLBACK TWinControl::WindowProcedure(HWND Wnd, UINT Msg, WPARAM WParam,
 
 CORVANE_PUBLISHED(TWinControl, C)
 {
+  C.Unpublished("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Default(true);
+  C.Unpublished("OnEnter", &TWinControl::FOnEnter, &TWinControl::FOnEnter);
+  C.Unpublished("OnExit", &TWinControl::FOnExit, &TWinControl::FOnExit);
+  C.Unpublished("OnKeyDown", &TWinControl::FOnKeyDown, &TWinControl::FOnKeyDown);
+  C.Unpublished("OnKeyPress", &TWinControl::FOnKeyPress, &TWinControl::FOnKeyPress);
+  C.Unpublished("OnKeyUp", &TWinControl::FOnKeyUp, &TWinControl::FOnKeyUp);
+  C.Unpublished("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(true);
+  C.Unpublished<Named::TTabOrder>("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
+  C.Unpublished("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
   C.Property<Named::THelpContext>("HelpContext", &TWinControl::HelpContext, &TWinControl::SetHelpContext)
       .Default(0);
 

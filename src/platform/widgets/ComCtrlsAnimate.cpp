@@ -108,30 +108,28 @@ TAviInfo ReadAviInfo(const Byte* Data, std::size_t Size, const String& Source)
 
 CORVANE_PUBLISHED(TAnimate, C)
 {
-  C.Property("Align", &TAnimate::Align, &TAnimate::SetAlign).Default(alNone);
+  C.Publish("Align");
   C.Property("Active", &TAnimate::Active, &TAnimate::SetActive).Default(false);
-  C.Property("Anchors", &TAnimate::Anchors, &TAnimate::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TAnimate::IsAnchorsStored);
+  C.Publish("Anchors");
   C.Property("Center", &TAnimate::Center, &TAnimate::SetCenter).Default(true);
-  C.Property<Named::TColor>("Color", &TAnimate::Color, &TAnimate::SetColor).Default(clBtnFace).Stored(&TAnimate::IsColorStored);
+  C.Publish("Color").Default(clBtnFace);
   C.Property("CommonAVI", &TAnimate::CommonAVI, &TAnimate::SetCommonAVI).Default(aviNone);
-  C.Property("Constraints", &TAnimate::Constraints, &TAnimate::SetConstraints);
-  C.Property("Enabled", &TAnimate::Enabled, &TAnimate::SetEnabled).Default(true);
+  C.Publish("Constraints");
+  C.Publish("Enabled");
   C.Property("FileName", &TAnimate::FileName, &TAnimate::SetFileName);
   C.Property("FrameCount", &TAnimate::FrameCount);
   C.Property("FrameHeight", &TAnimate::FrameHeight);
   C.Property("FrameWidth", &TAnimate::FrameWidth);
   C.Property("Open", &TAnimate::Open, &TAnimate::SetOpen).Stored(false);
-  C.Property("ParentColor", &TAnimate::ParentColor, &TAnimate::SetParentColor).Default(true);
-  C.Property("ParentShowHint", &TAnimate::ParentShowHint, &TAnimate::SetParentShowHint).Default(true);
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentShowHint");
   C.Property("Repetitions", &TAnimate::Repetitions, &TAnimate::SetRepetitions).Default(0);
-  C.Property("ShowHint", &TAnimate::ShowHint, &TAnimate::SetShowHint).Stored(&TAnimate::IsShowHintStored);
+  C.Publish("ShowHint");
   C.Property("StartFrame", &TAnimate::StartFrame, &TAnimate::SetStartFrame).Default(SmallInt(1));
   C.Property("StopFrame", &TAnimate::StopFrame, &TAnimate::SetStopFrame).Default(SmallInt(0));
   C.Property("Timers", &TAnimate::Timers, &TAnimate::SetTimers).Default(false);
   C.Property("Transparent", &TAnimate::Transparent, &TAnimate::SetTransparent).Default(true);
-  C.Property("Visible", &TAnimate::Visible, &TAnimate::SetVisible).Default(true);
+  C.Publish("Visible");
   C.Property("OnOpen", &TAnimate::FOnOpen, &TAnimate::FOnOpen);
   C.Property("OnClose", &TAnimate::FOnClose, &TAnimate::FOnClose);
   C.Property("OnStart", &TAnimate::FOnStart, &TAnimate::FOnStart);

@@ -107,21 +107,33 @@ void TChangeLink::Change() { OnChange(FSender); }
 
 // ---------------------------------------------------------------------------------------------------
 
-CORVANE_PUBLISHED(TCustomImageList, C) {}
+CORVANE_PUBLISHED(TCustomImageList, C) {
+  C.Unpublished("AllocBy", &TCustomImageList::AllocBy, &TCustomImageList::SetAllocBy).Default(4);
+  C.Unpublished<Named::TColor>("BkColor", &TCustomImageList::BkColor, &TCustomImageList::SetBkColor).Default(clNone);
+  C.Unpublished<Named::TColor>("BlendColor", &TCustomImageList::BlendColor, &TCustomImageList::SetBlendColor)
+      .Default(clNone);
+  C.Unpublished("DrawingStyle", &TCustomImageList::DrawingStyle, &TCustomImageList::SetDrawingStyle).Default(dsNormal);
+  C.Unpublished("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16);
+  C.Unpublished("ImageType", &TCustomImageList::ImageType, &TCustomImageList::SetImageType).Default(itImage);
+  C.Unpublished("Masked", &TCustomImageList::Masked, &TCustomImageList::SetMasked).Default(true);
+  C.Unpublished("OnChange", &TCustomImageList::OnChange, &TCustomImageList::OnChange);
+  C.Unpublished("ShareImages", &TCustomImageList::ShareImages, &TCustomImageList::SetShareImages).Default(false);
+  C.Unpublished("Width", &TCustomImageList::Width, &TCustomImageList::SetWidth).Default(16);
+}
 
 // The class library's published order: colours, then the rest alphabetically with Width last.
 CORVANE_PUBLISHED(TImageList, C)
 {
-  C.Property<Named::TColor>("BlendColor", &TImageList::BlendColor, &TImageList::SetBlendColor).Default(clNone);
-  C.Property<Named::TColor>("BkColor", &TImageList::BkColor, &TImageList::SetBkColor).Default(clNone);
-  C.Property("AllocBy", &TImageList::AllocBy, &TImageList::SetAllocBy).Default(4);
-  C.Property("DrawingStyle", &TImageList::DrawingStyle, &TImageList::SetDrawingStyle).Default(dsNormal);
-  C.Property("Height", &TImageList::Height, &TImageList::SetHeight).Default(16);
-  C.Property("ImageType", &TImageList::ImageType, &TImageList::SetImageType).Default(itImage);
-  C.Property("Masked", &TImageList::Masked, &TImageList::SetMasked).Default(true);
-  C.Property("OnChange", &TImageList::OnChange, &TImageList::OnChange);
-  C.Property("ShareImages", &TImageList::ShareImages, &TImageList::SetShareImages).Default(false);
-  C.Property("Width", &TImageList::Width, &TImageList::SetWidth).Default(16);
+  C.Publish("BlendColor");
+  C.Publish("BkColor");
+  C.Publish("AllocBy");
+  C.Publish("DrawingStyle");
+  C.Publish("Height");
+  C.Publish("ImageType");
+  C.Publish("Masked");
+  C.Publish("OnChange");
+  C.Publish("ShareImages");
+  C.Publish("Width");
 }
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
