@@ -2,7 +2,6 @@
 #include "platform/controls/PlatformUnits.h"
 
 #include "platform/graphics/Colors.h"
-#include "platform/widgets/Forward.h"
 #ifdef _WIN32
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
