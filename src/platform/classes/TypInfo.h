@@ -724,13 +724,6 @@ private:
   TMetaClass& FClass;
 };
 
-// In the header of a class that publishes an inherited property whose accessors are not public (the class
-// library's protected property): makes its getter and setter public here, as publishing does.
-//   public: CORVANE_PUBLIC(Caption);   // with C.Publish("Caption") in the class's CORVANE_PUBLISHED
-#define CORVANE_PUBLIC(Name) \
-  using inherited::Name;     \
-  using inherited::Set##Name
-
 // The descriptor of Name and the declaration of its published members, in the class's source:
 //   CORVANE_PUBLISHED(TMyButton, C) { C.Property(...); ... }
 // An empty block for a class that publishes nothing.
