@@ -124,9 +124,9 @@ void TFileSave::Commit(const String& KeepOldAs)
     F.Remove(FTempName);
     throw EWriteError(Format(SCannotWriteFile, {FFileName}));
   }
-  auto Fail = [&](const Exception& E) {
+  auto Fail = [&](auto Error) {
     F.Remove(FTempName);
-    throw E;
+    throw Error;
   };
 
   // The new file is complete. The old one moves out of the way (to KeepOldAs, or to a free name when it is
