@@ -2,6 +2,7 @@
 
 #include "report/rpprntrFunctions.h"
 #ifdef _WIN32
+#include "report/RPPrev.h"
 #include "report/rpextra.h"
 #include "report/rpprntrFilters.h"
 #endif
@@ -13,6 +14,7 @@ void InitializeRpprntr()
   InitializeRPFunctions();
 #ifdef _WIN32
   InitializeRPExportFilters();
+  RegisterPreviewClasses();
 #endif
 }
 

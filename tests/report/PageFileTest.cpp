@@ -135,6 +135,7 @@ TEST_F(PageFileTest, AFileWithoutPagesAndOneWithAnotherDateLoad)
   auto File = List.LoadFromFile(Name);
   EXPECT_EQ(List.PageCount(), 0);
 
+  File.reset();  // a loaded file is open for reading only, and kept from writers
   TBytes F = PageFile(SamplePages(2), 1.5);
   WriteFile(Name, F);
   File = List.LoadFromFile(Name);
