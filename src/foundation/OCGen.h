@@ -18,6 +18,7 @@
 #include "platform/classes/Components.h"
 #include "platform/design/DsgnIntf.h"
 #include "platform/rtl/Startup.h"
+#include "platform/rtl/SysSave.h"
 
 #ifdef _WIN32
 #include "foundation/OCGenDesktop.h"

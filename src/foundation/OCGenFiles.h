@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/classes/Forward.h"
+#include "platform/rtl/SysSave.h"
 #include "platform/rtl/System.h"
 
 // FileName with "~" after the extension's dot and the extension cut to four characters: a.pas gives
@@ -20,20 +21,8 @@ void BackupFile(const String& FileName);
 // old one is the backup, and the error names the file left over.)
 void SaveFileWithBackup(const String& FileName, const std::function<void(TStream& Stream)>& Write);
 
-// The file operations of BackupFile and SaveFileWithBackup. Tests install one that fails on purpose.
-class TSaveFileOps {
-public:
-  virtual ~TSaveFileOps() = default;
-  // A new file (never an existing one) open for writing; INVALID_FILE_HANDLE when it cannot be made.
-  virtual THandle CreateNew(const String& FileName);
-  virtual bool Write(THandle Handle, const void* Buffer, Integer Count);  // all of Buffer
-  virtual bool Flush(THandle Handle);                                     // to the disk
-  virtual bool Close(THandle Handle);
-  virtual bool Rename(const String& OldName, const String& NewName);  // fails when NewName exists
-  virtual bool Remove(const String& FileName);
-};
-// Installs Ops (nullptr: the real file system) and returns the one installed before.
-TSaveFileOps* SetSaveFileOps(TSaveFileOps* Ops);
+// The file operations of BackupFile and SaveFileWithBackup are the rtl's (TSaveFileOps, SysSave.h): tests
+// install one that fails on purpose.
 
 // Base, or Base_1, Base_2, ... until no form or data module has that name (FindGlobalComponent); ''
 // when no global lookup is installed.
