@@ -282,11 +282,10 @@ void TMemoSource::AdjustPositions(Byte Kind, Integer Count)
 void TMemoSource::DoInsert(Integer ByteOffset, const String& Text, bool CreateLine)
 {
   if (CreateLine) FLines.emplace_back();
-  TLineRecord& R = FLines[size_t(FCursor.Line)];
-  String S = R.Text;
+  String& S = FLines[size_t(FCursor.Line)].Text;  // changed in place: no copy of the line per keystroke
   if (size_t(ByteOffset) > S.size()) S.append(size_t(ByteOffset) - S.size(), ' ');
   S.insert(size_t(ByteOffset), Text);
-  StoreText(R, std::move(S));
+  S.erase(S.find_last_not_of(' ') + 1);  // only blanks, as StoreText
   Integer Chars = CharCount(Text);
   WriteRecord({1, Chars, CreateLine ? 1 : 0, Text, false, 0, FCursor.Line, FCursor.Column, ByteOffset});
   AdjustPositions(1, Chars);
@@ -299,9 +298,8 @@ void TMemoSource::DoDelete(Integer ByteOffset, Integer Bytes, bool RemoveLine)
   String Deleted;
   if (size_t(ByteOffset) < R.Text.size()) {
     Deleted = R.Text.substr(size_t(ByteOffset), size_t(Bytes));
-    String S = R.Text;
-    S.erase(size_t(ByteOffset), Deleted.size());
-    StoreText(R, std::move(S));
+    R.Text.erase(size_t(ByteOffset), Deleted.size());
+    R.Text.erase(R.Text.find_last_not_of(' ') + 1);  // only blanks, as StoreText
   }
   MarkLinesChanged(FCursor.Line, FCursor.Line);
   RemoveLine = RemoveLine && FLines.size() == 1 && R.Text.empty();

@@ -258,10 +258,12 @@ bool TMemoSource::FindNext()
   BeginUpdate(ccSearch);
   bool Found = false;
   if (!Needle.Text.empty()) {
-    for (; Line >= 0 && Line < Lines.Count() && !Found; Line += Forward ? 1 : -1) {
-      const Integer At = Forward ? FindInLine(*this, Lines.Line(Line), Needle, O.CaseSensitive(), std::max(Column, 0),
-                                              INT32_MAX, false)
-                                 : FindInLine(*this, Lines.Line(Line), Needle, O.CaseSensitive(), 0, Column, true);
+    const Integer Count = Lines.Count(), Step = Forward ? 1 : -1;
+    for (; Line >= 0 && Line < Count; Line += Step, Column = Forward ? 0 : INT32_MAX) {
+      const String& Text = InSelection ? Lines.Line(Line) : FLines[size_t(Line)].Text;
+      if (O.CaseSensitive() && Text.find(Needle.Text) == String::npos) continue;  // most lines
+      const Integer At = Forward ? FindInLine(*this, Text, Needle, O.CaseSensitive(), std::max(Column, 0), INT32_MAX, false)
+                                 : FindInLine(*this, Text, Needle, O.CaseSensitive(), 0, Column, true);
       if (At >= 0) {
         const Integer TextLine = Lines.TextLine(Line), Start = At + Lines.ColumnOffset(Line);
         const Integer End = Start + Needle.Chars;
@@ -270,7 +272,6 @@ bool TMemoSource::FindNext()
         Found = true;
         break;
       }
-      Column = Forward ? 0 : INT32_MAX;
     }
   }
   EndUpdate();
