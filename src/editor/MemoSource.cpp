@@ -80,6 +80,8 @@ TMemoSource::TMemoSource(TComponent* AOwner)
 
 TMemoSource::~TMemoSource()
 {
+  Destroying();
+  ReleaseViews();
   auto& List = Sources();
   List.erase(std::remove(List.begin(), List.end(), this), List.end());
   for (TTracked* Kept : FKept) delete Kept;
@@ -741,6 +743,19 @@ void TMemoSource::AddView(IMemoSourceView* View, bool Notify)
 void TMemoSource::RemoveView(IMemoSourceView* View)
 {
   FViews.erase(std::remove(FViews.begin(), FViews.end(), View), FViews.end());
+}
+
+void TMemoSource::ReleaseViews()
+{
+  std::vector<IMemoSourceView*> Views;
+  Views.swap(FViews);
+  for (IMemoSourceView* View : Views) View->MemoSourceDestroying(this);
+}
+
+void TMemoSource::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == this) ReleaseViews();
 }
 
 Integer TMemoSource::ColorLines(Integer UpTo)

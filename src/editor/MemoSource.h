@@ -40,10 +40,13 @@ struct TLineRecord {
 // Views and the clipboard
 
 // What a view of a source implements: told after every change that changed anything; it reads the change
-// flags and the changed lines from the source. A view unlinks itself (RemoveView) before it goes.
+// flags and the changed lines from the source. A view unlinks itself (RemoveView) before it goes. A source
+// that is freed, or taken off its owner, first forgets its views and then tells each one
+// (MemoSourceDestroying), which forgets the source without calling it.
 class IMemoSourceView {
 public:
   virtual void MemoSourceChanged(TMemoSource* Source) = 0;
+  virtual void MemoSourceDestroying(TMemoSource* Source) = 0;
 
 protected:
   ~IMemoSourceView() = default;
@@ -375,9 +378,15 @@ public:
   void ClearUndo();
   Integer UndoCount() const { return Integer(FUndoList.size()); }
 
+protected:
+  // Taken off its owner: its views forget it.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
   friend class TInternalStrings;
   friend class TSelectionStrings;
+
+  void ReleaseViews();
 
   struct TPos {
     Integer Line = 0;

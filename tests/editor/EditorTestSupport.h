@@ -59,6 +59,7 @@ public:
     Notes.push_back({Source->ChangeFlags(), Source->ChangeCode(), Source->FirstChangedLine(),
                      Source->LastChangedLine()});
   }
+  void MemoSourceDestroying(TMemoSource*) override {}
 };
 
 // A clipboard standing for the system's: text put there by another program is not this program's.
