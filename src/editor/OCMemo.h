@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/MemoSource.h"
+#include "platform/classes/Collections.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Bitmaps.h"
@@ -119,6 +120,11 @@ public:
   explicit TOCMemo(TComponent* AOwner);
   ~TOCMemo() override;
 
+  using TControl::Color;
+  using TControl::Font;
+  using TControl::SetColor;
+  using TControl::SetFont;
+
   // The shown source: the assigned one, or the private one while none is (nil).
   TMemoSource* MemoSource() const { return FMemoSource; }
   void SetMemoSource(TMemoSource* Value);
@@ -216,6 +222,12 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  struct TCellStyle;
+  // Text style Index's font and colours; Fallback when there is no such style.
+  TCellStyle StyleOf(Integer Index, const TCellStyle& Fallback) const;
+  bool MemoSourcePropsStored() const;
+  Integer GutterPixels() const;  // the gutter's width when it is drawn, else 0
+  bool InsideSelection(TPoint Position) const;
   void LinkSource(TMemoSource* Value, bool Notify);
   void UnlinkSource();
   void StylesChanged();
