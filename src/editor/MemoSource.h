@@ -365,10 +365,6 @@ public:
   void PrepareSearchOptions(TSearchOptions& Options) const;
   // The word Select word would take, without selecting it; '' when there is none.
   String WordAtCursor() const;
-  // The dialogs (Windows build, OCSearchDialogs.cpp): find, replace, go to line.
-  void ShowFindDialog();
-  void ShowReplaceDialog();
-  void ShowGoToLineDialog();
 
   // --- Undo and redo
   bool CanUndo() const { return !FUndoList.empty(); }

@@ -124,6 +124,8 @@ public:
   using TControl::Font;
   using TControl::SetColor;
   using TControl::SetFont;
+  using TControl::PopupMenu;
+  using TControl::SetPopupMenu;
 
   // The shown source: the assigned one, or the private one while none is (nil).
   TMemoSource* MemoSource() const { return FMemoSource; }

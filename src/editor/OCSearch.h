@@ -1,7 +1,7 @@
 #pragma once
 // Search options shared by every editor, and what searching needs from outside the text model. The search
-// itself is TMemoSource's (FindNext, ReplaceNext, Replace, SearchAgain, in OCSearch.cpp); the find, replace
-// and go-to-line dialogs are the Windows editor's (OCSearchDialogs.cpp). Unit ocsearch. Portable.
+// itself is TMemoSource's (FindNext, ReplaceNext, Replace, SearchAgain, in OCSearch.cpp). Unit ocsearch.
+// Portable.
 #include "platform/classes/Persistent.h"
 #include "platform/classes/TypInfo.h"
 
