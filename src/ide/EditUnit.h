@@ -40,8 +40,10 @@ public:
   TOCMemo* SampleMemo;
   TPopupMenu* PopupMenu1;
 
-protected:
+  // The window closes only when it has no pages.
   bool CloseQuery() override;
+
+protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:
