@@ -192,7 +192,7 @@ TEST_F(OCMemoView, TypingKeysAndOverwriteWorkOnTheModel)
   EXPECT_EQ(Memo->KeyState(), 1);
   TypeUnicode(L"b");
   EXPECT_EQ(Memo->KeyState(), 0);
-  EXPECT_NE(Source().LineText(1).find('b'), String::npos);
+  EXPECT_NE(Source().LineText(Source().CursorLine()).find('b'), String::npos);
 }
 
 TEST_F(OCMemoView, MouseSelectsAndDragsBlocksThatUndoAndRedo)

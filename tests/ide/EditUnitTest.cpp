@@ -179,3 +179,37 @@ TEST_F(EditWindow, SearchOptionsLastAcrossStarts)
   SearchOptions->SetDirection(sdForward);
   SearchOptions->SetOrigin(soFromCursor);
 }
+
+// The main window's Ctrl+L sends search-again over the bus; it works with the code editor in front.
+TEST_F(EditWindow, TheMainMenusSearchAgainWorksWithTheEditorInFront)
+{
+  TDesktopInputLock Lock;
+  TForm* Main = Application->MainForm();
+  if (!Main) Application->CreateForm(Main);
+  auto* Bar = new TMainMenu(Main);
+  auto* Item = new TMenuItem(Bar);
+  Item->SetCaption("Search &Again");
+  Item->SetShortCut(ShortCut('L', {ssCtrl}));
+  Item->SetOnClick(TNotifyEvent([](void*, TObject*) { SendCommand(OCM_SEARCHAGAIN); }, nullptr));
+  Bar->Items()->Add(Item);
+  Main->SetMenu(Bar);
+  Main->Show();
+
+  TOCMemo* Memo = nullptr;
+  TMemoSource* S = Open("Unit1", "x y x", &Memo);
+  SearchOptions->SetTextToFind("x");
+  SearchOptions->SetWholeWordsOnly(false);
+  SearchOptions->SetDirection(sdForward);
+  SearchOptions->SetScope(ssGlobal);
+  SearchOptions->SetFirstSearch(false);
+  SearchOptions->SetInReplace(false);
+  S->MoveCursorTo(1, 0);
+  ASSERT_TRUE(ShowActive(EditForm));
+  Memo->SetFocus();
+  Pump(30);
+  Keys({VK_CONTROL, 'L'});
+  EXPECT_EQ(S->CursorColumn(), 5);
+  Main->SetMenu(nullptr);
+  delete Bar;
+  Main->Hide();
+}
