@@ -47,7 +47,6 @@ void AppendCell(const String& Text, size_t At, Integer Length, std::wstring& Uni
   }
 }
 
-bool Shown(TControl* Control) { return Control->Visible(); }
 }  // namespace
 
 const std::vector<TOCMemo*>& MemoList() { return Memos(); }
@@ -76,6 +75,7 @@ void TNamedItem::Assign(TPersistent* Source)
 }
 
 CORVANE_PUBLISHED(TNamedItems, C) {}
+CORVANE_PUBLISHED(TTextStyles, C) {}
 
 TNamedItems::TNamedItems(TOCMemo* Memo, TClass ItemClass) : TOwnedCollection(Memo, ItemClass), FMemo(Memo) {}
 
@@ -572,14 +572,10 @@ void TOCMemo::InvalidateLines(Integer First, Integer Last)
 void TOCMemo::MemoSourceChanged(TMemoSource* S)
 {
   const Word Flags = S->ChangeFlags();
+  if (Flags) FOnStateChange(this, TMemoStates::FromBits(Flags));
+  if (!HandleAllocated()) return;  // without a window nothing shows, and nothing needs to follow the cursor
   Integer NewTop = FTopLine, NewLeft = FLeftColumn;
   if (Flags & cfCursorMoved) MakeCursorVisible(NewTop, NewLeft);
-  if (Flags) FOnStateChange(this, TMemoStates::FromBits(Flags));
-  if (!HandleAllocated()) {
-    FTopLine = NewTop;
-    FLeftColumn = NewLeft;
-    return;
-  }
   const bool Scrolled = NewTop != FTopLine || NewLeft != FLeftColumn;
   if (Flags & (cfLinesChanged | cfSelectionChanged | cfLineCountChanged | cfInvalidRectChanged)) {
     if (Scrolled) {
@@ -972,6 +968,7 @@ void TOCMemo::KeyDown(Word& Key, TShiftState Shift)
     if (K.Handler) {
       if (K.Target == 1) K.Handler(*this);
       else K.Handler(*Source());
+      ShowCursor();
     }
     Key = 0;
     FKeyState = K.NewState == 0 ? -2 : K.NewState;  // -2: the character this key makes is not typed
@@ -988,6 +985,15 @@ void TOCMemo::TypeCharacter(const String& Character)
   S.InsertText(Character);
   S.CursorRight();
   S.EndUpdate();
+  ShowCursor();
+}
+
+// A command from the keyboard brings the cursor into view, also when it did not move (the wheel took the
+// view away from it).
+void TOCMemo::ShowCursor()
+{
+  Integer NewTop = 0, NewLeft = 0;
+  if (MakeCursorVisible(NewTop, NewLeft)) ScrollTo(NewTop, NewLeft);
 }
 
 void TOCMemo::WMChar(TWMKey& Message)
@@ -1133,7 +1139,7 @@ void TOCMemo::MouseMove(TShiftState Shift, Integer X, Integer Y)
   TCustomControl::MouseMove(Shift, X, Y);
   FMousePos = {X, Y};
   if (FMouseState == 1) {
-    ExtendToMouse(X, Y, GetKeyState(VK_MENU) < 0);
+    ExtendToMouse(X, Y, Shift.Contains(ssAlt) || IsAltDown());
   } else if (FMouseState == 2) {
     const TPoint P = PositionAt(X, Y);
     Source()->MoveCursorTo(P.X, P.Y);

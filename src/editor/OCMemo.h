@@ -248,6 +248,7 @@ private:
   void ExtendToMouse(Integer X, Integer Y, bool Column);
   void StopMouseTimer();
   void TypeCharacter(const String& Character);
+  void ShowCursor();
 
   void WMGetDlgCode(TMessage& Message);
   void WMChar(TWMKey& Message);

@@ -179,14 +179,14 @@ TEST_F(OCMemoView, TypingKeysAndOverwriteWorkOnTheModel)
   EXPECT_EQ(Source().LineText(0).substr(0, 5), "BEgin");
   Keys({VK_INSERT});
 
-  // Shift+Down selects a line; Alt+Backspace undoes without typing a character.
+  // Shift+Down selects a line; Alt+Backspace undoes (the selection, the move home, the typing) and types
+  // nothing.
   Keys({VK_HOME});
   Keys({VK_SHIFT, VK_DOWN});
   EXPECT_EQ(Source().SelectionMode(), smStream);
   EXPECT_EQ(Source().Selection().Text(), "BEgin x\xC3\xA4\xF0\x9F\x98\x80\r\n");
-  Keys({VK_MENU, VK_BACK});
-  Keys({VK_MENU, VK_BACK});
-  EXPECT_EQ(Source().LineText(0).substr(0, 5), "begin");
+  for (int I = 0; I < 3; ++I) Keys({VK_MENU, VK_BACK});
+  EXPECT_EQ(Source().LineText(0), "begin x\xC3\xA4\xF0\x9F\x98\x80");
   // Ctrl+K then B without Ctrl types the letter.
   Keys({VK_CONTROL, 'K'});
   EXPECT_EQ(Memo->KeyState(), 1);

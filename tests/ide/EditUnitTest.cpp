@@ -9,6 +9,7 @@
 #include "ide/EditUnit.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/widgets/WidgetsStartup.h"
 #include "platform/widgets/WidgetsTesting.h"
 
 using namespace WidgetsTesting;
@@ -41,6 +42,7 @@ protected:
     return S;
   }
   String Panel(Integer I) { return EditForm->StatusBar1->Panels()->Items(I)->Text(); }
+  TUnitsStarted Units{PlatformUnits(), WidgetsUnits()};  // the menus' shortcuts among them
   TScriptedInteraction Answers;
   TInteractionScope Scope{Answers};
 };
