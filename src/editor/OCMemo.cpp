@@ -649,6 +649,7 @@ void TOCMemo::WMKillFocus(TMessage& Message)
 {
   InheritedMessage(Message);
   DestroyCaret();
+  FAltHeld = false;
   if (FMouseState == 1 || FMouseState == 2) {
     StopMouseTimer();
     FMouseState = 0;
@@ -960,6 +961,7 @@ void TOCMemo::SetDefaultKeys()
 void TOCMemo::KeyDown(Word& Key, TShiftState Shift)
 {
   TCustomControl::KeyDown(Key, Shift);  // OnKeyDown
+  if (Key == VK_MENU) FAltHeld = true;
   if (Key == 0) return;
   if (FKeyState == -2) FKeyState = 0;
   const TShiftState Keys = Shift * TShiftState{ssShift, ssAlt, ssCtrl};
@@ -1034,8 +1036,15 @@ void TOCMemo::WMSysChar(TWMKey& Message)
   InheritedMessage(Message);
 }
 
+void TOCMemo::KeyUp(Word& Key, TShiftState Shift)
+{
+  if (Key == VK_MENU) FAltHeld = false;
+  TCustomControl::KeyUp(Key, Shift);
+}
+
 void TOCMemo::WMSysKeyUp(TWMKey& Message)
 {
+  if (Message.CharCode == VK_MENU) FAltHeld = false;
   if (FSwallowAltUp && Message.CharCode == VK_MENU) {
     FSwallowAltUp = false;  // the Alt of a column selection with the mouse opens no menu
     return;
@@ -1139,7 +1148,8 @@ void TOCMemo::MouseMove(TShiftState Shift, Integer X, Integer Y)
   TCustomControl::MouseMove(Shift, X, Y);
   FMousePos = {X, Y};
   if (FMouseState == 1) {
-    ExtendToMouse(X, Y, Shift.Contains(ssAlt) || IsAltDown());
+    // Alt as the view's own key messages tell it, or as the keyboard's state says.
+    ExtendToMouse(X, Y, FAltHeld || Shift.Contains(ssAlt) || IsAltDown());
   } else if (FMouseState == 2) {
     const TPoint P = PositionAt(X, Y);
     Source()->MoveCursorTo(P.X, P.Y);

@@ -218,6 +218,7 @@ protected:
   void CreateWnd() override;
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -297,7 +298,8 @@ private:
   Integer FMouseState = 0;    // 0 idle, 1 selecting, 2 dragging a block, 3 after a double click
   TPoint FMousePos;
   bool FDropInside = false;   // dragging: the drop point lies inside the block
-  bool FSwallowAltUp = false;  // an Alt+mouse column selection: Alt's release must not open the menu
+  bool FSwallowAltUp = false;
+  bool FAltHeld = false;       // Alt is down, by the view's key messages  // an Alt+mouse column selection: Alt's release must not open the menu
   bool FMouseTimer = false;
   wchar_t FHighSurrogate = 0;
   Integer FWheelDelta = 0, FHWheelDelta = 0;
