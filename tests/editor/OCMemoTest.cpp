@@ -4,7 +4,8 @@
 //
 // The reference is refreshed with
 //     CORVANE_SHOTS_NEW=1 ./test.sh -R OCMemo
-// which writes the capture beside it as OCMemoView.new.bmp: look at it, then move it over OCMemoView.bmp.
+// which writes the capture beside it as OCMemoView.new.bmp: look at it, then store it over OCMemoView.bmp as
+// an 8-bit RLE bitmap (convert OCMemoView.new.bmp -type Palette -compress RLE BMP3:OCMemoView.bmp).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
