@@ -5,29 +5,16 @@
 // Portable.
 #include <cstddef>
 
+#include "platform/rtl/SysStrings.h"
 #include "platform/rtl/System.h"
 
 namespace MemoChars {
 
 // The length in bytes of the character starting at S[Index] (1 at or past the end).
-inline Integer CharLength(const String& S, size_t Index)
-{
-  if (Index >= S.size()) return 1;
-  unsigned char B = static_cast<unsigned char>(S[Index]);
-  int N = B < 0x80 ? 1 : B >= 0xC2 && B <= 0xDF ? 2 : B >= 0xE0 && B <= 0xEF ? 3 : B >= 0xF0 && B <= 0xF4 ? 4 : 1;
-  if (N == 1 || Index + N > S.size()) return 1;
-  for (int I = 1; I < N; ++I)
-    if ((static_cast<unsigned char>(S[Index + I]) & 0xC0) != 0x80) return 1;
-  return N;
-}
+inline Integer CharLength(const String& S, size_t Index) { return Utf8CharLength(S, Index); }
 
 // The number of characters of S.
-inline Integer CharCount(const String& S)
-{
-  Integer Count = 0;
-  for (size_t I = 0; I < S.size(); I += CharLength(S, I)) ++Count;
-  return Count;
-}
+inline Integer CharCount(const String& S) { return Utf8CharCount(S); }
 
 // The byte offset of column Column of S; a column beyond the end gives the length plus one byte per
 // column past it (the blanks that pad the line up to that column).

@@ -19,6 +19,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Startup.h"
 #include "platform/design/DsgnIntf.h"
+#include "platform/rtl/SysSave.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Variants.h"
 
@@ -325,20 +326,8 @@ void BackupFile(const String& FileName);
 // old one is the backup, and the error names the file left over.)
 void SaveFileWithBackup(const String& FileName, const std::function<void(TStream& Stream)>& Write);
 
-// The file operations of BackupFile and SaveFileWithBackup. Tests install one that fails on purpose.
-class TSaveFileOps {
-public:
-  virtual ~TSaveFileOps() = default;
-  // A new file (never an existing one) open for writing; INVALID_FILE_HANDLE when it cannot be made.
-  virtual THandle CreateNew(const String& FileName);
-  virtual bool Write(THandle Handle, const void* Buffer, Integer Count);  // all of Buffer
-  virtual bool Flush(THandle Handle);                                     // to the disk
-  virtual bool Close(THandle Handle);
-  virtual bool Rename(const String& OldName, const String& NewName);  // fails when NewName exists
-  virtual bool Remove(const String& FileName);
-};
-// Installs Ops (nullptr: the real file system) and returns the one installed before.
-TSaveFileOps* SetSaveFileOps(TSaveFileOps* Ops);
+// The file operations of BackupFile and SaveFileWithBackup are the rtl's (TSaveFileOps, SysSave.h): tests
+// install one that fails on purpose.
 
 // Base, or Base_1, Base_2, ... until no form or data module has that name (FindGlobalComponent); ''
 // when no global lookup is installed.

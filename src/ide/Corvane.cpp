@@ -12,13 +12,14 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/win/WinUtils.h"
+#include "report/ReportStartup.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
   const String Title = "Corvane Report";
   try {
     InitCommandLineFromWindows();
-    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), EditorUnits()});
+    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), EditorUnits(), ReportUnits()});
     Application->Initialize();
     Application->SetTitle(Title);
     TForm* MainForm = nullptr;

@@ -53,7 +53,7 @@ bool ReadClassResource(TComponent* Instance, TClass Class)
   TMemoryStream Stream;
   Stream.WriteBuffer(Data, Integer(SizeofResource(Module, Resource)));
   Stream.SetPosition(0);
-  Stream.ReadComponent(Instance);
+  ReadComponentLayout(Stream, Instance);  // a binary stream, or a form's text kept as it was written
   return true;
 }
 
