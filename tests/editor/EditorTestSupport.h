@@ -45,8 +45,18 @@ inline void Type(TMemoSource& Source, const String& Text)
   }
 }
 
+// A view that leaves every source when it goes, as a view must.
+class TTestView : public IMemoSourceView {
+public:
+  ~TTestView()
+  {
+    for (TMemoSource* Source : MemoSourceList()) Source->RemoveView(this);
+  }
+  void MemoSourceDestroying(TMemoSource*) override {}
+};
+
 // A view that records what it is told.
-class TRecordingView : public IMemoSourceView {
+class TRecordingView : public TTestView {
 public:
   struct TNote {
     Word Flags;
@@ -59,7 +69,6 @@ public:
     Notes.push_back({Source->ChangeFlags(), Source->ChangeCode(), Source->FirstChangedLine(),
                      Source->LastChangedLine()});
   }
-  void MemoSourceDestroying(TMemoSource*) override {}
 };
 
 // A clipboard standing for the system's: text put there by another program is not this program's.

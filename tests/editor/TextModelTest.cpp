@@ -160,10 +160,9 @@ TEST_F(TextModel, AViewMayUnlinkAnotherWhileBeingTold)
 {
   auto Source = MakeSource("a");
   TRecordingView Second;
-  struct TUnlinking : IMemoSourceView {
+  struct TUnlinking : TTestView {
     IMemoSourceView* Other;
     void MemoSourceChanged(TMemoSource* S) override { S->RemoveView(Other); }
-    void MemoSourceDestroying(TMemoSource*) override {}
   } First;
   First.Other = &Second;
   Source->AddView(&First, false);
