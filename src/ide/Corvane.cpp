@@ -27,7 +27,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     MainForm->SetCaption(Title);
     MainForm->SetPosition(poDefaultPosOnly);
     MainForm->SetBounds(MainForm->Left(), MainForm->Top(), 800, 560);
-    // Until the document manager opens documents: each unit file on the command line on a page.
+    // Until the document manager opens documents: each unit file on the command line on a page, in a
+    // window in front of the main one.
+    MainForm->Show();
     for (Integer I = 1; I <= ParamCount(); ++I) {
       const String File = ExpandFileName(ParamStr(I));
       if (!SameText(ExtractFileExt(File), ".pas") || !FileExists(File)) continue;
