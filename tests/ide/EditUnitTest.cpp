@@ -3,12 +3,15 @@
 // and the search options kept in the settings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "editor/OCSearch.h"
 #include "editor/OCSearchWin.h"
 #include "foundation/OCGen.h"
 #include "ide/EditUnit.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"
+#include "support/TestSupport.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/widgets/WidgetsTesting.h"
 
@@ -97,6 +100,15 @@ TEST_F(EditWindow, TheStatusBarFollowsTypingAndTheTypingMode)
   EXPECT_EQ(S->LineText(12), "abcdxnd.");
   Keys({VK_INSERT});
   EXPECT_EQ(Panel(2), "Insert");
+  // What shows on the screen: the gutter in the button face colour, the text on white.
+  Pump(50);
+  TBitmap Shot;
+  CaptureFromScreen(Memo->Handle(), Shot);
+  if (std::getenv("CORVANE_SHOTS_NEW")) Shot.SaveToFile(ScratchDir() + "\\editform.bmp");
+  const Integer Edge = (Shot.Width() - Memo->ClientWidth()) / 2;
+  EXPECT_EQ(ColorToRGB(Shot.Canvas()->Pixels(Edge + 3, Edge + 3)), ColorToRGB(clBtnFace));
+  const Integer X = Edge + Memo->GutterWidth() + 100, Y = Edge + Memo->LineHeight() * 14 + 2;
+  EXPECT_EQ(ColorToRGB(Shot.Canvas()->Pixels(X, Y)), ColorToRGB(clWhite));
 }
 
 // Search again and replace all come over the bus; the replace question is a message dialog.
