@@ -417,7 +417,7 @@ bool TOCFormDesigner::RouteFormMessage(TMessage& Message, bool& Consumed)
       if (FShowGrid && (FBanding || FDragging)) {
         // The frames are drawn over the screen as it is: the form paints again once the gesture ends.
         ValidateRect(Form->Handle(), nullptr);
-        Form->Invalidate();
+        FPaintDeferred = true;
         return true;
       }
       if (Form->Color() != FIconColor) {

@@ -12,6 +12,7 @@
 // opened) turns names into codes through FindMethod. Windows only.
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "designer/ocfdesHandles.h"
@@ -146,7 +147,7 @@ public:
   const TRect& BandRect() const { return FBandRect; }
 
   // Event binding and files.
-  TStringList* MethodNames() const { return FMethodNames.get(); }
+  const TStringList* MethodNames() const { return FMethodNames.get(); }
   Integer NextMethodCode() const { return FNextMethodCode; }
   bool KeepMethodTable() const { return FKeepMethodTable; }
   void SetKeepMethodTable(bool Value) { FKeepMethodTable = Value; }
@@ -375,6 +376,7 @@ private:
   String FBaseFileName, FFormFileName, FUnitFileName, FUnitName;
   bool FFirstPasted = false;
   std::unique_ptr<TStringList> FMethodNames;
+  std::unordered_map<String, Integer> FMethodIndex;  // the upper-cased names of MethodNames, to their codes
   bool FNamed = false;
   bool FKeepMethodTable = false;
   Integer FPatchCount = 0;
@@ -385,6 +387,9 @@ private:
   std::vector<TComponent*> FPendingIcons;  // inserted while only their TComponent part was made
   std::vector<TComponent*>* FWorkList = nullptr;  // the components being deleted or pasted
   bool FDestroying = false;
+  bool FPaintDeferred = false;  // the form's paint waits for the end of a band or drag
+  // The form paints what it put off during a gesture.
+  void PaintDeferred();
 };
 
 // The number of active designers in the program.

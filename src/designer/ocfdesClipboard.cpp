@@ -79,19 +79,20 @@ private:
 
 Integer TOCFormDesigner::MethodCodeByName(const String& Name)
 {
-  for (Integer I = 0; I < FMethodNames->Count(); ++I)
-    if (SameText(FMethodNames->Strings(I), Name)) return CodeOf(FMethodNames->Objects(I));
+  const String Key = UpperCase(Name);
+  if (auto It = FMethodIndex.find(Key); It != FMethodIndex.end()) return It->second;
   if (FNextMethodCode > MaxMethodCode) throw EDesignError::CreateFmt(ocfdesConst::STooManyHandlers, {MaxMethodCode});
   const Integer Code = FNextMethodCode++;
   FMethodNames->AddObject(Name, CodeObject(Code));
+  FMethodIndex.emplace(Key, Code);
   return Code;
 }
 
+// Codes are handed out in order and never taken back: code N is the N-th name.
 String TOCFormDesigner::MethodNameByCode(Integer Code) const
 {
-  for (Integer I = 0; I < FMethodNames->Count(); ++I)
-    if (CodeOf(FMethodNames->Objects(I)) == Code) return FMethodNames->Strings(I);
-  return String();
+  if (Code < 1 || Code > FMethodNames->Count() || CodeOf(FMethodNames->Objects(Code - 1)) != Code) return String();
+  return FMethodNames->Strings(Code - 1);
 }
 
 String TOCFormDesigner::GetMethodName(const TMethod& Method)
@@ -326,12 +327,32 @@ void TOCFormDesigner::PasteText(const String& Text)
   Modified();
 }
 
+namespace {
+// The parent of the components while they are read: never shown; it puts the controls read into it in
+// the tab order they were copied in.
+class TPasteHolder : public TForm {
+public:
+  TPasteHolder() : TForm(nullptr) {}
+  using TWinControl::FixupTabList;
+};
+}  // namespace
+
 // Reads the components of Binary onto the form: all of them, or none when one fails.
 void TOCFormDesigner::ReadPasted(TStream& Binary, std::vector<TComponent*>& Pasted)
 {
   TCustomForm* Form = DesignedForm();
   TComponent* Owner = FComponentOwner ? FComponentOwner : Form;
-  auto Holder = std::make_unique<TForm>(nullptr);  // the parent while reading, never shown
+  auto Holder = std::make_unique<TPasteHolder>();
+  // Read into a parent as large as theirs will be and with its font, the controls are laid out as there:
+  // anchors keep their distances, a label sizes itself in the font it will show.
+  if (TWinControl* Target = FInsertParent ? FInsertParent : static_cast<TWinControl*>(Form)) {
+    Holder->SetClientWidth(Target->ClientWidth());
+    Holder->SetClientHeight(Target->ClientHeight());
+    if (auto* Font = dynamic_cast<TFont*>(GetObjectProp(Target, "Font"))) Holder->SetFont(Font);
+  }
+  // Nothing is aligned before all its properties are read (an alTop splitter is an alLeft one until its
+  // Align is read): the controls are aligned where they land.
+  Holder->DisableAlign();
   std::vector<TComponent*> Made;  // every component read, children too; freed ones leave it (Forget)
   std::vector<TComponent*>* OldWork = FWorkList;
   std::map<String, String> NewNames;  // old names (upper case) to the copies' names
@@ -375,6 +396,7 @@ void TOCFormDesigner::ReadPasted(TStream& Binary, std::vector<TComponent*>& Past
       Reader.ReadComponents(Owner, Holder.get(), [&](TComponent* Component) { Pasted.push_back(Component); });
     }
     FWorkList = OldWork;
+    Holder->FixupTabList();
     // Each one read in full and told it is loaded; now onto the form, in the order copied.
     std::vector<std::pair<TWinControl*, Integer>> TabOrders;
     for (TComponent* C : Pasted)
@@ -382,10 +404,22 @@ void TOCFormDesigner::ReadPasted(TStream& Binary, std::vector<TComponent*>& Past
         TabOrders.push_back({Windowed, Windowed->TabOrder()});
     FFirstPasted = true;
     FWorkList = &Made;
-    for (TComponent* C : Pasted) {
-      if (std::find(Made.begin(), Made.end(), C) == Made.end()) continue;  // freed with another
-      FPastedName = OldNames[C];
-      PasteComponent(C);
+    {
+      // Aligned once they are all there, as when a form is read: aligned controls keep their order.
+      TWinControl* Target = FInsertParent ? FInsertParent : static_cast<TWinControl*>(Form);
+      Target->DisableAlign();
+      try {
+        for (TComponent* C : Pasted) {
+          if (std::find(Made.begin(), Made.end(), C) == Made.end()) continue;  // freed with another
+          FPastedName = OldNames[C];
+          PasteComponent(C);
+        }
+      } catch (...) {
+        Target->EnableAlign();
+        throw;
+      }
+      TPerforming Performing(*this);
+      Target->EnableAlign();
     }
     FWorkList = OldWork;
     // The pasted controls keep their order among themselves, after the controls already there.

@@ -163,6 +163,7 @@ public:
   void SetMarked(bool Value);
   bool ShowCaption() const { return FShowCaption; }
   void SetShowCaption(bool Value);
+  TComponentContainerCaption* Caption() const { return FCaption.get(); }
   // The icon's own grab handles while it is the single selection (never sizable); nullptr otherwise.
   TControlHandles* Handles() const { return FHandles.get(); }
   void ShowHandles(TOCFormDesigner* Designer);

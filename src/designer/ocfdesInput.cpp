@@ -205,7 +205,9 @@ void TOCFormDesigner::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
       if (Selectable && FSelection->Count() > 0) {
         AddToSelection(Target);
         FHandlesDeferred = false;
-        if (FSelection->Count() == 1 && FHandles->Control() == Target) FHandles->SetShowMode(smInvisible);
+        // Hidden for the drag; a control that does not move keeps them.
+        if (FSelection->Count() == 1 && FHandles->Control() == Target && !NoMove && !Shift.Contains(ssShift))
+          FHandles->SetShowMode(smInvisible);
       } else if (Selectable) {
         InspectorAdd(Target);
         FSelection->Add(Target);
@@ -300,11 +302,19 @@ void TOCFormDesigner::DrawDragRects()
 
 void TOCFormDesigner::DrawBand() { DrawXorFrameScreen(FBandRect); }
 
+void TOCFormDesigner::PaintDeferred()
+{
+  if (!FPaintDeferred) return;
+  FPaintDeferred = false;
+  if (TCustomForm* Form = DesignedForm()) Form->Invalidate();
+}
+
 void TOCFormDesigner::EndBand()
 {
   FBanding = false;
   DrawBand();
   ReleaseCaptureAndClip();
+  PaintDeferred();
   FBandRect = Normalized(FBandRect);
   if (!ChosenClass.empty()) {
     InsertChosenComponent(false);
@@ -342,6 +352,7 @@ void TOCFormDesigner::EndDrag()
   TCustomForm* Form = DesignedForm();
   ReleaseCaptureAndClip();
   if (!FDragRectsHidden) DrawDragRects();
+  PaintDeferred();
   bool Moved = false;
   if (FSelection->Count() > 0 && Integer(FDragRects.size()) == FSelection->Count()) {
     auto Origin = [&](TComponent* C) -> TPoint {
@@ -416,6 +427,7 @@ void TOCFormDesigner::CancelMouseOperation()
   }
   // Only the gesture's own capture goes: a control handling a click itself takes the mouse next.
   if (Gesture) ReleaseCaptureAndClip();
+  PaintDeferred();
 }
 
 void TOCFormDesigner::ShowContextMenu(Integer X, Integer Y)
@@ -546,7 +558,7 @@ void TOCFormDesigner::SelectNeighbourLeft() { SelectNeighbour(VK_LEFT); }
 void TOCFormDesigner::SelectNeighbourRight() { SelectNeighbour(VK_RIGHT); }
 
 // The nearest component in Direction (a VK_ arrow) from the first selected one, along that axis alone:
-// among its container's controls, then among the icons.
+// among its container's controls, then, when that is the form, among the icons (in the form's coordinates).
 void TOCFormDesigner::SelectNeighbour(Integer Direction)
 {
   if (FSelection->Count() == 0) return;
@@ -577,7 +589,7 @@ void TOCFormDesigner::SelectNeighbour(Integer Direction)
         Found = C;
       }
     }
-    for (Integer I = 0; I < FIcons->Count(); ++I) {
+    for (Integer I = 0; Container == Form && I < FIcons->Count(); ++I) {
       auto* Icon = static_cast<TComponentContainer*>(FIcons->Items(I));
       Integer Edge = (Vertical ? Icon->Top() : Icon->Left()) + IconSize;
       if (Edge > Best && Edge < Start) {
@@ -595,7 +607,7 @@ void TOCFormDesigner::SelectNeighbour(Integer Direction)
         Found = C;
       }
     }
-    for (Integer I = 0; I < FIcons->Count(); ++I) {
+    for (Integer I = 0; Container == Form && I < FIcons->Count(); ++I) {
       auto* Icon = static_cast<TComponentContainer*>(FIcons->Items(I));
       Integer Edge = Vertical ? Icon->Top() : Icon->Left();
       if (Edge < Best && Edge > End) {

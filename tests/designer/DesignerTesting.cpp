@@ -1,7 +1,9 @@
 #include "DesignerTesting.h"
 
+#include <cstdlib>
 #include <sstream>
 
+#include "platform/controls/Clipbrd.h"
 #include "platform/rtl/SysStrings.h"
 
 CORVANE_PUBLISHED(DesignerTesting::TBusSpy, C)
@@ -28,6 +30,16 @@ String Names(const TList* List)
   std::vector<void*> Items;
   for (Integer I = 0; I < List->Count(); ++I) Items.push_back(List->Items(I));
   return Names(Items);
+}
+
+std::string ClipboardBlock()
+{
+  TClipboardOpen Open(nullptr);
+  HANDLE Data = GetClipboardData(CF_TEXT);
+  if (!Data) return std::string();
+  std::string Block(static_cast<const char*>(GlobalLock(Data)), GlobalSize(Data));
+  GlobalUnlock(Data);
+  return Block;
 }
 
 String Lines(std::initializer_list<const char*> L)
@@ -133,6 +145,7 @@ void TDesignFixture::MoveTo(TPoint Screen)
 // knows nothing of keys sent as input, so the keys go down once the pointer is in place.
 void TDesignFixture::Press(TPoint Screen, std::vector<WORD> Held)
 {
+  AwayFromDoubleClick(Screen);
   MoveTo(Screen);
   Hold(Held, false);
   Pump(20);
@@ -148,8 +161,22 @@ void TDesignFixture::Release(std::vector<WORD> Held)
   Pump(40);
 }
 
+// Two presses at one place in a short time are a double click, which the designer takes as one: a test's
+// presses wait that time out.
+void TDesignFixture::AwayFromDoubleClick(TPoint Screen)
+{
+  const DWORD Now = GetTickCount();
+  const bool Near = std::abs(Screen.X - FLastPress.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                    std::abs(Screen.Y - FLastPress.Y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+  const DWORD Wait = GetDoubleClickTime() + 50;
+  if (Near && Now - FLastPressTime < Wait) Pump(Integer(Wait - (Now - FLastPressTime)));
+  FLastPress = Screen;
+  FLastPressTime = GetTickCount();
+}
+
 void TDesignFixture::Click(TPoint Screen, std::vector<WORD> Held, bool Right)
 {
+  AwayFromDoubleClick(Screen);
   MoveTo(Screen);
   Hold(Held, false);
   Pump(20);

@@ -34,6 +34,7 @@ struct TBusEntry {
   Cardinal Msg = 0;
   std::vector<void*> Items;  // the list of OCM_MODIFIED and OCM_SELECTIONCHANGED
   NativeUInt WParam = 0;
+  NativeInt LParam = 0;
 };
 
 // Hears what the designers say on the bus.
@@ -62,7 +63,7 @@ public:
 private:
   void Heard(TMessage& Message)
   {
-    TBusEntry E{Message.Msg, {}, Message.WParam};
+    TBusEntry E{Message.Msg, {}, Message.WParam, Message.LParam};
     if (Message.Msg == OCM_MODIFIED || Message.Msg == OCM_SELECTIONCHANGED) {
       auto* List = reinterpret_cast<TList*>(Message.WParam);
       for (Integer I = 0; I < List->Count(); ++I) E.Items.push_back(List->Items(I));
@@ -113,8 +114,16 @@ protected:
   void Release(std::vector<WORD> Held = {});
   // The selection's names in order.
   String Selected() const { return Names(Designer->Selection()); }
-  TRect Bounds(const String& Name) const { return Control(Name)->BoundsRect(); }
+  TRect BoundsOf(const String& Name) const { return Control(Name)->BoundsRect(); }
+
+private:
+  void AwayFromDoubleClick(TPoint Screen);
+  TPoint FLastPress{-1000, -1000};
+  DWORD FLastPressTime = 0;
 };
+
+// The CF_TEXT block on the clipboard as it is: all its bytes, zeros and all.
+std::string ClipboardBlock();
 
 // A form's text with LF line ends from lines.
 String Lines(std::initializer_list<const char*> L);
