@@ -19,7 +19,7 @@
 #include "platform/rtl/SysFiles.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"
-#include "platform/widgets/ScreenshotTesting.h"
+#include "support/Screenshots.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "report/RPPrev.h"
@@ -27,7 +27,7 @@
 #include "support/TestSupport.h"
 #include "support/UnixTools.h"
 
-using namespace ScreenshotTesting;
+using namespace Screenshots;
 namespace fs = std::filesystem;
 
 namespace {

@@ -15,9 +15,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 
 #include "ComCtrlsTesting.h"
-#include "ScreenshotTesting.h"
+#include "support/Screenshots.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Bitmaps.h"
 #include "platform/rtl/SysFiles.h"
@@ -32,8 +33,8 @@
 #include "platform/widgets/Outline.h"
 
 using namespace ComCtrlsTesting;
-using namespace ScreenshotTesting;
 using namespace WidgetsTesting;
+using namespace Screenshots;
 
 namespace {
 
@@ -67,108 +68,6 @@ public:
 CORVANE_PUBLISHED(TPaletteForm, C) { C.Method<&TPaletteForm::PaintBoxPaint>("PaintBoxPaint"); }
 
 namespace {
-
-// How far a capture may stray from its reference: a pixel differs when one of its channels is off by more
-// than ChannelTolerance (Wine's button highlight is 10 above its face), and each control (the pixels it
-// shows itself, not those of the controls on it) may have MaxControlPixels differ, however large it is: fewer
-// than a check mark, a radio button's dot or a column of grid text.
-constexpr Integer MaxControlPixels = 6;
-
-// What a part of the capture is and how much of it differs.
-struct TRegion {
-  String Name;
-  Integer Pixels = 0, Differing = 0;
-};
-
-// The capture of a form cut into regions: each pixel belongs to the innermost control shown there, else to
-// the menu bar or the form (its frame, caption and bare client area).
-class TRegionMap {
-public:
-  explicit TRegionMap(TCustomForm* Form)
-  {
-    RECT Window{};
-    GetWindowRect(Form->Handle(), &Window);
-    FOrigin = {Window.left, Window.top};
-    FWidth = Window.right - Window.left;
-    FHeight = Window.bottom - Window.top;
-    FOwner.assign(size_t(FWidth) * size_t(FHeight), 0);
-    FRegions.push_back({Form->Name() + " (the form)"});
-    MENUBARINFO Bar{};
-    Bar.cbSize = sizeof Bar;
-    if (GetMenuBarInfo(Form->Handle(), OBJID_MENU, 0, &Bar))
-      Mark(Rect(Bar.rcBar.left, Bar.rcBar.top, Bar.rcBar.right, Bar.rcBar.bottom), "the menu bar");
-    MarkChildren(Form, Form->Name(), ClientOnScreen(Form));
-  }
-
-  TRegion& RegionAt(Integer X, Integer Y) { return FRegions[FOwner[size_t(Y) * size_t(FWidth) + size_t(X)]]; }
-  std::vector<TRegion>& Regions() { return FRegions; }
-
-private:
-  static TRect ClientOnScreen(TWinControl* Control)
-  {
-    RECT Client{};
-    GetClientRect(Control->Handle(), &Client);
-    MapWindowPoints(Control->Handle(), nullptr, reinterpret_cast<POINT*>(&Client), 2);
-    return Rect(Client.left, Client.top, Client.right, Client.bottom);
-  }
-  static TRect Intersection(const TRect& A, const TRect& B)
-  {
-    TRect R = Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-                   std::min(A.Bottom, B.Bottom));
-    return R.Right > R.Left && R.Bottom > R.Top ? R : Rect(0, 0, 0, 0);
-  }
-  // The controls shown on Parent (named ParentName), whose client area shows Clip of the screen: those
-  // without a window first, as the windowed ones are in front of them.
-  void MarkChildren(TWinControl* Parent, const String& ParentName, const TRect& Clip)
-  {
-    for (Integer I = 0; I < Parent->ControlCount(); ++I) {
-      TControl* Control = Parent->Controls(I);
-      auto* Windowed = dynamic_cast<TWinControl*>(Control);
-      if (!Control->Visible() || (Windowed && !Windowed->Showing())) continue;
-      TPoint At = Parent->ClientToScreen({Control->Left(), Control->Top()});
-      TRect Outer = Intersection(Rect(At.X, At.Y, At.X + Control->Width(), At.Y + Control->Height()), Clip);
-      String Name = Control->Name().empty() ? String("a ") + Control->ClassName() + " on " + ParentName
-                                            : Control->Name() + " (" + Control->ClassName() + ")";
-      Mark(Outer, Name);
-      if (Windowed) MarkChildren(Windowed, Name, Intersection(ClientOnScreen(Windowed), Outer));
-    }
-  }
-  // A new region over Area (screen coordinates).
-  void Mark(const TRect& Area, const String& Name)
-  {
-    Integer Index = Integer(FRegions.size());
-    FRegions.push_back({Name});
-    for (Integer Y = std::max(Area.Top - FOrigin.Y, 0); Y < std::min(Area.Bottom - FOrigin.Y, FHeight); ++Y)
-      for (Integer X = std::max(Area.Left - FOrigin.X, 0); X < std::min(Area.Right - FOrigin.X, FWidth); ++X)
-        FOwner[size_t(Y) * size_t(FWidth) + size_t(X)] = Index;
-  }
-
-  TPoint FOrigin;
-  Integer FWidth = 0, FHeight = 0;
-  std::vector<Integer> FOwner;
-  std::vector<TRegion> FRegions;
-};
-
-
-// What differs between Shot and Reference beyond the tolerances, one line each; empty when they agree.
-String Compare(const TShot& Shot, const TShot& Reference, TRegionMap& Map)
-{
-  if (Shot.Width != Reference.Width || Shot.Height != Reference.Height)
-    return "the form is " + IntToStr(Shot.Width) + " x " + IntToStr(Shot.Height) + " pixels, its reference " +
-           IntToStr(Reference.Width) + " x " + IntToStr(Reference.Height) + "\n";
-  for (Integer Y = 0; Y < Shot.Height; ++Y)
-    for (Integer X = 0; X < Shot.Width; ++X) {
-      TRegion& Region = Map.RegionAt(X, Y);
-      ++Region.Pixels;
-      if (Differs(Shot.At(X, Y), Reference.At(X, Y))) ++Region.Differing;
-    }
-  String Report;
-  for (const TRegion& Region : Map.Regions())
-    if (Region.Differing > MaxControlPixels)
-      Report += Region.Name + ": " + IntToStr(Region.Differing) + " of its " + IntToStr(Region.Pixels) +
-                " pixels differ (at most " + IntToStr(MaxControlPixels) + ")\n";
-  return Report;
-}
 
 // A folder with the same names in it on every machine, for the file controls.
 const String FilesFolder = "C:\\PaletteFiles";
@@ -227,18 +126,8 @@ protected:
     TShot Shot = SettledCapture(Form.get());
     ASSERT_FALSE(Shot.Pixels.empty()) << "the form never came to the front";
 
-    const String Reference = SourcePath("tests/platform/widgets/" + Name + ".bmp");
-    if (std::getenv("CORVANE_SHOTS_NEW")) WriteShot(Shot, ChangeFileExt(Reference, ".new.bmp"));
-    ASSERT_TRUE(FileExists(Reference)) << "no reference: see how to make one at the top of this file";
-    TBitmap Stored;
-    Stored.LoadFromFile(Reference);
-    TRegionMap Map(Form.get());
-    String Differences = Compare(Shot, ShotOf(Stored), Map);
-    if (!Differences.empty()) {
-      String Failed = ExpandFileName(Name + ".failed.bmp");
-      WriteShot(Shot, Failed);
-      ADD_FAILURE() << Name << " does not look as reviewed (the capture: " << Failed << "):\n" << Differences;
-    }
+    String Differences = CompareWithReference(Form.get(), Shot, SourcePath("tests/platform/widgets/" + Name + ".bmp"));
+    if (!Differences.empty()) ADD_FAILURE() << Name << " does not look as reviewed " << Differences;
   }
 };
 
