@@ -619,12 +619,20 @@ void TCustomOCEdit::SetParent(TWinControl* AParent)
 void TCustomOCEdit::Loaded()
 {
   TCustomControl::Loaded();
-  // Only the parts the form file named: the others stay as the control made them.
+  // Only the parts the form file named: the others stay as the control made them. The text was read into
+  // the editor the control had then; the streamed one takes it over.
+  const String Text = GetText();
   if (!FEditSourceClass.empty()) ApplyEditSourceClass();
   if (!FEditClass.empty()) ApplyEditClass();
   if (FEdit) FEdit->SetParent(this);
   if (!FPopupWindowClass.empty()) ApplyPopupWindowClass();
   UpdateLayout();
+  if (!Text.empty()) {
+    try {
+      SetText(Text);
+    } catch (const Exception&) {  // an editor that takes no such text keeps its own value
+    }
+  }
 }
 
 void TCustomOCEdit::Notification(TComponent* AComponent, TOperation Operation)
@@ -915,9 +923,12 @@ void TCustomOCEdit::EditWndProc(TMessage& Message)
     return;
   }
   // The inner editor may be freed while a message it got is handled (a row of the inspector rebinds).
+  // Exceptions travel on: a text the control sent (WM_SETTEXT) is refused to the commit that sent it, and
+  // what came from the window system reaches the application's handler through the inner editor's window
+  // procedure.
   TControl* const Edit = FEdit;
   const TWndMethod Previous = FEditPrevProc;
-  try {
+  {
     const bool IsKey = Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_KEYUP ||
                        Message.Msg == WM_CHAR;
     switch (Message.Msg) {
@@ -926,7 +937,9 @@ void TCustomOCEdit::EditWndProc(TMessage& Message)
         auto& Mouse = reinterpret_cast<TWMMouse&>(Message);
         TPoint P = ScreenToClient(Edit->ClientToScreen(Mouse.Pos()));
         MouseDown(mbLeft, KeysToShiftState(Word(Mouse.Keys)), P.X, P.Y);
-        if (!HadFocus) {
+        // The click that brings the focus to a text editor only focuses it (its text is then selected
+        // whole); an editor that acts on the click itself (a check box) gets it.
+        if (!HadFocus && dynamic_cast<TCustomEdit*>(Edit)) {
           Message.Result = 0;
           return;
         }
@@ -1011,9 +1024,6 @@ void TCustomOCEdit::EditWndProc(TMessage& Message)
       Message.Result = 0;
     if (IsKey) Change();
     if (Message.Msg == WM_KILLFOCUS && FShowFocusRect) Invalidate();
-  } catch (...) {
-    if (Application) Application->HandleException(this);
-    else throw;
   }
 }
 

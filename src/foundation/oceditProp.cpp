@@ -327,7 +327,6 @@ TOCCustomPropEditor::~TOCCustomPropEditor()
 {
   UnregisterListener(this);
   if (FLinkedEditor) std::erase(FLinkedEditor->FFollowers, this);
-  for (TOCCustomPropEditor* Follower : FFollowers) Follower->FLinkedEditor = nullptr;
   FEditor = nullptr;
   FreeOwnedEditors();
   Destroying();

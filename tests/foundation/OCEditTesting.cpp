@@ -28,6 +28,7 @@ void TModifiedLog::Modified(TMessage& Message)
 TOCEditFixture::TOCEditFixture()
 {
   RegisterStandardPropertyEditors();
+  EnsureClassRegistered(TSample::StaticClass());
   Form = new TForm(nullptr);
   Form->SetBounds(100, 100, 360, 260);
   Form->SetCaption("ocedit test");
