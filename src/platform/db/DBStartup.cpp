@@ -1,0 +1,12 @@
+// The data-access layer's units, one entry each.
+#include "platform/db/DBStartup.h"
+
+#include "platform/db/DBTables.h"
+
+namespace {
+const TUnitEntry Units[] = {
+    {"DBTables", InitializeDBTables, FinalizeDBTables},
+};
+}  // namespace
+
+std::span<const TUnitEntry> DbUnits() { return Units; }
