@@ -697,9 +697,20 @@ void TTable::InternalOpen()
   CheckSupportedTable(FTableName, FTableType);
   TDatabase* Database = OpenDatabase();
   CheckSupportedTable(FTableName, FTableType);
-  (void)Database;
   FKeyColumns = KeyColumns(FTableName);
   FIndexColumns = IndexColumns();
+  // The index fields as the table names its columns (the user may write them in any case).
+  {
+    std::vector<String> Real;
+    Odbc::TStatement S(Database->Connection());
+    S.ColumnsOf(FTableName);
+    while (S.Fetch()) Real.push_back(VarToStr(S.Value(4, TValueKind::Text)));
+    for (String& Column : FIndexColumns) {
+      auto It = std::find_if(Real.begin(), Real.end(), [&](const String& R) { return AnsiSameText(R, Column); });
+      if (It != Real.end()) Column = *It;
+      else if (!Real.empty()) DatabaseErrorFmt(SFieldNotFound, {Column});
+    }
+  }
   String Where;
   std::vector<Variant> Params;
   auto Condition = [&](const String& Column, const char* Op, const Variant& Value) {

@@ -177,6 +177,279 @@ TEST_P(DataSetTest, FiltersShowOnlyTheRowsThatPass)
   EXPECT_TRUE(T->IsEmpty());
 }
 
+
+TEST_P(DataSetTest, DetailsFollowTheirMaster)
+{
+  TTable* Customers = NewTable("customers");
+  auto* Source = new TDataSource(Owner());
+  Source->SetDataSet(Customers);
+  TTable* Orders = NewTable("orders");
+  Orders->SetIndexFieldNames("CustNo");
+  Orders->SetMasterSource(Source);
+  Orders->SetMasterFields("CustNo");
+  auto* Query = new TQuery(Owner());
+  Query->SetDatabaseName(Shop().DatabaseName());
+  Query->SQL()->SetText("SELECT Item, Qty FROM orders WHERE CustNo = :CustNo ORDER BY Item");
+  Query->SetDataSource(Source);
+  EXPECT_EQ(Query->ParamCount(), 1);
+  Customers->Open();
+  Orders->Open();
+  Query->Open();
+  EXPECT_EQ(Rows(Orders, {"Item"}), "Lamp\nDesk");
+  EXPECT_EQ(Rows(Query, {"Item", "Qty"}), "Desk|1\nLamp|2");
+  Customers->Next();
+  EXPECT_TRUE(Orders->IsEmpty());
+  EXPECT_TRUE(Query->IsEmpty());
+  Customers->Next();
+  EXPECT_EQ(Rows(Query, {"Item"}), "Chair");
+  // A detail's new row takes its master's key.
+  Orders->Append();
+  EXPECT_EQ(Orders->FieldByName("CustNo")->AsInteger(), 3);
+  Orders->FieldByName("Item")->SetAsString("Stool");
+  Orders->Post();
+  EXPECT_EQ(Shop().Shell("SELECT Item FROM orders WHERE CustNo = 3 ORDER BY OrderNo"), "Chair\nStool");
+  // A set parameter wins over the data source's field.
+  Query->Close();
+  Query->ParamByName("CustNo")->SetAsInteger(1);
+  Query->Open();
+  EXPECT_EQ(Rows(Query, {"Item"}), "Desk\nLamp");
+  EXPECT_FALSE(Query->CanModify());  // not RequestLive
+}
+
+TEST_P(DataSetTest, ALiveQueryWritesItsTable)
+{
+  auto* Query = new TQuery(Owner());
+  Query->SetDatabaseName(Shop().DatabaseName());
+  Query->SQL()->SetText("SELECT CustNo, Name FROM customers WHERE Country = :C");
+  Query->ParamByName("C")->SetAsString("DE");
+  Query->SetRequestLive(true);
+  Query->Open();
+  ASSERT_TRUE(Query->CanModify());
+  Query->Last();
+  Query->Edit();
+  Query->FieldByName("Name")->SetAsString("Zoe");
+  Query->Post();
+  EXPECT_EQ(Shop().Shell("SELECT Name FROM customers WHERE CustNo = 4"), "Zoe");
+  // A join is no live result.
+  auto* Join = new TQuery(Owner());
+  Join->SetDatabaseName(Shop().DatabaseName());
+  Join->SQL()->SetText("SELECT c.Name, o.Item FROM customers c JOIN orders o ON o.CustNo = c.CustNo");
+  Join->SetRequestLive(true);
+  Join->Open();
+  EXPECT_FALSE(Join->CanModify());
+  EXPECT_THROW(Join->Edit(), EDatabaseError);
+  // ExecSQL counts the rows it touched.
+  auto* Update = new TQuery(Owner());
+  Update->SetDatabaseName(Shop().DatabaseName());
+  Update->SQL()->SetText("UPDATE orders SET Qty = Qty + 1 WHERE CustNo = :N");
+  Update->ParamByName("N")->SetAsInteger(1);
+  Update->ExecSQL();
+  EXPECT_EQ(Update->RowsAffected(), 2);
+}
+
+struct TFieldEvents : TObject {
+  Integer Validated = 0;
+  void Validate(TField* Sender)
+  {
+    ++Validated;
+    if (Sender->AsString() == "Forbidden") DatabaseError("No such name");
+  }
+  void Calc(TDataSet* DS) { DS->FieldByName("Label")->SetAsString(DS->FieldByName("Name")->AsString() + "/" + DS->FieldByName("Country")->AsString()); }
+};
+
+TEST_P(DataSetTest, ValidationRequiredCalculatedAndLookupFields)
+{
+  TTable* Countries = NewTable("countries");
+  Countries->Open();
+  TTable* T = NewTable("customers");
+  // Persistent fields, as a form file holds them.
+  auto* CustNo = new TIntegerField(Owner());
+  CustNo->SetFieldName("CustNo");
+  CustNo->SetDataSet(T);
+  auto* Name = new TStringField(Owner());
+  Name->SetFieldName("Name");
+  Name->SetSize(40);
+  Name->SetRequired(true);
+  Name->SetDataSet(T);
+  auto* Country = new TStringField(Owner());
+  Country->SetFieldName("Country");
+  Country->SetSize(2);
+  Country->SetDataSet(T);
+  auto* Balance = new TFloatField(Owner());
+  Balance->SetFieldName("Balance");
+  Balance->SetMinValue(0);
+  Balance->SetMaxValue(1000);
+  Balance->SetDataSet(T);
+  auto* Label = new TStringField(Owner());
+  Label->SetFieldName("Label");
+  Label->SetFieldKind(fkCalculated);
+  Label->SetSize(50);
+  Label->SetDataSet(T);
+  auto* CountryName = new TStringField(Owner());
+  CountryName->SetFieldName("CountryName");
+  CountryName->SetFieldKind(fkLookup);
+  CountryName->SetLookupDataSet(Countries);
+  CountryName->SetKeyFields("Country");
+  CountryName->SetLookupKeyFields("Code");
+  CountryName->SetLookupResultField("Name");
+  CountryName->SetDataSet(T);
+  TFieldEvents Events;
+  Name->FOnValidate = TFieldNotifyEvent(Bind<&TFieldEvents::Validate>(&Events));
+  T->FOnCalcFields = TDataSetNotifyEvent(Bind<&TFieldEvents::Calc>(&Events));
+  if (GetParam() == TBackend::SQLite) {
+    // SQLite reports NUMERIC as a real: a TBCDField would not match; the persistent field is a TFloatField.
+  }
+  T->Open();
+  EXPECT_EQ(T->FieldCount(), 6);  // only the persistent fields, Since not among them
+  EXPECT_EQ(Label->AsString(), "Adams/US");
+  EXPECT_EQ(CountryName->AsString(), "United States");
+  T->Next();
+  EXPECT_EQ(CountryName->AsString(), "Germany");
+
+  T->Edit();
+  EXPECT_THROW(Name->SetAsString("Forbidden"), EDatabaseError);
+  EXPECT_EQ(Name->AsString(), "Brandt");  // the refused value is not stored
+  Name->SetAsString("Brant");
+  EXPECT_EQ(Label->AsString(), "Brant/DE");  // recalculated as the record changes
+  EXPECT_THROW(Balance->SetAsFloat(2000), EDatabaseError);
+  EXPECT_THROW(Balance->SetAsString("lots"), EDatabaseError);
+  // Writing the lookup field writes its key.
+  CountryName->SetAsString("France");
+  EXPECT_EQ(Country->AsString(), "FR");
+  T->Post();
+  EXPECT_EQ(Shop().Shell("SELECT Name, Country FROM customers WHERE CustNo = 2"), "Brant|FR");
+  EXPECT_GE(Events.Validated, 2);
+
+  T->Append();
+  CustNo->SetAsInteger(20);
+  try {
+    T->Post();
+    ADD_FAILURE() << "a required field without a value was posted";
+  } catch (const EDatabaseError& E) {
+    EXPECT_EQ(E.Message(), "Field 'Name' must have a value");
+  }
+  EXPECT_EQ(T->State(), dsInsert);
+  EXPECT_EQ(CustNo->AsInteger(), 20);
+  T->Cancel();
+  EXPECT_THROW(Label->SetAsString("x"), EDatabaseError);  // not in a calculation, not editing
+}
+
+TEST_P(DataSetTest, CachedUpdatesWaitForApplyUpdates)
+{
+  TTable* T = NewTable("customers");
+  T->SetCachedUpdates(true);
+  T->Open();
+  T->Edit();
+  T->FieldByName("Name")->SetAsString("Adamson");
+  T->Post();
+  EXPECT_EQ(T->UpdateStatus(), usModified);
+  T->Append();
+  T->FieldByName("CustNo")->SetAsInteger(30);
+  T->FieldByName("Name")->SetAsString("Cached");
+  T->Post();
+  ASSERT_TRUE(T->Locate("CustNo", 3, {}));
+  T->Delete();
+  EXPECT_TRUE(T->UpdatesPending());
+  EXPECT_EQ(Shop().Shell("SELECT Name FROM customers ORDER BY CustNo"), "Adams\nBrandt\nColin\nZoë");
+  T->ApplyUpdates();
+  T->CommitUpdates();
+  EXPECT_FALSE(T->UpdatesPending());
+  EXPECT_EQ(Shop().Shell("SELECT Name FROM customers ORDER BY CustNo"), "Adamson\nBrandt\nZoë\nCached");
+  // CancelUpdates puts back what was read.
+  T->First();
+  T->Edit();
+  T->FieldByName("Name")->SetAsString("Gone");
+  T->Post();
+  T->CancelUpdates();
+  EXPECT_EQ(T->FieldByName("Name")->AsString(), "Adamson");
+  EXPECT_FALSE(T->UpdatesPending());
+
+  // Through TUpdateSQL's statements.
+  auto* Update = new TUpdateSQL(Owner());
+  Update->ModifySQL()->SetText("UPDATE customers SET Name = :Name WHERE CustNo = :OLD_CustNo");
+  T->SetUpdateObject(Update);
+  EXPECT_EQ(Update->DataSet(), T);
+  T->Edit();
+  T->FieldByName("Name")->SetAsString("ViaUpdateSQL");
+  T->Post();
+  T->ApplyUpdates();
+  EXPECT_EQ(Shop().Shell("SELECT Name FROM customers WHERE CustNo = 1"), "ViaUpdateSQL");
+}
+
+// A failed Post keeps the data set in its state with the values typed, and loses nothing posted before.
+TEST_P(DataSetTest, AFailedPostKeepsTheTypedValuesAndEarlierPosts)
+{
+  TTable* T = NewTable("customers");
+  T->Open();
+  for (bool InTransaction : {false, true}) {
+    SCOPED_TRACE(InTransaction ? "in a transaction" : "autocommit");
+    if (InTransaction) T->Database()->StartTransaction();
+    T->Append();
+    T->FieldByName("CustNo")->SetAsInteger(InTransaction ? 41 : 40);
+    T->FieldByName("Name")->SetAsString(InTransaction ? "Earlier2" : "Earlier");
+    T->Post();
+    // A taken name: the unique constraint.
+    T->Append();
+    T->FieldByName("CustNo")->SetAsInteger(50);
+    T->FieldByName("Name")->SetAsString("Adams");
+    try {
+      T->Post();
+      ADD_FAILURE() << "a taken name was posted";
+    } catch (const EDBEngineError& E) {
+      EXPECT_NE(UpperCase(E.Message()).find("UNIQUE"), String::npos) << E.Message();
+      EXPECT_GE(E.ErrorCount(), 1);
+      if (GetParam() == TBackend::PostgreSQL) EXPECT_EQ(E.SQLState(), "23505");
+    }
+    EXPECT_EQ(T->State(), dsInsert);
+    EXPECT_EQ(T->FieldByName("Name")->AsString(), "Adams");
+    // A negative balance: the check constraint.
+    T->FieldByName("Name")->SetAsString(InTransaction ? "Fixed2" : "Fixed");
+    T->FieldByName("Balance")->SetAsFloat(-5);
+    try {
+      T->Post();
+      ADD_FAILURE() << "a negative balance was posted";
+    } catch (const EDBEngineError& E) {
+      EXPECT_NE(UpperCase(E.Message()).find("CHECK"), String::npos) << E.Message();
+    }
+    EXPECT_EQ(T->State(), dsInsert);
+    T->FieldByName("Balance")->SetAsFloat(5);
+    if (InTransaction) T->FieldByName("CustNo")->SetAsInteger(51);
+    T->Post();
+    if (InTransaction) T->Database()->Commit();
+  }
+  EXPECT_EQ(Shop().Shell("SELECT Name FROM customers WHERE CustNo >= 40 ORDER BY CustNo"),
+            "Earlier\nEarlier2\nFixed\nFixed2");
+}
+
+TEST_P(DataSetTest, TheOriginalEnginesTablesGiveAClearError)
+{
+  TTable* Paradox = NewTable("customers");
+  Paradox->SetTableType(ttParadox);
+  auto Message = [](const std::function<void()>& Action) {
+    try {
+      Action();
+    } catch (const EDatabaseError& E) {
+      return E.Message();
+    }
+    return String("no error");
+  };
+  EXPECT_EQ(Message([&] { Paradox->Open(); }), "Paradox, dBASE and text tables are not supported (customers)");
+  TTable* Dbf = NewTable("animals.dbf");
+  EXPECT_EQ(Message([&] { Dbf->Open(); }), "Paradox, dBASE and text tables are not supported (animals.dbf)");
+  auto* Query = new TQuery(Owner());
+  Query->SetDatabaseName(Shop().DatabaseName());
+  Query->SQL()->SetText("SELECT * FROM \"customer.db\" WHERE 1 = 1");
+  EXPECT_EQ(Message([&] { Query->Open(); }), "Paradox, dBASE and text tables are not supported (\"customer.db\")");
+  Query->SQL()->SetText("select * from :DBDEMOS:orders");
+  EXPECT_EQ(Message([&] { Query->Open(); }), "Paradox, dBASE and text tables are not supported (:DBDEMOS:orders)");
+  // A folder is a database of such tables.
+  auto* Folder = new TTable(Owner());
+  Folder->SetDatabaseName(ProgramPath(ScratchDir()));
+  Folder->SetTableName("customer");
+  EXPECT_EQ(Message([&] { Folder->Open(); }), "Paradox, dBASE and text tables are not supported (customer)");
+  EXPECT_EQ(Paradox->State(), dsInactive);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DataSetTest, ::testing::Values(TBackend::SQLite, TBackend::PostgreSQL),
                          BackendName);
 
