@@ -520,6 +520,8 @@ void TDatabase::SetConnected(bool Value)
   if (FIsFolder) return;
   FConnection = std::make_unique<Odbc::TConnection>(Connection);
   FDBMSName = FConnection->InfoText(SQL_DBMS_NAME);
+  // Another process's lock is waited for a while, then reported (the driver's own wait is far longer).
+  if (SameText(FDBMSName, "SQLite")) FConnection->Execute("PRAGMA busy_timeout = 2000");
 }
 
 void TDatabase::Loaded()

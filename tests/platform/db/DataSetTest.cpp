@@ -3,6 +3,7 @@
 #include "DbTesting.h"
 
 #include "platform/rtl/SysDates.h"
+#include "platform/widgets/StdCtrls.h"
 
 using namespace DbTesting;
 
@@ -451,6 +452,125 @@ TEST_P(DataSetTest, TheOriginalEnginesTablesGiveAClearError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DataSetTest, ::testing::Values(TBackend::SQLite, TBackend::PostgreSQL),
+                         BackendName);
+
+}  // namespace
+
+namespace {
+
+class DatabaseFailureTest : public TDbFixture {};
+
+// Another process holds the SQLite file locked: Post waits its timeout, fails with SQLite's message, and
+// posts once the lock is gone.
+TEST_P(DatabaseFailureTest, ALockedSQLiteFileFailsThePostAndKeepsTheValues)
+{
+  if (GetParam() != TBackend::SQLite) GTEST_SKIP() << "an SQLite file's lock";
+  TTable* T = NewTable("customers");
+  T->Open();
+  T->Edit();
+  T->FieldByName("Name")->SetAsString("Locked out");
+  std::string Db = UnixTools::UnixPath(Shop().File());
+  UnixTools::Run({"sh", "-c", "(echo 'BEGIN EXCLUSIVE;'; sleep 6; echo 'COMMIT;') | sqlite3 '" + Db + "' >/dev/null 2>&1 &"});
+  Sleep(800);
+  try {
+    T->Post();
+    ADD_FAILURE() << "posted into a locked file";
+  } catch (const EDatabaseError& E) {
+    EXPECT_NE(LowerCase(E.Message()).find("locked"), String::npos) << E.Message();
+  }
+  EXPECT_EQ(T->State(), dsEdit);
+  EXPECT_EQ(T->FieldByName("Name")->AsString(), "Locked out");
+  for (int Attempt = 0; Attempt < 20 && T->State() == dsEdit; ++Attempt) {
+    Sleep(500);
+    try {
+      T->Post();
+    } catch (const EDatabaseError&) {
+    }
+  }
+  EXPECT_EQ(T->State(), dsBrowse);
+  EXPECT_EQ(Shop().Shell("SELECT Name FROM customers WHERE CustNo = 1"), "Locked out");
+}
+
+// The server stops at once in the middle of the work: the Post fails with the driver's message, keeps its
+// values, and what was posted before is there when the server is back.
+TEST_P(DatabaseFailureTest, TheServerStoppingMidWayLosesNothingPostedBefore)
+{
+  if (GetParam() != TBackend::PostgreSQL) GTEST_SKIP() << "a server that stops";
+  const char* Control = std::getenv("CORVANE_PG_CONTROL");
+  const char* Dir = std::getenv("CORVANE_PG_DIR");
+  if (!Control || !Dir) GTEST_SKIP() << "the private server's control script is not known";
+  for (bool InTransaction : {false, true}) {
+    SCOPED_TRACE(InTransaction ? "in a transaction" : "autocommit");
+    TTable* T = NewTable("customers");
+    T->Open();
+    if (InTransaction) T->Database()->StartTransaction();
+    T->Append();
+    T->FieldByName("CustNo")->SetAsInteger(InTransaction ? 61 : 60);
+    T->FieldByName("Name")->SetAsString("Before the stop");
+    if (InTransaction) T->FieldByName("Name")->SetAsString("Before the stop 2");
+    T->Post();
+    if (InTransaction) T->Database()->Commit();
+    T->Append();
+    T->FieldByName("CustNo")->SetAsInteger(70);
+    T->FieldByName("Name")->SetAsString("During the stop");
+    ASSERT_EQ(UnixTools::Run({Control, "kill", Dir}), 0);
+    try {
+      T->Post();
+      ADD_FAILURE() << "posted to a stopped server";
+    } catch (const EDatabaseError& E) {
+      EXPECT_FALSE(E.Message().empty());
+    }
+    EXPECT_EQ(T->State(), dsInsert);
+    EXPECT_EQ(T->FieldByName("Name")->AsString(), "During the stop");
+    ASSERT_EQ(UnixTools::Run({Control, "restart", Dir}), 0);
+    T->Cancel();
+    T->Close();
+    Session()->DropConnections();
+    TTable* Again = NewTable("customers");
+    Again->Open();
+    EXPECT_TRUE(Again->Locate("CustNo", InTransaction ? 61 : 60, {}));
+    EXPECT_FALSE(Again->Locate("CustNo", 70, {}));
+    Again->Close();
+  }
+  EXPECT_EQ(Shop().Shell("SELECT Name FROM customers WHERE CustNo >= 60 ORDER BY CustNo"),
+            "Before the stop\nBefore the stop 2");
+}
+
+// An alias kept in the settings names the PostgreSQL server; without a password there the login box asks.
+TEST_P(DatabaseFailureTest, AnAliasWithoutPasswordAsksForTheLogin)
+{
+  if (GetParam() != TBackend::PostgreSQL) GTEST_SKIP() << "a server's login";
+  TRegistry Registry;
+  Registry.OpenKey(TestAliasesKey + "\\Shop", true);
+  Registry.WriteString("Driver", "PostgreSQL Unicode");
+  Registry.WriteString("SERVER NAME", "127.0.0.1");
+  Registry.WriteString("PORT", PgPort());
+  Registry.WriteString("DATABASE NAME", "postgres");
+  Registry.CloseKey();
+  NoHuman.AnswerForm(mrOk, [](TCustomForm& Form) {
+    static_cast<TEdit*>(Form.FindComponent("UserName"))->SetText("corvane");
+  });
+  auto* T = new TTable(Owner());
+  T->SetDatabaseName("Shop");
+  T->SetTableName("customers");
+  T->Open();
+  EXPECT_EQ(T->RecordCount(), 4);
+  ASSERT_EQ(NoHuman.Questions().size(), 1u);
+  EXPECT_EQ(NoHuman.Questions()[0].Caption, "Database Login");
+  EXPECT_TRUE(T->Database()->IsSQLBased());
+  T->Close();
+  Session()->DropConnections();
+  // Cancelled, the data set stays closed.
+  NoHuman.AnswerForm(mrCancel);
+  EXPECT_THROW(T->Open(), EDatabaseError);
+  EXPECT_FALSE(T->Active());
+  TStringList Names;
+  Session()->GetAliasNames(&Names);
+  EXPECT_GE(Names.IndexOf("Shop"), 0);
+  Registry.DeleteKey(TestAliasesKey + "\\Shop");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseFailureTest, ::testing::Values(TBackend::SQLite, TBackend::PostgreSQL),
                          BackendName);
 
 }  // namespace
