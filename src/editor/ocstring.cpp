@@ -81,6 +81,8 @@ TMemoSource::TMemoSource(TComponent* AOwner)
 
 TMemoSource::~TMemoSource()
 {
+  Destroying();
+  ReleaseViews();
   auto& List = Sources();
   List.erase(std::remove(List.begin(), List.end(), this), List.end());
   for (TTracked* Kept : FKept) delete Kept;
@@ -283,11 +285,10 @@ void TMemoSource::AdjustPositions(Byte Kind, Integer Count)
 void TMemoSource::DoInsert(Integer ByteOffset, const String& Text, bool CreateLine)
 {
   if (CreateLine) FLines.emplace_back();
-  TLineRecord& R = FLines[size_t(FCursor.Line)];
-  String S = R.Text;
+  String& S = FLines[size_t(FCursor.Line)].Text;  // changed in place: no copy of the line per keystroke
   if (size_t(ByteOffset) > S.size()) S.append(size_t(ByteOffset) - S.size(), ' ');
   S.insert(size_t(ByteOffset), Text);
-  StoreText(R, std::move(S));
+  S.erase(S.find_last_not_of(' ') + 1);  // only blanks, as StoreText
   Integer Chars = CharCount(Text);
   WriteRecord({1, Chars, CreateLine ? 1 : 0, Text, false, 0, FCursor.Line, FCursor.Column, ByteOffset});
   AdjustPositions(1, Chars);
@@ -300,9 +301,8 @@ void TMemoSource::DoDelete(Integer ByteOffset, Integer Bytes, bool RemoveLine)
   String Deleted;
   if (size_t(ByteOffset) < R.Text.size()) {
     Deleted = R.Text.substr(size_t(ByteOffset), size_t(Bytes));
-    String S = R.Text;
-    S.erase(size_t(ByteOffset), Deleted.size());
-    StoreText(R, std::move(S));
+    R.Text.erase(size_t(ByteOffset), Deleted.size());
+    R.Text.erase(R.Text.find_last_not_of(' ') + 1);  // only blanks, as StoreText
   }
   MarkLinesChanged(FCursor.Line, FCursor.Line);
   RemoveLine = RemoveLine && FLines.size() == 1 && R.Text.empty();
@@ -741,6 +741,19 @@ void TMemoSource::AddView(IMemoSourceView* View, bool Notify)
 void TMemoSource::RemoveView(IMemoSourceView* View)
 {
   FViews.erase(std::remove(FViews.begin(), FViews.end(), View), FViews.end());
+}
+
+void TMemoSource::ReleaseViews()
+{
+  std::vector<IMemoSourceView*> Views;
+  Views.swap(FViews);
+  for (IMemoSourceView* View : Views) View->MemoSourceDestroying(this);
+}
+
+void TMemoSource::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == this) ReleaseViews();
 }
 
 Integer TMemoSource::ColorLines(Integer UpTo)

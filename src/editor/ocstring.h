@@ -14,6 +14,7 @@
 
 class TStream;
 class TMemoSource;
+class TSearchOptions;
 
 // ---------------------------------------------------------------------------------------------------
 // Colouring
@@ -39,10 +40,13 @@ struct TLineRecord {
 // Views and the clipboard
 
 // What a view of a source implements: told after every change that changed anything; it reads the change
-// flags and the changed lines from the source. A view unlinks itself (RemoveView) before it goes.
+// flags and the changed lines from the source. A view unlinks itself (RemoveView) before it goes. A source
+// that is freed, or taken off its owner, first forgets its views and then tells each one
+// (MemoSourceDestroying), which forgets the source without calling it.
 class IMemoSourceView {
 public:
   virtual void MemoSourceChanged(TMemoSource* Source) = 0;
+  virtual void MemoSourceDestroying(TMemoSource* Source) = 0;
 
 protected:
   ~IMemoSourceView() = default;
@@ -342,6 +346,26 @@ public:
   void PasteFromClipboard();
   static void ClearColumnBlockFlag() { ClipboardIsColumnBlock = false; }
 
+  // --- Searching with the editors' SearchOptions (OCSearch.cpp)
+  // The next occurrence of the text to find, in the direction, scope and from the origin of the options,
+  // as one change (code 55): it becomes the search match and the cursor goes after it (before it, searching
+  // backward). Not found, and with ShowNotFound, the search host is told. Exception when the scope is the
+  // selection and there is none, or the cursor is outside it, on a first search.
+  bool FindNext();
+  // FindNext, then the occurrence replaced (change code 54), after asking when PromptOnReplace: false when
+  // nothing was found or the user cancelled.
+  bool ReplaceNext();
+  // One replacement, or with ReplaceAll (or when the user answers All) every one; replacements made without
+  // asking are one change.
+  void Replace();
+  // The last find or replace once more; nothing before a first one.
+  void SearchAgain();
+  // Before a find or replace dialog: the word at the cursor as the text to find (soFindTextAtCursor), the
+  // selection as the scope when the cursor is in it.
+  void PrepareSearchOptions(TSearchOptions& Options) const;
+  // The word Select word would take, without selecting it; '' when there is none.
+  String WordAtCursor() const;
+
   // --- Undo and redo
   bool CanUndo() const { return !FUndoList.empty(); }
   bool CanRedo() const { return !FRedoList.empty(); }
@@ -350,9 +374,15 @@ public:
   void ClearUndo();
   Integer UndoCount() const { return Integer(FUndoList.size()); }
 
+protected:
+  // Taken off its owner: its views forget it.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
   friend class TInternalStrings;
   friend class TSelectionStrings;
+
+  void ReleaseViews();
 
   struct TPos {
     Integer Line = 0;
@@ -417,6 +447,9 @@ private:
   void AppendLine();
   std::vector<String> SelectedLines() const;
   bool InsideSelection(Integer Column, Integer Line) const;
+  // The word under Column of Line, or the nearest one to its left, or to its right: its first and last
+  // columns; false when the line has none.
+  bool WordAt(Integer Column, Integer Line, Integer& First, Integer& Last) const;
   bool SelectionEditable() const;
   void OverwriteNewLine();
   Integer BackUnindentColumn(Integer Column) const;

@@ -237,24 +237,38 @@ void TMemoSource::SelectLine()
   EndUpdate();
 }
 
-void TMemoSource::SelectWord()
+bool TMemoSource::WordAt(Integer Column, Integer Line, Integer& First, Integer& Last) const
 {
-  BeginUpdate(ccSelectWord);
-  FSelMode = smNone;
-  const String& S = LineText(FCursor.Line);
+  const String& S = LineText(Line);
   const std::vector<Integer> Starts = CharStarts(S);
   const Integer N = Integer(Starts.size()) - 1;
   auto IsWordChar = [&](Integer C) { return C >= 0 && C < N && !IsDelimiter(S, Starts[size_t(C)]); };
-  Integer C = FCursor.Column, Found = -1;
+  Integer C = Column, Found = -1;
   if (IsWordChar(C)) Found = C;
   for (Integer I = std::min(C, N) - 1; Found < 0 && I >= 0; --I)
     if (IsWordChar(I)) Found = I;
   for (Integer I = C; Found < 0 && I < N; ++I)
     if (IsWordChar(I)) Found = I;
-  if (Found >= 0) {
-    Integer First = Found, Last = Found;
-    while (IsWordChar(First - 1)) --First;
-    while (IsWordChar(Last + 1)) ++Last;
+  if (Found < 0) return false;
+  First = Last = Found;
+  while (IsWordChar(First - 1)) --First;
+  while (IsWordChar(Last + 1)) ++Last;
+  return true;
+}
+
+String TMemoSource::WordAtCursor() const
+{
+  Integer First = 0, Last = 0;
+  if (!WordAt(FCursor.Column, FCursor.Line, First, Last)) return String();
+  return MemoChars::CopyChars(LineText(FCursor.Line), First, Last - First + 1);
+}
+
+void TMemoSource::SelectWord()
+{
+  BeginUpdate(ccSelectWord);
+  FSelMode = smNone;
+  Integer First = 0, Last = 0;
+  if (WordAt(FCursor.Column, FCursor.Line, First, Last)) {
     FSelMode = smStream;
     FSelStart = {FCursor.Line, First};
     FSelEnd = {FCursor.Line, Last + 1};

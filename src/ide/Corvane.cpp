@@ -2,6 +2,10 @@
 // and runs the message loop. Until the environment is built the main window is an empty form titled
 // "Corvane Report".
 #include "editor/EditorStartup.h"
+#include "ide/EditUnit.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/SysFiles.h"
+#include "platform/rtl/SysStrings.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/PlatformUnits.h"
@@ -23,6 +27,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     MainForm->SetCaption(Title);
     MainForm->SetPosition(poDefaultPosOnly);
     MainForm->SetBounds(MainForm->Left(), MainForm->Top(), 800, 560);
+    // Until the document manager opens documents: each unit file on the command line on a page, in a
+    // window in front of the main one.
+    MainForm->Show();
+    for (Integer I = 1; I <= ParamCount(); ++I) {
+      const String File = ExpandFileName(ParamStr(I));
+      if (!SameText(ExtractFileExt(File), ".pas") || !FileExists(File)) continue;
+      TOCMemo* Memo = nullptr;
+      TMemoSource* Source = nullptr;
+      GetEditForm()->AddUnitPage(Memo, Source, ChangeFileExt(ExtractFileName(File), ""), File);
+      TFileStream Stream(File, fmOpenRead | fmShareDenyWrite);
+      Source->LoadFromStream(Stream);
+      Source->SetModified(false);
+    }
     Application->Run();
     return 0;
   } catch (const std::exception& E) {

@@ -349,6 +349,8 @@ bool IsStoredProp(TObject* Instance, PPropInfo PropInfo)
   Reader(Instance, PropInfo, tkAny);
   return TInternals::Stored(Instance, PropInfo);
 }
+bool IsStoredPropOfClass(PPropInfo PropInfo) { return TInternals::StoredOfClass(PropInfo); }
+
 bool IsStoredProp(TObject* Instance, const String& PropName)
 {
   return IsStoredProp(Instance, FindPropInfo(Instance, PropName));

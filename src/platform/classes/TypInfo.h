@@ -140,6 +140,9 @@ TPropList GetPropList(const TObject* Instance, TTypeKinds TypeKinds = tkAny);
 // the enumeration, an object of another class); the object is then unchanged.
 bool IsStoredProp(TObject* Instance, PPropInfo PropInfo);
 bool IsStoredProp(TObject* Instance, const String& PropName);
+// Whether instances of the property's class store it, asked of the class: false only for Stored(false); a
+// rule that asks the instance counts as stored.
+bool IsStoredPropOfClass(PPropInfo PropInfo);
 bool PropIsType(const TObject* Instance, const String& PropName, TTypeKind TypeKind);
 bool PropIsType(TClass AClass, const String& PropName, TTypeKind TypeKind);
 TTypeKind PropType(const TObject* Instance, const String& PropName);
@@ -453,6 +456,7 @@ struct TInternals {
   // For the property functions of TypInfo.cpp.
   static const TPropAccessor& Accessor(PPropInfo Info) { return *Info->FAccess; }
   static TClass DeclaringClass(PPropInfo Info) { return Info->FClass; }
+  static bool StoredOfClass(PPropInfo Info) { return Info->FStoredFunction || Info->FStored; }
   static bool Stored(TObject* Instance, PPropInfo Info)
   {
     return Info->FStoredFunction ? Info->FStoredFunction(Instance) : Info->FStored;

@@ -783,5 +783,5 @@ void TSplitter::DrawLine()
 void RegisterExtCtrlsClasses()
 {
   RegisterClasses({TPanel::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
-                   TPaintBox::StaticClass(), TSplitter::StaticClass()});
+                   TPaintBox::StaticClass(), TSplitter::StaticClass(), TTimer::StaticClass()});
 }

@@ -65,30 +65,38 @@ Cardinal Le(const std::vector<Byte>& B, std::size_t At, int Size)
   return V;
 }
 
+constexpr std::size_t ListHeaderSize = 28;  // "IL", version, counts, sizes, background, flags, overlays
+constexpr std::size_t ListFlagsAt = 18;
+
+// The flags the list was made with (ILC_MASK, ILC_COLOR32, ...), from its header.
+UINT ListFlags(const std::vector<Byte>& B) { return Le(B, ListFlagsAt, 2); }
+
 // The length of the image list ImageList_Write wrote at the start of Bytes: its header, the image bitmap
-// and, for a masked list, the mask bitmap, each a bitmap file. Zero when the bytes do not hold one whole:
-// the system's reader takes a list cut short without complaint.
+// and, for a masked list, the mask bitmap, each a bitmap file whose pixels begin where its file header
+// says (after the colour table or the colour masks). Zero when the bytes do not hold one whole: the
+// system's reader takes a list cut short without complaint.
 std::size_t ListDataLength(const std::vector<Byte>& B)
 {
-  constexpr std::size_t Header = 28;
-  if (B.size() < Header || B[0] != 'I' || B[1] != 'L' || Le(B, 2, 2) != 0x0101) return 0;
-  bool Masked = (Le(B, 20, 2) & ILC_MASK) != 0;
-  std::size_t At = Header;
-  for (int Bitmaps = Masked ? 2 : 1; Bitmaps > 0; --Bitmaps) {
+  if (B.size() < ListHeaderSize || B[0] != 'I' || B[1] != 'L' || Le(B, 2, 2) != 0x0101) return 0;
+  std::size_t At = ListHeaderSize;
+  for (int Bitmaps = (ListFlags(B) & ILC_MASK) ? 2 : 1; Bitmaps > 0; --Bitmaps) {
     if (B.size() - At < 54 || B[At] != 'B' || B[At + 1] != 'M') return 0;
     std::size_t Info = At + 14;
-    Cardinal InfoSize = Le(B, Info, 4);
+    Cardinal Bits = Le(B, At + 10, 4), InfoSize = Le(B, Info, 4);
     auto Width = Integer(Le(B, Info + 4, 4)), Height = Integer(Le(B, Info + 8, 4));
-    Cardinal BitCount = Le(B, Info + 14, 2), Used = Le(B, Info + 32, 4);
+    Cardinal BitCount = Le(B, Info + 14, 2), Compression = Le(B, Info + 16, 4), SizeImage = Le(B, Info + 20, 4);
+    Cardinal Used = Le(B, Info + 32, 4);
     if (InfoSize < 40 || InfoSize > 124 || Width <= 0 || Height == 0 || Width > 0x8000 || std::abs(Height) > 0x8000)
       return 0;
     if (BitCount != 1 && BitCount != 4 && BitCount != 8 && BitCount != 16 && BitCount != 24 && BitCount != 32)
       return 0;
     std::size_t Palette = BitCount <= 8 ? std::size_t(Used ? std::min<Cardinal>(Used, 1u << BitCount) : 1u << BitCount) : 0;
+    std::size_t Masks = Compression == BI_BITFIELDS && InfoSize == 40 ? 12 : 0;
+    if (Bits < 14 + InfoSize + Palette * 4 + Masks || Bits > B.size() - At) return 0;
     std::size_t Stride = (std::size_t(Width) * BitCount + 31) / 32 * 4;
-    std::size_t Length = 14 + InfoSize + Palette * 4 + Stride * std::size_t(std::abs(Height));
-    if (B.size() - At < Length) return 0;
-    At += Length;
+    std::size_t Pixels = Compression == BI_RLE8 || Compression == BI_RLE4 ? SizeImage : Stride * std::size_t(std::abs(Height));
+    if (B.size() - At - Bits < Pixels) return 0;
+    At += Bits + Pixels;
   }
   return At;
 }
@@ -464,7 +472,7 @@ void TCustomImageList::ReadList(TStream& Stream)
   FreeHandle();
   FShareImages = WasShared;
   SetHandle(List);
-  FMasked = (Le(Bytes, 20, 2) & ILC_MASK) != 0;
+  FMasked = (ListFlags(Bytes) & ILC_MASK) != 0;
   FStreamed = std::move(Bytes);
 }
 

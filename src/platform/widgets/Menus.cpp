@@ -196,15 +196,24 @@ TMainMenu* FormMainMenu(const TCustomForm* Form) { return Form ? dynamic_cast<TM
 
 bool Usable(const TMenu* Menu) { return Menu && !Menu->ComponentState().Contains(csDesigning); }
 
-// CN_KEYDOWN: the popup menus of Control and its parents, then its form's menu bar.
+// CN_KEYDOWN: the popup menus of Control and its parents, then its form's menu bar, then, as the class
+// library's application does, the main form's menu bar, whose shortcuts work from every form.
 bool IsMenuKey(TWinControl* Control, TWMKey& Message)
 {
   for (TControl* C = Control; C; C = C->Parent()) {
     TPopupMenu* Popup = TPopupMenuAccess::Of(C);
     if (Usable(Popup) && Popup->IsShortCut(Message.CharCode, Message.KeyData)) return true;
   }
-  TMainMenu* Menu = FormMainMenu(GetParentForm(Control));
-  return Usable(Menu) && Menu->WindowHandle() && Menu->IsShortCut(Message.CharCode, Message.KeyData);
+  auto BarTakes = [&](TCustomForm* Form) {
+    TMainMenu* Menu = FormMainMenu(Form);
+    return Usable(Menu) && Menu->WindowHandle() && Menu->IsShortCut(Message.CharCode, Message.KeyData);
+  };
+  TCustomForm* Form = GetParentForm(Control);
+  if (BarTakes(Form)) return true;
+  TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+  // Not while a modal window has disabled the main form.
+  return Main && Main != Form && !(Form && Form->ComponentState().Contains(csDesigning)) &&
+         Main->HandleAllocated() && IsWindowEnabled(Main->Handle()) && BarTakes(Main);
 }
 
 bool ContextPopup(TControl* Control, TPoint ScreenPos)
