@@ -50,7 +50,8 @@ TEST(EvaluatorFpc, ValuesAgreeWithFreePascal)
     Evaluator.Prepare(Expression);
     const String Got = ShowExactly(Evaluator.Value());
     ++Lines;
-    if (Got != Expected && ++Failures <= 40) ADD_FAILURE() << Expression << "\n  got      " << Got << "\n  expected " << Expected;
+    if (Got != Expected && ++Failures <= 40)
+      ADD_FAILURE() << Expression << "\n  got      " << Got << "\n  expected " << Expected;
   }
   FormatSettings = Saved;
   EXPECT_EQ(Failures, 0);

@@ -95,7 +95,8 @@ inline String EvaluateUntrusted(const String& Input)
       Evaluator.SetAggregate(Pass % 2 == 0);
       const TRPEvResult R = Evaluator.Value();
       if (R.Kind > resError) return "a value of no kind";
-      if (R.Kind == resString && Utf8CharCount(R.StrResult) > RPMaxStringChars) return "a string of more than 255 characters";
+      if (R.Kind == resString && Utf8CharCount(R.StrResult) > RPMaxStringChars)
+        return "a string of more than 255 characters";
       if (Pass == 1) Evaluator.Reset();
     }
     Evaluator.SetAggregate(false);
