@@ -1,7 +1,10 @@
 // Corvane Report: the program's entry. It starts the units, makes the main window through the application
 // and runs the message loop. Until the environment is built the main window is an empty form titled
-// "Corvane Report".
+// "Corvane Report", and each form file named on the command line opens in a designed form.
+#include "designer/ocfdes.h"
 #include "editor/EditorStartup.h"
+#include "foundation/OCGen.h"
+#include "ide/DesignStandIn.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Startup.h"
@@ -14,7 +17,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   const String Title = "Corvane Report";
   try {
     InitCommandLineFromWindows();
-    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), EditorUnits()});
+    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), DesignerUnits()});
     Application->Initialize();
     Application->SetTitle(Title);
     TForm* MainForm = nullptr;
@@ -22,6 +25,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     MainForm->SetCaption(Title);
     MainForm->SetPosition(poDefaultPosOnly);
     MainForm->SetBounds(MainForm->Left(), MainForm->Top(), 800, 560);
+    MainForm->Show();  // before the designed forms, which open over it
+    auto* Documents = new TDesignStandIn(MainForm);
+    MainForm->SetOnCloseQuery(Bind<&TDesignStandIn::MainCloseQuery>(Documents));
+    std::vector<String> Files;
+    for (Integer I = 1; I <= ParamCount(); ++I) Files.push_back(ParamStr(I));
+    Documents->OpenFiles(Files);
     Application->Run();
     return 0;
   } catch (const std::exception& E) {
