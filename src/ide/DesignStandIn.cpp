@@ -11,6 +11,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysFormat.h"
+#include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Menus.h"
 
 CORVANE_PUBLISHED(TDesignStandIn, C)
@@ -96,7 +97,7 @@ TDesignStandIn::~TDesignStandIn()
 void TDesignStandIn::OpenFiles(const std::vector<String>& Files)
 {
   for (const String& File : Files) {
-    if (!FileExists(File)) continue;
+    if (!SameText(ExtractFileExt(File), ".dfm") || !FileExists(File)) continue;
     try {
       OpenFile(ExpandFileName(File));
     } catch (...) {

@@ -15,7 +15,8 @@ public:
   explicit TDesignStandIn(TComponent* AOwner);
   ~TDesignStandIn() override;
 
-  // Opens each argument that names an existing file; one that cannot be read is reported and skipped.
+  // Opens each argument that names an existing form file (.dfm); one that cannot be read is reported and
+  // skipped.
   void OpenFiles(const std::vector<String>& Files);
   // The form of FileName, read in a designed form (a binary form file with its header, or the text form).
   void OpenFile(const String& FileName);

@@ -20,7 +20,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/rtl/Startup.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/widgets/WidgetsTesting.h"
 #include "support/TestSupport.h"

@@ -25,13 +25,11 @@ namespace Screenshots {
 using namespace WidgetsTesting;
 
 // How far a capture may stray from its reference: a pixel differs when one of its channels is off by more
-// than ChannelTolerance (Wine's button highlight is 10 above its face); the whole may have MaxShare of its
-// pixels differ, and each control (the pixels it shows itself, not those of the controls on it)
-// MaxControlShare of its own, and MinControlPixels however small it is.
+// than ChannelTolerance (Wine's button highlight is 10 above its face), and each control (the pixels it
+// shows itself, not those of the controls on it) may have MaxControlPixels differ, however large it is: fewer
+// than a check mark, a radio button's dot or a column of grid text.
 constexpr int ChannelTolerance = 8;
-constexpr double MaxShare = 0.0025;
-constexpr double MaxControlShare = 0.02;
-constexpr Integer MinControlPixels = 6;
+constexpr Integer MaxControlPixels = 6;
 
 // A picture as 0x00RRGGBB pixels, rows from the top.
 struct TShot {
@@ -235,22 +233,17 @@ inline String Compare(const TShot& Shot, const TShot& Reference, TRegionMap& Map
   if (Shot.Width != Reference.Width || Shot.Height != Reference.Height)
     return "the form is " + IntToStr(Shot.Width) + " x " + IntToStr(Shot.Height) + " pixels, its reference " +
            IntToStr(Reference.Width) + " x " + IntToStr(Reference.Height) + "\n";
-  Integer Differing = 0;
   for (Integer Y = 0; Y < Shot.Height; ++Y)
     for (Integer X = 0; X < Shot.Width; ++X) {
       TRegion& Region = Map.RegionAt(X, Y);
       ++Region.Pixels;
-      if (Differs(Shot.At(X, Y), Reference.At(X, Y))) ++Region.Differing, ++Differing;
+      if (Differs(Shot.At(X, Y), Reference.At(X, Y))) ++Region.Differing;
     }
   String Report;
-  auto Share = [](double Part, double Whole) { return Format("%.2f%%", {100.0 * Part / std::max(Whole, 1.0)}); };
-  Integer Total = Shot.Width * Shot.Height;
-  if (Differing > MaxShare * Total)
-    Report += Share(Differing, Total) + " of the form's pixels differ (at most " + Share(MaxShare, 1) + ")\n";
   for (const TRegion& Region : Map.Regions())
-    if (Region.Differing > MinControlPixels && Region.Differing > MaxControlShare * Region.Pixels)
-      Report += Region.Name + ": " + Share(Region.Differing, Region.Pixels) + " of its " + IntToStr(Region.Pixels) +
-                " pixels differ\n";
+    if (Region.Differing > MaxControlPixels)
+      Report += Region.Name + ": " + IntToStr(Region.Differing) + " of its " + IntToStr(Region.Pixels) +
+                " pixels differ (at most " + IntToStr(MaxControlPixels) + ")\n";
   return Report;
 }
 
