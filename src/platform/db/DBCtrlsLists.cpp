@@ -25,7 +25,6 @@ bool InValueList(const String& Text, const String& List);
 CORVANE_PUBLISHED(TDBCheckBox, C)
 {
   CORVANE_DB_PUBLISH_WIN(CorvaneSelf, C);
-  C.Redeclare("Color").Default(clBtnFace);
   C.Property("Alignment", &TDBCheckBox::Alignment, &TDBCheckBox::SetAlignment).Default(taRightJustify);
   C.Property("AllowGrayed", &TDBCheckBox::AllowGrayed, &TDBCheckBox::SetAllowGrayed).Default(false);
   C.Property<Named::TCaption>("Caption", &TDBCheckBox::Caption, &TDBCheckBox::SetCaption);
@@ -344,7 +343,6 @@ void TDBListBox::DoExit()
 CORVANE_PUBLISHED(TDBRadioGroup, C)
 {
   CORVANE_DB_PUBLISH_WIN(CorvaneSelf, C);
-  C.Redeclare("Color").Default(clBtnFace);
   C.Property("Align", &TDBRadioGroup::Align, &TDBRadioGroup::SetAlign).Default(alNone);
   C.Property<Named::TCaption>("Caption", &TDBRadioGroup::Caption, &TDBRadioGroup::SetCaption);
   C.Property("Columns", &TDBRadioGroup::Columns, &TDBRadioGroup::SetColumns).Default(1);
