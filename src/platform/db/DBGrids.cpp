@@ -427,6 +427,9 @@ TCustomDBGrid::~TCustomDBGrid()
   FDataLink->SetDataSource(nullptr);
 }
 
+// The columns carry the widths: the grid's own cell extents are not stored.
+void TCustomDBGrid::DefineProperties(TFiler* Filer) { TCustomControl::DefineProperties(Filer); }
+
 void TCustomDBGrid::TitleFontChanged(TObject*)
 {
   FTitleFontSet = true;

@@ -222,6 +222,7 @@ protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DoExit() override;
+  void DefineProperties(TFiler* Filer) override;
 
   // The grid's layout from the columns and the data set; the current row from the data set's.
   void LayoutChanged();

@@ -268,6 +268,186 @@ TEST_P(DataFormTest, AUserBrowsesEditsPostsAndDeletesOnTheForm)
   Form->Hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DataFormTest, ::testing::Values(TBackend::SQLite), BackendName);
+// A form file of data-aware controls and data sets with persistent fields, as the class library writes it.
+const char* const FieldsForm = R"(object Form1: TForm
+  Left = 100
+  Top = 60
+  Width = 480
+  Height = 300
+  Caption = 'Fields'
+  object DBGrid1: TDBGrid
+    Left = 8
+    Top = 8
+    Width = 320
+    Height = 120
+    Columns = <
+      item
+        FieldName = 'Name'
+        Title.Caption = 'Customer'
+        Width = 120
+      end
+      item
+        FieldName = 'Country'
+        PickList.Strings = (
+          'DE'
+          'FR')
+        Visible = False
+      end
+      item
+        FieldName = 'CountryName'
+      end>
+    DataSource = DataSource1
+    TabOrder = 0
+  end
+  object DBEdit1: TDBEdit
+    Left = 8
+    Top = 136
+    Width = 121
+    Height = 21
+    DataField = 'Name'
+    DataSource = DataSource1
+    TabOrder = 1
+  end
+  object DBCheckBox1: TDBCheckBox
+    Left = 8
+    Top = 164
+    Width = 97
+    Height = 17
+    DataField = 'Country'
+    DataSource = DataSource1
+    TabOrder = 2
+    Caption = 'Active'
+    ValueChecked = 'DE'
+    ValueUnchecked = 'FR'
+  end
+  object DBNavigator1: TDBNavigator
+    Left = 8
+    Top = 188
+    Width = 120
+    Height = 25
+    DataSource = DataSource1
+    TabOrder = 3
+    VisibleButtons = [nbFirst, nbPrior, nbNext, nbLast]
+  end
+  object Table2: TTable
+    Active = True
+    DatabaseName = 'SHOP'
+    TableName = 'countries'
+    Left = 400
+    Top = 40
+  end
+  object Table1: TTable
+    Active = True
+    DatabaseName = 'SHOP'
+    TableName = 'customers'
+    Left = 400
+    Top = 8
+    object Table1CustNo: TIntegerField
+      FieldName = 'CustNo'
+      Required = True
+    end
+    object Table1Name: TStringField
+      DisplayLabel = 'Customer'
+      FieldName = 'Name'
+      Size = 40
+    end
+    object Table1Country: TStringField
+      FieldName = 'Country'
+      Size = 2
+    end
+    object Table1CountryName: TStringField
+      FieldKind = fkLookup
+      FieldName = 'CountryName'
+      LookupDataSet = Table2
+      LookupKeyFields = 'Code'
+      LookupResultField = 'Name'
+      KeyFields = 'Country'
+      Size = 30
+    end
+  end
+  object DataSource1: TDataSource
+    DataSet = Table1
+    Left = 430
+    Top = 8
+  end
+  object Query1: TQuery
+    DatabaseName = 'SHOP'
+    DataSource = DataSource1
+    SQL.Strings = (
+      'SELECT Item, Qty FROM orders WHERE CustNo = :CustNo')
+    Left = 400
+    Top = 72
+    ParamData = <
+      item
+        DataType = ftInteger
+        Name = 'CustNo'
+        ParamType = ptInput
+      end>
+  end
+end
+)";
+
+// The components of a form file's text (its own properties left out), with LF line ends.
+String ComponentsText(String Text)
+{
+  std::erase(Text, '\r');
+  std::size_t First = Text.find("\n  object ");
+  return First == String::npos ? Text : Text.substr(First);
+}
+
+// The errors that reach the application while it lives (a designed form's data sets report theirs there).
+struct TReported : TObject {
+  std::vector<String> Messages;
+  TReported() { Application->SetOnException(Bind<&TReported::Caught>(this)); }
+  ~TReported() override { Application->SetOnException({}); }
+  void Caught(TObject*, Exception& E) { Messages.push_back(E.Message()); }
+};
+
+// Read at run time: the table opens on its persistent fields (a lookup among them), the grid shows its rows,
+// and the form writes back to the text it was read from.
+TEST_P(DataFormTest, AFormWithPersistentFieldsOpensShowsAndWritesBack)
+{
+  String Source = StringReplace(FieldsForm, "'SHOP'", QuotedStr(Shop().DatabaseName()), {rfReplaceAll});
+  auto Form = std::make_unique<TForm>(nullptr);
+  ComCtrlsTesting::TFormText Text;
+  Text.Read(Source, Form.get());
+  auto* Table1 = static_cast<TTable*>(Form->FindComponent("Table1"));
+  auto* Grid = static_cast<TDBGrid*>(Form->FindComponent("DBGrid1"));
+  ASSERT_TRUE(Table1 && Grid);
+  EXPECT_TRUE(Table1->Active());
+  ASSERT_EQ(Table1->FieldCount(), 4);
+  EXPECT_EQ(Table1->FieldByName("Name"), Form->FindComponent("Table1Name"));
+  EXPECT_EQ(Table1->FieldByName("Name")->DisplayLabel(), "Customer");
+  EXPECT_EQ(Table1->FieldByName("CountryName")->AsString(), "United States");
+  EXPECT_EQ(Grid->Columns()->Count(), 3);
+  Form->Show();
+  Pump(100);
+  EXPECT_EQ(Grid->RowCount(), 5);  // the titles and four customers
+  EXPECT_EQ(Grid->ColCount(), 3);  // the indicator and the two visible columns
+  Form->Hide();
+  EXPECT_EQ(ComponentsText(Text.Write(Form.get())), ComponentsText(Source));
+}
+
+// Read in design state with a database that is not there: the error is reported, not raised, the data sets
+// stay closed, and the form writes back but for the data set that could not open.
+TEST_P(DataFormTest, ADesignedFormWithAnUnreachableDatabaseStillLoads)
+{
+  if (GetParam() != TBackend::SQLite) GTEST_SKIP() << "no database is reached";
+  String Source = StringReplace(FieldsForm, "'SHOP'", "'NoSuchShop'", {rfReplaceAll});
+  auto Form = std::make_unique<TForm>(nullptr);
+  Form->SetDesigning(true);
+  ComCtrlsTesting::TFormText Text;
+  TReported Reported;
+  Text.Read(Source, Form.get());
+  auto* Table1 = static_cast<TTable*>(Form->FindComponent("Table1"));
+  ASSERT_TRUE(Table1);
+  EXPECT_FALSE(Table1->Active());
+  ASSERT_EQ(Reported.Messages.size(), 2u);  // both tables
+  EXPECT_EQ(Reported.Messages[0], "Unknown database: NoSuchShop");
+  EXPECT_EQ(ComponentsText(Text.Write(Form.get())),
+            ComponentsText(StringReplace(Source, "    Active = True\n", "", {rfReplaceAll})));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataFormTest, ::testing::Values(TBackend::SQLite, TBackend::PostgreSQL), BackendName);
 
 }  // namespace
