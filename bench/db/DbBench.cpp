@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/controls/PlatformUnits.h"
 #include "platform/db/DBStartup.h"
@@ -21,8 +22,8 @@ constexpr long WalkRows = 100000;
 constexpr long InsertRows = 10000;
 const String BenchAliasesKey = "Software\\Corvane Bench\\Database\\Aliases";
 
-const char* const Columns = "(Id INTEGER PRIMARY KEY, Num INTEGER, Name VARCHAR(30), Price DOUBLE PRECISION,"
-                            " Code VARCHAR(8), Qty INTEGER, Note VARCHAR(40), Big BIGINT)";
+const char* const Columns = "Num INTEGER, Name VARCHAR(30), Price DOUBLE PRECISION, Code VARCHAR(8), Qty INTEGER,"
+                            " Note VARCHAR(40), Big BIGINT)";
 
 void Check(SQLRETURN R, const char* What)
 {
@@ -32,13 +33,14 @@ void Check(SQLRETURN R, const char* What)
   }
 }
 
-// The walked table, filled by one prepared INSERT in a transaction.
-void Fill(Odbc::TConnection& C)
+// The walked table, filled by one prepared INSERT in a transaction, and the table rows are added to, whose
+// key the database generates.
+void Fill(Odbc::TConnection& C, bool PostgreSQL)
 {
   C.Execute("DROP TABLE IF EXISTS walked");
   C.Execute("DROP TABLE IF EXISTS added");
-  C.Execute(String("CREATE TABLE walked ") + Columns);
-  C.Execute(String("CREATE TABLE added ") + Columns);
+  C.Execute(String("CREATE TABLE walked (Id INTEGER PRIMARY KEY, ") + Columns);
+  C.Execute(String("CREATE TABLE added (Id ") + (PostgreSQL ? "SERIAL" : "INTEGER") + " PRIMARY KEY, " + Columns);
   C.SetAutoCommit(false);
   Odbc::TStatement S(C);
   S.Prepare("INSERT INTO walked VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
@@ -149,7 +151,7 @@ void TableInsert(const String& DatabaseName)
 
 void Run(const char* Backend, Odbc::TConnection& C, const String& DatabaseName)
 {
-  Fill(C);
+  Fill(C, std::string(Backend) == "PostgreSQL");
   bench::Case(std::string("walk TTable, ") + Backend, WalkRows, [&] { TableWalk(DatabaseName); },
               [&] { RawWalk(C); });
   bench::Case(std::string("Append and Post, ") + Backend, InsertRows, [&] { TableInsert(DatabaseName); },
