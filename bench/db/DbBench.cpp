@@ -1,6 +1,8 @@
 // Data access under Wine: 100,000 rows of eight columns walked through TTable reading every field, against
 // the same SELECT read by SQLFetch and SQLGetData; 10,000 rows added by Append and Post in one transaction,
-// against a prepared INSERT. On SQLite, and on PostgreSQL when CORVANE_PG_PORT names a running server.
+// against a prepared INSERT. On SQLite, and on PostgreSQL when CORVANE_PG_PORT names a running server. Both
+// sides are timed by this process's processor time (the drivers run in it), which the machine's load disturbs
+// less; the PostgreSQL server's own work is counted on neither side.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -152,10 +154,11 @@ void TableInsert(const String& DatabaseName)
 void Run(const char* Backend, Odbc::TConnection& C, const String& DatabaseName)
 {
   Fill(C, std::string(Backend) == "PostgreSQL");
-  bench::Case(std::string("walk TTable, ") + Backend, WalkRows, [&] { TableWalk(DatabaseName); },
-              [&] { RawWalk(C); });
-  bench::Case(std::string("Append and Post, ") + Backend, InsertRows, [&] { TableInsert(DatabaseName); },
-              [&] { RawInsert(C); });
+  using Clock = bench::ProcessCpuClock;
+  bench::Case<Clock>(std::string("walk TTable, ") + Backend, WalkRows, [&] { TableWalk(DatabaseName); },
+                     [&] { RawWalk(C); });
+  bench::Case<Clock>(std::string("Append and Post, ") + Backend, InsertRows, [&] { TableInsert(DatabaseName); },
+                     [&] { RawInsert(C); });
   Session()->DropConnections();
 }
 }  // namespace
