@@ -9,6 +9,7 @@
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/FormsDetail.h"
 #include "platform/graphics/Bitmaps.h"
@@ -275,6 +276,7 @@ void TCustomForm::PlaceForShowing()
     }
     default: break;
   }
+  PlaceOnDefaultMonitor();
 }
 
 void TCustomForm::CMShowingChanged(TMessage& Message)
@@ -497,9 +499,8 @@ void TCustomForm::SetWindowFocus()
   TWinControl* Target = FActiveControl && !FDesigner ? FActiveControl : this;
   ::SetFocus(Target->Handle());
   if (Target == this && GetFocus() == FHandle && !FDesigner && !FActiveControl) {
-    TWinControl* First = FindNextControl(nullptr, true, true, false);
-    if (!First) First = FindNextControl(nullptr, true, false, false);
-    if (First) SetActiveControl(First);
+    // Only a tab stop: a control that is none (a tool bar) stays unfocused, and the form keeps the focus.
+    if (TWinControl* First = FindNextControl(nullptr, true, true, false)) SetActiveControl(First);
   }
 }
 
@@ -721,6 +722,97 @@ void TCustomForm::CreateWnd()
   TScrollingWinControl::CreateWnd();
   if (!FIcon->Empty()) SendMessageW(FHandle, WM_SETICON, ICON_BIG, LPARAM(FIcon->Handle()));
   if (FMenu && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, FHandle);
+  UpdateLayeredAttributes();
+}
+
+// Translucency and the transparent colour
+
+void TCustomForm::UpdateLayeredAttributes()
+{
+  // A designed form stays as it is drawn; a form inside another window cannot be layered.
+  if (!FHandle || ComponentState().Contains(csDesigning) || FParent) return;
+  const LONG_PTR ExStyle = GetWindowLongPtrW(FHandle, GWL_EXSTYLE);
+  if (!FAlphaBlend && !FTransparentColor) {
+    if (ExStyle & WS_EX_LAYERED) SetWindowLongPtrW(FHandle, GWL_EXSTYLE, ExStyle & ~LONG_PTR(WS_EX_LAYERED));
+    return;
+  }
+  if (!(ExStyle & WS_EX_LAYERED)) SetWindowLongPtrW(FHandle, GWL_EXSTYLE, ExStyle | WS_EX_LAYERED);
+  DWORD Flags = (FAlphaBlend ? LWA_ALPHA : 0) | (FTransparentColor ? LWA_COLORKEY : 0);
+  if (!SetLayeredWindowAttributes(FHandle, COLORREF(ColorToRGB(FTransparentColorValue)), FAlphaBlendValue, Flags))
+    RaiseLastOSError();
+}
+
+void TCustomForm::SetAlphaBlend(bool Value)
+{
+  if (Value == FAlphaBlend) return;
+  FAlphaBlend = Value;
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetAlphaBlendValue(Byte Value)
+{
+  if (Value == FAlphaBlendValue) return;
+  FAlphaBlendValue = Value;
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetTransparentColor(bool Value)
+{
+  if (Value == FTransparentColor) return;
+  FTransparentColor = Value;
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor Value)
+{
+  if (Value == FTransparentColorValue) return;
+  FTransparentColorValue = Value;
+  UpdateLayeredAttributes();
+}
+
+// The monitor
+
+HMONITOR TCustomForm::Monitor() { return MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST); }
+
+TRect BoundsOnMonitor(const TRect& Bounds, const TRect& From, const TRect& To)
+{
+  Integer Left = Bounds.Left - From.Left + To.Left, Top = Bounds.Top - From.Top + To.Top;
+  Left = std::max(std::min(Left, To.Right - Bounds.Width()), To.Left);
+  Top = std::max(std::min(Top, To.Bottom - Bounds.Height()), To.Top);
+  return Rect(Left, Top, Left + Bounds.Width(), Top + Bounds.Height());
+}
+
+void TCustomForm::PlaceOnDefaultMonitor()
+{
+  if (FDefaultMonitor == dmDesktop || FParent || FFormStyle == fsMDIChild) return;
+  TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+  HMONITOR Target = nullptr;
+  switch (FDefaultMonitor) {
+    case dmPrimary: Target = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY); break;
+    case dmMainForm:
+      if (Main && Main != this && Main->HandleAllocated()) Target = Main->Monitor();
+      break;
+    default: {
+      TCustomForm* Active = Screen ? Screen->ActiveCustomForm() : nullptr;
+      if (Active && Active != this && Active->HandleAllocated()) Target = Active->Monitor();
+      break;
+    }
+  }
+  const RECT Own = RECT{FLeft, FTop, FLeft + FWidth, FTop + FHeight};
+  HMONITOR Current = MonitorFromRect(&Own, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO From{sizeof(MONITORINFO)}, To{sizeof(MONITORINFO)};
+  if (!Target || Target == Current || !GetMonitorInfoW(Current, &From) || !GetMonitorInfoW(Target, &To)) return;
+  auto Area = [](const RECT& R) { return Rect(R.left, R.top, R.right, R.bottom); };
+  SetBoundsRect(BoundsOnMonitor(BoundsRect(), Area(From.rcWork), Area(To.rcWork)));
+}
+
+// The wheel goes to the focused control first, which passes it up to the form.
+void TCustomForm::MouseWheelHandler(TMessage& Message)
+{
+  if (FFocusedControl && FFocusedControl != this)
+    Message.Result = FFocusedControl->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+  else
+    TScrollingWinControl::MouseWheelHandler(Message);
 }
 
 void TCustomForm::IconChanged(TObject*)
@@ -1110,6 +1202,11 @@ void TCustomForm::ValidateRename(TComponent* AComponent, const String& CurName, 
 CORVANE_PUBLISHED(TForm, C)
 {
   C.Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl);
+  C.Property("AlphaBlend", &TForm::AlphaBlend, &TForm::SetAlphaBlend).Default(false);
+  C.Property("AlphaBlendValue", &TForm::AlphaBlendValue, &TForm::SetAlphaBlendValue).Default(255);
+  C.Property("Anchors", &TForm::Anchors, &TForm::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TForm::IsAnchorsStored);
   C.Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll)
       .Default(true)
       .Stored(&TForm::IsAutoScrollStored);
@@ -1124,25 +1221,36 @@ CORVANE_PUBLISHED(TForm, C)
   C.Property<Named::TColor>("Color", &TForm::Color, &TForm::SetColor);
   C.Property("Constraints", &TForm::Constraints, &TForm::SetConstraints);
   C.Property("Ctl3D", &TForm::Ctl3D, &TForm::SetCtl3D).Default(true);
+  C.Property("DefaultMonitor", &TForm::DefaultMonitor, &TForm::SetDefaultMonitor).Default(dmActiveForm);
   C.Property("DragMode", &TForm::DragMode, &TForm::SetDragMode).Default(dmManual);
   C.Property("Enabled", &TForm::Enabled, &TForm::SetEnabled).Default(true);
   C.Property("ParentFont", &TForm::ParentFont, &TForm::SetParentFont).Default(false);
   C.Property("Font", &TForm::Font, &TForm::SetFont);
   C.Property("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
   C.Redeclare("Height").Stored(&TForm::IsFormSizeStored);
+  C.Property("HelpFile", &TForm::FHelpFile, &TForm::FHelpFile);
   C.Property("HorzScrollBar", &TForm::HorzScrollBar, &TForm::SetHorzScrollBar);
   C.Property("Icon", &TForm::Icon, &TForm::SetIcon).Stored(&TForm::IsIconStored);
   C.Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
   C.Property("Menu", &TForm::Menu, &TForm::SetMenu);
   C.Property("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
       .Stored(&TForm::IsOldCreateOrderStored);
+  C.Property("Padding", &TForm::Padding, &TForm::SetPadding);
   C.Property("ParentBiDiMode", &TForm::ParentBiDiMode, &TForm::SetParentBiDiMode).Default(true);
+  C.Redeclare("ParentDoubleBuffered").Stored(false);  // a form has no parent to follow
   C.Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch).Stored(false);
   C.Property("PopupMenu", &TForm::PopupMenuComponent, &TForm::SetPopupMenuComponent);
+  C.Property("PopupMode", &TForm::FPopupMode, &TForm::FPopupMode).Default(pmNone);
   C.Property("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);
   C.Property("PrintScale", &TForm::PrintScale, &TForm::SetPrintScale).Default(poProportional);
   C.Property("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true);
+  C.Property("ScreenSnap", &TForm::FScreenSnap, &TForm::FScreenSnap).Default(false);
   C.Property("ShowHint", &TForm::ShowHint, &TForm::SetShowHint).Stored(&TForm::IsShowHintStored);
+  C.Property("SnapBuffer", &TForm::FSnapBuffer, &TForm::FSnapBuffer).Default(10);
+  C.Property("TransparentColor", &TForm::TransparentColor, &TForm::SetTransparentColor).Default(false);
+  C.Property<Named::TColor>("TransparentColorValue", &TForm::TransparentColorValue,
+                            &TForm::SetTransparentColorValue)
+      .Default(clBlack);
   C.Property("VertScrollBar", &TForm::VertScrollBar, &TForm::SetVertScrollBar);
   C.Property("Visible", &TForm::Visible, &TForm::SetVisible).Default(false);
   C.Redeclare("Width").Stored(&TForm::IsFormSizeStored);
@@ -1165,6 +1273,7 @@ CORVANE_PUBLISHED(TForm, C)
   C.Property("OnMouseDown", &TForm::FOnMouseDown, &TForm::FOnMouseDown);
   C.Property("OnMouseMove", &TForm::FOnMouseMove, &TForm::FOnMouseMove);
   C.Property("OnMouseUp", &TForm::FOnMouseUp, &TForm::FOnMouseUp);
+  PublishMouseWheel(C);
   C.Property("OnPaint", &TForm::FOnPaint, &TForm::FOnPaint);
   C.Property("OnResize", &TForm::FOnResize, &TForm::FOnResize);
   C.Property("OnShow", &TForm::FOnShow, &TForm::FOnShow);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/widgets/Menus.h"
 
@@ -25,6 +26,7 @@ CORVANE_PUBLISHED(TCheckListBox, C)
   C.Property("Anchors", &TCheckListBox::Anchors, &TCheckListBox::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TCheckListBox::IsAnchorsStored);
+  PublishBevels(C);
   C.Property("BorderStyle", &TCheckListBox::BorderStyle, &TCheckListBox::SetBorderStyle).Default(bsSingle);
   C.Property<Named::TColor>("Color", &TCheckListBox::Color, &TCheckListBox::SetColor)
       .Stored(&TCheckListBox::IsColorStored)

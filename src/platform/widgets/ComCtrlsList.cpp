@@ -9,6 +9,8 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
+#include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
@@ -31,7 +33,10 @@ constexpr std::size_t MaxShortString = 255;
 CORVANE_PUBLISHED(TListColumn, C)
 {
   C.Property("Alignment", &TListColumn::Alignment, &TListColumn::SetAlignment).Default(taLeftJustify);
+  C.Property("AutoSize", &TListColumn::AutoSize, &TListColumn::SetAutoSize).Default(false);
   C.Property("Caption", &TListColumn::Caption, &TListColumn::SetCaption);
+  C.Property("MaxWidth", &TListColumn::MaxWidth, &TListColumn::SetMaxWidth).Default(0);
+  C.Property("MinWidth", &TListColumn::MinWidth, &TListColumn::SetMinWidth).Default(0);
   C.Property("Width", &TListColumn::Width, &TListColumn::SetWidth).Default(50);
 }
 
@@ -46,6 +51,9 @@ void TListColumn::Assign(TPersistent* Source)
   }
   FAlignment = Column->FAlignment;
   FCaption = Column->FCaption;
+  FMinWidth = Column->FMinWidth;
+  FMaxWidth = Column->FMaxWidth;
+  FAutoSize = Column->FAutoSize;
   FWidth = Column->Width();
   Changed(false);
 }
@@ -76,8 +84,22 @@ Integer TListColumn::Width() const
 
 void TListColumn::SetWidth(Integer Value)
 {
+  if (FMaxWidth > 0 && Value > FMaxWidth) Value = FMaxWidth;
+  if (FMinWidth > 0 && Value < FMinWidth) Value = FMinWidth;
   FWidth = Value;
   Changed(false);
+}
+
+void TListColumn::SetMinWidth(Integer Value)
+{
+  if (Value < 0) throw EInvalidOperation(Format(SInvalidColumnLimit, {Value}));
+  FMinWidth = Value;
+}
+
+void TListColumn::SetMaxWidth(Integer Value)
+{
+  if (Value < 0) throw EInvalidOperation(Format(SInvalidColumnLimit, {Value}));
+  FMaxWidth = Value;
 }
 
 String TListColumn::GetDisplayName() const { return FCaption.empty() ? TCollectionItem::GetDisplayName() : FCaption; }
@@ -146,6 +168,12 @@ void TListItem::SetImageIndex(Integer Value)
   Update();
 }
 
+UINT TListItem::ImageStates() const
+{
+  const Integer State = ListView()->FCheckboxes ? std::max(FStateIndex, 0) : FStateIndex;
+  return INDEXTOSTATEIMAGEMASK(State + 1) | INDEXTOOVERLAYMASK(FOverlayIndex + 1);
+}
+
 void TListItem::UpdateStateImages()
 {
   TCustomListView* View = ListView();
@@ -153,7 +181,7 @@ void TListItem::UpdateStateImages()
   if (At < 0) return;
   LVITEMW Item{};
   Item.stateMask = LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK;
-  Item.state = INDEXTOSTATEIMAGEMASK(FStateIndex + 1) | INDEXTOOVERLAYMASK(FOverlayIndex + 1);
+  Item.state = ImageStates();
   SendMessageW(View->WindowHandle(), LVM_SETITEMSTATE, WPARAM(At), LPARAM(&Item));
 }
 
@@ -301,7 +329,7 @@ void TListItems::InsertControlItem(TListItem* Item, Integer Index)
   Control.iImage = I_IMAGECALLBACK;
   Control.lParam = LPARAM(Item);
   Control.stateMask = LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK;
-  Control.state = INDEXTOSTATEIMAGEMASK(Item->FStateIndex + 1) | INDEXTOOVERLAYMASK(Item->FOverlayIndex + 1);
+  Control.state = Item->ImageStates();
   if (SendMessageW(Handle(), LVM_INSERTITEMW, 0, LPARAM(&Control)) < 0)
     throw EListError("Failed to insert a list view item");
 }
@@ -509,8 +537,10 @@ CORVANE_PUBLISHED(TListView, C)
   C.Property("Anchors", &TListView::Anchors, &TListView::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TListView::IsAnchorsStored);
+  TWinControl::PublishBevels(C);
   C.Property<Named::TBorderStyle>("BorderStyle", &TListView::BorderStyle, &TListView::SetBorderStyle)
       .Default(bsSingle);
+  C.Property("Checkboxes", &TListView::Checkboxes, &TListView::SetCheckboxes).Default(false);
   C.Property<Named::TColor>("Color", &TListView::Color, &TListView::SetColor)
       .Default(clWindow)
       .Stored(&TListView::IsColorStored);
@@ -536,6 +566,7 @@ CORVANE_PUBLISHED(TListView, C)
   C.Property("ParentShowHint", &TListView::ParentShowHint, &TListView::SetParentShowHint).Default(true);
   C.Property("PopupMenu", &TListView::PopupMenu, &TListView::SetPopupMenu<TPopupMenu>);
   C.Property("ShowColumnHeaders", &TListView::ShowColumnHeaders, &TListView::SetShowColumnHeaders).Default(true);
+  C.Property("ShowWorkAreas", &TListView::ShowWorkAreas, &TListView::SetShowWorkAreas).Default(false);
   C.Property("ShowHint", &TListView::ShowHint, &TListView::SetShowHint).Stored(&TListView::IsShowHintStored);
   C.Property("SmallImages", &TListView::SmallImages, &TListView::SetSmallImages);
   C.Property("SortType", &TListView::SortType, &TListView::SetSortType).Default(stNone);
@@ -559,12 +590,14 @@ CORVANE_PUBLISHED(TListView, C)
   C.Property("OnEnter", &TListView::FOnEnter, &TListView::FOnEnter);
   C.Property("OnExit", &TListView::FOnExit, &TListView::FOnExit);
   C.Property("OnInsert", &TListView::OnInsert, &TListView::OnInsert);
+  C.Property("OnItemChecked", &TListView::OnItemChecked, &TListView::OnItemChecked);
   C.Property("OnKeyDown", &TListView::FOnKeyDown, &TListView::FOnKeyDown);
   C.Property("OnKeyPress", &TListView::FOnKeyPress, &TListView::FOnKeyPress);
   C.Property("OnKeyUp", &TListView::FOnKeyUp, &TListView::FOnKeyUp);
   C.Property("OnMouseDown", &TListView::FOnMouseDown, &TListView::FOnMouseDown);
   C.Property("OnMouseMove", &TListView::FOnMouseMove, &TListView::FOnMouseMove);
   C.Property("OnMouseUp", &TListView::FOnMouseUp, &TListView::FOnMouseUp);
+  C.Property("OnResize", &TListView::FOnResize, &TListView::FOnResize);
   C.Property("OnStartDrag", &TListView::FOnStartDrag, &TListView::FOnStartDrag);
 }
 
@@ -693,10 +726,24 @@ void TCustomListView::UpdateColumns()
 void TCustomListView::UpdateExtendedStyles()
 {
   if (!HandleAllocated()) return;
-  DWORD Mask = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT;
+  DWORD Mask = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT | LVS_EX_CHECKBOXES;
   DWORD Styles = (FGridLines ? LVS_EX_GRIDLINES : 0) | (FRowSelect ? LVS_EX_FULLROWSELECT : 0) |
-                 (FHotTrack ? LVS_EX_TRACKSELECT : 0);
+                 (FHotTrack ? LVS_EX_TRACKSELECT : 0) | (FCheckboxes ? LVS_EX_CHECKBOXES : 0);
+  // The control gives every item an empty box (or takes the boxes away) as it takes the style: the items
+  // keep their own.
+  const bool WasRestoring = FRestoring;
+  FRestoring = true;
   SendMessageW(WindowHandle(), LVM_SETEXTENDEDLISTVIEWSTYLE, Mask, Styles);
+  FRestoring = WasRestoring;
+  if (FCheckboxes)
+    for (Integer I = 0; I < FListItems->Count(); ++I) FListItems->Item(I)->UpdateStateImages();
+}
+
+void TCustomListView::SetCheckboxes(bool Value)
+{
+  if (Value == FCheckboxes) return;
+  FCheckboxes = Value;
+  UpdateExtendedStyles();
 }
 
 void TCustomListView::SetStyle(DWORD Bit, bool On)
@@ -952,7 +999,14 @@ void TCustomListView::CNNotify(TWMNotify& Message)
     case LVN_ITEMCHANGED:
       if (FRestoring) break;
       if (View->iItem >= 0)
-        if (TListItem* Item = Known(View->lParam)) Change(Item, ChangeOf(View->uChanged));
+        if (TListItem* Item = Known(View->lParam)) {
+          // A click on a check box turns the item's state image.
+          const UINT Image = View->uNewState & LVIS_STATEIMAGEMASK;
+          const bool Turned = (View->uChanged & LVIF_STATE) && ((View->uOldState ^ View->uNewState) & LVIS_STATEIMAGEMASK);
+          if (Turned) Item->FStateIndex = Integer(Image >> 12) - 1;
+          Change(Item, ChangeOf(View->uChanged));
+          if (Turned && FCheckboxes) OnItemChecked(this, Item);
+        }
       break;
     case LVN_COLUMNCLICK:
       if (FColumnClick && View->iSubItem >= 0 && View->iSubItem < FListColumns->Count())

@@ -122,7 +122,9 @@ CORVANE_PUBLISHED(TImageList, C)
   C.Property<Named::TColor>("BlendColor", &TImageList::BlendColor, &TImageList::SetBlendColor).Default(clNone);
   C.Property<Named::TColor>("BkColor", &TImageList::BkColor, &TImageList::SetBkColor).Default(clNone);
   C.Property("AllocBy", &TImageList::AllocBy, &TImageList::SetAllocBy).Default(4);
+  C.Property("ColorDepth", &TImageList::ColorDepth, &TImageList::SetColorDepth).Default(cdDeviceDependent);
   C.Property("DrawingStyle", &TImageList::DrawingStyle, &TImageList::SetDrawingStyle).Default(dsNormal);
+  C.Property("GrayscaleFactor", &TImageList::FGrayscaleFactor, &TImageList::FGrayscaleFactor).Default(0);
   C.Property("Height", &TImageList::Height, &TImageList::SetHeight).Default(16);
   C.Property("ImageType", &TImageList::ImageType, &TImageList::SetImageType).Default(itImage);
   C.Property("Masked", &TImageList::Masked, &TImageList::SetMasked).Default(true);
@@ -148,7 +150,8 @@ void TCustomImageList::FreeHandle()
 
 void TCustomImageList::CreateImageList()
 {
-  UINT Flags = ILC_COLORDDB;
+  static constexpr UINT Depths[] = {ILC_COLORDDB, ILC_COLOR4, ILC_COLOR8, ILC_COLOR16, ILC_COLOR24, ILC_COLOR32};
+  UINT Flags = Depths[FColorDepth];
   if (FMasked) Flags |= ILC_MASK;
   FHandle = ImageList_Create(FWidth, FHeight, Flags, FAllocBy, FAllocBy);
   if (!FHandle) throw EInvalidOperation(SInvalidImageList);
@@ -186,6 +189,8 @@ void TCustomImageList::Assign(TPersistent* Source)
   BeginUpdate();
   try {
     FMasked = List->FMasked;
+    FColorDepth = List->FColorDepth;
+    FGrayscaleFactor = List->FGrayscaleFactor;
     FImageType = List->FImageType;
     FDrawingStyle = List->FDrawingStyle;
     FBlendColor = List->FBlendColor;
@@ -222,6 +227,16 @@ void TCustomImageList::SetMasked(bool Value)
   FMasked = Value;
   if (FHandle) {
     FreeHandle();  // a list is masked or not from its making: a new, empty one
+    Change();
+  }
+}
+
+void TCustomImageList::SetColorDepth(TColorDepth Value)
+{
+  if (Value == FColorDepth) return;
+  FColorDepth = Value;
+  if (FHandle) {
+    FreeHandle();
     Change();
   }
 }

@@ -243,6 +243,7 @@ CORVANE_PUBLISHED(TRadioGroup, C)
   C.Property<Named::TTabOrder>("TabOrder", &TRadioGroup::TabOrder, &TRadioGroup::SetTabOrder).Default(-1);
   C.Property("TabStop", &TRadioGroup::TabStop, &TRadioGroup::SetTabStop).Default(false);
   C.Property("Visible", &TRadioGroup::Visible, &TRadioGroup::SetVisible).Default(true);
+  C.Property("ParentBackground", &TRadioGroup::FParentBackground, &TRadioGroup::FParentBackground).Default(true);
   C.Property("OnClick", &TRadioGroup::FOnClick, &TRadioGroup::FOnClick);
   C.Property("OnDragDrop", &TRadioGroup::FOnDragDrop, &TRadioGroup::FOnDragDrop);
   C.Property("OnDragOver", &TRadioGroup::FOnDragOver, &TRadioGroup::FOnDragOver);

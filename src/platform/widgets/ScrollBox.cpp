@@ -2,6 +2,7 @@
 #include "platform/widgets/ScrollBox.h"
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 #include "platform/rtl/SysUtils.h"
 
 CORVANE_PUBLISHED(TScrollBox, C)
@@ -11,6 +12,7 @@ CORVANE_PUBLISHED(TScrollBox, C)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TScrollBox::IsAnchorsStored);
   C.Property("AutoScroll", &TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll).Default(true);
+  PublishBevels(C);
   C.Property<Named::TBorderStyle>("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle)
       .Default(bsSingle);
   C.Property("Constraints", &TScrollBox::Constraints, &TScrollBox::SetConstraints);
@@ -20,6 +22,8 @@ CORVANE_PUBLISHED(TScrollBox, C)
   C.Property<Named::TColor>("Color", &TScrollBox::Color, &TScrollBox::SetColor).Stored(&TScrollBox::IsColorStored);
   C.Property("Ctl3D", &TScrollBox::Ctl3D, &TScrollBox::SetCtl3D).Stored(&TScrollBox::IsCtl3DStored);
   C.Property("Font", &TScrollBox::Font, &TScrollBox::SetFont).Stored(&TScrollBox::IsFontStored);
+  C.Property("Padding", &TScrollBox::Padding, &TScrollBox::SetPadding);
+  C.Property("ParentBackground", &TScrollBox::FParentBackground, &TScrollBox::FParentBackground).Default(true);
   C.Property("ParentColor", &TScrollBox::ParentColor, &TScrollBox::SetParentColor).Default(true);
   C.Property("ParentCtl3D", &TScrollBox::ParentCtl3D, &TScrollBox::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TScrollBox::ParentFont, &TScrollBox::SetParentFont).Default(true);
@@ -39,6 +43,7 @@ CORVANE_PUBLISHED(TScrollBox, C)
   C.Property("OnMouseDown", &TScrollBox::FOnMouseDown, &TScrollBox::FOnMouseDown);
   C.Property("OnMouseMove", &TScrollBox::FOnMouseMove, &TScrollBox::FOnMouseMove);
   C.Property("OnMouseUp", &TScrollBox::FOnMouseUp, &TScrollBox::FOnMouseUp);
+  PublishMouseWheel(C);
   C.Property("OnResize", &TScrollBox::FOnResize, &TScrollBox::FOnResize);
   C.Property("OnStartDrag", &TScrollBox::FOnStartDrag, &TScrollBox::FOnStartDrag);
 
@@ -90,6 +95,8 @@ CORVANE_PUBLISHED(TFrame, C)
   C.Property<Named::TColor>("Color", &TFrame::Color, &TFrame::SetColor).Stored(&TFrame::IsColorStored);
   C.Property("Ctl3D", &TFrame::Ctl3D, &TFrame::SetCtl3D).Stored(&TFrame::IsCtl3DStored);
   C.Property("Font", &TFrame::Font, &TFrame::SetFont).Stored(&TFrame::IsFontStored);
+  C.Property("Padding", &TFrame::Padding, &TFrame::SetPadding);
+  C.Property("ParentBackground", &TFrame::FParentBackground, &TFrame::FParentBackground).Default(true);
   C.Property("ParentColor", &TFrame::ParentColor, &TFrame::SetParentColor).Default(true);
   C.Property("ParentCtl3D", &TFrame::ParentCtl3D, &TFrame::SetParentCtl3D).Default(true);
   C.Property("ParentFont", &TFrame::ParentFont, &TFrame::SetParentFont).Default(true);
@@ -109,6 +116,7 @@ CORVANE_PUBLISHED(TFrame, C)
   C.Property("OnMouseDown", &TFrame::FOnMouseDown, &TFrame::FOnMouseDown);
   C.Property("OnMouseMove", &TFrame::FOnMouseMove, &TFrame::FOnMouseMove);
   C.Property("OnMouseUp", &TFrame::FOnMouseUp, &TFrame::FOnMouseUp);
+  PublishMouseWheel(C);
   C.Property("OnResize", &TFrame::FOnResize, &TFrame::FOnResize);
   C.Property("OnStartDrag", &TFrame::FOnStartDrag, &TFrame::FOnStartDrag);
 }

@@ -29,6 +29,19 @@ CORVANE_PUBLISHED(TButtonControl, C) {}
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
+void TButtonControl::CreateParams(TCreateParams& Params)
+{
+  TWinControl::CreateParams(Params);
+  if (FWordWrap) Params.Style |= BS_MULTILINE;
+}
+
+void TButtonControl::SetWordWrap(bool Value)
+{
+  if (Value == FWordWrap) return;
+  FWordWrap = Value;
+  RecreateWnd();
+}
+
 CORVANE_PUBLISHED(TButton, C)
 {
   C.Property("Anchors", &TButton::Anchors, &TButton::SetAnchors)
@@ -52,6 +65,7 @@ CORVANE_PUBLISHED(TButton, C)
   C.Property<Named::TTabOrder>("TabOrder", &TButton::TabOrder, &TButton::SetTabOrder).Default(-1);
   C.Property("TabStop", &TButton::TabStop, &TButton::SetTabStop).Default(true);
   C.Property("Visible", &TButton::Visible, &TButton::SetVisible).Default(true);
+  C.Property("WordWrap", &TButton::WordWrap, &TButton::SetWordWrap).Default(false);
   C.Property("OnClick", &TButton::FOnClick, &TButton::FOnClick);
   C.Property("OnDragDrop", &TButton::FOnDragDrop, &TButton::FOnDragDrop);
   C.Property("OnDragOver", &TButton::FOnDragOver, &TButton::FOnDragOver);
@@ -257,6 +271,7 @@ CORVANE_PUBLISHED(TCheckBox, C)
   C.Property<Named::TTabOrder>("TabOrder", &TCheckBox::TabOrder, &TCheckBox::SetTabOrder).Default(-1);
   C.Property("TabStop", &TCheckBox::TabStop, &TCheckBox::SetTabStop).Default(true);
   C.Property("Visible", &TCheckBox::Visible, &TCheckBox::SetVisible).Default(true);
+  C.Property("WordWrap", &TCheckBox::WordWrap, &TCheckBox::SetWordWrap).Default(false);
   C.Property("OnClick", &TCheckBox::FOnClick, &TCheckBox::FOnClick);
   C.Property("OnDragDrop", &TCheckBox::FOnDragDrop, &TCheckBox::FOnDragDrop);
   C.Property("OnDragOver", &TCheckBox::FOnDragOver, &TCheckBox::FOnDragOver);
@@ -302,6 +317,7 @@ CORVANE_PUBLISHED(TRadioButton, C)
   C.Property<Named::TTabOrder>("TabOrder", &TRadioButton::TabOrder, &TRadioButton::SetTabOrder).Default(-1);
   C.Property("TabStop", &TRadioButton::TabStop, &TRadioButton::SetTabStop).Default(false);
   C.Property("Visible", &TRadioButton::Visible, &TRadioButton::SetVisible).Default(true);
+  C.Property("WordWrap", &TRadioButton::WordWrap, &TRadioButton::SetWordWrap).Default(false);
   C.Property("OnClick", &TRadioButton::FOnClick, &TRadioButton::FOnClick);
   C.Property("OnDblClick", &TRadioButton::FOnDblClick, &TRadioButton::FOnDblClick);
   C.Property("OnDragDrop", &TRadioButton::FOnDragDrop, &TRadioButton::FOnDragDrop);

@@ -1,10 +1,13 @@
 // TCustomListBox/TListBox and TCustomComboBox/TComboBox over the Windows LISTBOX and COMBOBOX classes.
 #include "platform/widgets/StdCtrlsLists.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
@@ -428,6 +431,8 @@ CORVANE_PUBLISHED(TListBox, C)
   C.Property("Anchors", &TListBox::Anchors, &TListBox::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TListBox::IsAnchorsStored);
+  C.Property("AutoComplete", &TListBox::FAutoComplete, &TListBox::FAutoComplete).Default(true);
+  PublishBevels(C);
   C.Property("BiDiMode", &TListBox::BiDiMode, &TListBox::SetBiDiMode).Stored(&TListBox::IsBiDiModeStored);
   C.Property("BorderStyle", &TListBox::BorderStyle, &TListBox::SetBorderStyle).Default(bsSingle);
   C.Property<Named::TColor>("Color", &TListBox::Color, &TListBox::SetColor).Stored(&TListBox::IsColorStored).Default(clWindow);
@@ -584,12 +589,20 @@ void TCustomComboBox::CreateParams(TCreateParams& Params)
   Params.WindowClass.style &= ~UINT(CS_HREDRAW | CS_VREDRAW);
 }
 
+void TCustomComboBox::SetTextHint(const String& Value)
+{
+  if (Value == FTextHint) return;
+  FTextHint = Value;
+  if (HandleAllocated()) SendMessageW(WindowHandle(), CB_SETCUEBANNER, 0, LPARAM(ToWide(FTextHint).c_str()));
+}
+
 void TCustomComboBox::CreateWnd()
 {
   String SaveText = FText;
   TWinControl::CreateWnd();
   HWND Wnd = FHandle;
   SendMessageW(Wnd, CB_LIMITTEXT, WPARAM(FMaxLength), 0);
+  if (!FTextHint.empty()) SendMessageW(Wnd, CB_SETCUEBANNER, 0, LPARAM(ToWide(FTextHint).c_str()));
   if (FStyle == csOwnerDrawFixed) SendMessageW(Wnd, CB_SETITEMHEIGHT, 0, FItemHeight);
   FEditHandle = FListHandle = nullptr;
   if (FStyle == csDropDown || FStyle == csSimple) FEditHandle = FindWindowExW(Wnd, nullptr, L"Edit", nullptr);
@@ -841,6 +854,10 @@ CORVANE_PUBLISHED(TComboBox, C)
   C.Property("Anchors", &TComboBox::Anchors, &TComboBox::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
       .Stored(&TComboBox::IsAnchorsStored);
+  C.Property("AutoComplete", &TComboBox::FAutoComplete, &TComboBox::FAutoComplete).Default(true);
+  C.Property("AutoCloseUp", &TComboBox::FAutoCloseUp, &TComboBox::FAutoCloseUp).Default(false);
+  C.Property("AutoDropDown", &TComboBox::FAutoDropDown, &TComboBox::FAutoDropDown).Default(false);
+  PublishBevels(C);
   C.Property("BiDiMode", &TComboBox::BiDiMode, &TComboBox::SetBiDiMode).Stored(&TComboBox::IsBiDiModeStored);
   C.Property<Named::TColor>("Color", &TComboBox::Color, &TComboBox::SetColor).Stored(&TComboBox::IsColorStored).Default(clWindow);
   C.Property("Constraints", &TComboBox::Constraints, &TComboBox::SetConstraints);
@@ -865,6 +882,7 @@ CORVANE_PUBLISHED(TComboBox, C)
   C.Property("TabStop", &TComboBox::TabStop, &TComboBox::SetTabStop).Default(true);
   C.Property<Named::TCaption>("Text", &TComboBox::Text, &TComboBox::SetText);
   C.Property("Visible", &TComboBox::Visible, &TComboBox::SetVisible).Default(true);
+  C.Property("TextHint", &TComboBox::TextHint, &TComboBox::SetTextHint);
   C.Property("OnChange", &TComboBox::FOnChange, &TComboBox::FOnChange);
   C.Property("OnClick", &TComboBox::FOnClick, &TComboBox::FOnClick);
   C.Property("OnDblClick", &TComboBox::FOnDblClick, &TComboBox::FOnDblClick);

@@ -46,6 +46,14 @@ TEST_F(ComCtrlsFormsTest, OurFormLoadsShowsAndWritesBackTheSame)
   Loaded->Update();
   Pump(100);
   EXPECT_EQ(Edit->Text(), "1");  // the up-down wrote its position into its associate
+  // Windows narrowed the edit to make room for the up-down: the edit keeps its width on the screen, the
+  // up-down stands beside it, and the components write back as they were read.
+  RECT Shown{};
+  GetWindowRect(Edit->Handle(), &Shown);
+  EXPECT_EQ(Shown.right - Shown.left, 41);
+  EXPECT_EQ(UpDown->Left(), Edit->Left() + Edit->Width());
+  auto Components = [](const String& Text) { return Text.substr(Text.find("\n  object ")); };
+  EXPECT_EQ(Components(WrittenText(Loaded.get())), Components(Source));
   EXPECT_EQ(SendMessageW(Pages->Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
   EXPECT_TRUE(Pages->Pages(0)->Showing());
   EXPECT_FALSE(Pages->Pages(1)->Showing());
