@@ -11,6 +11,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Bitmaps.h"
 #include "platform/graphics/Icons.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/win/WinUtils.h"
 
 using namespace ImgListConst;
@@ -114,23 +115,35 @@ void TChangeLink::Change() { OnChange(FSender); }
 
 // ---------------------------------------------------------------------------------------------------
 
-CORVANE_PUBLISHED(TCustomImageList, C) {}
+CORVANE_PUBLISHED(TCustomImageList, C) {
+  C.Unpublished("AllocBy", &TCustomImageList::AllocBy, &TCustomImageList::SetAllocBy).Default(4);
+  C.Unpublished<Named::TColor>("BkColor", &TCustomImageList::BkColor, &TCustomImageList::SetBkColor).Default(clNone);
+  C.Unpublished<Named::TColor>("BlendColor", &TCustomImageList::BlendColor, &TCustomImageList::SetBlendColor)
+      .Default(clNone);
+  C.Unpublished("DrawingStyle", &TCustomImageList::DrawingStyle, &TCustomImageList::SetDrawingStyle).Default(dsNormal);
+  C.Unpublished("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16);
+  C.Unpublished("ImageType", &TCustomImageList::ImageType, &TCustomImageList::SetImageType).Default(itImage);
+  C.Unpublished("Masked", &TCustomImageList::Masked, &TCustomImageList::SetMasked).Default(true);
+  C.Unpublished("OnChange", &TCustomImageList::OnChange, &TCustomImageList::OnChange);
+  C.Unpublished("ShareImages", &TCustomImageList::ShareImages, &TCustomImageList::SetShareImages).Default(false);
+  C.Unpublished("Width", &TCustomImageList::Width, &TCustomImageList::SetWidth).Default(16);
+}
 
 // The class library's published order: colours, then the rest alphabetically with Width last.
 CORVANE_PUBLISHED(TImageList, C)
 {
-  C.Property<Named::TColor>("BlendColor", &TImageList::BlendColor, &TImageList::SetBlendColor).Default(clNone);
-  C.Property<Named::TColor>("BkColor", &TImageList::BkColor, &TImageList::SetBkColor).Default(clNone);
-  C.Property("AllocBy", &TImageList::AllocBy, &TImageList::SetAllocBy).Default(4);
+  C.Publish("BlendColor");
+  C.Publish("BkColor");
+  C.Publish("AllocBy");
   C.Property("ColorDepth", &TImageList::ColorDepth, &TImageList::SetColorDepth).Default(cdDeviceDependent);
-  C.Property("DrawingStyle", &TImageList::DrawingStyle, &TImageList::SetDrawingStyle).Default(dsNormal);
+  C.Publish("DrawingStyle");
   C.Property("GrayscaleFactor", &TImageList::FGrayscaleFactor, &TImageList::FGrayscaleFactor).Default(0);
-  C.Property("Height", &TImageList::Height, &TImageList::SetHeight).Default(16);
-  C.Property("ImageType", &TImageList::ImageType, &TImageList::SetImageType).Default(itImage);
-  C.Property("Masked", &TImageList::Masked, &TImageList::SetMasked).Default(true);
-  C.Property("OnChange", &TImageList::OnChange, &TImageList::OnChange);
-  C.Property("ShareImages", &TImageList::ShareImages, &TImageList::SetShareImages).Default(false);
-  C.Property("Width", &TImageList::Width, &TImageList::SetWidth).Default(16);
+  C.Publish("Height");
+  C.Publish("ImageType");
+  C.Publish("Masked");
+  C.Publish("OnChange");
+  C.Publish("ShareImages");
+  C.Publish("Width");
 }
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
@@ -187,22 +200,17 @@ void TCustomImageList::Assign(TPersistent* Source)
     return;
   }
   BeginUpdate();
-  try {
-    FMasked = List->FMasked;
-    FColorDepth = List->FColorDepth;
-    FGrayscaleFactor = List->FGrayscaleFactor;
-    FImageType = List->FImageType;
-    FDrawingStyle = List->FDrawingStyle;
-    FBlendColor = List->FBlendColor;
-    FAllocBy = List->FAllocBy;
-    SetHandle(ImageList_Duplicate(List->Handle()));
-    FShareImages = false;  // the copy is ours
-    FBkColor = List->FBkColor;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit Finally([&] { EndUpdate(); });
+  FMasked = List->FMasked;
+  FColorDepth = List->FColorDepth;
+  FGrayscaleFactor = List->FGrayscaleFactor;
+  FImageType = List->FImageType;
+  FDrawingStyle = List->FDrawingStyle;
+  FBlendColor = List->FBlendColor;
+  FAllocBy = List->FAllocBy;
+  SetHandle(ImageList_Duplicate(List->Handle()));
+  FShareImages = false;  // the copy is ours
+  FBkColor = List->FBkColor;
 }
 
 void TCustomImageList::SetNewDimensions(Integer AWidth, Integer AHeight)

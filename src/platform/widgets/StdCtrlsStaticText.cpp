@@ -13,6 +13,11 @@
 
 CORVANE_PUBLISHED(TCustomStaticText, C)
 {
+  C.Unpublished("Alignment", &TCustomStaticText::Alignment, &TCustomStaticText::SetAlignment).Default(taLeftJustify);
+  C.Unpublished("AutoSize", &TCustomStaticText::AutoSize, &TCustomStaticText::SetAutoSize).Default(true);
+  C.Unpublished("BorderStyle", &TCustomStaticText::BorderStyle, &TCustomStaticText::SetBorderStyle).Default(sbsNone);
+  C.Unpublished("FocusControl", &TCustomStaticText::FocusControl, &TCustomStaticText::SetFocusControl);
+  C.Unpublished("ShowAccelChar", &TCustomStaticText::ShowAccelChar, &TCustomStaticText::SetShowAccelChar).Default(true);
   C.Message(CM_DIALOGCHAR, &TCustomStaticText::CMDialogChar);
   C.Message(CM_FONTCHANGED, &TCustomStaticText::CMFontChanged);
   C.Message(CM_TEXTCHANGED, &TCustomStaticText::CMTextChanged);
@@ -132,40 +137,38 @@ void TCustomStaticText::CMTextChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TStaticText, C)
 {
-  C.Property("Align", &TStaticText::Align, &TStaticText::SetAlign).Default(alNone);
-  C.Property("Alignment", &TStaticText::Alignment, &TStaticText::SetAlignment).Default(taLeftJustify);
-  C.Property("Anchors", &TStaticText::Anchors, &TStaticText::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TStaticText::IsAnchorsStored);
+  C.Publish("Align");
+  C.Publish("Alignment");
+  C.Publish("Anchors");
   PublishBevels(C);
-  C.Property("AutoSize", &TStaticText::AutoSize, &TStaticText::SetAutoSize).Default(true);
-  C.Property("BiDiMode", &TStaticText::BiDiMode, &TStaticText::SetBiDiMode).Stored(&TStaticText::IsBiDiModeStored);
-  C.Property("BorderStyle", &TStaticText::BorderStyle, &TStaticText::SetBorderStyle).Default(sbsNone);
-  C.Property<Named::TCaption>("Caption", &TStaticText::Caption, &TStaticText::SetCaption);
-  C.Property<Named::TColor>("Color", &TStaticText::Color, &TStaticText::SetColor).Stored(&TStaticText::IsColorStored);
-  C.Property("Constraints", &TStaticText::Constraints, &TStaticText::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TStaticText::DragCursor, &TStaticText::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TStaticText::DragMode, &TStaticText::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TStaticText::Enabled, &TStaticText::SetEnabled).Default(true);
-  C.Property("FocusControl", &TStaticText::FocusControl, &TStaticText::SetFocusControl);
-  C.Property("Font", &TStaticText::Font, &TStaticText::SetFont).Stored(&TStaticText::IsFontStored);
-  C.Property("ParentBiDiMode", &TStaticText::ParentBiDiMode, &TStaticText::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TStaticText::ParentColor, &TStaticText::SetParentColor).Default(true);
-  C.Property("ParentFont", &TStaticText::ParentFont, &TStaticText::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TStaticText::ParentShowHint, &TStaticText::SetParentShowHint).Default(true);
+  C.Publish("AutoSize");
+  C.Publish("BiDiMode");
+  C.Publish("BorderStyle");
+  C.Publish("Caption");
+  C.Publish("Color").NoDefault();
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("FocusControl");
+  C.Publish("Font");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TStaticText::PopupMenu, &TStaticText::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowAccelChar", &TStaticText::ShowAccelChar, &TStaticText::SetShowAccelChar).Default(true);
-  C.Property("ShowHint", &TStaticText::ShowHint, &TStaticText::SetShowHint).Stored(&TStaticText::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TStaticText::TabOrder, &TStaticText::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TStaticText::TabStop, &TStaticText::SetTabStop).Default(false);
-  C.Property("Visible", &TStaticText::Visible, &TStaticText::SetVisible).Default(true);
-  C.Property("OnClick", &TStaticText::FOnClick, &TStaticText::FOnClick);
-  C.Property("OnDblClick", &TStaticText::FOnDblClick, &TStaticText::FOnDblClick);
-  C.Property("OnDragDrop", &TStaticText::FOnDragDrop, &TStaticText::FOnDragDrop);
-  C.Property("OnDragOver", &TStaticText::FOnDragOver, &TStaticText::FOnDragOver);
-  C.Property("OnEndDrag", &TStaticText::FOnEndDrag, &TStaticText::FOnEndDrag);
-  C.Property("OnMouseDown", &TStaticText::FOnMouseDown, &TStaticText::FOnMouseDown);
-  C.Property("OnMouseMove", &TStaticText::FOnMouseMove, &TStaticText::FOnMouseMove);
-  C.Property("OnMouseUp", &TStaticText::FOnMouseUp, &TStaticText::FOnMouseUp);
-  C.Property("OnStartDrag", &TStaticText::FOnStartDrag, &TStaticText::FOnStartDrag);
+  C.Publish("ShowAccelChar");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }

@@ -1,10 +1,12 @@
 // Forms full of common controls: read into a plain TForm, written back to the same text, shown and painted.
 #include "CommonControlsTesting.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/classes/Classes.h"
+#include "platform/graphics/Bitmaps.h"
 #include "support/TestSupport.h"
 
 using namespace CommonControlsTesting;
@@ -54,6 +56,9 @@ TEST_F(ComCtrlsFormsTest, OurFormLoadsShowsAndWritesBackTheSame)
   EXPECT_EQ(UpDown->Left(), Edit->Left() + Edit->Width());
   auto Components = [](const String& Text) { return Text.substr(Text.find("\n  object ")); };
   EXPECT_EQ(Components(WrittenText(Loaded.get())), Components(Source));
+  // To look at: the form as shown, in $CORVANE_SCREENSHOTS when that is set.
+  if (const char* Folder = std::getenv("CORVANE_SCREENSHOTS"))
+    Loaded->GetFormImage()->SaveToFile(String(Folder) + "\\ComCtrlsPagesForm.bmp");
   EXPECT_EQ(SendMessageW(Pages->Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
   EXPECT_TRUE(Pages->Pages(0)->Showing());
   EXPECT_FALSE(Pages->Pages(1)->Showing());
