@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/classes/Classes.h"
-#include "platform/graphics/Bitmaps.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
 using namespace CommonControlsTesting;
@@ -57,8 +57,11 @@ TEST_F(ComCtrlsFormsTest, OurFormLoadsShowsAndWritesBackTheSame)
   auto Components = [](const String& Text) { return Text.substr(Text.find("\n  object ")); };
   EXPECT_EQ(Components(WrittenText(Loaded.get())), Components(Source));
   // To look at: the form as shown, in $CORVANE_SCREENSHOTS when that is set.
-  if (const char* Folder = std::getenv("CORVANE_SCREENSHOTS"))
-    Loaded->GetFormImage()->SaveToFile(String(Folder) + "\\ComCtrlsPagesForm.bmp");
+  if (const char* Folder = std::getenv("CORVANE_SCREENSHOTS")) {
+    const std::vector<Byte> Shot = Screenshots::Rle8File(Screenshots::SettledCapture(Loaded.get()));
+    std::ofstream(std::filesystem::path(Folder) / "ComCtrlsPagesForm.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(Shot.data()), std::streamsize(Shot.size()));
+  }
   EXPECT_EQ(SendMessageW(Pages->Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
   EXPECT_TRUE(Pages->Pages(0)->Showing());
   EXPECT_FALSE(Pages->Pages(1)->Showing());
