@@ -2,6 +2,7 @@
 #include "platform/controls/Controls.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/classes/Filer.h"
@@ -278,6 +279,41 @@ void TSizeConstraints::Constrain(Integer& Width, Integer& Height) const
 }
 
 // ---------------------------------------------------------------------------------------------------
+// TMargins and TPadding
+
+CORVANE_PUBLISHED(TMargins, C)
+{
+  C.Property("Left", &TMargins::Left, &TMargins::SetLeft).Default(3);
+  C.Property("Top", &TMargins::Top, &TMargins::SetTop).Default(3);
+  C.Property("Right", &TMargins::Right, &TMargins::SetRight).Default(3);
+  C.Property("Bottom", &TMargins::Bottom, &TMargins::SetBottom).Default(3);
+}
+
+CORVANE_PUBLISHED(TPadding, C)
+{
+  for (const char* Side : {"Left", "Top", "Right", "Bottom"}) C.Redeclare(Side).Default(0);
+}
+
+void TMargins::Assign(TPersistent* Source)
+{
+  auto* Other = dynamic_cast<TMargins*>(Source);
+  if (!Other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FLeft = Other->FLeft;
+  FTop = Other->FTop;
+  FRight = Other->FRight;
+  FBottom = Other->FBottom;
+}
+
+void TMargins::Set(Integer& Field, Integer Value)
+{
+  if (Value < 0) throw EInvalidOperation(Format(SInvalidMargin, {Value}));
+  Field = Value;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TControl
 
 CORVANE_PUBLISHED(TControl, C)
@@ -320,6 +356,15 @@ CORVANE_PUBLISHED(TControl, C)
   C.Property("Height", &TControl::Height, &TControl::SetHeight);
   C.Property<Named::TCursor>("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
   C.Property("Hint", &TControl::Hint, &TControl::SetHint);
+  // What later versions of the class library publish on (nearly) every control.
+  C.Property("AlignWithMargins", &TControl::FAlignWithMargins, &TControl::FAlignWithMargins).Default(false);
+  C.Property("DragKind", &TControl::FDragKind, &TControl::FDragKind).Default(dkDrag);
+  C.Property("Margins", &TControl::Margins, &TControl::SetMargins);
+  C.Property("StyleElements", &TControl::FStyleElements, &TControl::FStyleElements)
+      .Default(TStyleElements{seFont, seClient, seBorder});
+  C.Property("OnContextPopup", &TControl::FOnContextPopup, &TControl::FOnContextPopup);
+  C.Property("OnMouseEnter", &TControl::FOnMouseEnter, &TControl::FOnMouseEnter);
+  C.Property("OnMouseLeave", &TControl::FOnMouseLeave, &TControl::FOnMouseLeave);
 
   C.Message(WM_LBUTTONDOWN, &TControl::WMLButtonDown);
   C.Message(WM_RBUTTONDOWN, &TControl::WMRButtonDown);
@@ -343,6 +388,9 @@ CORVANE_PUBLISHED(TControl, C)
   C.Message(CM_PARENTBIDIMODECHANGED, &TControl::CMParentBiDiModeChanged);
   C.Message(CM_HITTEST, &TControl::CMHitTest);
   C.Message(CM_DRAG, &TControl::CMDrag);
+  C.Message(CM_MOUSEENTER, &TControl::CMMouseEnter);
+  C.Message(CM_MOUSELEAVE, &TControl::CMMouseLeave);
+  C.Message(CM_MOUSEWHEEL, &TControl::CMMouseWheel);
 }
 
 TControl::TControl(TComponent* AOwner)
@@ -350,7 +398,8 @@ TControl::TControl(TComponent* AOwner)
       FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks},
       FWindowProc(Bind<&TControl::WndProc>(this)),
       FConstraints(std::make_unique<TSizeConstraints>(this)),
-      FFont(std::make_unique<TFont>())
+      FFont(std::make_unique<TFont>()),
+      FMargins(std::make_unique<TMargins>())
 {
   FFontHeight = FFont->Height();
   FFont->SetOnChange(Bind<&TControl::FontChanged>(this));
@@ -844,6 +893,66 @@ void TControl::CMParentBiDiModeChanged(TMessage&)
 }
 
 void TControl::CMHitTest(TCMHitTest& Message) { Message.Result = HTCLIENT; }
+
+void TControl::CMMouseEnter(TMessage&) { FOnMouseEnter(this); }
+
+void TControl::CMMouseLeave(TMessage&) { FOnMouseLeave(this); }
+
+// The context menu and the mouse wheel
+
+void TControl::DoContextPopup(TPoint MousePos, bool& Handled)
+{
+  Boolean Taken = Handled;
+  FOnContextPopup(this, MousePos, Taken);
+  Handled = Taken;
+}
+
+void TControl::MouseWheelHandler(TMessage& Message)
+{
+  TWinControl* Form = FindParentFormControl(this);
+  if (Form && Form != this) Form->MouseWheelHandler(Message);
+  else Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+}
+
+void TControl::CMMouseWheel(TMessage& Message)
+{
+  const TShiftState Shift = TShiftState::FromBits(Cardinal(Message.WParam & 0xFFFF));
+  const Integer Delta = SmallInt(Word(Message.WParam >> 16));
+  const TPoint Pos{SmallInt(Word(Message.LParam)), SmallInt(Word(Message.LParam >> 16))};
+  Message.Result = 0;
+  if (DoMouseWheel(Shift, Delta, Pos)) Message.Result = 1;
+  else if (FParent) Message.Result = FParent->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos)
+{
+  Boolean Handled = false;
+  FOnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
+  if (Handled) return true;
+  // Whole notches go to OnMouseWheelDown and Up; what is short of one waits for the next turn.
+  FWheelAccumulator += WheelDelta;
+  bool Taken = false;
+  while (std::abs(FWheelAccumulator) >= WHEEL_DELTA) {
+    const bool Down = FWheelAccumulator < 0;
+    FWheelAccumulator += Down ? WHEEL_DELTA : -WHEEL_DELTA;
+    if (Down ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos)) Taken = true;
+  }
+  return Taken;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
+{
+  Boolean Handled = false;
+  FOnMouseWheelDown(this, Shift, MousePos, Handled);
+  return Handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
+{
+  Boolean Handled = false;
+  FOnMouseWheelUp(this, Shift, MousePos, Handled);
+  return Handled;
+}
 
 // Painting and position
 

@@ -99,6 +99,17 @@ CORVANE_ENUM(TDragMessage, dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmD
 CORVANE_ENUM(TScalingFlag, sfLeft, sfTop, sfWidth, sfHeight, sfFont);
 CORVANE_SET(TScalingFlags, TScalingFlag);
 CORVANE_ENUM(TScrollBarKind, sbHorizontal, sbVertical);
+CORVANE_ENUM(TScrollBarStyle, ssRegular, ssFlat, ssHotTrack);
+// Of the properties later versions of the class library give the controls (kept and streamed here: no
+// docking, themes or bevels drawn in the frame).
+CORVANE_ENUM(TDragKind, dkDrag, dkDock);
+CORVANE_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace);
+CORVANE_ENUM(TBevelKind, bkNone, bkTile, bkSoft, bkFlat);
+CORVANE_ENUM(TBevelEdge, beLeft, beTop, beRight, beBottom);
+CORVANE_SET(TBevelEdges, TBevelEdge);
+CORVANE_ENUM(TStyleElement, seFont, seClient, seBorder);
+CORVANE_SET(TStyleElements, TStyleElement);
+CORVANE_ENUM(THelpType, htKeyword, htContext);
 
 CORVANE_EVENT(TMouseEvent, void(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y));
 CORVANE_EVENT(TMouseMoveEvent, void(TObject* Sender, TShiftState Shift, Integer X, Integer Y));
@@ -111,6 +122,12 @@ CORVANE_EVENT(TDragOverEvent, void(TObject* Sender, TObject* Source, Integer X, 
 CORVANE_EVENT(TDragDropEvent, void(TObject* Sender, TObject* Source, Integer X, Integer Y));
 CORVANE_EVENT(TStartDragEvent, void(TObject* Sender, TDragObject*& DragObject));
 CORVANE_EVENT(TEndDragEvent, void(TObject* Sender, TObject* Target, Integer X, Integer Y));
+// MousePos is in client coordinates, (-1, -1) when the menu was asked for from the keyboard.
+CORVANE_EVENT(TContextPopupEvent, void(TObject* Sender, TPoint MousePos, Boolean& Handled));
+// WheelDelta: WHEEL_DELTA (120) a notch away from the user; MousePos in screen coordinates.
+CORVANE_EVENT(TMouseWheelEvent, void(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos,
+                                     Boolean& Handled));
+CORVANE_EVENT(TMouseWheelUpDownEvent, void(TObject* Sender, TShiftState Shift, TPoint MousePos, Boolean& Handled));
 // The window procedure of a control (WindowProc); not published, so it has no type info.
 CORVANE_EVENT(TWndMethod, void(TMessage& Message));
 
@@ -221,6 +238,37 @@ private:
   Integer FMaxWidth = 0;
   Integer FMinHeight = 0;
   Integer FMinWidth = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// TMargins and TPadding
+
+// The room a control keeps around itself when it aligns with margins (Margins, 3 pixels a side), or a
+// container inside its edges (Padding, none): later versions of the class library lay controls out with
+// them; here they are kept and streamed. Each: EInvalidOperation for a negative value.
+class TMargins : public TPersistent {
+  CORVANE_CLASS(TMargins, TPersistent, "Controls")
+public:
+  explicit TMargins(Integer Size = 3) : FLeft(Size), FTop(Size), FRight(Size), FBottom(Size) {}
+  void Assign(TPersistent* Source) override;
+  Integer Left() const { return FLeft; }
+  void SetLeft(Integer Value) { Set(FLeft, Value); }
+  Integer Top() const { return FTop; }
+  void SetTop(Integer Value) { Set(FTop, Value); }
+  Integer Right() const { return FRight; }
+  void SetRight(Integer Value) { Set(FRight, Value); }
+  Integer Bottom() const { return FBottom; }
+  void SetBottom(Integer Value) { Set(FBottom, Value); }
+
+private:
+  static void Set(Integer& Field, Integer Value);
+  Integer FLeft, FTop, FRight, FBottom;
+};
+
+class TPadding : public TMargins {
+  CORVANE_CLASS(TPadding, TMargins, "Controls")
+public:
+  TPadding() : TMargins(0) {}
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -359,6 +407,11 @@ public:
   // How the control aligns its text, which right to left turns round.
   virtual TAlignment GetControlsAlignment() const { return taLeftJustify; }
 
+  // The mouse wheel turned over the control's form (a WM_MOUSEWHEEL made CM_MOUSEWHEEL): the form hands it
+  // to its focused control, which takes it (OnMouseWheel, then OnMouseWheelDown or Up a notch at a time)
+  // or passes it to its parent, up to the form; Message.Result is 1 once one took it.
+  virtual void MouseWheelHandler(TMessage& Message);
+
   // A control is streamed as a child of its parent.
   TComponent* GetParentComponent() const override;
   bool HasParent() const override;
@@ -420,6 +473,19 @@ protected:
   TDragOverEvent FOnDragOver;
   TStartDragEvent FOnStartDrag;
   TEndDragEvent FOnEndDrag;
+  TContextPopupEvent FOnContextPopup;
+  TNotifyEvent FOnMouseEnter;
+  TNotifyEvent FOnMouseLeave;
+  TMouseWheelEvent FOnMouseWheel;
+  TMouseWheelUpDownEvent FOnMouseWheelDown;
+  TMouseWheelUpDownEvent FOnMouseWheelUp;
+
+  // Later versions' properties that are kept and streamed.
+  TMargins* Margins() const { return FMargins.get(); }
+  void SetMargins(TMargins* Value) { FMargins->Assign(Value); }
+  bool FAlignWithMargins = false;
+  TDragKind FDragKind = dkDrag;
+  TStyleElements FStyleElements{seFont, seClient, seBorder};
 
   // The message path: WndProc (through WindowProc) then Dispatch; DefaultHandler answers WM_GETTEXT,
   // WM_GETTEXTLENGTH and WM_SETTEXT from the control's own text.
@@ -438,6 +504,12 @@ protected:
   virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
   virtual void DragCanceled();
   virtual void BeginAutoDrag();
+  // OnContextPopup; Handled keeps the popup menu from showing.
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  // True when the turn was taken: OnMouseWheel, else OnMouseWheelDown (Up) for each whole notch turned.
+  virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos);
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
 
   // Scaling and position.
   virtual void ChangeScale(Integer M, Integer D);
@@ -515,6 +587,9 @@ private:
   void CMParentBiDiModeChanged(TMessage& Message);
   void CMHitTest(TCMHitTest& Message);
   void CMDrag(TCMDrag& Message);
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
+  void CMMouseWheel(TMessage& Message);
 
   TWndMethod FWindowProc;
   TAlign FAlign = alNone;
@@ -545,6 +620,8 @@ private:
   TScalingFlags FScalingFlags;
   TPopupMenu* FPopupMenu = nullptr;
   TComponent* FPopupMenuComponent = nullptr;  // the same object
+  std::unique_ptr<TMargins> FMargins;
+  Integer FWheelAccumulator = 0;  // the turn short of a whole notch, for OnMouseWheelDown and Up
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -600,6 +677,17 @@ public:
   virtual bool CanFocus() const;
   Integer HelpContext() const { return FHelpContext; }
   void SetHelpContext(Integer Value) { FHelpContext = Value; }
+  // Later versions' help by keyword (HelpType htKeyword, HelpKeyword) and double buffering, which follows
+  // the parent's (ParentDoubleBuffered) until set: kept and streamed.
+  THelpType HelpType() const { return FHelpType; }
+  void SetHelpType(THelpType Value) { FHelpType = Value; }
+  const String& HelpKeyword() const { return FHelpKeyword; }
+  void SetHelpKeyword(const String& Value);
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value);
+  bool ParentDoubleBuffered() const { return FParentDoubleBuffered; }
+  void SetParentDoubleBuffered(bool Value);
+  bool IsDoubleBufferedStored() const { return !FParentDoubleBuffered; }
 
   void DisableAlign() { ++FAlignLevel; }
   void EnableAlign();
@@ -628,6 +716,25 @@ protected:
   TKeyEvent FOnKeyDown;
   TKeyPressEvent FOnKeyPress;
   TKeyEvent FOnKeyUp;
+
+  // Later versions' properties that are kept and streamed: a frame drawn by the class library (BevelKind
+  // and its edges, cuts and width), the parent's themed background, and room inside the edges.
+  TPadding* Padding() const { return FPadding.get(); }
+  void SetPadding(TPadding* Value) { FPadding->Assign(Value); }
+  Integer BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(Integer Value);
+  // Groups of them that many classes publish, each published on T by one call in T's CORVANE_PUBLISHED
+  // block (ControlsPublish.h): the bevel's five properties, and the mouse wheel's three events.
+  template <class T>
+  static void PublishBevels(TClassBuilder<T>& C);
+  template <class T>
+  static void PublishMouseWheel(TClassBuilder<T>& C);
+  TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+  TBevelCut FBevelInner = bvRaised;
+  TBevelCut FBevelOuter = bvLowered;
+  TBevelKind FBevelKind = bkNone;
+  Integer FBevelWidth = 1;
+  bool FParentBackground = true;
 
   // The window.
   virtual void CreateParams(TCreateParams& Params);
@@ -749,6 +856,9 @@ private:
   void CMBiDiModeChanged(TMessage& Message);
   void CMRecreateWnd(TMessage& Message);
   void CMDrag(TCMDrag& Message);
+  void WMMouseWheel(TMessage& Message);
+  // With ParentDoubleBuffered, takes the parent's DoubleBuffered.
+  void FollowParentDoubleBuffered();
 
   HWND FParentWindow = nullptr;
   WNDPROC FDefWndProc = nullptr;
@@ -764,6 +874,11 @@ private:
   bool FCtl3D = true;
   bool FParentCtl3D = true;
   Integer FHelpContext = 0;
+  THelpType FHelpType = htContext;
+  String FHelpKeyword;
+  bool FDoubleBuffered = false;
+  bool FParentDoubleBuffered = true;
+  std::unique_ptr<TPadding> FPadding;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -857,6 +972,15 @@ public:
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   bool IsRangeStored() const;
+
+  // Later versions' look of flat scroll bars and smooth scrolling: kept and streamed.
+  Integer FButtonSize = 0;
+  TColor FColor = clBtnHighlight;
+  bool FParentColor = true;
+  Integer FSize = 0;
+  bool FSmooth = false;
+  TScrollBarStyle FStyle = ssRegular;
+  Integer FThumbSize = 0;
 
 private:
   friend class TScrollingWinControl;

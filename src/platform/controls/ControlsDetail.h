@@ -10,6 +10,8 @@ inline constexpr const char* SControlParentSetToSelf = "A control cannot have it
 inline constexpr const char* SCannotDragForm = "Cannot drag a form";
 inline constexpr const char* SWindowDCError = "Error creating window device context";
 inline constexpr const char* SInvalidConstraint = "%d is not a valid size limit";
+inline constexpr const char* SInvalidMargin = "%d is not a valid margin";
+inline constexpr const char* SInvalidBevelWidth = "%d is not a valid bevel width";
 }  // namespace ControlsConst
 
 namespace ControlsDetail {

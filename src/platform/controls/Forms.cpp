@@ -9,6 +9,7 @@
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/FormsDetail.h"
 #include "platform/graphics/Bitmaps.h"
@@ -307,6 +308,7 @@ void TCustomForm::PlaceForShowing()
     }
     default: break;
   }
+  PlaceOnDefaultMonitor();
 }
 
 void TCustomForm::CMShowingChanged(TMessage& Message)
@@ -516,9 +518,8 @@ void TCustomForm::SetWindowFocus()
   TWinControl* Target = FActiveControl && !FDesigner ? FActiveControl : this;
   ::SetFocus(Target->Handle());
   if (Target == this && GetFocus() == FHandle && !FDesigner && !FActiveControl) {
-    TWinControl* First = FindNextControl(nullptr, true, true, false);
-    if (!First) First = FindNextControl(nullptr, true, false, false);
-    if (First) SetActiveControl(First);
+    // Only a tab stop: a control that is none (a tool bar) stays unfocused, and the form keeps the focus.
+    if (TWinControl* First = FindNextControl(nullptr, true, true, false)) SetActiveControl(First);
   }
 }
 
@@ -740,6 +741,97 @@ void TCustomForm::CreateWnd()
   TScrollingWinControl::CreateWnd();
   if (!FIcon->Empty()) SendMessageW(FHandle, WM_SETICON, ICON_BIG, LPARAM(FIcon->Handle()));
   if (FMenu && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, FHandle);
+  UpdateLayeredAttributes();
+}
+
+// Translucency and the transparent colour
+
+void TCustomForm::UpdateLayeredAttributes()
+{
+  // A designed form stays as it is drawn; a form inside another window cannot be layered.
+  if (!FHandle || ComponentState().Contains(csDesigning) || FParent) return;
+  const LONG_PTR ExStyle = GetWindowLongPtrW(FHandle, GWL_EXSTYLE);
+  if (!FAlphaBlend && !FTransparentColor) {
+    if (ExStyle & WS_EX_LAYERED) SetWindowLongPtrW(FHandle, GWL_EXSTYLE, ExStyle & ~LONG_PTR(WS_EX_LAYERED));
+    return;
+  }
+  if (!(ExStyle & WS_EX_LAYERED)) SetWindowLongPtrW(FHandle, GWL_EXSTYLE, ExStyle | WS_EX_LAYERED);
+  DWORD Flags = (FAlphaBlend ? LWA_ALPHA : 0) | (FTransparentColor ? LWA_COLORKEY : 0);
+  if (!SetLayeredWindowAttributes(FHandle, COLORREF(ColorToRGB(FTransparentColorValue)), FAlphaBlendValue, Flags))
+    RaiseLastOSError();
+}
+
+void TCustomForm::SetAlphaBlend(bool Value)
+{
+  if (Value == FAlphaBlend) return;
+  FAlphaBlend = Value;
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetAlphaBlendValue(Byte Value)
+{
+  if (Value == FAlphaBlendValue) return;
+  FAlphaBlendValue = Value;
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetTransparentColor(bool Value)
+{
+  if (Value == FTransparentColor) return;
+  FTransparentColor = Value;
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor Value)
+{
+  if (Value == FTransparentColorValue) return;
+  FTransparentColorValue = Value;
+  UpdateLayeredAttributes();
+}
+
+// The monitor
+
+HMONITOR TCustomForm::Monitor() { return MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST); }
+
+TRect BoundsOnMonitor(const TRect& Bounds, const TRect& From, const TRect& To)
+{
+  Integer Left = Bounds.Left - From.Left + To.Left, Top = Bounds.Top - From.Top + To.Top;
+  Left = std::max(std::min(Left, To.Right - Bounds.Width()), To.Left);
+  Top = std::max(std::min(Top, To.Bottom - Bounds.Height()), To.Top);
+  return Rect(Left, Top, Left + Bounds.Width(), Top + Bounds.Height());
+}
+
+void TCustomForm::PlaceOnDefaultMonitor()
+{
+  if (FDefaultMonitor == dmDesktop || FParent || FFormStyle == fsMDIChild) return;
+  TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+  HMONITOR Target = nullptr;
+  switch (FDefaultMonitor) {
+    case dmPrimary: Target = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY); break;
+    case dmMainForm:
+      if (Main && Main != this && Main->HandleAllocated()) Target = Main->Monitor();
+      break;
+    default: {
+      TCustomForm* Active = Screen ? Screen->ActiveCustomForm() : nullptr;
+      if (Active && Active != this && Active->HandleAllocated()) Target = Active->Monitor();
+      break;
+    }
+  }
+  const RECT Own = RECT{FLeft, FTop, FLeft + FWidth, FTop + FHeight};
+  HMONITOR Current = MonitorFromRect(&Own, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO From{sizeof(MONITORINFO)}, To{sizeof(MONITORINFO)};
+  if (!Target || Target == Current || !GetMonitorInfoW(Current, &From) || !GetMonitorInfoW(Target, &To)) return;
+  auto Area = [](const RECT& R) { return Rect(R.left, R.top, R.right, R.bottom); };
+  SetBoundsRect(BoundsOnMonitor(BoundsRect(), Area(From.rcWork), Area(To.rcWork)));
+}
+
+// The wheel goes to the focused control first, which passes it up to the form.
+void TCustomForm::MouseWheelHandler(TMessage& Message)
+{
+  if (FFocusedControl && FFocusedControl != this)
+    Message.Result = FFocusedControl->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+  else
+    TScrollingWinControl::MouseWheelHandler(Message);
 }
 
 void TCustomForm::IconChanged(TObject*)
@@ -1117,6 +1209,9 @@ void TCustomForm::ValidateRename(TComponent* AComponent, const String& CurName, 
 CORVANE_PUBLISHED(TForm, C)
 {
   C.Publish("ActiveControl");
+  C.Property("AlphaBlend", &TForm::AlphaBlend, &TForm::SetAlphaBlend).Default(false);
+  C.Property("AlphaBlendValue", &TForm::AlphaBlendValue, &TForm::SetAlphaBlendValue).Default(255);
+  C.Publish("Anchors");
   C.Publish("AutoScroll");
   C.Publish("BiDiMode");
   C.Publish("BorderIcons");
@@ -1128,24 +1223,35 @@ CORVANE_PUBLISHED(TForm, C)
   C.Publish("Color").NoDefault().Stored(true);
   C.Publish("Constraints");
   C.Publish("Ctl3D");
+  C.Property("DefaultMonitor", &TForm::DefaultMonitor, &TForm::SetDefaultMonitor).Default(dmActiveForm);
   C.Publish("DragMode");
   C.Publish("Enabled");
   C.Publish("ParentFont").Default(false);
   C.Publish("Font").Stored(true);
   C.Publish("FormStyle");
   C.Redeclare("Height").Stored(&TForm::IsFormSizeStored);
+  C.Property("HelpFile", &TForm::FHelpFile, &TForm::FHelpFile);
   C.Publish("HorzScrollBar");
   C.Publish("Icon");
   C.Publish("KeyPreview");
   C.Publish("Menu");
   C.Publish("OldCreateOrder");
+  C.Property("Padding", &TForm::Padding, &TForm::SetPadding);
   C.Publish("ParentBiDiMode");
+  C.Redeclare("ParentDoubleBuffered").Stored(false);  // a form has no parent to follow
   C.Publish("PixelsPerInch");
   C.Publish("PopupMenu");
+  C.Property("PopupMode", &TForm::FPopupMode, &TForm::FPopupMode).Default(pmNone);
   C.Publish("Position");
   C.Publish("PrintScale");
   C.Publish("Scaled");
+  C.Property("ScreenSnap", &TForm::FScreenSnap, &TForm::FScreenSnap).Default(false);
   C.Publish("ShowHint");
+  C.Property("SnapBuffer", &TForm::FSnapBuffer, &TForm::FSnapBuffer).Default(10);
+  C.Property("TransparentColor", &TForm::TransparentColor, &TForm::SetTransparentColor).Default(false);
+  C.Property<Named::TColor>("TransparentColorValue", &TForm::TransparentColorValue,
+                            &TForm::SetTransparentColorValue)
+      .Default(clBlack);
   C.Publish("VertScrollBar");
   C.Publish("Visible");
   C.Redeclare("Width").Stored(&TForm::IsFormSizeStored);
@@ -1168,6 +1274,7 @@ CORVANE_PUBLISHED(TForm, C)
   C.Publish("OnMouseDown");
   C.Publish("OnMouseMove");
   C.Publish("OnMouseUp");
+  PublishMouseWheel(C);
   C.Publish("OnPaint");
   C.Publish("OnResize");
   C.Publish("OnShow");

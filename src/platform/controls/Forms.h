@@ -37,6 +37,9 @@ CORVANE_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
 CORVANE_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize);
 CORVANE_ENUM(TPrintScale, poNone, poProportional, poPrintToFit);
 CORVANE_ENUM(TFormStateItem, fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated);
+// The monitor a form shown moves to: none (where it is), the primary one, the main form's, the active form's.
+CORVANE_ENUM(TDefaultMonitor, dmDesktop, dmPrimary, dmMainForm, dmActiveForm);
+CORVANE_ENUM(TPopupMode, pmNone, pmAuto, pmExplicit);
 CORVANE_SET(TFormState, TFormStateItem);
 
 CORVANE_EVENT(TCloseEvent, void(TObject* Sender, TCloseAction& Action));
@@ -200,6 +203,23 @@ public:
   void GetWindowPlacement(WINDOWPLACEMENT& Placement);
   void SetWindowPlacement(const WINDOWPLACEMENT& Placement);
 
+  // The monitor the form is shown on, and the one it moves to when shown (DefaultMonitor): onto its work
+  // area, at the same place relative to the monitor's as it had on its own.
+  HMONITOR Monitor();
+  TDefaultMonitor DefaultMonitor() const { return FDefaultMonitor; }
+  void SetDefaultMonitor(TDefaultMonitor Value) { FDefaultMonitor = Value; }
+  // Translucency (AlphaBlendValue 0 transparent .. 255 opaque) and a colour shown as a hole
+  // (TransparentColorValue), by the system's layered windows.
+  bool AlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool Value);
+  Byte AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(Byte Value);
+  bool TransparentColor() const { return FTransparentColor; }
+  void SetTransparentColor(bool Value);
+  TColor TransparentColorValue() const { return FTransparentColorValue; }
+  void SetTransparentColorValue(TColor Value);
+  void MouseWheelHandler(TMessage& Message) override;
+
   // An image of the client area with the controls on it; the caller owns it.
   std::unique_ptr<TBitmap> GetFormImage();
   // Prints GetFormImage on one page of Printer(), scaled as PrintScale says.
@@ -271,6 +291,13 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) override;
 
+  // Later versions' properties that are kept and streamed: snapping to the screen's edges, the owner
+  // of a popup form, a help file.
+  bool FScreenSnap = false;
+  Integer FSnapBuffer = 10;
+  TPopupMode FPopupMode = pmNone;
+  String FHelpFile;
+
   bool IsClientSizeStored() const { return !IsFormSizeStored(); }
   bool IsFormSizeStored() const;
   bool IsIconStored() const;
@@ -298,8 +325,11 @@ private:
   Integer TextHeight();
   // Gives the form the client size its layout stored.
   void SetClientSizeRead();
-  // The position a poScreenCenter (...) form takes when shown.
+  // The position a poScreenCenter (...) form takes when shown, then the monitor DefaultMonitor asks.
   void PlaceForShowing();
+  void PlaceOnDefaultMonitor();
+  // Gives the window the layered style and attributes AlphaBlend and TransparentColor ask.
+  void UpdateLayeredAttributes();
 
   // Message handlers.
   void WMActivate(TWMActivate& Message);
@@ -348,7 +378,16 @@ private:
   bool FKeyPreview = false;
   bool FOldCreateOrder = false;
   bool FDestroyed = false;   // BeforeDestruction ran
+  TDefaultMonitor FDefaultMonitor = dmActiveForm;
+  bool FAlphaBlend = false;
+  Byte FAlphaBlendValue = 255;
+  bool FTransparentColor = false;
+  TColor FTransparentColorValue = clBlack;
 };
+
+// Bounds moved from the monitor area From onto the area To, at the same place relative to it, and kept
+// inside it as far as they fit.
+TRect BoundsOnMonitor(const TRect& Bounds, const TRect& From, const TRect& To);
 
 // A form whose properties and events are published: what the designer and the form files make.
 class TForm : public TCustomForm {

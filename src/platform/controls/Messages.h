@@ -73,6 +73,9 @@ inline constexpr UINT CM_CONTROLCHANGE = CM_BASE + 54;
 inline constexpr UINT CM_CHANGED = CM_BASE + 55;
 inline constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 60;
 inline constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
+// WParam: the shift state (low word) and the wheel's turn (high word, WHEEL_DELTA a notch); LParam: the
+// mouse's screen position, as WM_MOUSEWHEEL has them.
+inline constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 
 // A notification a parent received for a child window (WM_COMMAND from a button, WM_NOTIFY from a list
 // view, ...) goes on to that child's control as CN_BASE + the message; keys go to the focused control as

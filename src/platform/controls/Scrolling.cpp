@@ -16,6 +16,13 @@ CORVANE_PUBLISHED(TControlScrollBar, C)
   C.Property("Position", &TControlScrollBar::Position, &TControlScrollBar::SetPosition).Default(0);
   C.Property("Tracking", &TControlScrollBar::Tracking, &TControlScrollBar::SetTracking).Default(false);
   C.Property("Visible", &TControlScrollBar::Visible, &TControlScrollBar::SetVisible).Default(true);
+  C.Property("ButtonSize", &TControlScrollBar::FButtonSize, &TControlScrollBar::FButtonSize).Default(0);
+  C.Property<Named::TColor>("Color", &TControlScrollBar::FColor, &TControlScrollBar::FColor).Default(clBtnHighlight);
+  C.Property("ParentColor", &TControlScrollBar::FParentColor, &TControlScrollBar::FParentColor).Default(true);
+  C.Property("Size", &TControlScrollBar::FSize, &TControlScrollBar::FSize).Default(0);
+  C.Property("Smooth", &TControlScrollBar::FSmooth, &TControlScrollBar::FSmooth).Default(false);
+  C.Property("Style", &TControlScrollBar::FStyle, &TControlScrollBar::FStyle).Default(ssRegular);
+  C.Property("ThumbSize", &TControlScrollBar::FThumbSize, &TControlScrollBar::FThumbSize).Default(0);
 }
 
 TControlScrollBar::TControlScrollBar(TScrollingWinControl* AControl, TScrollBarKind AKind)
@@ -36,6 +43,13 @@ void TControlScrollBar::Assign(TPersistent* Source)
   FIncrement = Bar->FIncrement;
   FMargin = Bar->FMargin;
   FTracking = Bar->FTracking;
+  FButtonSize = Bar->FButtonSize;
+  FColor = Bar->FColor;
+  FParentColor = Bar->FParentColor;
+  FSize = Bar->FSize;
+  FSmooth = Bar->FSmooth;
+  FStyle = Bar->FStyle;
+  FThumbSize = Bar->FThumbSize;
 }
 
 void TControlScrollBar::CalcAutoRange()

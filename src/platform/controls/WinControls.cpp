@@ -6,6 +6,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/controls/ControlsDetail.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/SysFormat.h"
 #include "platform/win/WinUtils.h"
 
 using namespace ControlsConst;
@@ -53,6 +54,14 @@ CORVANE_PUBLISHED(TWinControl, C)
   C.Unpublished("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
   C.Property<Named::THelpContext>("HelpContext", &TWinControl::HelpContext, &TWinControl::SetHelpContext)
       .Default(0);
+  // What later versions of the class library publish on (nearly) every windowed control.
+  C.Property("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered)
+      .Stored(&TWinControl::IsDoubleBufferedStored);
+  C.Property("HelpKeyword", &TWinControl::HelpKeyword, &TWinControl::SetHelpKeyword);
+  C.Property("HelpType", &TWinControl::HelpType, &TWinControl::SetHelpType).Default(htContext);
+  C.Property("ParentDoubleBuffered", &TWinControl::ParentDoubleBuffered, &TWinControl::SetParentDoubleBuffered)
+      .Default(true);
+  C.Message(WM_MOUSEWHEEL, &TWinControl::WMMouseWheel);
 
   C.Message(WM_PAINT, &TWinControl::WMPaint);
   C.Message(WM_ERASEBKGND, &TWinControl::WMEraseBkgnd);
@@ -95,7 +104,8 @@ CORVANE_PUBLISHED(TWinControl, C)
   C.Message(CM_DRAG, &TWinControl::CMDrag);
 }
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FBrush(std::make_unique<TBrush>())
+TWinControl::TWinControl(TComponent* AOwner)
+    : TControl(AOwner), FBrush(std::make_unique<TBrush>()), FPadding(std::make_unique<TPadding>())
 {
   FBrush->SetColor(Color());
 }
@@ -414,6 +424,7 @@ void TWinControl::InsertControl(TControl* AControl)
     AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
     if (auto* Window = dynamic_cast<TWinControl*>(AControl)) {
       AControl->Perform(CM_PARENTCTL3DCHANGED, 0, 0);
+      Window->FollowParentDoubleBuffered();
       Window->UpdateControlState();
     } else if (HandleAllocated()) {
       AControl->Invalidate();
@@ -498,6 +509,7 @@ void TWinControl::ReadState(TReader* Reader)
   }
   FixupTabList();
   if (FParent) Perform(CM_PARENTCTL3DCHANGED, 0, 0);
+  FollowParentDoubleBuffered();
   UpdateControlState();
 }
 
@@ -590,6 +602,62 @@ void TWinControl::CMBiDiModeChanged(TMessage& Message)
   InheritedMessage(Message);
   RecreateWnd();  // the window's extended styles say it
   NotifyControls(CM_PARENTBIDIMODECHANGED);
+}
+
+// Later versions' kept properties
+
+void TWinControl::SetHelpKeyword(const String& Value)
+{
+  FHelpKeyword = Value;
+  if (!Value.empty()) FHelpType = htKeyword;
+}
+
+void TWinControl::SetDoubleBuffered(bool Value)
+{
+  FParentDoubleBuffered = false;
+  if (Value == FDoubleBuffered) return;
+  FDoubleBuffered = Value;
+  for (TWinControl* Child : FWinControls) Child->FollowParentDoubleBuffered();
+}
+
+void TWinControl::SetParentDoubleBuffered(bool Value)
+{
+  if (Value == FParentDoubleBuffered) return;
+  FParentDoubleBuffered = Value;
+  FollowParentDoubleBuffered();
+}
+
+void TWinControl::FollowParentDoubleBuffered()
+{
+  if (!FParentDoubleBuffered || !FParent || ComponentState().Contains(csReading)) return;
+  SetDoubleBuffered(FParent->FDoubleBuffered);
+  FParentDoubleBuffered = true;
+}
+
+void TWinControl::SetBevelWidth(Integer Value)
+{
+  if (Value < 1) throw EInvalidOperation(Format(SInvalidBevelWidth, {Value}));
+  FBevelWidth = Value;
+}
+
+// Windows sends the wheel to the focused window and passes a turn its window procedure leaves on to the
+// parent window: the controls are offered it once, on its way in, not again at each parent.
+void TWinControl::WMMouseWheel(TMessage& Message)
+{
+  static bool Offered = false;
+  if (Offered || ComponentState().Contains(csDesigning)) {
+    InheritedMessage(Message);
+    return;
+  }
+  Offered = true;
+  struct TDone {
+    ~TDone() { Offered = false; }
+  } Done;
+  const TShiftState Shift = KeysToShiftState(Word(Message.WParam));
+  TMessage Wheel{CM_MOUSEWHEEL, (Message.WParam & 0xFFFF0000) | Shift.Bits(), Message.LParam, 0};
+  MouseWheelHandler(Wheel);
+  if (Wheel.Result) Message.Result = Wheel.Result;
+  else InheritedMessage(Message);
 }
 
 void TWinControl::CMCursorChanged(TMessage&)
@@ -1126,11 +1194,16 @@ void TWinControl::WMContextMenu(TWMContextMenu& Message)
 {
   // The popup menu of the control under the mouse (a graphic control of this one, else this one); without
   // one the window's own handling sends the message on to the parent.
-  if (!ComponentState().Contains(csDesigning) && MenuHooks.ContextPopup) {
+  // First its OnContextPopup, which may take the click.
+  if (!ComponentState().Contains(csDesigning)) {
     TPoint Pos{Message.XPos, Message.YPos};
-    TControl* Control = nullptr;
-    if (Pos.X != -1 || Pos.Y != -1) Control = ControlAtPos(ScreenToClient(Pos), false);
-    if ((Control && MenuHooks.ContextPopup(Control, Pos)) || MenuHooks.ContextPopup(this, Pos)) {
+    const bool FromKeyboard = Pos.X == -1 && Pos.Y == -1;
+    TControl* Control = FromKeyboard ? nullptr : ControlAtPos(ScreenToClient(Pos), false);
+    bool Handled = false;
+    TControl* Target = Control ? Control : this;
+    Target->DoContextPopup(FromKeyboard ? Pos : Target->ScreenToClient(Pos), Handled);
+    if (Handled || (MenuHooks.ContextPopup && ((Control && MenuHooks.ContextPopup(Control, Pos)) ||
+                                               MenuHooks.ContextPopup(this, Pos)))) {
       Message.Result = 1;
       return;
     }

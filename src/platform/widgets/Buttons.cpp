@@ -443,15 +443,17 @@ void TSpeedButton::CMFontChanged(TMessage& Message)
   Invalidate();
 }
 
-void TSpeedButton::CMMouseEnter(TMessage&)
+void TSpeedButton::CMMouseEnter(TMessage& Message)
 {
+  InheritedMessage(Message);
   if (!FFlat || FMouseInControl || !Enabled()) return;
   FMouseInControl = true;
   Repaint();
 }
 
-void TSpeedButton::CMMouseLeave(TMessage&)
+void TSpeedButton::CMMouseLeave(TMessage& Message)
 {
+  InheritedMessage(Message);
   if (!FFlat || !FMouseInControl || FDragging) return;
   FMouseInControl = false;
   Invalidate();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/widgets/Menus.h"
 
@@ -23,6 +24,7 @@ CORVANE_PUBLISHED(TCheckListBox, C)
   C.Publish("Align");
   C.Property("AllowGrayed", &TCheckListBox::AllowGrayed, &TCheckListBox::SetAllowGrayed).Default(false);
   C.Publish("Anchors");
+  PublishBevels(C);
   C.Publish("BorderStyle");
   C.Publish("Color");
   C.Publish("Columns");

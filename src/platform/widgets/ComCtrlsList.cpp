@@ -10,6 +10,8 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
+#include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
@@ -32,7 +34,10 @@ constexpr std::size_t MaxShortString = 255;
 CORVANE_PUBLISHED(TListColumn, C)
 {
   C.Property("Alignment", &TListColumn::Alignment, &TListColumn::SetAlignment).Default(taLeftJustify);
+  C.Property("AutoSize", &TListColumn::AutoSize, &TListColumn::SetAutoSize).Default(false);
   C.Property("Caption", &TListColumn::Caption, &TListColumn::SetCaption);
+  C.Property("MaxWidth", &TListColumn::MaxWidth, &TListColumn::SetMaxWidth).Default(0);
+  C.Property("MinWidth", &TListColumn::MinWidth, &TListColumn::SetMinWidth).Default(0);
   C.Property("Width", &TListColumn::Width, &TListColumn::SetWidth).Default(50);
 }
 
@@ -47,6 +52,9 @@ void TListColumn::Assign(TPersistent* Source)
   }
   FAlignment = Column->FAlignment;
   FCaption = Column->FCaption;
+  FMinWidth = Column->FMinWidth;
+  FMaxWidth = Column->FMaxWidth;
+  FAutoSize = Column->FAutoSize;
   FWidth = Column->Width();
   Changed(false);
 }
@@ -77,8 +85,22 @@ Integer TListColumn::Width() const
 
 void TListColumn::SetWidth(Integer Value)
 {
+  if (FMaxWidth > 0 && Value > FMaxWidth) Value = FMaxWidth;
+  if (FMinWidth > 0 && Value < FMinWidth) Value = FMinWidth;
   FWidth = Value;
   Changed(false);
+}
+
+void TListColumn::SetMinWidth(Integer Value)
+{
+  if (Value < 0) throw EInvalidOperation(Format(SInvalidColumnLimit, {Value}));
+  FMinWidth = Value;
+}
+
+void TListColumn::SetMaxWidth(Integer Value)
+{
+  if (Value < 0) throw EInvalidOperation(Format(SInvalidColumnLimit, {Value}));
+  FMaxWidth = Value;
 }
 
 String TListColumn::GetDisplayName() const { return FCaption.empty() ? TCollectionItem::GetDisplayName() : FCaption; }
@@ -147,6 +169,12 @@ void TListItem::SetImageIndex(Integer Value)
   Update();
 }
 
+UINT TListItem::ImageStates() const
+{
+  const Integer State = ListView()->FCheckboxes ? std::max(FStateIndex, 0) : FStateIndex;
+  return INDEXTOSTATEIMAGEMASK(State + 1) | INDEXTOOVERLAYMASK(FOverlayIndex + 1);
+}
+
 void TListItem::UpdateStateImages()
 {
   TCustomListView* View = ListView();
@@ -154,7 +182,7 @@ void TListItem::UpdateStateImages()
   if (At < 0) return;
   LVITEMW Item{};
   Item.stateMask = LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK;
-  Item.state = INDEXTOSTATEIMAGEMASK(FStateIndex + 1) | INDEXTOOVERLAYMASK(FOverlayIndex + 1);
+  Item.state = ImageStates();
   SendMessageW(View->WindowHandle(), LVM_SETITEMSTATE, WPARAM(At), LPARAM(&Item));
 }
 
@@ -302,7 +330,7 @@ void TListItems::InsertControlItem(TListItem* Item, Integer Index)
   Control.iImage = I_IMAGECALLBACK;
   Control.lParam = LPARAM(Item);
   Control.stateMask = LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK;
-  Control.state = INDEXTOSTATEIMAGEMASK(Item->FStateIndex + 1) | INDEXTOOVERLAYMASK(Item->FOverlayIndex + 1);
+  Control.state = Item->ImageStates();
   if (SendMessageW(Handle(), LVM_INSERTITEMW, 0, LPARAM(&Control)) < 0)
     throw EListError("Failed to insert a list view item");
 }
@@ -529,7 +557,9 @@ CORVANE_PUBLISHED(TListView, C)
 {
   C.Publish("Align");
   C.Publish("Anchors");
+  TWinControl::PublishBevels(C);
   C.Publish("BorderStyle");
+  C.Property("Checkboxes", &TListView::Checkboxes, &TListView::SetCheckboxes).Default(false);
   C.Publish("Color");
   C.Publish("Columns");
   C.Publish("ColumnClick");
@@ -553,6 +583,7 @@ CORVANE_PUBLISHED(TListView, C)
   C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TListView::PopupMenu, &TListView::SetPopupMenu<TPopupMenu>);
   C.Publish("ShowColumnHeaders");
+  C.Property("ShowWorkAreas", &TListView::ShowWorkAreas, &TListView::SetShowWorkAreas).Default(false);
   C.Publish("ShowHint");
   C.Publish("SmallImages");
   C.Publish("SortType");
@@ -576,12 +607,14 @@ CORVANE_PUBLISHED(TListView, C)
   C.Publish("OnEnter");
   C.Publish("OnExit");
   C.Publish("OnInsert");
+  C.Property("OnItemChecked", &TListView::OnItemChecked, &TListView::OnItemChecked);
   C.Publish("OnKeyDown");
   C.Publish("OnKeyPress");
   C.Publish("OnKeyUp");
   C.Publish("OnMouseDown");
   C.Publish("OnMouseMove");
   C.Publish("OnMouseUp");
+  C.Publish("OnResize");
   C.Publish("OnStartDrag");
 }
 
@@ -710,10 +743,24 @@ void TCustomListView::UpdateColumns()
 void TCustomListView::UpdateExtendedStyles()
 {
   if (!HandleAllocated()) return;
-  DWORD Mask = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT;
+  DWORD Mask = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT | LVS_EX_CHECKBOXES;
   DWORD Styles = (FGridLines ? LVS_EX_GRIDLINES : 0) | (FRowSelect ? LVS_EX_FULLROWSELECT : 0) |
-                 (FHotTrack ? LVS_EX_TRACKSELECT : 0);
+                 (FHotTrack ? LVS_EX_TRACKSELECT : 0) | (FCheckboxes ? LVS_EX_CHECKBOXES : 0);
+  // The control gives every item an empty box (or takes the boxes away) as it takes the style: the items
+  // keep their own.
+  const bool WasRestoring = FRestoring;
+  FRestoring = true;
   SendMessageW(WindowHandle(), LVM_SETEXTENDEDLISTVIEWSTYLE, Mask, Styles);
+  FRestoring = WasRestoring;
+  if (FCheckboxes)
+    for (Integer I = 0; I < FListItems->Count(); ++I) FListItems->Item(I)->UpdateStateImages();
+}
+
+void TCustomListView::SetCheckboxes(bool Value)
+{
+  if (Value == FCheckboxes) return;
+  FCheckboxes = Value;
+  UpdateExtendedStyles();
 }
 
 void TCustomListView::SetStyle(DWORD Bit, bool On)
@@ -969,7 +1016,14 @@ void TCustomListView::CNNotify(TWMNotify& Message)
     case LVN_ITEMCHANGED:
       if (FRestoring) break;
       if (View->iItem >= 0)
-        if (TListItem* Item = Known(View->lParam)) Change(Item, ChangeOf(View->uChanged));
+        if (TListItem* Item = Known(View->lParam)) {
+          // A click on a check box turns the item's state image.
+          const UINT Image = View->uNewState & LVIS_STATEIMAGEMASK;
+          const bool Turned = (View->uChanged & LVIF_STATE) && ((View->uOldState ^ View->uNewState) & LVIS_STATEIMAGEMASK);
+          if (Turned) Item->FStateIndex = Integer(Image >> 12) - 1;
+          Change(Item, ChangeOf(View->uChanged));
+          if (Turned && FCheckboxes) OnItemChecked(this, Item);
+        }
       break;
     case LVN_COLUMNCLICK:
       if (FColumnClick && View->iSubItem >= 0 && View->iSubItem < FListColumns->Count())

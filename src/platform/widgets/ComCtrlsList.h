@@ -22,6 +22,7 @@ class TCustomListView;
 
 namespace ComCtrlsConst {
 inline constexpr const char* SInvalidListData = "Invalid list view item data";
+inline constexpr const char* SInvalidColumnLimit = "%d is not a valid column width limit";
 }  // namespace ComCtrlsConst
 
 CORVANE_EVENT(TLVChangeEvent, void(TObject* Sender, TListItem* Item, TItemChange Change));
@@ -32,6 +33,7 @@ CORVANE_EVENT(TLVCompareEvent, void(TObject* Sender, TListItem* Item1, TListItem
 CORVANE_EVENT(TLVEditedEvent, void(TObject* Sender, TListItem* Item, String& S));
 CORVANE_EVENT(TLVEditingEvent, void(TObject* Sender, TListItem* Item, Boolean& AllowEdit));
 CORVANE_EVENT(TLVDeletedEvent, void(TObject* Sender, TListItem* Item));
+CORVANE_EVENT(TLVCheckedItemEvent, void(TObject* Sender, TListItem* Item));
 
 using TLVCompare = int(CALLBACK*)(LPARAM Item1, LPARAM Item2, LPARAM Data);
 
@@ -46,9 +48,17 @@ public:
   void SetAlignment(TAlignment Value);
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
-  // The width shown: the control's, which the user may have dragged.
+  // The width shown: the control's, which the user may have dragged. Setting it keeps it within MinWidth
+  // and MaxWidth (0: no limit).
   Integer Width() const;
   void SetWidth(Integer Value);
+  Integer MinWidth() const { return FMinWidth; }
+  void SetMinWidth(Integer Value);
+  Integer MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(Integer Value);
+  // Later versions' sharing of the view's width among such columns: kept and streamed.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value) { FAutoSize = Value; }
 
 protected:
   String GetDisplayName() const override;
@@ -59,6 +69,9 @@ private:
   TAlignment FAlignment = taLeftJustify;
   String FCaption;
   Integer FWidth = 50;
+  Integer FMinWidth = 0;
+  Integer FMaxWidth = 0;
+  bool FAutoSize = false;
 };
 
 class TListColumns : public TCollection {
@@ -113,6 +126,10 @@ public:
   void SetCut(bool Value) { SetState(LVIS_CUT, Value); }
   bool DropTarget() const { return GetState(LVIS_DROPHILITED); }
   void SetDropTarget(bool Value) { SetState(LVIS_DROPHILITED, Value); }
+  // The item's check box in a view with Checkboxes, which a click on it turns: its state image (StateIndex
+  // 1 checked, 0 not).
+  bool Checked() const { return FStateIndex == 1; }
+  void SetChecked(bool Value) { SetStateIndex(Value ? 1 : 0); }
 
   bool EditCaption();
   void CancelEdit();
@@ -130,6 +147,9 @@ private:
   void SetState(UINT Bit, bool Value);
   void SubItemsChanged(TObject* Sender);
   void UpdateStateImages();
+  // The state and overlay images as the control takes them: in a view with check boxes an item without
+  // a state image shows an empty box.
+  UINT ImageStates() const;
 
   TListItems* FOwner;
   String FCaption;
@@ -207,6 +227,12 @@ public:
 
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
+  // A check box before each item (LVS_EX_CHECKBOXES; TListItem::Checked); OnItemChecked when one turns.
+  bool Checkboxes() const { return FCheckboxes; }
+  void SetCheckboxes(bool Value);
+  // Later versions' work areas: kept and streamed.
+  bool ShowWorkAreas() const { return FShowWorkAreas; }
+  void SetShowWorkAreas(bool Value) { FShowWorkAreas = Value; }
   bool ColumnClick() const { return FColumnClick; }
   void SetColumnClick(bool Value);
   bool GridLines() const { return FGridLines; }
@@ -242,6 +268,7 @@ public:
   TLVEditedEvent OnEdited;
   TLVEditingEvent OnEditing;
   TLVDeletedEvent OnInsert;
+  TLVCheckedItemEvent OnItemChecked;
 
   virtual bool CanChange(TListItem* Item, TItemChange Change);
   virtual void Change(TListItem* Item, TItemChange Change);
@@ -302,6 +329,8 @@ private:
   bool FReadOnly = false;
   bool FRowSelect = false;
   bool FShowColumnHeaders = true;
+  bool FCheckboxes = false;
+  bool FShowWorkAreas = false;
   bool FRestoring = false;  // items going back into a new window: no events
   std::wstring FDispText;  // the text handed to the control last, alive until it asks again
 };
@@ -329,6 +358,7 @@ public:
   using TControl::FOnMouseMove;
   using TControl::FOnMouseUp;
   using TControl::FOnStartDrag;
+  using TControl::FOnResize;
   using TWinControl::FOnEnter;
   using TWinControl::FOnExit;
   using TWinControl::FOnKeyDown;

@@ -38,6 +38,11 @@ CORVANE_PUBLISHED(TProgressBar, C)
   C.Publish("TabOrder");
   C.Publish("TabStop").Default(false);
   C.Publish("Visible");
+  C.Property<Named::TColor>("BackgroundColor", &TProgressBar::BackgroundColor, &TProgressBar::SetBackgroundColor).Default(clDefault);
+  C.Property<Named::TColor>("BarColor", &TProgressBar::BarColor, &TProgressBar::SetBarColor).Default(clDefault);
+  C.Property("MarqueeInterval", &TProgressBar::MarqueeInterval, &TProgressBar::SetMarqueeInterval).Default(10);
+  C.Property("State", &TProgressBar::State, &TProgressBar::SetState).Default(pbsNormal);
+  C.Property("Style", &TProgressBar::Style, &TProgressBar::SetStyle).Default(pbstNormal);
   C.Publish("OnDragDrop");
   C.Publish("OnDragOver");
   C.Publish("OnEndDrag");
@@ -58,6 +63,7 @@ void TProgressBar::CreateParams(TCreateParams& Params)
   CreateSubClass(Params, PROGRESS_CLASSW);
   if (FOrientation == pbVertical) Params.Style |= PBS_VERTICAL;
   if (FSmooth) Params.Style |= PBS_SMOOTH;
+  if (FStyle == pbstMarquee) Params.Style |= PBS_MARQUEE;
 }
 
 void TProgressBar::CreateWnd()
@@ -66,6 +72,49 @@ void TProgressBar::CreateWnd()
   SendMessageW(FHandle, PBM_SETRANGE32, WPARAM(FMin), LPARAM(FMax));
   SendMessageW(FHandle, PBM_SETSTEP, WPARAM(FStep), 0);
   SendMessageW(FHandle, PBM_SETPOS, WPARAM(FPosition), 0);
+  UpdateLook();
+}
+
+void TProgressBar::UpdateLook()
+{
+  if (!FHandle) return;
+  auto Shown = [](TColor Color) { return Color == clDefault ? CLR_DEFAULT : COLORREF(ColorToRGB(Color)); };
+  SendMessageW(FHandle, PBM_SETBARCOLOR, 0, LPARAM(Shown(FBarColor)));
+  SendMessageW(FHandle, PBM_SETBKCOLOR, 0, LPARAM(Shown(FBackgroundColor)));
+  if (FStyle == pbstMarquee) SendMessageW(FHandle, PBM_SETMARQUEE, TRUE, LPARAM(FMarqueeInterval));
+  static constexpr WPARAM States[] = {PBST_NORMAL, PBST_ERROR, PBST_PAUSED};
+  SendMessageW(FHandle, PBM_SETSTATE, States[FState], 0);
+}
+
+void TProgressBar::SetBarColor(TColor Value)
+{
+  FBarColor = Value;
+  UpdateLook();
+}
+
+void TProgressBar::SetBackgroundColor(TColor Value)
+{
+  FBackgroundColor = Value;
+  UpdateLook();
+}
+
+void TProgressBar::SetStyle(TProgressBarStyle Value)
+{
+  if (Value == FStyle) return;
+  FStyle = Value;
+  RecreateWnd();
+}
+
+void TProgressBar::SetMarqueeInterval(Integer Value)
+{
+  FMarqueeInterval = Value;
+  UpdateLook();
+}
+
+void TProgressBar::SetState(TProgressBarState Value)
+{
+  FState = Value;
+  UpdateLook();
 }
 
 void TProgressBar::DestroyWnd()
@@ -152,6 +201,8 @@ CORVANE_PUBLISHED(TTrackBar, C)
   C.Property("TickMarks", &TTrackBar::TickMarks, &TTrackBar::SetTickMarks).Default(tmBottomRight);
   C.Property("TickStyle", &TTrackBar::TickStyle, &TTrackBar::SetTickStyle).Default(tsAuto);
   C.Publish("Visible");
+  C.Property("PositionToolTip", &TTrackBar::PositionToolTip, &TTrackBar::SetPositionToolTip).Default(ptNone);
+  C.Property("ShowSelRange", &TTrackBar::ShowSelRange, &TTrackBar::SetShowSelRange).Default(true);
   C.Property("OnChange", &TTrackBar::FOnChange, &TTrackBar::FOnChange);
   C.Publish("OnDragDrop");
   C.Publish("OnDragOver");
@@ -190,12 +241,30 @@ void TTrackBar::CreateParams(TCreateParams& Params)
     default: break;
   }
   if (!FSliderVisible) Params.Style |= TBS_NOTHUMB;
+  if (!FShowSelRange) Params.Style &= ~DWORD(TBS_ENABLESELRANGE);
+  if (FPositionToolTip != ptNone) Params.Style |= TBS_TOOLTIPS;
 }
 
 void TTrackBar::CreateWnd()
 {
   TWinControl::CreateWnd();
+  static constexpr WPARAM Sides[] = {TBTS_TOP, TBTS_TOP, TBTS_LEFT, TBTS_BOTTOM, TBTS_RIGHT};
+  if (FPositionToolTip != ptNone) SendMessageW(FHandle, TBM_SETTIPSIDE, Sides[FPositionToolTip], 0);
   UpdateWindow();
+}
+
+void TTrackBar::SetShowSelRange(bool Value)
+{
+  if (Value == FShowSelRange) return;
+  FShowSelRange = Value;
+  RecreateWnd();
+}
+
+void TTrackBar::SetPositionToolTip(TTBPositionToolTip Value)
+{
+  if (Value == FPositionToolTip) return;
+  FPositionToolTip = Value;
+  RecreateWnd();
 }
 
 void TTrackBar::DestroyWnd()
@@ -408,7 +477,10 @@ void TCustomUpDown::CreateParams(TCreateParams& Params)
 
 void TCustomUpDown::CreateWnd()
 {
+  // The system's up-down takes a width of its own as it is made: the control keeps the one it was given.
+  const Integer OwnWidth = FWidth;
   TWinControl::CreateWnd();
+  if (FWidth != OwnWidth) SetBounds(FLeft, FTop, OwnWidth, FHeight);
   SendMessageW(FHandle, UDM_SETRANGE32, WPARAM(FMin), LPARAM(FMax));
   UDACCEL Accel{0, UINT(FIncrement)};
   SendMessageW(FHandle, UDM_SETACCEL, 1, LPARAM(&Accel));
@@ -425,10 +497,16 @@ void TCustomUpDown::DestroyWnd()
 void TCustomUpDown::SetBuddy()
 {
   if (!FHandle) return;
-  // The up-down writes Position into its buddy's text and places itself beside it.
+  // The up-down writes Position into its buddy's text. Windows also narrows the buddy to make room for
+  // the up-down inside it: the buddy keeps its own width, and the up-down stands beside it.
   HWND Buddy = FAssociate ? FAssociate->Handle() : nullptr;
+  const TRect Kept = FAssociate ? FAssociate->BoundsRect() : TRect{};
+  const Integer OwnWidth = FWidth;  // and the up-down a width of its own choosing
   SendMessageW(FHandle, UDM_SETBUDDY, WPARAM(Buddy), 0);
-  if (Buddy) SendMessageW(FHandle, UDM_SETPOS32, 0, LPARAM(FPosition));
+  if (!Buddy) return;
+  FAssociate->SetBoundsRect(Kept);
+  SetBounds(FAlignButton == udRight ? Kept.Right : Kept.Left - OwnWidth, Kept.Top, OwnWidth, Kept.Height());
+  SendMessageW(FHandle, UDM_SETPOS32, 0, LPARAM(FPosition));
 }
 
 void TCustomUpDown::SetAssociate(TWinControl* Value)

@@ -14,6 +14,10 @@ CORVANE_ENUM(TUDBtnType, btNext, btPrev);
 CORVANE_EVENT(TUDClickEvent, void(TObject* Sender, TUDBtnType Button));
 CORVANE_EVENT(TUDChangingEvent, void(TObject* Sender, Boolean& AllowChange));
 
+CORVANE_ENUM(TProgressBarStyle, pbstNormal, pbstMarquee);
+CORVANE_ENUM(TProgressBarState, pbsNormal, pbsError, pbsPaused);
+CORVANE_ENUM(TTBPositionToolTip, ptNone, ptTop, ptLeft, ptBottom, ptRight);
+
 // A bar that fills as Position goes from Min to Max.
 class TProgressBar : public TWinControl {
   CORVANE_CLASS(TProgressBar, TWinControl, "ComCtrls")
@@ -34,6 +38,18 @@ public:
   void SetSmooth(bool Value);
   TProgressBarOrientation Orientation() const { return FOrientation; }
   void SetOrientation(TProgressBarOrientation Value);
+  // Later versions': the bar's colours (clDefault: the system's), a marquee going round every
+  // MarqueeInterval milliseconds in place of a position, and the bar's state (paused, in error).
+  TColor BarColor() const { return FBarColor; }
+  void SetBarColor(TColor Value);
+  TColor BackgroundColor() const { return FBackgroundColor; }
+  void SetBackgroundColor(TColor Value);
+  TProgressBarStyle Style() const { return FStyle; }
+  void SetStyle(TProgressBarStyle Value);
+  Integer MarqueeInterval() const { return FMarqueeInterval; }
+  void SetMarqueeInterval(Integer Value);
+  TProgressBarState State() const { return FState; }
+  void SetState(TProgressBarState Value);
   // Moves Position by Step (StepIt) or by Delta, stopping at Max and Min.
   void StepIt() { StepBy(FStep); }
   void StepBy(Integer Delta) { SetPosition(Position() + Delta); }
@@ -65,6 +81,12 @@ private:
   Integer FStep = 10;
   bool FSmooth = false;
   TProgressBarOrientation FOrientation = pbHorizontal;
+  TColor FBarColor = clDefault;
+  TColor FBackgroundColor = clDefault;
+  TProgressBarStyle FStyle = pbstNormal;
+  Integer FMarqueeInterval = 10;
+  TProgressBarState FState = pbsNormal;
+  void UpdateLook();
 };
 
 // A thumb the user slides (mouse or keys) over a scale of Min .. Max with tick marks; every move of the
@@ -101,6 +123,12 @@ public:
   void SetThumbLength(Integer Value);
   bool SliderVisible() const { return FSliderVisible; }
   void SetSliderVisible(bool Value);
+  // Later versions': the selection drawn or not (TBS_ENABLESELRANGE), and a tip showing the position
+  // while the thumb is dragged, on the side named (TBS_TOOLTIPS).
+  bool ShowSelRange() const { return FShowSelRange; }
+  void SetShowSelRange(bool Value);
+  TTBPositionToolTip PositionToolTip() const { return FPositionToolTip; }
+  void SetPositionToolTip(TTBPositionToolTip Value);
   // A tick at Value, for TickStyle tsManual.
   void SetTick(Integer Value);
 
@@ -143,6 +171,8 @@ private:
   Integer FSelEnd = 0;
   Integer FThumbLength = 20;
   bool FSliderVisible = true;
+  bool FShowSelRange = true;
+  TTBPositionToolTip FPositionToolTip = ptNone;
   TTrackBarOrientation FOrientation = trHorizontal;
   TTickMark FTickMarks = tmBottomRight;
   TTickStyle FTickStyle = tsAuto;

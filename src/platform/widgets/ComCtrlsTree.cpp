@@ -10,6 +10,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
@@ -561,9 +562,10 @@ void TTreeNodes::Assign(TPersistent* Source)
     return;
   }
   TMemoryStream Stream;
-  Nodes->WriteData(Stream);
+  Nodes->WriteNodes(Stream, true);  // every character kept
   Stream.SetPosition(0);
-  ReadData(Stream);
+  ReadNodes(Stream, true);
+  FWide = Nodes->FWide;
 }
 
 namespace {
@@ -575,7 +577,7 @@ struct TNodeRecord {
 [[noreturn]] void BadData() { throw EReadError(SInvalidTreeData); }
 }  // namespace
 
-void TTreeNodes::ReadData(TStream& Stream)
+void TTreeNodes::ReadNodes(TStream& Stream, bool Wide)
 {
   // Everything is checked before anything changes.
   Int64 Left = Stream.Size() - Stream.Position();
@@ -600,13 +602,20 @@ void TTreeNodes::ReadData(TStream& Stream)
     Need(4);
     Integer Size = ComCtrlsItems::GetInt32(&Bytes[Pos]);
     Pos += 4;
-    if (Size < NodeRecordFixed || Size > NodeRecordFixed + MaxShortString) BadData();
+    const Integer CharSize = Wide ? 2 : 1;
+    if (Size < NodeRecordFixed || Size > NodeRecordFixed + CharSize * MaxShortString) BadData();
     Need(std::size_t(Size));
     const Byte* P = &Bytes[Pos];
     TNodeRecord R{ComCtrlsItems::GetInt32(P), ComCtrlsItems::GetInt32(P + 4), ComCtrlsItems::GetInt32(P + 8), ComCtrlsItems::GetInt32(P + 12), ComCtrlsItems::GetInt32(P + 16), ComCtrlsItems::GetInt32(P + 20), {}};
     Byte Length = P[24];
-    if (Length != Size - NodeRecordFixed || R.Count < 0) BadData();
-    R.Text = Win1252ToUtf8(String(reinterpret_cast<const char*>(P + 25), Length));
+    if (CharSize * Length != Size - NodeRecordFixed || R.Count < 0) BadData();
+    if (Wide) {
+      WideString Text(Length, u'\0');
+      for (std::size_t I = 0; I < Length; ++I) Text[I] = char16_t(P[25 + 2 * I] | P[26 + 2 * I] << 8);
+      R.Text = WideToUtf8(Text);
+    } else {
+      R.Text = Win1252ToUtf8(String(reinterpret_cast<const char*>(P + 25), Length));
+    }
     Pos += std::size_t(Size);
     Integer Level = Integer(Pending.size()) - 1;
     Records.emplace_back(std::move(R), Level);
@@ -615,6 +624,7 @@ void TTreeNodes::ReadData(TStream& Stream)
   Stream.SetPosition(Stream.Position() - Int64(Bytes.size() - Pos));  // what follows is not ours
 
   TCustomTreeView* View = FOwner;
+  FWide = Wide;
   BeginUpdate();
   TScopeExit Finally([&] { EndUpdate(); });
   Clear();
@@ -633,11 +643,17 @@ void TTreeNodes::ReadData(TStream& Stream)
   if (View->HandleAllocated()) View->RestoreNodes();
 }
 
-void TTreeNodes::WriteData(TStream& Stream)
+void TTreeNodes::WriteNodes(TStream& Stream, bool Wide)
 {
   std::vector<Byte> Out;
-  auto Write = [&Out](TTreeNode* Node, auto& Self) -> void {
-    String Text = Utf8ToWin1252(Node->FText).substr(0, MaxShortString);
+  auto Write = [&Out, Wide](TTreeNode* Node, auto& Self) -> void {
+    String Text;
+    if (Wide) {
+      WideString W = Utf8ToWide(Node->FText).substr(0, MaxShortString);
+      for (char16_t C : W) Text += {char(C & 0xFF), char(C >> 8)};
+    } else {
+      Text = Utf8ToWin1252(Node->FText).substr(0, MaxShortString);
+    }
     ComCtrlsItems::PutInt32(Out, NodeRecordFixed + Integer(Text.size()));
     ComCtrlsItems::PutInt32(Out, Node->FImageIndex);
     ComCtrlsItems::PutInt32(Out, Node->FSelectedIndex);
@@ -645,7 +661,7 @@ void TTreeNodes::WriteData(TStream& Stream)
     ComCtrlsItems::PutInt32(Out, Node->FOverlayIndex);
     ComCtrlsItems::PutInt32(Out, Integer(reinterpret_cast<std::intptr_t>(Node->FData)));
     ComCtrlsItems::PutInt32(Out, Node->Count());
-    Out.push_back(Byte(Text.size()));
+    Out.push_back(Byte(Wide ? Text.size() / 2 : Text.size()));
     Out.insert(Out.end(), Text.begin(), Text.end());
     for (TTreeNode* Child = Node->GetFirstChild(); Child; Child = Child->GetNextSibling()) Self(Child, Self);
   };
@@ -661,13 +677,21 @@ void TTreeNodes::DefineProperties(TFiler* Filer)
   TPersistent::DefineProperties(Filer);
   bool HasData;
   if (auto* Ancestor = dynamic_cast<TTreeNodes*>(Filer->Ancestor())) {
-    HasData = ComCtrlsItems::WritesOtherData([this](TStream& S) { WriteData(S); },
-                                             [Ancestor](TStream& S) { Ancestor->WriteData(S); });
+    HasData = ComCtrlsItems::WritesOtherData([this](TStream& S) { WriteNodes(S, FWide); },
+                                             [Ancestor, this](TStream& S) { Ancestor->WriteNodes(S, FWide); });
   } else {
     HasData = (FOwner->HandleAllocated() || !FOwner->FWaiting.empty() || FOwner->Parent()) && Count() > 0;
   }
+  // The nodes go back to the property they came from; a text the older one cannot hold (a character
+  // outside Windows-1252) takes them to the later one.
+  const bool Wide = FWide || std::any_of(FNodes.begin(), FNodes.end(), [](const TTreeNode* Node) {
+                      return Win1252ToUtf8(Utf8ToWin1252(Node->FText)) != Node->FText;
+                    });
   Filer->DefineBinaryProperty(
-      "Data", [this](TStream& S) { ReadData(S); }, [this](TStream& S) { WriteData(S); }, HasData);
+      "Data", [this](TStream& S) { ReadData(S); }, [this](TStream& S) { WriteData(S); }, HasData && !Wide);
+  Filer->DefineBinaryProperty(
+      "NodeData", [this](TStream& S) { ReadNodeData(S); }, [this](TStream& S) { WriteNodeData(S); },
+      HasData && Wide);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -720,6 +744,7 @@ CORVANE_PUBLISHED(TTreeView, C)
 {
   C.Publish("Align");
   C.Publish("Anchors");
+  PublishBevels(C);
   C.Publish("BorderStyle");
   C.Publish("Color");
   C.Publish("Constraints");

@@ -195,8 +195,12 @@ public:
   // low 32 bits) and the child count as 4-byte integers, and the text as a short string (a length byte and
   // up to 255 Windows-1252 bytes). ReadData raises EReadError "Invalid tree view item data" for data that
   // does not hold together, and then changes nothing.
-  void ReadData(TStream& Stream);
-  void WriteData(TStream& Stream);
+  void ReadData(TStream& Stream) { ReadNodes(Stream, false); }
+  void WriteData(TStream& Stream) { WriteNodes(Stream, false); }
+  // The "NodeData" property of later versions: the same, with the text as a length byte and up to 255
+  // UTF-16 characters. Nodes read from it are written back so.
+  void ReadNodeData(TStream& Stream) { ReadNodes(Stream, true); }
+  void WriteNodeData(TStream& Stream) { WriteNodes(Stream, true); }
 
 protected:
   void DefineProperties(TFiler* Filer) override;
@@ -210,9 +214,13 @@ private:
   // Inserts Node's item under ParentItem after InsertAfter (or in sorted place when the view sorts).
   HTREEITEM InsertNodeItem(TTreeNode* Node, HTREEITEM ParentItem, HTREEITEM InsertAfter);
 
+  void ReadNodes(TStream& Stream, bool Wide);
+  void WriteNodes(TStream& Stream, bool Wide);
+
   TCustomTreeView* FOwner;
   Integer FUpdateCount = 0;
   std::unordered_set<TTreeNode*> FNodes;  // every node alive, in the control or waiting for it
+  bool FWide = false;  // read from NodeData, so written to it
 };
 
 // The tree view control. Its published properties are TTreeView's.

@@ -83,6 +83,10 @@ CORVANE_PUBLISHED(TPanel, C)
   C.Publish("TabOrder");
   C.Publish("TabStop").Default(false);
   C.Publish("Visible");
+  C.Property("Padding", &TPanel::Padding, &TPanel::SetPadding);
+  C.Property("ParentBackground", &TPanel::FParentBackground, &TPanel::FParentBackground).Default(true);
+  C.Property("ShowCaption", &TPanel::ShowCaption, &TPanel::SetShowCaption).Default(true);
+  C.Property("VerticalAlignment", &TPanel::VerticalAlignment, &TPanel::SetVerticalAlignment).Default(taVerticalCenter);
   C.Publish("OnClick");
   C.Publish("OnDblClick");
   C.Publish("OnDragDrop");
@@ -171,16 +175,32 @@ void TCustomPanel::Paint()
   }
   C->Brush()->SetColor(Color());
   C->FillRect(Rect);
+  if (!FShowCaption) return;
   C->Brush()->SetStyle(bsClear);
   C->SetFont(Font());
   const Integer FontHeight = C->TextHeight("W");
-  Rect.Top = (Rect.Bottom + Rect.Top - FontHeight) / 2;
+  if (FVerticalAlignment == taVerticalCenter) Rect.Top = (Rect.Bottom + Rect.Top - FontHeight) / 2;
+  else if (FVerticalAlignment == taAlignBottom) Rect.Top = Rect.Bottom - FontHeight;
   Rect.Bottom = Rect.Top + FontHeight;
   static constexpr UINT Alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
   std::wstring Text = ToWide(Caption());
   RECT R{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
   DrawTextW(C->Handle(), Text.c_str(), Integer(Text.size()), &R,
             DT_EXPANDTABS | DT_VCENTER | Alignments[FAlignment]);
+}
+
+void TCustomPanel::SetShowCaption(bool Value)
+{
+  if (Value == FShowCaption) return;
+  FShowCaption = Value;
+  Invalidate();
+}
+
+void TCustomPanel::SetVerticalAlignment(TVerticalAlignment Value)
+{
+  if (Value == FVerticalAlignment) return;
+  FVerticalAlignment = Value;
+  Invalidate();
 }
 
 void TCustomPanel::FrameChanged()
@@ -423,6 +443,7 @@ CORVANE_PUBLISHED(TImage, C)
   C.Publish("ParentShowHint");
   C.Property("Picture", &TImage::Picture, &TImage::SetPicture);
   C.Property("PopupMenu", &TImage::PopupMenu, &TImage::SetPopupMenu<TPopupMenu>);
+  C.Property("Proportional", &TImage::Proportional, &TImage::SetProportional).Default(false);
   C.Publish("ShowHint");
   C.Property("Stretch", &TImage::Stretch, &TImage::SetStretch).Default(false);
   C.Property("Transparent", &TImage::Transparent, &TImage::SetTransparent).Default(false);
@@ -465,13 +486,36 @@ TCanvas* TImage::Canvas()
 TRect TImage::DestRect() const
 {
   const TGraphic* Graphic = FPicture->Graphic();
-  if (FStretch || !Graphic) return {0, 0, Width(), Height()};
-  TRect Result{0, 0, Graphic->Width(), Graphic->Height()};
+  if (!Graphic) return {0, 0, Width(), Height()};
+  Integer W = Graphic->Width(), H = Graphic->Height();
+  if (FStretch || (FProportional && (W > Width() || H > Height()))) {
+    if (FProportional && W > 0 && H > 0) {
+      // The largest size of the picture's proportions that fits.
+      if (Int64(Width()) * H <= Int64(Height()) * W) {
+        H = Integer(Int64(Width()) * H / W);
+        W = Width();
+      } else {
+        W = Integer(Int64(Height()) * W / H);
+        H = Height();
+      }
+    } else {
+      W = Width();
+      H = Height();
+    }
+  }
+  TRect Result{0, 0, W, H};
   if (FCenter) {
-    const Integer DX = (Width() - Result.Right) / 2, DY = (Height() - Result.Bottom) / 2;
-    Result = {DX, DY, DX + Result.Right, DY + Result.Bottom};
+    const Integer DX = (Width() - W) / 2, DY = (Height() - H) / 2;
+    Result = {DX, DY, DX + W, DY + H};
   }
   return Result;
+}
+
+void TImage::SetProportional(bool Value)
+{
+  if (Value == FProportional) return;
+  FProportional = Value;
+  Invalidate();
 }
 
 void TImage::Paint()

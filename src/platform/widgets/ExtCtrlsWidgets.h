@@ -11,7 +11,7 @@
 #include "platform/graphics/Pictures.h"
 #include "platform/widgets/Menus.h"
 
-CORVANE_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace);
+CORVANE_ENUM(TVerticalAlignment, taAlignTop, taAlignBottom, taVerticalCenter);
 CORVANE_ENUM(TBevelShape, bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer);
 CORVANE_ENUM(TBevelStyle, bsLowered, bsRaised);
 CORVANE_ENUM(TShapeType, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle);
@@ -66,6 +66,11 @@ protected:
   // frame is then painted again as the class library does, the inside is left as it was).
   bool FullRepaint() const { return FFullRepaint; }
   void SetFullRepaint(bool Value);
+  // Later versions': the caption shown or not, and where it stands from top to bottom.
+  bool ShowCaption() const { return FShowCaption; }
+  void SetShowCaption(bool Value);
+  TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
+  void SetVerticalAlignment(TVerticalAlignment Value);
 
   bool IsCtl3DStored() const { return !ParentCtl3D(); }
   void CreateParams(TCreateParams& Params) override;
@@ -86,6 +91,8 @@ private:
   TFormBorderStyle FBorderStyle = bsNone;
   bool FLocked = false;
   bool FFullRepaint = true;
+  bool FShowCaption = true;
+  TVerticalAlignment FVerticalAlignment = taVerticalCenter;
 };
 
 class TPanel : public TCustomPanel {
@@ -189,6 +196,10 @@ public:
   void SetCenter(bool Value);
   bool Stretch() const { return FStretch; }
   void SetStretch(bool Value);
+  // A picture larger than the control is shrunk to fit, keeping its proportions (and with Stretch, a
+  // smaller one grows to fit).
+  bool Proportional() const { return FProportional; }
+  void SetProportional(bool Value);
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
 
@@ -210,6 +221,7 @@ private:
   bool FAutoSize = false;
   bool FCenter = false;
   bool FStretch = false;
+  bool FProportional = false;
   bool FTransparent = false;
   bool FDrawing = false;
 };

@@ -135,7 +135,9 @@ CORVANE_PUBLISHED(TImageList, C)
   C.Publish("BlendColor");
   C.Publish("BkColor");
   C.Publish("AllocBy");
+  C.Property("ColorDepth", &TImageList::ColorDepth, &TImageList::SetColorDepth).Default(cdDeviceDependent);
   C.Publish("DrawingStyle");
+  C.Property("GrayscaleFactor", &TImageList::FGrayscaleFactor, &TImageList::FGrayscaleFactor).Default(0);
   C.Publish("Height");
   C.Publish("ImageType");
   C.Publish("Masked");
@@ -161,7 +163,8 @@ void TCustomImageList::FreeHandle()
 
 void TCustomImageList::CreateImageList()
 {
-  UINT Flags = ILC_COLORDDB;
+  static constexpr UINT Depths[] = {ILC_COLORDDB, ILC_COLOR4, ILC_COLOR8, ILC_COLOR16, ILC_COLOR24, ILC_COLOR32};
+  UINT Flags = Depths[FColorDepth];
   if (FMasked) Flags |= ILC_MASK;
   FHandle = ImageList_Create(FWidth, FHeight, Flags, FAllocBy, FAllocBy);
   if (!FHandle) throw EInvalidOperation(SInvalidImageList);
@@ -199,6 +202,8 @@ void TCustomImageList::Assign(TPersistent* Source)
   BeginUpdate();
   TScopeExit Finally([&] { EndUpdate(); });
   FMasked = List->FMasked;
+  FColorDepth = List->FColorDepth;
+  FGrayscaleFactor = List->FGrayscaleFactor;
   FImageType = List->FImageType;
   FDrawingStyle = List->FDrawingStyle;
   FBlendColor = List->FBlendColor;
@@ -230,6 +235,16 @@ void TCustomImageList::SetMasked(bool Value)
   FMasked = Value;
   if (FHandle) {
     FreeHandle();  // a list is masked or not from its making: a new, empty one
+    Change();
+  }
+}
+
+void TCustomImageList::SetColorDepth(TColorDepth Value)
+{
+  if (Value == FColorDepth) return;
+  FColorDepth = Value;
+  if (FHandle) {
+    FreeHandle();
     Change();
   }
 }

@@ -16,6 +16,8 @@
 
 CORVANE_ENUM(TDrawingStyle, dsFocus, dsSelected, dsNormal, dsTransparent);
 CORVANE_ENUM(TImageType, itImage, itMask);
+// The colours of the images: the screen's, or a given depth (cd32Bit with an alpha channel).
+CORVANE_ENUM(TColorDepth, cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit);
 
 namespace ImgListConst {
 inline constexpr const char* SImageIndexError = "Invalid ImageList Index";
@@ -99,6 +101,9 @@ public:
   void SetImageType(TImageType Value);
   bool Masked() const { return FMasked; }
   void SetMasked(bool Value);
+  // As Masked, a new depth makes a new, empty list.
+  TColorDepth ColorDepth() const { return FColorDepth; }
+  void SetColorDepth(TColorDepth Value);
   bool ShareImages() const { return FShareImages; }
   void SetShareImages(bool Value) { FShareImages = Value; }
   Integer Width() const { return FWidth; }
@@ -115,6 +120,7 @@ public:
 protected:
   virtual void Change();
   void DefineProperties(TFiler* Filer) override;
+  Byte FGrayscaleFactor = 0;  // later versions' greying of disabled images: kept and streamed
   // The ILD_ drawing flags of the style and type.
   UINT DrawFlags() const;
 
@@ -134,6 +140,7 @@ private:
   TDrawingStyle FDrawingStyle = dsNormal;
   TImageType FImageType = itImage;
   bool FMasked = true;
+  TColorDepth FColorDepth = cdDeviceDependent;
   bool FShareImages = false;
   Integer FUpdateCount = 0;
   bool FChanged = false;

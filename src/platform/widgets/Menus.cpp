@@ -14,6 +14,10 @@
 
 CORVANE_PUBLISHED(TMenuItem, C)
 {
+  C.Property("AutoCheck", &TMenuItem::FAutoCheck, &TMenuItem::FAutoCheck).Default(false);
+  C.Property("AutoHotkeys", &TMenuItem::FAutoHotkeys, &TMenuItem::FAutoHotkeys).Default(maParent);
+  C.Property("AutoLineReduction", &TMenuItem::FAutoLineReduction, &TMenuItem::FAutoLineReduction)
+      .Default(maParent);
   C.Property("Break", &TMenuItem::Break, &TMenuItem::SetBreak).Default(mbNone);
   C.Property<Named::TCaption>("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
   C.Property("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false);
@@ -34,8 +38,11 @@ CORVANE_PUBLISHED(TMenuItem, C)
 // Items is there for the inspector's menu editor; it is never written (read-only).
 CORVANE_PUBLISHED(TMenu, C)
 {
+  C.Property("AutoHotkeys", &TMenu::FAutoHotkeys, &TMenu::FAutoHotkeys).Default(maAutomatic);
+  C.Property("AutoLineReduction", &TMenu::FAutoLineReduction, &TMenu::FAutoLineReduction).Default(maAutomatic);
   C.Property("Images", &TMenu::Images, &TMenu::SetImages);
   C.Property("Items", &TMenu::Items);
+  C.Property("OwnerDraw", &TMenu::FOwnerDraw, &TMenu::FOwnerDraw).Default(false);
 }
 
 CORVANE_PUBLISHED(TMainMenu, C)
@@ -49,6 +56,8 @@ CORVANE_PUBLISHED(TPopupMenu, C)
   C.Property("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true);
   C.Property<Named::THelpContext>("HelpContext", &TPopupMenu::HelpContext, &TPopupMenu::SetHelpContext)
       .Default(Integer(0));
+  C.Property("MenuAnimation", &TPopupMenu::FMenuAnimation, &TPopupMenu::FMenuAnimation).Default(TMenuAnimation{});
+  C.Property("TrackButton", &TPopupMenu::FTrackButton, &TPopupMenu::FTrackButton).Default(tbRightButton);
   C.Property("OnPopup", &TPopupMenu::OnPopup, &TPopupMenu::SetOnPopup);
 }
 
@@ -341,7 +350,9 @@ TMenuItem* TMenuItem::Find(const String& ACaption) const
 
 void TMenuItem::Click()
 {
-  if (FEnabled) FOnClick(this);
+  if (!FEnabled) return;
+  if (FAutoCheck) SetChecked(!FChecked);
+  FOnClick(this);
 }
 
 TMenuItem* TMenuItem::TopItem()
@@ -724,7 +735,8 @@ void TPopupMenu::Popup(Integer X, Integer Y)
   DoPopup(this);
   HMENU Menu = Handle();
   if (!PopupWindow) PopupWindow = AllocateHWnd(Bind<&TPopupWindowOwner::WndProc>(&PopupWindowOwner));
-  TrackPopupMenu(Menu, Flags[FAlignment] | TPM_RIGHTBUTTON, X, Y, 0, PopupWindow, nullptr);
+  TrackPopupMenu(Menu, Flags[FAlignment] | (FTrackButton == tbRightButton ? TPM_RIGHTBUTTON : TPM_LEFTBUTTON), X, Y,
+                 0, PopupWindow, nullptr);
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)

@@ -28,6 +28,11 @@ class TChangeLink;
 CORVANE_ENUM(TMenuBreak, mbNone, mbBreak, mbBarBreak);
 CORVANE_ENUM(TFindItemKind, fkCommand, fkHandle, fkShortCut);
 CORVANE_ENUM(TPopupAlignment, paLeft, paRight, paCenter);
+// Later versions' automatic accelerators and separator tidying (an item: maParent follows its menu).
+CORVANE_ENUM(TMenuAutoFlag, maAutomatic, maManual, maParent);
+CORVANE_ENUM(TTrackButton, tbRightButton, tbLeftButton);
+CORVANE_ENUM(TMenuAnimations, maLeftToRight, maRightToLeft, maTopToBottom, maBottomToTop, maNone);
+CORVANE_SET(TMenuAnimation, TMenuAnimations);
 
 namespace MenusConst {
 inline constexpr const char* SMenuIndexError = "Menu index out of range";
@@ -155,6 +160,13 @@ private:
   bool FVisible = true;
   bool FDefault = false;
   TNotifyEvent FOnClick;
+
+public:
+  // Later versions': a click turns Checked (AutoCheck); the menu's automatic accelerators and separator
+  // tidying (kept and streamed).
+  bool FAutoCheck = false;
+  TMenuAutoFlag FAutoHotkeys = maParent;
+  TMenuAutoFlag FAutoLineReduction = maParent;
 };
 
 // A menu: a tree of items below its root item (Items), over one HMENU.
@@ -198,6 +210,13 @@ private:
   TMenuItem* FItems;
   TCustomImageList* FImages = nullptr;
   std::unique_ptr<TChangeLink> FImageChangeLink;
+
+public:
+  // Later versions' automatic accelerators, separator tidying and items drawn by their events: kept and
+  // streamed.
+  TMenuAutoFlag FAutoHotkeys = maAutomatic;
+  TMenuAutoFlag FAutoLineReduction = maAutomatic;
+  bool FOwnerDraw = false;
 };
 
 // The menu bar of a form: the form's Menu.
@@ -259,6 +278,12 @@ private:
   bool FAutoPopup = true;
   Integer FHelpContext = 0;
   TNotifyEvent FOnPopup;
+
+public:
+  // The mouse button that chooses an item (TPM_RIGHTBUTTON takes either), and later versions' opening
+  // animation (kept and streamed).
+  TTrackButton FTrackButton = tbRightButton;
+  TMenuAnimation FMenuAnimation;
 };
 
 // The shortcut routines (ShortCut, ShortCutToKey, ShortCutToText, TextToShortCut) are in Messages.h.

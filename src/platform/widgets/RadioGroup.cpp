@@ -242,6 +242,7 @@ CORVANE_PUBLISHED(TRadioGroup, C)
   C.Publish("TabOrder");
   C.Publish("TabStop").Default(false);
   C.Publish("Visible");
+  C.Property("ParentBackground", &TRadioGroup::FParentBackground, &TRadioGroup::FParentBackground).Default(true);
   C.Publish("OnClick");
   C.Publish("OnDragDrop");
   C.Publish("OnDragOver");

@@ -2,6 +2,7 @@
 #include "platform/widgets/ScrollBox.h"
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 #include "platform/rtl/SysUtils.h"
 
 CORVANE_PUBLISHED(TScrollBox, C)
@@ -9,6 +10,7 @@ CORVANE_PUBLISHED(TScrollBox, C)
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("AutoScroll");
+  PublishBevels(C);
   C.Property<Named::TBorderStyle>("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle)
       .Default(bsSingle);
   C.Publish("Constraints");
@@ -18,6 +20,8 @@ CORVANE_PUBLISHED(TScrollBox, C)
   C.Publish("Color").NoDefault();
   C.Publish("Ctl3D").NoDefault().Stored(&TScrollBox::IsCtl3DStored);
   C.Publish("Font");
+  C.Property("Padding", &TScrollBox::Padding, &TScrollBox::SetPadding);
+  C.Property("ParentBackground", &TScrollBox::FParentBackground, &TScrollBox::FParentBackground).Default(true);
   C.Publish("ParentColor").Default(true);
   C.Publish("ParentCtl3D");
   C.Publish("ParentFont");
@@ -37,6 +41,7 @@ CORVANE_PUBLISHED(TScrollBox, C)
   C.Publish("OnMouseDown");
   C.Publish("OnMouseMove");
   C.Publish("OnMouseUp");
+  PublishMouseWheel(C);
   C.Publish("OnResize");
   C.Publish("OnStartDrag");
 
@@ -87,6 +92,8 @@ CORVANE_PUBLISHED(TFrame, C)
   C.Publish("Color").NoDefault();
   C.Publish("Ctl3D").NoDefault().Stored(&TFrame::IsCtl3DStored);
   C.Publish("Font");
+  C.Property("Padding", &TFrame::Padding, &TFrame::SetPadding);
+  C.Property("ParentBackground", &TFrame::FParentBackground, &TFrame::FParentBackground).Default(true);
   C.Publish("ParentColor").Default(true);
   C.Publish("ParentCtl3D");
   C.Publish("ParentFont");
@@ -106,6 +113,7 @@ CORVANE_PUBLISHED(TFrame, C)
   C.Publish("OnMouseDown");
   C.Publish("OnMouseMove");
   C.Publish("OnMouseUp");
+  PublishMouseWheel(C);
   C.Publish("OnResize");
   C.Publish("OnStartDrag");
 }

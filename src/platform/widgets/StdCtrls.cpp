@@ -1,11 +1,14 @@
-// The StdCtrls unit's text controls (the label, the edit and the memo over the Windows EDIT, the static
-// text over STATIC), the group box and the scroll bar; the buttons are in StdCtrlsButtons.cpp.
+// The StdCtrls unit's text controls (the label, the edit and the memo over the Windows EDIT), the group box
+// and the scroll bar; the static text is in StdCtrlsStaticText.cpp, the buttons in StdCtrlsButtons.cpp.
 #include "platform/widgets/StdCtrls.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Menus.h"
@@ -288,10 +291,27 @@ void TCustomEdit::CreateParams(TCreateParams& Params)
   if (!FHideSelection) Params.Style |= ES_NOHIDESEL;
   if (FOEMConvert) Params.Style |= ES_OEMCONVERT;
   if (FReadOnly) Params.Style |= ES_READONLY;
+  if (FNumbersOnly) Params.Style |= ES_NUMBER;
   if (FBorderStyle == bsSingle) {
     if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
     else Params.Style |= WS_BORDER;
   }
+}
+
+void TCustomEdit::SetNumbersOnly(bool Value)
+{
+  if (Value == FNumbersOnly) return;
+  FNumbersOnly = Value;
+  if (!HandleAllocated()) return;
+  const LONG_PTR Style = GetWindowLongPtrW(WindowHandle(), GWL_STYLE);
+  SetWindowLongPtrW(WindowHandle(), GWL_STYLE, Value ? Style | ES_NUMBER : Style & ~LONG_PTR(ES_NUMBER));
+}
+
+void TCustomEdit::SetTextHint(const String& Value)
+{
+  if (Value == FTextHint) return;
+  FTextHint = Value;
+  if (HandleAllocated()) SendMessageW(WindowHandle(), EM_SETCUEBANNER, FALSE, LPARAM(ToWide(FTextHint).c_str()));
 }
 
 void TCustomEdit::CreateWnd()
@@ -304,6 +324,7 @@ void TCustomEdit::CreateWnd()
   SendMessageW(FHandle, EM_LIMITTEXT, WPARAM(FMaxLength), 0);
   if (FPasswordChar != 0) SendMessageW(FHandle, EM_SETPASSWORDCHAR, PasswordCharParam(FPasswordChar), 0);
   SendMessageW(FHandle, EM_SETMODIFY, FModified ? TRUE : FALSE, 0);
+  if (!FTextHint.empty()) SendMessageW(FHandle, EM_SETCUEBANNER, FALSE, LPARAM(ToWide(FTextHint).c_str()));
 }
 
 void TCustomEdit::DestroyWnd()
@@ -502,6 +523,7 @@ void TCustomEdit::CMCtl3DChanged(TMessage& Message)
 CORVANE_PUBLISHED(TEdit, C)
 {
   C.Publish("Anchors");
+  PublishBevels(C);
   C.Publish("AutoSelect");
   C.Publish("AutoSize");
   C.Publish("BiDiMode");
@@ -530,6 +552,8 @@ CORVANE_PUBLISHED(TEdit, C)
   C.Publish("TabStop");
   C.Property("Text", &TEdit::Text, &TEdit::SetText);
   C.Publish("Visible");
+  C.Property("NumbersOnly", &TEdit::NumbersOnly, &TEdit::SetNumbersOnly).Default(false);
+  C.Property("TextHint", &TEdit::TextHint, &TEdit::SetTextHint);
   C.Publish("OnChange");
   C.Publish("OnClick");
   C.Publish("OnDblClick");
@@ -731,6 +755,7 @@ CORVANE_PUBLISHED(TMemo, C)
   C.Publish("Align");
   C.Publish("Alignment");
   C.Publish("Anchors");
+  PublishBevels(C);
   C.Publish("BiDiMode");
   C.Publish("BorderStyle");
   C.Publish("Color");
@@ -887,6 +912,8 @@ CORVANE_PUBLISHED(TGroupBox, C)
   C.Publish("TabOrder");
   C.Publish("TabStop").Default(false);
   C.Publish("Visible");
+  C.Property("Padding", &TGroupBox::Padding, &TGroupBox::SetPadding);
+  C.Property("ParentBackground", &TGroupBox::FParentBackground, &TGroupBox::FParentBackground).Default(true);
   C.Publish("OnClick");
   C.Publish("OnDblClick");
   C.Publish("OnDragDrop");
@@ -1045,170 +1072,6 @@ void TScrollBar::CNScroll(TWMScroll& Message) { DoScroll(Message); }
 
 // The bar is painted by Windows in the system's colours.
 void TScrollBar::CNCtlColorScrollBar(TMessage& Message) { Message.Result = LRESULT(GetSysColorBrush(COLOR_SCROLLBAR)); }
-
-// ---------------------------------------------------------------------------------------------------
-// TCustomStaticText, TStaticText
-
-CORVANE_PUBLISHED(TCustomStaticText, C)
-{
-  C.Unpublished("Alignment", &TCustomStaticText::Alignment, &TCustomStaticText::SetAlignment).Default(taLeftJustify);
-  C.Unpublished("AutoSize", &TCustomStaticText::AutoSize, &TCustomStaticText::SetAutoSize).Default(true);
-  C.Unpublished("BorderStyle", &TCustomStaticText::BorderStyle, &TCustomStaticText::SetBorderStyle).Default(sbsNone);
-  C.Unpublished("FocusControl", &TCustomStaticText::FocusControl, &TCustomStaticText::SetFocusControl);
-  C.Unpublished("ShowAccelChar", &TCustomStaticText::ShowAccelChar, &TCustomStaticText::SetShowAccelChar).Default(true);
-  C.Message(CM_DIALOGCHAR, &TCustomStaticText::CMDialogChar);
-  C.Message(CM_FONTCHANGED, &TCustomStaticText::CMFontChanged);
-  C.Message(CM_TEXTCHANGED, &TCustomStaticText::CMTextChanged);
-}
-
-TCustomStaticText::TCustomStaticText(TComponent* AOwner) : TWinControl(AOwner)
-{
-  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csReplicatable, csDoubleClicks};
-  SetBounds(0, 0, 65, 17);
-  AdjustBounds();
-}
-
-void TCustomStaticText::CreateParams(TCreateParams& Params)
-{
-  static constexpr DWORD Alignments[2][3] = {{SS_LEFT, SS_RIGHT, SS_CENTER}, {SS_RIGHT, SS_LEFT, SS_CENTER}};
-  static constexpr DWORD Borders[] = {0, WS_BORDER, SS_SUNKEN};
-  TWinControl::CreateParams(Params);
-  CreateSubClass(Params, L"STATIC");
-  Params.Style |= SS_NOTIFY | Alignments[UseRightToLeftAlignment()][FAlignment] | Borders[FBorderStyle];
-  if (!FShowAccelChar) Params.Style |= SS_NOPREFIX;
-}
-
-void TCustomStaticText::Loaded()
-{
-  TWinControl::Loaded();
-  AdjustBounds();
-}
-
-// With AutoSize: the extent of the caption as written (ampersands included) and room for any border, as
-// the class library sizes it, whatever the alignment.
-void TCustomStaticText::AdjustBounds()
-{
-  if (ComponentState().Contains(csReading) || ComponentState().Contains(csLoading) || !FAutoSize) return;
-  std::wstring Wide = ToWide(Caption());
-  HDC DC = GetDC(nullptr);
-  HGDIOBJ Old = SelectObject(DC, Font()->Handle());
-  SIZE Extent{0, 0};
-  GetTextExtentPoint32W(DC, Wide.c_str(), int(Wide.size()), &Extent);
-  if (Wide.empty()) {  // the height of a line still
-    TEXTMETRICW Metrics{};
-    GetTextMetricsW(DC, &Metrics);
-    Extent.cy = Metrics.tmHeight;
-  }
-  SelectObject(DC, Old);
-  ReleaseDC(nullptr, DC);
-  SetBounds(Left(), Top(), Extent.cx + GetSystemMetrics(SM_CXBORDER) * 4,
-            Extent.cy + GetSystemMetrics(SM_CYBORDER) * 4);
-}
-
-void TCustomStaticText::SetAlignment(TAlignment Value)
-{
-  if (Value == FAlignment) return;
-  FAlignment = Value;
-  RecreateWnd();
-}
-
-void TCustomStaticText::SetAutoSize(bool Value)
-{
-  if (Value == FAutoSize) return;
-  FAutoSize = Value;
-  AdjustBounds();
-}
-
-void TCustomStaticText::SetBorderStyle(TStaticBorderStyle Value)
-{
-  if (Value == FBorderStyle) return;
-  FBorderStyle = Value;
-  AdjustBounds();
-  RecreateWnd();
-}
-
-void TCustomStaticText::SetFocusControl(TWinControl* Value)
-{
-  if (Value == FFocusControl) return;
-  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-  FFocusControl = Value;
-  if (Value) Value->FreeNotification(this);
-}
-
-void TCustomStaticText::Notification(TComponent* AComponent, TOperation Operation)
-{
-  TWinControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
-}
-
-void TCustomStaticText::SetShowAccelChar(bool Value)
-{
-  if (Value == FShowAccelChar) return;
-  FShowAccelChar = Value;
-  AdjustBounds();
-  RecreateWnd();
-}
-
-void TCustomStaticText::CMDialogChar(TCMDialogChar& Message)
-{
-  if (FFocusControl && Enabled() && FShowAccelChar && IsAccel(Message.CharCode, Caption()) &&
-      FFocusControl->CanFocus()) {
-    FFocusControl->SetFocus();
-    Message.Result = 1;
-    return;
-  }
-  InheritedMessage(Message);
-}
-
-void TCustomStaticText::CMFontChanged(TMessage& Message)
-{
-  InheritedMessage(Message);
-  AdjustBounds();
-}
-
-void TCustomStaticText::CMTextChanged(TMessage& Message)
-{
-  InheritedMessage(Message);
-  AdjustBounds();
-  Invalidate();
-}
-
-CORVANE_PUBLISHED(TStaticText, C)
-{
-  C.Publish("Align");
-  C.Publish("Alignment");
-  C.Publish("Anchors");
-  C.Publish("AutoSize");
-  C.Publish("BiDiMode");
-  C.Publish("BorderStyle");
-  C.Publish("Caption");
-  C.Publish("Color").NoDefault();
-  C.Publish("Constraints");
-  C.Publish("DragCursor");
-  C.Publish("DragMode");
-  C.Publish("Enabled");
-  C.Publish("FocusControl");
-  C.Publish("Font");
-  C.Publish("ParentBiDiMode");
-  C.Publish("ParentColor").Default(true);
-  C.Publish("ParentFont");
-  C.Publish("ParentShowHint");
-  C.Property("PopupMenu", &TStaticText::PopupMenu, &TStaticText::SetPopupMenu<TPopupMenu>);
-  C.Publish("ShowAccelChar");
-  C.Publish("ShowHint");
-  C.Publish("TabOrder");
-  C.Publish("TabStop").Default(false);
-  C.Publish("Visible");
-  C.Publish("OnClick");
-  C.Publish("OnDblClick");
-  C.Publish("OnDragDrop");
-  C.Publish("OnDragOver");
-  C.Publish("OnEndDrag");
-  C.Publish("OnMouseDown");
-  C.Publish("OnMouseMove");
-  C.Publish("OnMouseUp");
-  C.Publish("OnStartDrag");
-}
 
 // ---------------------------------------------------------------------------------------------------
 

@@ -123,6 +123,12 @@ public:
   void SetOEMConvert(bool Value);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
+  // Later versions': digits only (ES_NUMBER), and a grey hint shown while the edit is empty
+  // (EM_SETCUEBANNER).
+  bool NumbersOnly() const { return FNumbersOnly; }
+  void SetNumbersOnly(bool Value);
+  const String& TextHint() const { return FTextHint; }
+  void SetTextHint(const String& Value);
   bool Modified();
   void SetModified(bool Value);
 
@@ -171,6 +177,8 @@ private:
   bool FHideSelection = true;
   bool FOEMConvert = false;
   bool FReadOnly = false;
+  bool FNumbersOnly = false;
+  String FTextHint;
   bool FModified = false;  // kept while the window is not there
   String FLimitedText;     // with MaxLength, the text as the last OnChange left it
   bool FCreating = false;
@@ -282,7 +290,13 @@ class TButtonControl : public TWinControl {
 public:
   explicit TButtonControl(TComponent* AOwner);
 
+  // A caption broken over lines (BS_MULTILINE): later versions'.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+
 protected:
+  void CreateParams(TCreateParams& Params) override;
+  bool FWordWrap = false;
   // Set while the control itself changes its state, so that no OnClick comes of it.
   bool FClicksDisabled = false;
 };

@@ -29,6 +29,19 @@ CORVANE_PUBLISHED(TButtonControl, C) {}
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
+void TButtonControl::CreateParams(TCreateParams& Params)
+{
+  TWinControl::CreateParams(Params);
+  if (FWordWrap) Params.Style |= BS_MULTILINE;
+}
+
+void TButtonControl::SetWordWrap(bool Value)
+{
+  if (Value == FWordWrap) return;
+  FWordWrap = Value;
+  RecreateWnd();
+}
+
 CORVANE_PUBLISHED(TButton, C)
 {
   C.Publish("Anchors");
@@ -50,6 +63,7 @@ CORVANE_PUBLISHED(TButton, C)
   C.Publish("TabOrder");
   C.Publish("TabStop");
   C.Publish("Visible");
+  C.Property("WordWrap", &TButton::WordWrap, &TButton::SetWordWrap).Default(false);
   C.Publish("OnClick");
   C.Publish("OnDragDrop");
   C.Publish("OnDragOver");
@@ -258,6 +272,7 @@ CORVANE_PUBLISHED(TCheckBox, C)
   C.Publish("TabOrder");
   C.Publish("TabStop");
   C.Publish("Visible");
+  C.Property("WordWrap", &TCheckBox::WordWrap, &TCheckBox::SetWordWrap).Default(false);
   C.Publish("OnClick");
   C.Publish("OnDragDrop");
   C.Publish("OnDragOver");
@@ -301,6 +316,7 @@ CORVANE_PUBLISHED(TRadioButton, C)
   C.Publish("TabOrder");
   C.Publish("TabStop").Default(false);
   C.Publish("Visible");
+  C.Property("WordWrap", &TRadioButton::WordWrap, &TRadioButton::SetWordWrap).Default(false);
   C.Publish("OnClick");
   C.Publish("OnDblClick");
   C.Publish("OnDragDrop");

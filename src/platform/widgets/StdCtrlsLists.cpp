@@ -1,10 +1,13 @@
 // TCustomListBox/TListBox and TCustomComboBox/TComboBox over the Windows LISTBOX and COMBOBOX classes.
 #include "platform/widgets/StdCtrlsLists.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
@@ -438,6 +441,8 @@ CORVANE_PUBLISHED(TListBox, C)
 {
   C.Publish("Align");
   C.Publish("Anchors");
+  C.Property("AutoComplete", &TListBox::FAutoComplete, &TListBox::FAutoComplete).Default(true);
+  PublishBevels(C);
   C.Publish("BiDiMode");
   C.Publish("BorderStyle");
   C.Publish("Color");
@@ -604,12 +609,20 @@ void TCustomComboBox::CreateParams(TCreateParams& Params)
   Params.WindowClass.style &= ~UINT(CS_HREDRAW | CS_VREDRAW);
 }
 
+void TCustomComboBox::SetTextHint(const String& Value)
+{
+  if (Value == FTextHint) return;
+  FTextHint = Value;
+  if (HandleAllocated()) SendMessageW(WindowHandle(), CB_SETCUEBANNER, 0, LPARAM(ToWide(FTextHint).c_str()));
+}
+
 void TCustomComboBox::CreateWnd()
 {
   String SaveText = FText;
   TWinControl::CreateWnd();
   HWND Wnd = FHandle;
   SendMessageW(Wnd, CB_LIMITTEXT, WPARAM(FMaxLength), 0);
+  if (!FTextHint.empty()) SendMessageW(Wnd, CB_SETCUEBANNER, 0, LPARAM(ToWide(FTextHint).c_str()));
   if (FStyle == csOwnerDrawFixed) SendMessageW(Wnd, CB_SETITEMHEIGHT, 0, FItemHeight);
   FEditHandle = FListHandle = nullptr;
   if (FStyle == csDropDown || FStyle == csSimple) FEditHandle = FindWindowExW(Wnd, nullptr, L"Edit", nullptr);
@@ -859,6 +872,10 @@ CORVANE_PUBLISHED(TComboBox, C)
 {
   C.Publish("Style");
   C.Publish("Anchors");
+  C.Property("AutoComplete", &TComboBox::FAutoComplete, &TComboBox::FAutoComplete).Default(true);
+  C.Property("AutoCloseUp", &TComboBox::FAutoCloseUp, &TComboBox::FAutoCloseUp).Default(false);
+  C.Property("AutoDropDown", &TComboBox::FAutoDropDown, &TComboBox::FAutoDropDown).Default(false);
+  PublishBevels(C);
   C.Publish("BiDiMode");
   C.Publish("Color");
   C.Publish("Constraints");
@@ -883,6 +900,7 @@ CORVANE_PUBLISHED(TComboBox, C)
   C.Publish("TabStop");
   C.Publish("Text");
   C.Publish("Visible");
+  C.Property("TextHint", &TComboBox::TextHint, &TComboBox::SetTextHint);
   C.Publish("OnChange");
   C.Publish("OnClick");
   C.Publish("OnDblClick");

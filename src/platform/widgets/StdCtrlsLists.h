@@ -101,6 +101,8 @@ protected:
 
   // The items while the window is away (made again), nullptr while it is there or was never made.
   std::unique_ptr<std::vector<ListsDetail::TSavedItem>> FSaveItems;
+  // Later versions' search of the items as the user types: kept and streamed (the system's list has its own).
+  bool FAutoComplete = true;
 
 private:
   void CNCommand(TWMCommand& Message);
@@ -185,6 +187,9 @@ public:
   void SetMaxLength(Integer Value);
   bool Sorted() const { return FSorted; }
   void SetSorted(bool Value);
+  // Later versions': a grey hint shown while the edit part is empty (CB_SETCUEBANNER).
+  const String& TextHint() const { return FTextHint; }
+  void SetTextHint(const String& Value);
 
   TNotifyEvent FOnChange;
   TNotifyEvent FOnDropDown;
@@ -201,6 +206,13 @@ protected:
   void DestroyWnd() override;
   virtual void Change();
   virtual void DropDown();
+
+  // Later versions' completion of the text from the items, and dropping down while typing and closing up
+  // on a choice: kept and streamed (the system's combo box completes by itself).
+  bool FAutoComplete = true;
+  bool FAutoDropDown = false;
+  bool FAutoCloseUp = false;
+  String FTextHint;
   virtual void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State);
   virtual void MeasureItem(Integer Index, Integer& Height);
 

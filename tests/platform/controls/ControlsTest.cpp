@@ -636,10 +636,13 @@ TEST(ControlsPublished, ControlsPublishTheirPropertiesInTheClassLibrarysOrder)
 {
   std::vector<String> Names;
   for (PPropInfo Info : GetPropList(TProbeControl::StaticClass())) Names.push_back(Info->Name);
-  const std::vector<String> Expected = {"Name",  "Tag",    "Left",    "Top",       "Width",      "Height",
-                                        "Cursor", "Hint",  "HelpContext", "Caption", "Color", "Ctl3D",
-                                        "Font",  "ParentColor", "ParentFont", "TabOrder", "TabStop", "Visible",
-                                        "OnClick", "OnKeyDown"};
+  // Then what later versions of the class library publish on every control and every windowed control.
+  const std::vector<String> Expected = {
+      "Name",  "Tag",      "Left",  "Top",  "Width",          "Height",       "Cursor",       "Hint",
+      "AlignWithMargins",  "DragKind",      "Margins",        "StyleElements", "OnContextPopup",
+      "OnMouseEnter",      "OnMouseLeave",  "HelpContext",    "DoubleBuffered", "HelpKeyword",  "HelpType",
+      "ParentDoubleBuffered", "Caption",    "Color", "Ctl3D", "Font",         "ParentColor",  "ParentFont",
+      "TabOrder", "TabStop", "Visible", "OnClick", "OnKeyDown"};
   EXPECT_EQ(Names, Expected);
   EXPECT_EQ(GetPropInfo(TProbeControl::StaticClass(), "Cursor")->PropType()->Name, "TCursor");
   EXPECT_EQ(GetPropInfo(TProbeControl::StaticClass(), "Caption")->PropType()->Name, "TCaption");

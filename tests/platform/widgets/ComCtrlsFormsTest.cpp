@@ -1,10 +1,12 @@
 // Forms full of common controls: read into a plain TForm, written back to the same text, shown and painted.
 #include "CommonControlsTesting.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/classes/Classes.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
 using namespace CommonControlsTesting;
@@ -46,6 +48,20 @@ TEST_F(ComCtrlsFormsTest, OurFormLoadsShowsAndWritesBackTheSame)
   Loaded->Update();
   Pump(100);
   EXPECT_EQ(Edit->Text(), "1");  // the up-down wrote its position into its associate
+  // Windows narrowed the edit to make room for the up-down: the edit keeps its width on the screen, the
+  // up-down stands beside it, and the components write back as they were read.
+  RECT Shown{};
+  GetWindowRect(Edit->Handle(), &Shown);
+  EXPECT_EQ(Shown.right - Shown.left, 41);
+  EXPECT_EQ(UpDown->Left(), Edit->Left() + Edit->Width());
+  auto Components = [](const String& Text) { return Text.substr(Text.find("\n  object ")); };
+  EXPECT_EQ(Components(WrittenText(Loaded.get())), Components(Source));
+  // To look at: the form as shown, in $CORVANE_SCREENSHOTS when that is set.
+  if (const char* Folder = std::getenv("CORVANE_SCREENSHOTS")) {
+    const std::vector<Byte> Shot = Screenshots::Rle8File(Screenshots::SettledCapture(Loaded.get()));
+    std::ofstream(std::filesystem::path(Folder) / "ComCtrlsPagesForm.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(Shot.data()), std::streamsize(Shot.size()));
+  }
   EXPECT_EQ(SendMessageW(Pages->Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
   EXPECT_TRUE(Pages->Pages(0)->Showing());
   EXPECT_FALSE(Pages->Pages(1)->Showing());

@@ -88,9 +88,9 @@ TEST_F(UpDownTest, ArrowsStepTheAssociatedEditAndAVetoKeepsIt)
   TDesktopInputLock Lock;
   ASSERT_TRUE(ShowActive(Form.get()));
   EXPECT_EQ(Edit->Text(), "0");
-  // The up-down placed itself at the edit's right edge, the edit narrowing to make room.
+  // The up-down placed itself at the edit's right edge; the edit keeps its width.
   EXPECT_EQ(UpDown->Left(), Edit->Left() + Edit->Width());
-  EXPECT_EQ(UpDown->Left() + UpDown->Width(), 100);
+  EXPECT_EQ(Edit->Width(), 80);
 
   ClickArrow(true);
   EXPECT_EQ(UpDown->Position(), 3);

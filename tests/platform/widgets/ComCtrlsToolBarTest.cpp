@@ -94,4 +94,27 @@ TEST_F(ToolBarTest, ClicksFireOnClickAndCheckButtonsKeepTheirGroup)
   EXPECT_TRUE(Log.Entries.empty()) << Log.Joined();
 }
 
+// A flat bar draws a button hot only under the mouse: shown with its form, with the mouse elsewhere, no
+// button is hot, and the bar, no tab stop, has not taken the focus.
+TEST_F(ToolBarTest, AFlatBarShowsNoButtonHotWhileTheMouseIsElsewhere)
+{
+  TDesktopInputLock Lock;
+  Bar->SetFlat(true);
+  auto* Edit = new TTestEdit(Form.get());
+  Edit->SetParent(Form.get());
+  Edit->SetTop(60);
+  MoveMouseTo(Point(2, 2));
+  ASSERT_TRUE(ShowActive(Form.get()));
+  Pump(60);
+  EXPECT_NE(GetFocus(), Bar->Handle());
+  EXPECT_EQ(SendMessageW(Bar->Handle(), TB_GETHOTITEM, 0, 0), -1);
+  // The same when the form has nothing else to focus.
+  Form->Hide();
+  delete Edit;
+  ASSERT_TRUE(ShowActive(Form.get()));
+  Pump(60);
+  EXPECT_NE(GetFocus(), Bar->Handle());
+  EXPECT_EQ(SendMessageW(Bar->Handle(), TB_GETHOTITEM, 0, 0), -1);
+}
+
 }  // namespace
