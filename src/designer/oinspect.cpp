@@ -144,6 +144,13 @@ void FillList(TList& List, const std::vector<TPersistent*>& Objects)
   for (TPersistent* Object : Objects) List.Add(Object);
 }
 
+// What a row shows: blank where the selected objects' values differ.
+String ShownValue(TPropertyEditor* Editor)
+{
+  if (Editor->PropCount() > 1 && !Editor->AllEqual()) return String();
+  return Editor->GetValue();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -214,7 +221,10 @@ TCustomObjectInspector::TCustomObjectInspector(TComponent* AOwner)
 TCustomObjectInspector::~TCustomObjectInspector()
 {
   UnregisterListener(this);
-  if (FInplaceEditor) FInplaceEditor->SetEditor(nullptr);
+  // Gone before the rows it is bound to; unbinding it instead would fill it again, and at the form's end
+  // make windows again under a parent whose window is gone.
+  delete FInplaceEditor;
+  FInplaceEditor = nullptr;
   for (TPersistent* Object : FSelection)
     if (auto* Component = dynamic_cast<TComponent*>(Object)) Component->RemoveFreeNotification(this);
   FSelection.clear();
@@ -938,6 +948,10 @@ void TCustomObjectInspector::ShowEditor(Integer ARow)
   if (Attributes.Contains(paDialog) && !Attributes.Contains(paValueList))
     FInplaceEditor->SetButton1Handler(Bind<&TCustomObjectInspector::EditButtonClick>(this));
   EditorAttached(FInplaceEditor, Info.Editor.get());
+  if (Info.Editor->PropCount() > 1) {
+    FInplaceEditor->SetText(ShownValue(Info.Editor.get()));
+    FInplaceEditor->SetModified(false);
+  }
   FEditorActive = true;
   PlaceEditor();
   FInplaceEditor->SetVisible(true);
@@ -1032,7 +1046,7 @@ void TCustomObjectInspector::PaintValueCell(TCanvas* C, TInfoRec& Info, const TR
 {
   String Value;
   try {
-    Value = Info.Editor->GetValue();
+    Value = ShownValue(Info.Editor.get());
   } catch (const Exception&) {  // a value the object cannot give now is left blank
   }
   if (Info.EditClass && !IsTextEditClass(Info.EditClass)) {
@@ -1659,17 +1673,17 @@ void TOInplaceEdit::ApplyText()
   try {
     FInspector->CommitPropValue(Editor(), GetText());
   } catch (...) {
-    SetText(Editor()->GetValue());
+    SetText(ShownValue(Editor()));
     SelectAll();
     if (CanFocus()) SetFocus();
     throw;
   }
-  SetText(Editor()->GetValue());
+  SetText(ShownValue(Editor()));
   if (FRefreshAfterCommit) {
     FInspector->RefreshValues();
     FRefreshAfterCommit = false;
   }
-  SetText(Editor()->GetValue());
+  SetText(ShownValue(Editor()));
   SetModified(false);
 }
 
@@ -1681,12 +1695,12 @@ void TOInplaceEdit::PopupToText()
     try {
       FInspector->CommitPropValue(Editor(), Text);
     } catch (...) {
-      SetText(Editor()->GetValue());
+      SetText(ShownValue(Editor()));
       SelectAll();
       throw;
     }
   }
-  SetText(Editor()->GetValue());
+  SetText(ShownValue(Editor()));
 }
 
 void TOInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
@@ -1706,7 +1720,7 @@ void TOInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
       else if (GetModified()) FInspector->CommitPropValue(Editor(), GetText());
       if (Editor()) {
         SetModified(true);
-        SetText(Editor()->GetValue());
+        SetText(ShownValue(Editor()));
       }
       CommitText();
       SelectAll();

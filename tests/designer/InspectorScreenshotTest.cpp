@@ -89,7 +89,7 @@ TEST_F(InspectorScreenshot, BothTabsACategoryFontExpandedAndADropDownOpen)
   PressKey(VK_ESCAPE);
 
   // The events tab of the same control.
-  PressKey(VK_TAB, {VK_CONTROL});
+  Window->SelectTab(1);
   EXPECT_EQ(Inspector->Filter(), EventsFilter);
   Pump(200);
   TBitmap Events;
