@@ -9,7 +9,7 @@
 #include "designer/oinspect.h"
 #include "foundation/oceditControls.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/rtl/Startup.h"
 #include "platform/widgets/ComCtrlsPages.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/Menus.h"

@@ -13,7 +13,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/rtl/Startup.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/widgets/WidgetsTesting.h"

@@ -10,6 +10,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysDates.h"
 #include "platform/rtl/SysFormat.h"
@@ -148,17 +149,16 @@ void TPropertyEditor::WriteEach(Read ReadValue, Change NewValue, Write WriteValu
   Before.reserve(FPropList.size());
   for (Integer I = 0; I < PropCount(); ++I) Before.push_back(ReadValue(I));
   for (std::size_t I = 0; I < FPropList.size(); ++I) {
-    try {
-      WriteValue(FPropList[I], NewValue(Before[I]));
-    } catch (...) {
+    TScopeExit Undo([&] {
       for (std::size_t J = 0; J < I; ++J) {
-        try {
-          WriteValue(FPropList[J], Before[J]);
-        } catch (...) {  // the object held this value a moment ago; putting it back is best effort
-        }
+      try {
+      WriteValue(FPropList[J], Before[J]);
+      } catch (...) {  // the object held this value a moment ago; putting it back is best effort
       }
-      throw;
-    }
+      }
+    });
+    WriteValue(FPropList[I], NewValue(Before[I]));
+    Undo.Dismiss();
   }
 }
 
@@ -879,14 +879,15 @@ void TDefaultEditor::Edit()
   bool Continue = true;
   FFirst.reset();
   FBest.reset();
-  try {
+  {
+    TScopeExit Undo([&] {
+      FFirst.reset();
+      FBest.reset();
+    });
     GetComponentProperties(Components, tkAny, Designer(), [this, &Continue](std::unique_ptr<TPropertyEditor> Editor) {
       if (Continue) EditProperty(Editor, Continue);
     });
-  } catch (...) {
-    FFirst.reset();
-    FBest.reset();
-    throw;
+    Undo.Dismiss();
   }
   std::unique_ptr<TPropertyEditor> First = std::move(FFirst);
   std::unique_ptr<TPropertyEditor> Best = std::move(FBest);
