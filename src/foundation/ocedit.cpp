@@ -280,8 +280,11 @@ void DropDownParams(TCreateParams& Params, TWinControl* Control)
   Params.Style = (Params.Style & ~(WS_CHILD | WS_TABSTOP)) | WS_POPUP | WS_BORDER;
   Params.ExStyle = (Params.ExStyle & ~WS_EX_CLIENTEDGE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
   Params.WindowClass.style |= CS_SAVEBITS;
+  // Owned by the top-level window when that exists; a window made without it (its items asked for while
+  // the control has no window) is made again when it drops down.
   HWND Owner = nullptr;
-  if (TWinControl* Parent = Control->Parent()) Owner = GetAncestor(Parent->Handle(), GA_ROOT);
+  if (TWinControl* Parent = Control->Parent(); Parent && Parent->HandleAllocated())
+    Owner = GetAncestor(Parent->Handle(), GA_ROOT);
   Params.WndParent = Owner;
 }
 
@@ -835,6 +838,8 @@ void TCustomOCEdit::DropDown()
   if (OpenEdit && OpenEdit != this) OpenEdit->CloseUp(false);
   FOnDropDown(this);
   TextToPopup();
+  if (FPopupWindow->HandleAllocated() && GetWindow(FPopupWindow->Handle(), GW_OWNER) != GetAncestor(Handle(), GA_ROOT))
+    FPopupWindow->RecreateWnd();
   HWND PopupWnd = FPopupWindow->Handle();
   // Below the client area, right edges together when wider, as wide as the control when narrower; back to
   // the left edge when that would pass the left of the parent's client area.

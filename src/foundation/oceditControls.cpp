@@ -858,6 +858,12 @@ void TCompList::Notification(TComponent* AComponent, TOperation Operation)
 {
   TCustomOCEdit::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  // While the owner goes its windows are gone: reading the entries would make them again, parentless.
+  if (ComponentState().Contains(csDestroying) || (Owner() && Owner()->ComponentState().Contains(csDestroying))) {
+    if (AComponent == FRoot) FRoot = nullptr;
+    std::erase(FSelection, AComponent);
+    return;
+  }
   if (AComponent == FRoot) SetRoot(nullptr);
   if (std::erase(FSelection, AComponent) > 0 && FSelection.empty()) SetText(String());
   if (TStrings* Items = Entries())

@@ -1072,11 +1072,13 @@ void TCustomGrid::UpdateScrollRange()
     // Showing one bar narrows the client area, which may call for the other: settle in a few rounds.
     for (int Round = 0; Round < 3; ++Round) {
       TGridCoord Max = CalcMaxTopLeft();
+      // A bar the grid does not claim is left alone: a descendant may keep it itself.
       auto Apply = [&](int Bar, bool Wanted, Integer First, Integer Last, Integer Pos) {
+        if (!Wanted) return;
         SCROLLINFO Info{};
         Info.cbSize = sizeof Info;
         Info.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
-        if (Wanted && Last > First) {
+        if (Last > First) {
           Info.nMin = First;
           Info.nMax = Last;
           Info.nPos = Clamp(Pos, First, Last);
