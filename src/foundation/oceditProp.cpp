@@ -22,7 +22,7 @@ CORVANE_PUBLISHED(TOCCustomPropEditor, C) { C.Message(OCM_MODIFIED, &TOCCustomPr
 CORVANE_PUBLISHED(TOCPropEditor, C)
 {
   C.Property("Align", &TOCPropEditor::Align, &TOCPropEditor::SetAlign).Default(alNone);
-  C.Property("Button1Kind", &TOCPropEditor::Button1Kind, &TOCPropEditor::SetButton1Kind).Default(bkAuto);
+  C.Property("Button1Kind", &TOCPropEditor::Button1Kind, &TOCPropEditor::SetButton1Kind).Default(OCPropButtons::bkAuto);
   C.Property("Component", &TOCPropEditor::Component, &TOCPropEditor::SetComponent);
   C.Property("LinkedEditor", &TOCPropEditor::LinkedEditor, &TOCPropEditor::SetLinkedEditor);
   C.Property("PropName", &TOCPropEditor::PropName, &TOCPropEditor::SetPropName);
@@ -493,7 +493,7 @@ void TOCCustomPropEditor::ConfigureEditor()
   SetConfiguring(false);
   auto ShowButton = [this](bool Value) { SetNumButtons(Value ? std::max(1, NumButtons()) : 0); };
   switch (FButton1Kind) {
-    case bkAuto:
+    case OCPropButtons::bkAuto:
       if (Attributes.Contains(paValueList) && PopupWindow()) {
         ShowButton(true);
         Button1()->SetKind(bkDropDown);
@@ -509,13 +509,13 @@ void TOCCustomPropEditor::ConfigureEditor()
         SetPopupControlClass(nullptr);
       }
       break;
-    case bkEllipsis:
+    case OCPropButtons::bkEllipsis:
       ShowButton(true);
       Button1()->SetKind(bkDots);
       SetButton1Handler(OnButton1Click());
       SetPopupControlClass(nullptr);
       break;
-    case bkNone: ShowButton(false); break;
+    case OCPropButtons::bkNone: ShowButton(false); break;
   }
   SetText(FEditor->GetValue());
   SetReadOnly(TCustomOCEdit::GetReadOnly());

@@ -103,7 +103,11 @@ private:
 // ---------------------------------------------------------------------------------------------------
 // TOCCustomPropEditor
 
+// The property editor's button kinds, reached as OCPropButtons::bkNone: the controls' bevel kind has a bkNone too.
+namespace OCPropButtons {
 CORVANE_ENUM(TPropButtonKind, bkAuto, bkEllipsis, bkNone);
+}  // namespace OCPropButtons
+using OCPropButtons::TPropButtonKind;
 
 // A composite edit control bound to one property: Component names the object and PropName the path, a
 // property ("Width"), a path into sub-properties ("Font.Size") or a set element ("Options.soAutoIndent"),
@@ -161,7 +165,7 @@ protected:
   void StepValue(bool Forward);
   void DialogButtonClick(TObject* Sender);
 
-  TPropButtonKind FButton1Kind = bkAuto;
+  TPropButtonKind FButton1Kind = OCPropButtons::bkAuto;
 
 private:
   std::unique_ptr<TPropertyEditor> ResolvePath(TFormDesigner* ADesigner);
