@@ -223,6 +223,11 @@ TEST_F(EditWindow, TheMainMenusSearchAgainWorksWithTheEditorInFront)
   Pump(30);
   Keys({VK_CONTROL, 'L'});
   EXPECT_EQ(S->CursorColumn(), 5);
+  // With the main window there, the code editor still paints.
+  TBitmap Shot;
+  CaptureFromScreen(Memo->Handle(), Shot);
+  const Integer Edge = (Shot.Width() - Memo->ClientWidth()) / 2;
+  EXPECT_EQ(ColorToRGB(Shot.Canvas()->Pixels(Edge + 3, Edge + 3)), ColorToRGB(clBtnFace));
   Main->SetMenu(nullptr);
   delete Bar;
   Main->Hide();
