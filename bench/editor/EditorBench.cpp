@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "editor/MemoSource.h"
-#include "editor/OCParser.h"
+#include "editor/ocstring.h"
+#include "editor/ocstringParser.h"
 #include "editor/OCSearch.h"
 #include "platform/classes/Streams.h"
 #include "support/Bench.h"

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "editor/OCMemo.h"
-#include "editor/OCParser.h"
+#include "editor/ocstringParser.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/rtl/Startup.h"
 #include "support/Bench.h"
 
 namespace {

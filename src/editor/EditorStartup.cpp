@@ -1,7 +1,7 @@
 // The source editor's units, one entry each.
 #include "editor/EditorStartup.h"
 
-#include "editor/MemoClipboard.h"
+#include "editor/ocstringClipboard.h"
 #include "editor/OCSearchWin.h"
 
 namespace {

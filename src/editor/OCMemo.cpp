@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "editor/MemoChars.h"
+#include "editor/ocstringChars.h"
 #include "foundation/OCFiler.h"
 #include "foundation/OCGen.h"
 #include "platform/classes/Streams.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "editor/MemoSource.h"
+#include "editor/ocstring.h"
 #include "platform/classes/Collections.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"

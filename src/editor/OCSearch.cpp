@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "editor/MemoChars.h"
-#include "editor/MemoSource.h"
+#include "editor/ocstringChars.h"
+#include "editor/ocstring.h"
 #include "foundation/occonst.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysFormat.h"

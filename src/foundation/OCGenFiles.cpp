@@ -3,7 +3,7 @@
 // as they were. Portable.
 #include <algorithm>
 
-#include "foundation/OCGen.h"
+#include "foundation/OCGenFiles.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysFiles.h"

@@ -8,7 +8,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/win/WinUtils.h"

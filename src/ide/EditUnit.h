@@ -5,7 +5,7 @@
 // SampleMemo), and carries out the editor commands the main window sends over the bus. Unit EditUnit.
 // Windows only.
 #include "editor/OCMemo.h"
-#include "editor/OCParser.h"
+#include "editor/ocstringParser.h"
 #include "platform/controls/Forms.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/Menus.h"

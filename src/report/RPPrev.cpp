@@ -147,6 +147,9 @@ void TRPPreview::SetZoom(Integer Value)
 
 void TRPPreview::UpdateImage()
 {
+  // The client size first: asking for it may make the window, which then takes its real (maximized) size
+  // and lays the image out again for it before this goes on.
+  const Integer Client = ClientWidth(), ClientH = ClientHeight();
   Integer W, H;
   if (FRPPrinter) {
     W = FRPPrinter->XSize(FRPPrinter->PaperWidth() * 0.01 * FZoom) + 4;
@@ -155,7 +158,6 @@ void TRPPreview::UpdateImage()
     W = IRound(215.9 * 0.01 * FZoom) + 4;
     H = IRound(279.4 * 0.01 * FZoom) + 4;
   }
-  const Integer Client = ClientWidth(), ClientH = ClientHeight();
   HorzScrollBar()->SetPosition(0);
   VertScrollBar()->SetPosition(0);
   FImage->SetBounds(W < Client ? (Client - W) / 2 : 0, H < ClientH ? (ClientH - H) / 2 : 0, W, H);
@@ -168,17 +170,20 @@ void TRPPreview::ZoomToFit()
   const Extended PageW = FRPPrinter ? FRPPrinter->XSize(FRPPrinter->PaperWidth()) : 215.9;
   const Extended PageH = FRPPrinter ? FRPPrinter->YSize(FRPPrinter->PaperLength()) : 279.4;
   const Integer A = IRound(Width() / PageW * 95), B = IRound(Height() / PageH * 95);
-  SetZoom(std::min(A, B));
+  // The mode is set before the image moves: a scroll bar that comes or goes with it resizes the control,
+  // and the re-layout that follows must keep this mode.
   FZoomState = 0;
+  if (const Integer Z = std::min(A, B); Z >= 2 && Z <= 2000) FZoom = Z;
+  UpdateImage();
 }
 
 void TRPPreview::ZoomToWidth()
 {
   const Integer Z = FRPPrinter ? IRound(Width() / Extended(FRPPrinter->XSize(FRPPrinter->PaperWidth())) * 90)
                                : IRound(Width() / 215.9 * 95);
+  FZoomState = 1;  // before the image moves, as in ZoomToFit
   if (Z >= 2 && Z <= 2000) FZoom = Z;
   UpdateImage();
-  FZoomState = 1;
 }
 
 void TRPPreview::PreviewResize(TObject*)

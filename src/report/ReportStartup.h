@@ -4,6 +4,6 @@
 // export filter library) and rpextra (the text export filter).
 #include <span>
 
-#include "platform/controls/Startup.h"
+#include "platform/rtl/Startup.h"
 
 std::span<const TUnitEntry> ReportUnits();

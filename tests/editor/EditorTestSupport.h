@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/MemoSource.h"
+#include "editor/ocstring.h"
 #include "platform/classes/Streams.h"
 
 namespace EditorTest {

@@ -13,7 +13,7 @@
 
 #include "EditorTestSupport.h"
 #include "editor/OCMemo.h"
-#include "editor/OCParser.h"
+#include "editor/ocstringParser.h"
 #include "foundation/OCFiler.h"
 #include "foundation/OCGen.h"
 #include "platform/controls/Dialogs.h"

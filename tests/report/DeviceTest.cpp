@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "ReportTesting.h"
 #include "platform/controls/Forms.h"
@@ -63,12 +63,29 @@ void DrawRun(TRPPrinter& Device, Integer Pages)
   Device.EndDoc();
 }
 
-std::string ReadAll(const fs::path& P)
+using UnixTools::ReadAll;
+
+// The text of the PostScript file Ps as pdftotext reads it, each word with its box in points from the top
+// left corner of its sheet (pdftotext -bbox).
+std::string PrintedWords(const fs::path& Ps)
 {
-  std::ifstream In(P, std::ios::binary);
-  std::ostringstream S;
-  S << In.rdbuf();
-  return S.str();
+  const fs::path Pdf = fs::path(Ps).replace_extension(".pdf"), Html = fs::path(Ps).replace_extension(".html");
+  if (UnixTools::Run({"ps2pdf", UnixTools::UnixPath(Ps), UnixTools::UnixPath(Pdf)}) != 0) return {};
+  if (UnixTools::Run({"pdftotext", "-bbox", UnixTools::UnixPath(Pdf), UnixTools::UnixPath(Html)}) != 0) return {};
+  return ReadAll(Html);
+}
+
+// The top left corner of Word in pdftotext's -bbox output; {-1, -1} when it is not there.
+std::pair<double, double> WordAt(const std::string& Words, const std::string& Word)
+{
+  const size_t End = Words.find(">" + Word + "</word>");
+  const size_t Start = End == std::string::npos ? End : Words.rfind("<word ", End);
+  if (Start == std::string::npos) return {-1, -1};
+  auto Attribute = [&](const char* Name) {
+    const size_t At = Words.find(Name, Start);
+    return At < End ? std::stod(Words.substr(At + std::strlen(Name))) : -1.0;
+  };
+  return {Attribute("xMin=\""), Attribute("yMin=\"")};
 }
 
 }  // namespace
@@ -157,8 +174,34 @@ TEST(Device, PaperSizesTheDriverDoesNotOfferAreRefused)
   EXPECT_GT(Device.PaperWidth(), Device.PaperLength());
 }
 
+// What the device reads from the test printer's driver: its driver file, resolution, printing offset and
+// physical page (from the driver's escapes: 150 and 4958 x 7016 pixels at 600 dots an inch) and its papers.
+TEST(Device, ReadsTheTestPrintersSettings)
+{
+  StartUnits();
+  TRPPrinter Device;
+  ASSERT_TRUE(Device.PrinterOK());
+  const TPrinterSettings& Settings = *Device.PrinterSettings();
+  EXPECT_EQ(AnsiLowerCase(Settings.Driver), "wineps.drv");
+  EXPECT_EQ(Settings.PixelsPerInchX, 600);
+  EXPECT_EQ(Settings.PixelsPerInchY, 600);
+  EXPECT_EQ(Settings.LeftOffset, 64);
+  EXPECT_EQ(Settings.TopOffset, 64);
+  EXPECT_EQ(Settings.PaperWidth, 2099);
+  EXPECT_EQ(Settings.PaperLength, 2970);
+  EXPECT_EQ(Settings.PaperSize, TRPPaperSize::A4);
+  EXPECT_EQ(Settings.Copies, 1);
+  EXPECT_EQ(Settings.Orientation, poPortrait);
+  for (Integer Size = Integer(TRPPaperSize::Letter); Size < Integer(TRPPaperSize::Custom); ++Size)
+    EXPECT_EQ(Settings.Supports(TRPPaperSize(Size)), Size == Integer(TRPPaperSize::A4) || Size == Integer(TRPPaperSize::Letter))
+        << Size;
+  EXPECT_EQ(Device.LeftOffset(), 64);
+  EXPECT_EQ(Device.TopOffset(), 64);
+}
+
 // Printing straight to the test printer, pages 2 and 3 of 5 in two copies: ps2pdf and pdftotext find those
-// two pages, in order, and the PostScript asks for two copies. A loaded file prints filling the paper.
+// two pages, in order, and the PostScript asks for two copies (Wine's PostScript driver says so in a CUPS
+// job ticket, the only place it writes copies).
 TEST(Device, PrintsARangeOfPagesInCopies)
 {
   StartUnits();
@@ -176,6 +219,8 @@ TEST(Device, PrintsARangeOfPagesInCopies)
   EXPECT_EQ(Device.Printer()->Copies(), 2);
   const std::string Pdf = UnixTools::UnixPath(Dir / "range.pdf"), Txt = UnixTools::UnixPath(Dir / "range.txt");
   if (Pdf.empty()) GTEST_SKIP() << "not under Wine";
+  const std::string Ps = ReadAll(Dir / "range.ps");
+  EXPECT_NE(Ps.find("%cupsJobTicket: copies=2\n"), std::string::npos) << Ps.substr(0, 400);
   ASSERT_EQ(UnixTools::Run({"ps2pdf", UnixTools::UnixPath(Dir / "range.ps"), Pdf}), 0);
   ASSERT_EQ(UnixTools::Run({"pdftotext", Pdf, Txt}), 0);
   std::string Text = ReadAll(Dir / "range.txt");
@@ -193,18 +238,52 @@ TEST(Device, PrintsARangeOfPagesInCopies)
   Past.Printer()->SetOutputFileName((Dir / "none.ps").string());
   EXPECT_NO_THROW(DrawRun(Past, 3));
   EXPECT_FALSE(fs::exists(Dir / "none.ps"));
+}
 
-  // Stored pages printed again fill the sheet.
-  TRPPrinter Stored;
-  DrawRun(Stored, 2);
-  Stored.Printer()->SetOutputFileName((Dir / "stored.ps").string());
-  Stored.PrintStoredPages();
-  const std::string StoredPdf = UnixTools::UnixPath(Dir / "stored.pdf"), StoredTxt = UnixTools::UnixPath(Dir / "stored.txt");
-  ASSERT_EQ(UnixTools::Run({"ps2pdf", UnixTools::UnixPath(Dir / "stored.ps"), StoredPdf}), 0);
-  ASSERT_EQ(UnixTools::Run({"pdftotext", StoredPdf, StoredTxt}), 0);
-  Text = ReadAll(Dir / "stored.txt");
-  EXPECT_NE(Text.find("Printed page 1"), std::string::npos);
-  EXPECT_NE(Text.find("Printed page 2"), std::string::npos);
+// Pages loaded from a page file print one a sheet, each stretched over the paper: two marks 170 mm apart
+// across and 260 mm down an A4 page are as far apart on the printed sheet.
+TEST(Device, ALoadedFilePrintsFillingThePaper)
+{
+  StartUnits();
+  TPrintJobLock Lock;
+  const fs::path Dir = fs::u8path(ScratchDir());
+  const String File = (Dir / "marks.rpp").string();
+  {
+    TRPPrinter Run;
+    Run.SetPaperSize(TRPPaperSize::A4);
+    Run.BeginDoc();
+    for (const char* Page : {"One", "Two"}) {
+      Run.NewPage();
+      TCanvas* C = Run.Canvas();
+      C->Font()->SetName("Arial");
+      C->Font()->SetSize(12);
+      C->TextOut(Run.XPos(100), Run.YPos(100), String("Near") + Page);
+      C->TextOut(Run.XPos(1800), Run.YPos(2700), String("Far") + Page);
+    }
+    Run.EndDoc();
+    Run.Save(File);
+  }
+  TRPPrinter Device;
+  ASSERT_TRUE(Device.PrinterOK());
+  Device.Load(File);
+  Device.Printer()->SetOutputFileName((Dir / "marks.ps").string());
+  Device.PrintStoredPages();
+  if (UnixTools::UnixPath(Dir).empty()) GTEST_SKIP() << "not under Wine";
+  const std::string Words = PrintedWords(Dir / "marks.ps");
+  ASSERT_FALSE(Words.empty());
+  const double Point = 25.4 / 72;  // millimetres
+  for (const char* Page : {"One", "Two"}) {
+    SCOPED_TRACE(Page);
+    const auto Near = WordAt(Words, String("Near") + Page), Far = WordAt(Words, String("Far") + Page);
+    ASSERT_GE(Near.first, 0) << Words;
+    ASSERT_GE(Far.first, 0) << Words;
+    EXPECT_NEAR((Far.first - Near.first) * Point, 170, 1.5);
+    EXPECT_NEAR((Far.second - Near.second) * Point, 260, 1.5);
+    // The page starts at the corner of the printable area, the printer's offset (6.4 mm) in.
+    EXPECT_NEAR(Near.first * Point, 10 + 6.4, 2);
+  }
+  const size_t Second = Words.find("NearTwo"), Sheets = Words.find("<page", Words.find("<page") + 1);
+  EXPECT_LT(Sheets, Second) << "one page a sheet";
 }
 
 TEST(TextExport, TheDialogFilterNamesThePageFileAndTheTextFile)

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/ReportStartup.h"
 #include "report/rpprntrEval.h"

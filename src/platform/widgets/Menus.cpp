@@ -7,6 +7,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ImgList.h"
 #include "platform/win/WinUtils.h"
@@ -382,11 +383,10 @@ HMENU TMenuItem::Handle()
   const bool MenuBar = FMenu && FMenu->IsMenuBar();
   FHandle = MenuBar ? CreateMenu() : CreatePopupMenu();
   if (!FHandle) RaiseLastOSError();
-  try {
+  {
+    TScopeExit Undo([&] { ReleaseHandle(); });
     Fill(MenuBar);
-  } catch (...) {
-    ReleaseHandle();
-    throw;
+    Undo.Dismiss();
   }
   return FHandle;
 }

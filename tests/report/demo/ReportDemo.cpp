@@ -2,7 +2,7 @@
 // first page while the others are still being drawn. Run it with tools/wine-run.
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/WidgetsStartup.h"
