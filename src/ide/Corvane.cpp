@@ -2,6 +2,7 @@
 // and runs the message loop. Until the environment is built the main window is an empty form titled
 // "Corvane Report".
 #include "editor/EditorStartup.h"
+#include "foundation/OCGenServices.h"
 #include "ide/EditUnit.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/SysFiles.h"
@@ -19,7 +20,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   const String Title = "Corvane Report";
   try {
     InitCommandLineFromWindows();
-    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), EditorUnits(), ReportUnits()});
+    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), ReportUnits()});
     Application->Initialize();
     Application->SetTitle(Title);
     TForm* MainForm = nullptr;

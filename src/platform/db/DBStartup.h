@@ -3,6 +3,6 @@
 // program's list of units: each registers its classes for the form reader.
 #include <span>
 
-#include "platform/controls/Startup.h"
+#include "platform/rtl/Startup.h"
 
 std::span<const TUnitEntry> DbUnits();
