@@ -86,18 +86,20 @@ TOCPropEditor* NewTextField(TForm* Owner, TWinControl* Parent, TLabel* Label, co
 
 // --- TSrchDialog
 
-TSrchDialog::TSrchDialog(TComponent* AOwner) : TSrchDialog(AOwner, 0)
+TSrchDialog::TSrchDialog(TComponent* AOwner) : TSrchDialog(AOwner, "Find Text", 0)
 {
-  SetUpDialog(this, "Find Text", 352, 299);
   OkButton->SetLeft(104);
   CancelButton->SetLeft(184);
   HelpButton->SetLeft(264);
   BindControls();
 }
 
-TSrchDialog::TSrchDialog(TComponent* AOwner, Integer Extra)
+// The form's style and size come first: changing them later makes the windows anew, and a bound control
+// made anew shows again the value it had then.
+TSrchDialog::TSrchDialog(TComponent* AOwner, const String& Caption, Integer Extra)
     : TForm(AOwner), FOptions(std::make_unique<TSearchOptions>())
 {
+  SetUpDialog(this, Caption, 352, 299 + Extra);
   if (SearchOptions) FOptions->Assign(SearchOptions);
 
   PageControl1 = new TPageControl(this);
@@ -162,9 +164,8 @@ void TSrchDialog::CommitTexts()
 
 // --- TReplDialog
 
-TReplDialog::TReplDialog(TComponent* AOwner) : TSrchDialog(AOwner, 28)
+TReplDialog::TReplDialog(TComponent* AOwner) : TSrchDialog(AOwner, "Replace Text", 28)
 {
-  SetUpDialog(this, "Replace Text", 352, 299 + 28);
   ReplaceLabel = NewLabel(this, FindPage, "&Replace with:", 8, 40);
   ReplaceWithEdit = NewTextField(this, FindPage, ReplaceLabel, "ReplaceWith", 36);
   PromptCheck = NewBound<TOCPropCheckBox>(this, OptionsGroup, "&Prompt on Replace", "PromptOnReplace", 8, 78, 144);

@@ -53,8 +53,9 @@ public:
   TButton* HelpButton;
 
 protected:
-  // Made with a text field more (the replace dialog's): the option groups move down by Extra pixels.
-  TSrchDialog(TComponent* AOwner, Integer Extra);
+  // Made with room for a text field more (the replace dialog's): the option groups move down by Extra
+  // pixels.
+  TSrchDialog(TComponent* AOwner, const String& Caption, Integer Extra);
   // Binds every property-bound control of the dialog to Options().
   void BindControls();
 

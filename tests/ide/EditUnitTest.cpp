@@ -446,6 +446,10 @@ TEST_F(EditWindow, ReplaceDialogShowsTheOptionsInForce)
   EXPECT_EQ(Dialog.TextToFindEdit->GetText(), "Total");
   ASSERT_TRUE(ShowActive(&Dialog));
   Pump(50);
+  // Shown, the controls still show the options.
+  EXPECT_TRUE(Dialog.CaseSensitiveCheck->Checked());
+  EXPECT_TRUE(Dialog.BackwardRadio->Checked());
+  EXPECT_FALSE(Dialog.ForwardRadio->Checked());
   TBitmap Shot;
   CaptureFromScreen(Dialog.Handle(), Shot);
   if (std::getenv("CORVANE_SHOTS_NEW")) Shot.SaveToFile(ScratchDir() + "\\repldialog.bmp");
