@@ -316,7 +316,7 @@ void TOCFormDesigner::Idle()
 // ---------------------------------------------------------------------------------------------------
 // Message routing
 
-bool TOCFormDesigner::IsDesignMsg(TControl* Sender, TMessage& Message) { return DesignMessage(Sender, Message, false); }
+bool TOCFormDesigner::IsDesignMsg(TComponent* Sender, TMessage& Message) { return DesignMessage(Sender, Message, false); }
 
 bool TOCFormDesigner::DesignMessage(TComponent* Sender, TMessage& Message, bool Auxiliary)
 {

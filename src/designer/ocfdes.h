@@ -65,7 +65,7 @@ public:
   // ---- The designer interface
 
   // Message routing: true when the designer took Message, which the control then never sees.
-  bool IsDesignMsg(TControl* Sender, TMessage& Message) override;
+  bool IsDesignMsg(TComponent* Sender, TMessage& Message) override;
   // OCM_MODIFIED, OnModified, and the form marked modified. Inside an update the three come once, when
   // the outermost update ends.
   void Modified() override;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/OCGen.h"
+#include "foundation/OCGenLists.h"
 #include "foundation/occonst.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"

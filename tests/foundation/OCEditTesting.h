@@ -13,7 +13,6 @@
 #include "platform/classes/Lists.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/PlatformUnits.h"
 #include "platform/rtl/Startup.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/WidgetsStartup.h"
