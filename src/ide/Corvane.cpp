@@ -1,8 +1,10 @@
 // Corvane Report: the program's entry. It starts the units, makes the main window through the application
 // and runs the message loop. Until the environment is built the main window is an empty form titled
-// "Corvane Report".
+// "Corvane Report", and each form file named on the command line opens in a designed form.
+#include "designer/ocfdes.h"
 #include "editor/EditorStartup.h"
 #include "foundation/OCGenServices.h"
+#include "ide/DesignStandIn.h"
 #include "ide/EditUnit.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/SysFiles.h"
@@ -20,7 +22,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   const String Title = "Corvane Report";
   try {
     InitCommandLineFromWindows();
-    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), ReportUnits()});
+    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), ReportUnits(),
+                         DesignerUnits()});
     Application->Initialize();
     Application->SetTitle(Title);
     TForm* MainForm = nullptr;
@@ -41,6 +44,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
       Source->LoadFromStream(Stream);
       Source->SetModified(false);
     }
+    // Each form file on the command line in a designed form.
+    auto* Documents = new TDesignStandIn(MainForm);
+    MainForm->SetOnCloseQuery(Bind<&TDesignStandIn::MainCloseQuery>(Documents));
+    std::vector<String> Files;
+    for (Integer I = 1; I <= ParamCount(); ++I) Files.push_back(ParamStr(I));
+    Documents->OpenFiles(Files);
     Application->Run();
     return 0;
   } catch (const std::exception& E) {

@@ -1,6 +1,9 @@
 #include "report/rpprntrFunctions.h"
 
 #include <cmath>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysDates.h"
@@ -178,7 +181,13 @@ RP_FUNCTION(TRPEvSQRTFunction)
   if (A.size() != 1 || !IsNumber(A[0])) return Result.SetError();
   const double X = AsFloat(A[0]);
   if (!(X >= 0) || !std::isfinite(X)) return Result.SetError();
+  // The processor's square root, rounded once: the Windows C library's sqrt works at extended precision and
+  // rounds twice, a last bit off (SQRT of the largest double).
+#ifdef __SSE2__
+  Result.SetFloat(_mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(X))));
+#else
   Result.SetFloat(std::sqrt(X));
+#endif
 }
 
 RP_FUNCTION(TRPEvTypeOfFunction)

@@ -557,6 +557,7 @@ void TReader::ReadProperty(TPersistent* AInstance)
     if (FPropName.empty()) throw EReadError(Format(SysConst::SUnknownProperty, {Path}));
     if (PPropInfo Info = GetPropInfo(Instance, FPropName)) {
       ReadPropValue(Instance, Info);
+      FPropName.clear();  // else a defined property holding a collection would find its last item's name here
     } else {
       Instance->DefineProperties(this);
       if (!FPropName.empty()) throw EReadError(Format(SysConst::SUnknownProperty, {Path}));

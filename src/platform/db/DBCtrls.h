@@ -455,6 +455,7 @@ protected:
   // Whether the field is a lookup field, whose lookup data set is then the list.
   bool LookupMode() const;
   void UpdateListFields();
+  void WMGetDlgCode(TMessage& Message);
   void DataChange(TObject* Sender);
   void UpdateData(TObject* Sender);
   // The field the key goes to: the field itself, or a lookup field's key field.

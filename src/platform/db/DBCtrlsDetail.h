@@ -10,7 +10,9 @@ inline bool IsNullish(const Variant& V) { return VarIsNull(V) || VarIsEmpty(V); 
 
 // The published members every data-aware windowed control shows (the class's own ones follow); a macro,
 // so that it expands inside the class's own declaration, where its protected members are reachable.
-#define CORVANE_DB_PUBLISH_WIN(T, C)    \
+#define CORVANE_DB_PUBLISH_WIN(T, C) CORVANE_DB_PUBLISH_WIN_PARENT_COLOR(T, C, false)
+// A check box or a radio group takes its parent's colour unless told otherwise.
+#define CORVANE_DB_PUBLISH_WIN_PARENT_COLOR(T, C, ParentColorDefault) \
   C.Property("Anchors", &T::Anchors, &T::SetAnchors).Default(TAnchors{akLeft, akTop}).Stored(&T::IsAnchorsStored); \
   C.template Property<Named::TColor>("Color", &T::Color, &T::SetColor).Default(clWindow).Stored(&T::IsColorStored); \
   C.Property("Constraints", &T::Constraints, &T::SetConstraints); \
@@ -21,7 +23,7 @@ inline bool IsNullish(const Variant& V) { return VarIsNull(V) || VarIsEmpty(V); 
   C.Property("DragMode", &T::DragMode, &T::SetDragMode).Default(dmManual); \
   C.Property("Enabled", &T::Enabled, &T::SetEnabled).Default(true); \
   C.Property("Font", &T::Font, &T::SetFont).Stored(&T::IsFontStored); \
-  C.Property("ParentColor", &T::ParentColor, &T::SetParentColor).Default(false); \
+  C.Property("ParentColor", &T::ParentColor, &T::SetParentColor).Default(ParentColorDefault); \
   C.Property("ParentCtl3D", &T::ParentCtl3D, &T::SetParentCtl3D).Default(true); \
   C.Property("ParentFont", &T::ParentFont, &T::SetParentFont).Default(true); \
   C.Property("ParentShowHint", &T::ParentShowHint, &T::SetParentShowHint).Default(true); \

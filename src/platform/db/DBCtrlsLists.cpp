@@ -24,8 +24,7 @@ bool InValueList(const String& Text, const String& List);
 
 CORVANE_PUBLISHED(TDBCheckBox, C)
 {
-  CORVANE_DB_PUBLISH_WIN(CorvaneSelf, C);
-  C.Redeclare("Color").Default(clBtnFace);
+  CORVANE_DB_PUBLISH_WIN_PARENT_COLOR(CorvaneSelf, C, true);
   C.Property("Alignment", &TDBCheckBox::Alignment, &TDBCheckBox::SetAlignment).Default(taRightJustify);
   C.Property("AllowGrayed", &TDBCheckBox::AllowGrayed, &TDBCheckBox::SetAllowGrayed).Default(false);
   C.Property<Named::TCaption>("Caption", &TDBCheckBox::Caption, &TDBCheckBox::SetCaption);
@@ -343,8 +342,7 @@ void TDBListBox::DoExit()
 
 CORVANE_PUBLISHED(TDBRadioGroup, C)
 {
-  CORVANE_DB_PUBLISH_WIN(CorvaneSelf, C);
-  C.Redeclare("Color").Default(clBtnFace);
+  CORVANE_DB_PUBLISH_WIN_PARENT_COLOR(CorvaneSelf, C, true);
   C.Property("Align", &TDBRadioGroup::Align, &TDBRadioGroup::SetAlign).Default(alNone);
   C.Property<Named::TCaption>("Caption", &TDBRadioGroup::Caption, &TDBRadioGroup::SetCaption);
   C.Property("Columns", &TDBRadioGroup::Columns, &TDBRadioGroup::SetColumns).Default(1);

@@ -48,7 +48,10 @@ void TListSourceLink::LayoutChanged()
 // ---------------------------------------------------------------------------------------------------
 // TDBLookupControl
 
-CORVANE_PUBLISHED(TDBLookupControl, C) {}
+CORVANE_PUBLISHED(TDBLookupControl, C) { C.Message(WM_GETDLGCODE, &TDBLookupControl::WMGetDlgCode); }
+
+// The arrow keys move in the list, not to the next control.
+void TDBLookupControl::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
 TDBLookupControl::TDBLookupControl(TComponent* AOwner)
     : TCustomControl(AOwner), FDataLink(std::make_unique<TFieldDataLink>()),
@@ -165,6 +168,7 @@ TField* TDBLookupControl::ListFieldObject() const
 
 void TDBLookupControl::UpdateListFields()
 {
+  if (ComponentState().Contains(csDestroying)) return;
   // A lookup field brings its own list: its lookup data set, key and result fields.
   TDataSource* Source = FListSource;
   if (LookupMode()) {

@@ -300,8 +300,9 @@ CORVANE_PUBLISHED(TField, C)
   C.Property("ReadOnly", &TField::ReadOnly, &TField::SetReadOnly).Default(false);
   C.Property("Required", &TField::Required, &TField::SetRequired).Default(false);
   C.Property("Visible", &TField::Visible, &TField::SetVisible).Default(true);
-  C.Property("Calculated", &TField::Calculated, &TField::SetCalculated).Default(false);
-  C.Property("Lookup", &TField::Lookup, &TField::SetLookup).Default(false);
+  // The older forms' way of saying FieldKind: read, never written.
+  C.Property("Calculated", &TField::Calculated, &TField::SetCalculated).Default(false).Stored(false);
+  C.Property("Lookup", &TField::Lookup, &TField::SetLookup).Default(false).Stored(false);
   C.Property("OnChange", &TField::FOnChange, &TField::FOnChange);
   C.Property("OnGetText", &TField::FOnGetText, &TField::FOnGetText);
   C.Property("OnSetText", &TField::FOnSetText, &TField::FOnSetText);

@@ -159,7 +159,8 @@ void TDataLink::UpdateState()
 {
   TDataSet* DS = DataSet();
   SetActive(FDataSource && FDataSource->Enabled() && DS && DS->Active());
-  SetEditing(FActive && (DS->State() == dsEdit || DS->State() == dsInsert) && !FReadOnly);
+  DS = DataSet();  // ActiveChanged may have linked elsewhere
+  SetEditing(FActive && DS && (DS->State() == dsEdit || DS->State() == dsInsert) && !FReadOnly);
 }
 
 void TDataLink::SetActive(bool Value)

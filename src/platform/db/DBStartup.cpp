@@ -2,12 +2,14 @@
 #include "platform/db/DBStartup.h"
 
 #include "platform/db/DBCtrls.h"
+#include "platform/db/DBGrids.h"
 #include "platform/db/DBTables.h"
 
 namespace {
 const TUnitEntry Units[] = {
     {"DBTables", InitializeDBTables, FinalizeDBTables},
     {"DBCtrls", RegisterDBCtrls, nullptr},
+    {"DBGrids", RegisterDBGrids, nullptr},
 };
 }  // namespace
 

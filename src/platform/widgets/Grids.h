@@ -82,7 +82,7 @@ public:
   void Hide();
   bool Shown() const { return FHandle && IsWindowVisible(FHandle); }
   // The grid's text and mask for its current cell.
-  void UpdateContents();
+  virtual void UpdateContents();
 
 protected:
   void CreateParams(TCreateParams& Params) override;

@@ -74,8 +74,8 @@ object PickersForm: TForm
     DateFormat = dfShort
     DateMode = dmComboBox
     Kind = dtkDate
-    MaxDate = 47848
-    MinDate = 36526
+    MaxDate = 47848.000000000000000000
+    MinDate = 36526.000000000000000000
     ParseInput = False
     TabOrder = 1
     OnChange = DueDateChange

@@ -1,0 +1,192 @@
+// Data access under Wine: 100,000 rows of eight columns walked through TTable reading every field, against
+// the same SELECT read by SQLFetch and SQLGetData; 10,000 rows added by Append and Post in one transaction,
+// against a prepared INSERT. On SQLite, and on PostgreSQL when CORVANE_PG_PORT names a running server. Both
+// sides are timed by this process's processor time (the drivers run in it), which the machine's load disturbs
+// less; the PostgreSQL server's own work is counted on neither side.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/controls/PlatformUnits.h"
+#include "platform/db/DBStartup.h"
+#include "platform/db/DBTables.h"
+#include "platform/db/Odbc.h"
+#include "platform/os/Registry.h"
+#include "platform/rtl/Startup.h"
+#include "platform/rtl/SysFiles.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/widgets/WidgetsStartup.h"
+#include "support/Bench.h"
+
+namespace {
+constexpr long WalkRows = 100000;
+constexpr long InsertRows = 10000;
+const String BenchAliasesKey = "Software\\Corvane Bench\\Database\\Aliases";
+
+const char* const Columns = "Num INTEGER, Name VARCHAR(30), Price DOUBLE PRECISION, Code VARCHAR(8), Qty INTEGER,"
+                            " Note VARCHAR(40), Big BIGINT)";
+
+void Check(SQLRETURN R, const char* What)
+{
+  if (!SQL_SUCCEEDED(R) && R != SQL_NO_DATA) {
+    std::fprintf(stderr, "%s failed\n", What);
+    std::exit(1);
+  }
+}
+
+// The walked table, filled by one prepared INSERT in a transaction, and the table rows are added to, whose
+// key the database generates.
+void Fill(Odbc::TConnection& C, bool PostgreSQL)
+{
+  C.Execute("DROP TABLE IF EXISTS walked");
+  C.Execute("DROP TABLE IF EXISTS added");
+  C.Execute(String("CREATE TABLE walked (Id INTEGER PRIMARY KEY, ") + Columns);
+  C.Execute(String("CREATE TABLE added (Id ") + (PostgreSQL ? "SERIAL" : "INTEGER") + " PRIMARY KEY, " + Columns);
+  C.SetAutoCommit(false);
+  Odbc::TStatement S(C);
+  S.Prepare("INSERT INTO walked VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  for (long I = 0; I < WalkRows; ++I)
+    S.Execute({Variant(Integer(I)), Variant(Integer(I * 7 % 1000)), Variant(String("Name ") + IntToStr(I)),
+               Variant(I * 0.25), Variant(String("C") + IntToStr(I % 97)), Variant(Integer(I % 13)),
+               Variant(String("a note about row ") + IntToStr(I)), Variant(Int64(I) * 100000)});
+  C.EndTransaction(true);
+  C.SetAutoCommit(true);
+}
+
+// The same SELECT TTable runs, read column by column with SQLGetData.
+void RawWalk(Odbc::TConnection& C)
+{
+  SQLHSTMT S = SQL_NULL_HSTMT;
+  Check(SQLAllocHandle(SQL_HANDLE_STMT, C.Handle(), &S), "SQLAllocHandle");
+  std::wstring Sql = L"SELECT Id, Num, Name, Price, Code, Qty, Note, Big FROM walked ORDER BY Id";
+  Check(SQLExecDirectW(S, Sql.data(), SQL_NTS), "SQLExecDirect");
+  long Rows = 0;
+  while (SQLFetch(S) == SQL_SUCCESS) {
+    SQLBIGINT Int = 0;
+    double Float = 0;
+    wchar_t Text[64];
+    SQLLEN Len = 0;
+    for (SQLUSMALLINT Col : {1, 2, 6, 8}) Check(SQLGetData(S, Col, SQL_C_SBIGINT, &Int, 0, &Len), "SQLGetData");
+    Check(SQLGetData(S, 4, SQL_C_DOUBLE, &Float, 0, &Len), "SQLGetData");
+    for (SQLUSMALLINT Col : {3, 5, 7}) Check(SQLGetData(S, Col, SQL_C_WCHAR, Text, sizeof Text, &Len), "SQLGetData");
+    bench::Keep(Int);
+    bench::Keep(Float);
+    ++Rows;
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, S);
+  if (Rows != WalkRows) std::exit(2);
+}
+
+void TableWalk(const String& DatabaseName)
+{
+  TTable Table(nullptr);
+  Table.SetDatabaseName(DatabaseName);
+  Table.SetTableName("walked");
+  Table.Open();
+  long Rows = 0;
+  for (; !Table.Eof(); Table.Next()) {
+    for (Integer I = 0; I < Table.FieldCount(); ++I) bench::Keep(Table.Fields()->Fields(I)->Value());
+    ++Rows;
+  }
+  if (Rows != WalkRows) std::exit(3);
+}
+
+void RawInsert(Odbc::TConnection& C)
+{
+  C.SetAutoCommit(false);
+  SQLHSTMT S = SQL_NULL_HSTMT;
+  Check(SQLAllocHandle(SQL_HANDLE_STMT, C.Handle(), &S), "SQLAllocHandle");
+  std::wstring Sql = L"INSERT INTO added (Num, Name, Price, Code, Qty, Note, Big) VALUES (?, ?, ?, ?, ?, ?, ?)";
+  Check(SQLPrepareW(S, Sql.data(), SQL_NTS), "SQLPrepare");
+  SQLINTEGER Num = 0, Qty = 0;
+  SQLBIGINT Big = 0;
+  double Price = 0;
+  wchar_t Name[32], Code[8], Note[48];
+  SQLLEN NameLen = SQL_NTS, CodeLen = SQL_NTS, NoteLen = SQL_NTS;
+  Check(SQLBindParameter(S, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &Num, 0, nullptr), "bind");
+  Check(SQLBindParameter(S, 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 30, 0, Name, sizeof Name, &NameLen), "bind");
+  Check(SQLBindParameter(S, 3, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &Price, 0, nullptr), "bind");
+  Check(SQLBindParameter(S, 4, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 8, 0, Code, sizeof Code, &CodeLen), "bind");
+  Check(SQLBindParameter(S, 5, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &Qty, 0, nullptr), "bind");
+  Check(SQLBindParameter(S, 6, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 40, 0, Note, sizeof Note, &NoteLen), "bind");
+  Check(SQLBindParameter(S, 7, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &Big, 0, nullptr), "bind");
+  for (long I = 0; I < InsertRows; ++I) {
+    Num = SQLINTEGER(I);
+    Qty = SQLINTEGER(I % 13);
+    Big = SQLBIGINT(I) * 100000;
+    Price = I * 0.25;
+    std::swprintf(Name, 32, L"Name %ld", I);
+    std::swprintf(Code, 8, L"C%ld", I % 97);
+    std::swprintf(Note, 48, L"a note about row %ld", I);
+    Check(SQLExecute(S), "SQLExecute");
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, S);
+  C.EndTransaction(true);
+  C.SetAutoCommit(true);
+}
+
+void TableInsert(const String& DatabaseName)
+{
+  TTable Table(nullptr);
+  Table.SetDatabaseName(DatabaseName);
+  Table.SetTableName("added");
+  Table.Open();
+  TDatabase* Database = Table.Database();
+  Database->StartTransaction();
+  TField* Fields[7];
+  const char* Names[7] = {"Num", "Name", "Price", "Code", "Qty", "Note", "Big"};
+  for (int I = 0; I < 7; ++I) Fields[I] = Table.FieldByName(Names[I]);
+  for (long I = 0; I < InsertRows; ++I) {
+    Table.Append();
+    Fields[0]->SetAsInteger(Integer(I));
+    Fields[1]->SetAsString("Name " + IntToStr(I));
+    Fields[2]->SetAsFloat(I * 0.25);
+    Fields[3]->SetAsString("C" + IntToStr(I % 97));
+    Fields[4]->SetAsInteger(Integer(I % 13));
+    Fields[5]->SetAsString("a note about row " + IntToStr(I));
+    Fields[6]->SetValue(Variant(Int64(I) * 100000));
+    Table.Post();
+  }
+  Database->Commit();
+}
+
+void Run(const char* Backend, Odbc::TConnection& C, const String& DatabaseName)
+{
+  Fill(C, std::string(Backend) == "PostgreSQL");
+  using Clock = bench::ProcessCpuClock;
+  bench::Case<Clock>(std::string("walk TTable, ") + Backend, WalkRows, [&] { TableWalk(DatabaseName); },
+                     [&] { RawWalk(C); });
+  bench::Case<Clock>(std::string("Append and Post, ") + Backend, InsertRows, [&] { TableInsert(DatabaseName); },
+                     [&] { RawInsert(C); });
+  Session()->DropConnections();
+}
+}  // namespace
+
+int wmain()
+{
+  TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), DbUnits()});
+  SetAliasesKey(BenchAliasesKey);
+  {
+    String File = GetCurrentDir() + "\\corvane-bench.db";
+    DeleteFile(File);
+    Odbc::TConnection C("DRIVER={SQLite3};Database=" + Odbc::DriverPath(File) + ";");
+    Run("SQLite", C, File);
+  }
+  if (const char* Port = std::getenv("CORVANE_PG_PORT"); Port && *Port) {
+    TRegistry Registry;
+    Registry.OpenKey(BenchAliasesKey + "\\BenchPG", true);
+    Registry.WriteString("Driver", "PostgreSQL Unicode");
+    Registry.WriteString("SERVER NAME", "127.0.0.1");
+    Registry.WriteString("PORT", Port);
+    Registry.WriteString("DATABASE NAME", "postgres");
+    Registry.WriteString("USER NAME", "corvane");
+    Registry.WriteString("PASSWORD", "");
+    Odbc::TConnection C(String("DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=") + Port +
+                        ";Database=postgres;Uid=corvane;Pwd=;");
+    Run("PostgreSQL", C, "BenchPG");
+  } else {
+    std::printf("no PostgreSQL server (CORVANE_PG_PORT unset): its cases are skipped\n");
+  }
+  return 0;
+}

@@ -1,0 +1,453 @@
+// A data form as a user has it: a grid, an edit, a lookup combo box and a navigator on the shop's customers,
+// with the current customer's orders in a query. Driven by real input under Xvfb; what it writes is read back
+// by the database's own shell.
+#include "DbTesting.h"
+
+#include "platform/db/DBGrids.h"
+#include "platform/widgets/ComCtrlsTesting.h"
+
+using namespace DbTesting;
+using namespace WidgetsTesting;
+
+namespace {
+
+class DataFormTest : public TDbFixture {};
+
+const char* const ShopForm = R"(object Form1: TForm
+  Left = 100
+  Top = 60
+  Width = 560
+  Height = 420
+  Caption = 'Customers'
+  Font.Name = 'MS Sans Serif'
+  Font.Height = -11
+  object DBGrid1: TDBGrid
+    Left = 8
+    Top = 8
+    Width = 530
+    Height = 150
+    DataSource = DataSource1
+    TabOrder = 0
+    Columns = <
+      item
+        FieldName = 'CustNo'
+        Width = 50
+      end
+      item
+        FieldName = 'Name'
+        Width = 150
+      end
+      item
+        FieldName = 'Country'
+        PickList.Strings = (
+          'DE'
+          'FR'
+          'US')
+        Width = 60
+      end
+      item
+        FieldName = 'Balance'
+        Width = 80
+      end>
+  end
+  object DBEdit1: TDBEdit
+    Left = 8
+    Top = 170
+    Width = 200
+    Height = 21
+    DataField = 'Name'
+    DataSource = DataSource1
+    TabOrder = 1
+  end
+  object DBLookupComboBox1: TDBLookupComboBox
+    Left = 220
+    Top = 170
+    Width = 150
+    Height = 21
+    DataField = 'Country'
+    DataSource = DataSource1
+    KeyField = 'Code'
+    ListField = 'Name'
+    ListSource = DataSource2
+    TabOrder = 2
+  end
+  object DBNavigator1: TDBNavigator
+    Left = 8
+    Top = 200
+    Width = 240
+    Height = 25
+    DataSource = DataSource1
+    TabOrder = 3
+  end
+  object DBGrid2: TDBGrid
+    Left = 8
+    Top = 236
+    Width = 530
+    Height = 120
+    DataSource = DataSource3
+    TabOrder = 4
+  end
+  object Table1: TTable
+    DatabaseName = 'SHOP'
+    TableName = 'customers'
+    Left = 400
+    Top = 200
+  end
+  object DataSource1: TDataSource
+    DataSet = Table1
+    Left = 430
+    Top = 200
+  end
+  object Table2: TTable
+    DatabaseName = 'SHOP'
+    TableName = 'countries'
+    Left = 460
+    Top = 200
+  end
+  object DataSource2: TDataSource
+    DataSet = Table2
+    Left = 490
+    Top = 200
+  end
+  object Query1: TQuery
+    DatabaseName = 'SHOP'
+    DataSource = DataSource1
+    SQL.Strings = (
+      'SELECT Item, Qty FROM orders WHERE CustNo = :CustNo ORDER BY Item')
+    Left = 400
+    Top = 230
+  end
+  object DataSource3: TDataSource
+    DataSet = Query1
+    Left = 430
+    Top = 230
+  end
+end
+)";
+
+// The screen position of the centre of a control's client area (or of a point in it).
+TPoint ScreenPoint(TControl* Control, Integer X = -1, Integer Y = -1)
+{
+  return Control->ClientToScreen(TPoint(X < 0 ? Control->Width() / 2 : X, Y < 0 ? Control->Height() / 2 : Y));
+}
+
+void Click(TControl* Control, Integer X = -1, Integer Y = -1)
+{
+  MouseButtonAt(ScreenPoint(Control, X, Y), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  Pump(60);
+}
+
+void Type(const String& Text)
+{
+  for (char C : Text) {
+    SHORT Code = VkKeyScanW(WCHAR(Byte(C)));
+    bool Shifted = (Code >> 8) & 1;
+    if (Shifted) SendKey(VK_SHIFT, false);
+    SendKey(WORD(Code & 0xFF), false);
+    SendKey(WORD(Code & 0xFF), true);
+    if (Shifted) SendKey(VK_SHIFT, true);
+  }
+  Pump(80);
+}
+
+void Press(WORD Key, bool Alt = false)
+{
+  if (Alt) SendKey(VK_MENU, false);
+  SendKey(Key, false);
+  SendKey(Key, true);
+  if (Alt) SendKey(VK_MENU, true);
+  Pump(60);
+}
+
+// The shop form read from its text, its database name SHOP made to mean the test's database.
+std::unique_ptr<TForm> LoadShopForm(TShop& Shop)
+{
+  String Text = StringReplace(ShopForm, "'SHOP'", QuotedStr(Shop.DatabaseName()), {rfReplaceAll});
+  auto Form = std::make_unique<TForm>(nullptr);
+  ComCtrlsTesting::TFormText Reader;
+  Reader.Read(Text, Form.get());
+  return Form;
+}
+
+// Saves what the screen shows of Wnd as a PNG beside the build, to look at.
+void Screenshot(HWND Wnd, const std::string& Name)
+{
+  TBitmap Image;
+  CaptureFromScreen(Wnd, Image);
+  std::string Bmp = ScratchDir() + "\\" + Name + ".bmp";
+  Image.SaveToFile(Bmp);
+  std::string Out = UnixTools::UnixPath(SourcePath("build")) + "/" + Name + ".png";
+  UnixTools::Run({"convert", UnixTools::UnixPath(Bmp), "-alpha", "off", Out});  // the capture has no alpha
+}
+
+TEST_P(DataFormTest, AUserBrowsesEditsPostsAndDeletesOnTheForm)
+{
+  if (GetParam() != TBackend::SQLite) GTEST_SKIP() << "the form runs on the SQLite shop (the data sets are tested on both)";
+  TDesktopInputLock Lock;
+  std::unique_ptr<TForm> Form = LoadShopForm(Shop());
+  auto* Table1 = static_cast<TTable*>(Form->FindComponent("Table1"));
+  auto* Table2 = static_cast<TTable*>(Form->FindComponent("Table2"));
+  auto* Query1 = static_cast<TQuery*>(Form->FindComponent("Query1"));
+  auto* Grid = static_cast<TDBGrid*>(Form->FindComponent("DBGrid1"));
+  auto* Edit = static_cast<TDBEdit*>(Form->FindComponent("DBEdit1"));
+  auto* Lookup = static_cast<TDBLookupComboBox*>(Form->FindComponent("DBLookupComboBox1"));
+  auto* Navigator = static_cast<TDBNavigator*>(Form->FindComponent("DBNavigator1"));
+  ASSERT_TRUE(Table1 && Table2 && Query1 && Grid && Edit && Lookup && Navigator);
+  Table2->Open();
+  Table1->Open();
+  Query1->Open();
+  ASSERT_TRUE(ShowActive(Form.get()));
+  Form->Repaint();
+  Pump(200);
+  Screenshot(Form->Handle(), "data-form");
+
+  // The grid shows the customers; the edit and the lookup the current one; the query its orders.
+  EXPECT_EQ(Grid->RowCount(), 5);  // the titles and four customers
+  EXPECT_EQ(Edit->Text(), "Adams");
+  EXPECT_EQ(Lookup->Text(), "United States");
+  EXPECT_EQ(Query1->RecordCount(), 2);
+  // A click on the grid's third row moves to Colin; his order follows.
+  Click(Grid, 100, Grid->CellRect(2, 3).Top + 5);
+  EXPECT_EQ(Table1->FieldByName("Name")->AsString(), "Colin");
+  EXPECT_EQ(Edit->Text(), "Colin");
+  EXPECT_EQ(Query1->FieldByName("Item")->AsString(), "Chair");
+
+  // Typing in the edit puts the table into Edit; the navigator's Post writes the row.
+  Click(Edit);
+  Press(VK_END);
+  Type("ette");
+  EXPECT_EQ(Table1->State(), dsEdit);
+  TNavButton* Post = Navigator->Buttons(nbPost);
+  EXPECT_TRUE(Post->Enabled());
+  Click(Navigator, Post->Left() + Post->Width() / 2, Post->Top() + Post->Height() / 2);
+  EXPECT_EQ(Table1->State(), dsBrowse);
+  EXPECT_EQ(Shop().Shell("SELECT Name FROM customers WHERE CustNo = 3"), "Colinette");
+
+  // Escape gives the field's value back.
+  Click(Edit);
+  Type("xyz");
+  EXPECT_EQ(Edit->Text().substr(Edit->Text().size() - 3), "xyz");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Edit->Text(), "Colinette");
+
+  // The lookup combo box: its drop-down, one row on, taken with Enter.
+  Click(Lookup);
+  ASSERT_TRUE(Lookup->ListVisible());
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  EXPECT_FALSE(Lookup->ListVisible());
+  EXPECT_EQ(Table1->FieldByName("Country")->AsString(), "US");  // France, then the next: United States
+  Table1->Post();
+  EXPECT_EQ(Shop().Shell("SELECT Country FROM customers WHERE CustNo = 3"), "US");
+
+  // The grid's pick list: the Country cell, its drop-down, the first choice.
+  Click(Grid, Grid->CellRect(3, 1).Left + 10, Grid->CellRect(3, 1).Top + 5);
+  EXPECT_EQ(Table1->FieldByName("Name")->AsString(), "Adams");
+  Press(VK_F2);
+  Press(VK_DOWN, true);
+  Press(VK_HOME);
+  Press(VK_UP);
+  Press(VK_RETURN);
+  EXPECT_EQ(Table1->FieldByName("Country")->AsString(), "DE");
+  Press(VK_RETURN);
+  Table1->CheckBrowseMode();
+  EXPECT_EQ(Shop().Shell("SELECT Country FROM customers WHERE CustNo = 1"), "DE");
+
+  // Delete asks first; the answer OK deletes.
+  NoHuman.Answer(mrOk);
+  TNavButton* Delete = Navigator->Buttons(nbDelete);
+  Click(Navigator, Delete->Left() + Delete->Width() / 2, Delete->Top() + Delete->Height() / 2);
+  ASSERT_EQ(NoHuman.Questions().size(), 1u);
+  EXPECT_EQ(NoHuman.Questions()[0].Text, "Delete record?");
+  EXPECT_EQ(Shop().Shell("SELECT count(*) FROM customers"), "3");
+  // The grid shows the row it moved to in its editor without putting it into Edit.
+  EXPECT_EQ(Table1->State(), dsBrowse);
+  Form->Repaint();
+  Pump(200);
+  Screenshot(Form->Handle(), "data-form-after");
+  Form->Hide();
+}
+
+// A form file of data-aware controls and data sets with persistent fields, as the class library writes it.
+const char* const FieldsForm = R"(object Form1: TForm
+  Left = 100
+  Top = 60
+  Width = 480
+  Height = 300
+  Caption = 'Fields'
+  object DBGrid1: TDBGrid
+    Left = 8
+    Top = 8
+    Width = 320
+    Height = 120
+    Columns = <
+      item
+        FieldName = 'Name'
+        Title.Caption = 'Customer'
+        Width = 120
+      end
+      item
+        FieldName = 'Country'
+        PickList.Strings = (
+          'DE'
+          'FR')
+        Visible = False
+      end
+      item
+        FieldName = 'CountryName'
+      end>
+    DataSource = DataSource1
+    TabOrder = 0
+  end
+  object DBEdit1: TDBEdit
+    Left = 8
+    Top = 136
+    Width = 121
+    Height = 21
+    DataField = 'Name'
+    DataSource = DataSource1
+    TabOrder = 1
+  end
+  object DBCheckBox1: TDBCheckBox
+    Left = 8
+    Top = 164
+    Width = 97
+    Height = 17
+    DataField = 'Country'
+    DataSource = DataSource1
+    TabOrder = 2
+    Caption = 'Active'
+    ValueChecked = 'DE'
+    ValueUnchecked = 'FR'
+  end
+  object DBNavigator1: TDBNavigator
+    Left = 8
+    Top = 188
+    Width = 120
+    Height = 25
+    DataSource = DataSource1
+    TabOrder = 3
+    VisibleButtons = [nbFirst, nbPrior, nbNext, nbLast]
+  end
+  object Table2: TTable
+    Active = True
+    DatabaseName = 'SHOP'
+    TableName = 'countries'
+    Left = 400
+    Top = 40
+  end
+  object Table1: TTable
+    Active = True
+    DatabaseName = 'SHOP'
+    TableName = 'customers'
+    Left = 400
+    Top = 8
+    object Table1CustNo: TIntegerField
+      FieldName = 'CustNo'
+      Required = True
+    end
+    object Table1Name: TStringField
+      DisplayLabel = 'Customer'
+      FieldName = 'Name'
+      Size = 40
+    end
+    object Table1Country: TStringField
+      FieldName = 'Country'
+      Size = 2
+    end
+    object Table1CountryName: TStringField
+      FieldKind = fkLookup
+      FieldName = 'CountryName'
+      LookupDataSet = Table2
+      LookupKeyFields = 'Code'
+      LookupResultField = 'Name'
+      KeyFields = 'Country'
+      Size = 30
+    end
+  end
+  object DataSource1: TDataSource
+    DataSet = Table1
+    Left = 430
+    Top = 8
+  end
+  object Query1: TQuery
+    DatabaseName = 'SHOP'
+    DataSource = DataSource1
+    SQL.Strings = (
+      'SELECT Item, Qty FROM orders WHERE CustNo = :CustNo')
+    Left = 400
+    Top = 72
+    ParamData = <
+      item
+        DataType = ftInteger
+        Name = 'CustNo'
+        ParamType = ptInput
+      end>
+  end
+end
+)";
+
+// The components of a form file's text (its own properties left out), with LF line ends.
+String ComponentsText(String Text)
+{
+  std::erase(Text, '\r');
+  std::size_t First = Text.find("\n  object ");
+  return First == String::npos ? Text : Text.substr(First);
+}
+
+// The errors that reach the application while it lives (a designed form's data sets report theirs there).
+struct TReported : TObject {
+  std::vector<String> Messages;
+  TReported() { Application->SetOnException(Bind<&TReported::Caught>(this)); }
+  ~TReported() override { Application->SetOnException({}); }
+  void Caught(TObject*, Exception& E) { Messages.push_back(E.Message()); }
+};
+
+// Read at run time: the table opens on its persistent fields (a lookup among them), the grid shows its rows,
+// and the form writes back to the text it was read from.
+TEST_P(DataFormTest, AFormWithPersistentFieldsOpensShowsAndWritesBack)
+{
+  String Source = StringReplace(FieldsForm, "'SHOP'", QuotedStr(Shop().DatabaseName()), {rfReplaceAll});
+  auto Form = std::make_unique<TForm>(nullptr);
+  ComCtrlsTesting::TFormText Text;
+  Text.Read(Source, Form.get());
+  auto* Table1 = static_cast<TTable*>(Form->FindComponent("Table1"));
+  auto* Grid = static_cast<TDBGrid*>(Form->FindComponent("DBGrid1"));
+  ASSERT_TRUE(Table1 && Grid);
+  EXPECT_TRUE(Table1->Active());
+  ASSERT_EQ(Table1->FieldCount(), 4);
+  EXPECT_EQ(Table1->FieldByName("Name"), Form->FindComponent("Table1Name"));
+  EXPECT_EQ(Table1->FieldByName("Name")->DisplayLabel(), "Customer");
+  EXPECT_EQ(Table1->FieldByName("CountryName")->AsString(), "United States");
+  EXPECT_EQ(Grid->Columns()->Count(), 3);
+  Form->Show();
+  Pump(100);
+  EXPECT_EQ(Grid->RowCount(), 5);  // the titles and four customers
+  EXPECT_EQ(Grid->ColCount(), 3);  // the indicator and the two visible columns
+  Form->Hide();
+  EXPECT_EQ(ComponentsText(Text.Write(Form.get())), ComponentsText(Source));
+}
+
+// Read in design state with a database that is not there: the error is reported, not raised, the data sets
+// stay closed, and the form writes back but for the data set that could not open.
+TEST_P(DataFormTest, ADesignedFormWithAnUnreachableDatabaseStillLoads)
+{
+  if (GetParam() != TBackend::SQLite) GTEST_SKIP() << "no database is reached";
+  String Source = StringReplace(FieldsForm, "'SHOP'", "'NoSuchShop'", {rfReplaceAll});
+  auto Form = std::make_unique<TForm>(nullptr);
+  Form->SetDesigning(true);
+  ComCtrlsTesting::TFormText Text;
+  TReported Reported;
+  Text.Read(Source, Form.get());
+  auto* Table1 = static_cast<TTable*>(Form->FindComponent("Table1"));
+  ASSERT_TRUE(Table1);
+  EXPECT_FALSE(Table1->Active());
+  ASSERT_EQ(Reported.Messages.size(), 2u);  // both tables
+  EXPECT_EQ(Reported.Messages[0], "Unknown database: NoSuchShop");
+  EXPECT_EQ(ComponentsText(Text.Write(Form.get())),
+            ComponentsText(StringReplace(Source, "    Active = True\n", "", {rfReplaceAll})));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataFormTest, ::testing::Values(TBackend::SQLite, TBackend::PostgreSQL), BackendName);
+
+}  // namespace
