@@ -1,6 +1,7 @@
 #include "ide/EditUnit.h"
 
 #include "editor/OCSearch.h"
+#include "editor/OCSearchDialogs.h"
 #include "foundation/OCGen.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysStrings.h"
@@ -71,7 +72,7 @@ void SetBookmarkGlyph(TOCMemo& Memo)
 
 CORVANE_PUBLISHED(TEditForm, C)
 {
-  C.Message(OCM_SEARCHAGAIN, &TEditForm::OCMSearchAgain);
+  for (Cardinal Id : {OCM_FIND, OCM_REPLACE, OCM_GOTOLINE, OCM_SEARCHAGAIN}) C.Message(Id, &TEditForm::OCMSearch);
   for (Cardinal Id : {OCM_UNDO, OCM_REDO, OCM_PASTE, OCM_COPY, OCM_DELETE, OCM_SELECTALL, OCM_CUT})
     C.Message(Id, &TEditForm::OCMEdit);
   C.Message(OCM_OPTIONSOPENING, &TEditForm::OCMOptionsOpening);
@@ -299,12 +300,18 @@ void TEditForm::ReadOnlyClick(TObject*)
 
 // --- The bus
 
-void TEditForm::OCMSearchAgain(TMessage&)
+void TEditForm::OCMSearch(TMessage& Message)
 {
   TOCMemo* Memo = ActiveMemo();
   if (!Memo) return;
   Show();
-  Memo->Source()->SearchAgain();
+  TMemoSource& S = *Memo->Source();
+  switch (Message.Msg) {
+  case OCM_FIND: ShowFindDialog(S); break;
+  case OCM_REPLACE: ShowReplaceDialog(S); break;
+  case OCM_GOTOLINE: ShowGoToLineDialog(S); break;
+  default: S.SearchAgain(); break;
+  }
 }
 
 void TEditForm::OCMEdit(TMessage& Message)

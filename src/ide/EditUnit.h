@@ -55,7 +55,7 @@ private:
   void ReadOnlyClick(TObject* Sender);
   void PopupMenu1Popup(TObject* Sender);
   // The editor commands of the bus.
-  void OCMSearchAgain(TMessage& Message);
+  void OCMSearch(TMessage& Message);
   void OCMEdit(TMessage& Message);
   void OCMOptionsOpening(TMessage& Message);
   void OCMOptionsApplied(TMessage& Message);

@@ -6,8 +6,12 @@
 #include <cstdlib>
 
 #include "editor/OCSearch.h"
+#include "editor/OCSearchDialogs.h"
 #include "editor/OCSearchWin.h"
 #include "foundation/OCGen.h"
+#include "foundation/OCGenServices.h"
+#include "foundation/oceditControls.h"
+#include "foundation/oceditProp.h"
 #include "ide/EditUnit.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"
@@ -29,6 +33,16 @@ protected:
   void TearDown() override
   {
     delete EditForm;
+    // The options kept in the settings go back to their defaults for the next test.
+    TSearchOptions Defaults;
+    Defaults.SetCaseSensitive(false);
+    Defaults.SetWholeWordsOnly(false);
+    Defaults.SetRegularExpr(false);
+    Defaults.SetDirection(sdForward);
+    Defaults.SetScope(ssGlobal);
+    Defaults.SetOrigin(soFromCursor);
+    Defaults.SetPromptOnReplace(true);
+    if (SearchOptions) SearchOptions->Assign(&Defaults);
     FinalizeOCSearch();
     OverwriteMode = false;
   }
@@ -45,7 +59,7 @@ protected:
     return S;
   }
   String Panel(Integer I) { return EditForm->StatusBar1->Panels()->Items(I)->Text(); }
-  TUnitsStarted Units{PlatformUnits(), WidgetsUnits()};  // the menus' shortcuts among them
+  TUnitsStarted Units{PlatformUnits(), WidgetsUnits(), FoundationUnits()};  // the menus' shortcuts, the dialogs' controls
   TScriptedInteraction Answers;
   TInteractionScope Scope{Answers};
 };
@@ -223,7 +237,222 @@ TEST_F(EditWindow, TheMainMenusSearchAgainWorksWithTheEditorInFront)
   Pump(30);
   Keys({VK_CONTROL, 'L'});
   EXPECT_EQ(S->CursorColumn(), 5);
+  // With the main window there, the code editor still paints.
+  TBitmap Shot;
+  CaptureFromScreen(Memo->Handle(), Shot);
+  const Integer Edge = (Shot.Width() - Memo->ClientWidth()) / 2;
+  EXPECT_EQ(ColorToRGB(Shot.Canvas()->Pixels(Edge + 3, Edge + 3)), ColorToRGB(clBtnFace));
   Main->SetMenu(nullptr);
   delete Bar;
   Main->Hide();
+}
+
+// --- The find, replace and go-to-line dialogs, filled as the user would fill them
+
+namespace {
+// A click on a check box or radio button of an option dialog: it writes at once.
+void Click(TOCPropCheckBox* Box, bool Checked)
+{
+  Box->SetChecked(Checked);
+  Box->CommitText();
+}
+
+// Text typed into a field of an option dialog, which is written when the user leaves the field.
+void Type(TOCPropEditor* Edit, const String& Text)
+{
+  Edit->SetText(Text);
+  Edit->CommitText();
+}
+}  // namespace
+
+// The find dialog opens on the word at the cursor, with the options in force; OK searches; search again
+// goes on to the not-found box. A cancelled find changes no option.
+TEST_F(EditWindow, FindDialogSearchesAndKeepsWhatItConfirmed)
+{
+  TMemoSource* S = Open("Unit1", "Total := 1;\nSum := Totals + Total;");
+  S->MoveCursorTo(1, 1);  // in "Sum"
+  SearchOptions->SetCaseSensitive(false);
+  SearchOptions->SetWholeWordsOnly(false);
+  String Shown;
+  bool RegularExprEnabled = true, FindInFilesTab = true;
+  Answers.AnswerForm(mrOk, [&](TCustomForm& Form) {
+    auto& D = dynamic_cast<TSrchDialog&>(Form);
+    EXPECT_EQ(D.Caption(), "Find Text");
+    Shown = D.TextToFindEdit->GetText();
+    RegularExprEnabled = D.RegularExprCheck->Enabled();
+    FindInFilesTab = D.FindInFilesPage->TabVisible();
+    Type(D.TextToFindEdit, "total");
+    Click(D.WholeWordsCheck, true);
+    Click(D.EntireScopeRadio, true);
+  });
+  SendCommand(OCM_FIND);
+  EXPECT_EQ(Shown, "Sum");
+  EXPECT_FALSE(RegularExprEnabled);
+  EXPECT_FALSE(FindInFilesTab);
+  // From the text's start, whole words: "Total" on the first line.
+  EXPECT_EQ(S->CursorLine(), 0);
+  EXPECT_EQ(S->CursorColumn(), 5);
+  EXPECT_EQ(SearchOptions->TextToFind(), "total");
+  EXPECT_TRUE(SearchOptions->WholeWordsOnly());
+  EXPECT_EQ(SearchOptions->Origin(), soEntireScope);
+  SendCommand(OCM_SEARCHAGAIN);  // past "Totals", which is no whole word
+  EXPECT_EQ(S->CursorLine(), 1);
+  EXPECT_EQ(S->CursorColumn(), 21);
+  Answers.Answer(mrOk);
+  SendCommand(OCM_SEARCHAGAIN);
+  EXPECT_EQ(Answers.Questions().back().Text, "Search string 'total' not found");
+
+  Answers.AnswerForm(mrCancel, [&](TCustomForm& Form) {
+    auto& D = dynamic_cast<TSrchDialog&>(Form);
+    Type(D.TextToFindEdit, "Sum");
+    Click(D.CaseSensitiveCheck, true);
+  });
+  SendCommand(OCM_FIND);
+  EXPECT_FALSE(SearchOptions->CaseSensitive());
+  EXPECT_EQ(SearchOptions->TextToFind(), "total");
+  EXPECT_EQ(S->CursorColumn(), 21);
+  EXPECT_EQ(Answers.Pending(), 0);
+}
+
+// The replace dialog's OK replaces one occurrence after asking, its Replace All every one; each answer to
+// the question does what it says.
+TEST_F(EditWindow, ReplaceDialogAsksAndReplaces)
+{
+  const struct {
+    TModalResult Button;
+    std::vector<Integer> Answers;
+    const char* Result;
+  } Cases[] = {
+      {mrOk, {mrYes}, "b a a"},
+      {mrOk, {mrNo}, "a a a"},
+      {mrOk, {mrAll}, "b b b"},
+      {mrOk, {mrCancel}, "a a a"},
+      {mrAll, {mrYes, mrNo, mrYes}, "b a b"},
+      {mrAll, {mrNo, mrAll}, "a b b"},
+      {mrAll, {mrYes, mrCancel}, "b a a"},
+  };
+  for (const auto& C : Cases) {
+    TMemoSource* S = Open("Unit1", "a a a");
+    Answers.AnswerForm(C.Button, [](TCustomForm& Form) {
+      auto& D = dynamic_cast<TReplDialog&>(Form);
+      EXPECT_EQ(D.Caption(), "Replace Text");
+      Type(D.TextToFindEdit, "a");
+      Type(D.ReplaceWithEdit, "b");
+      Click(D.PromptCheck, true);
+      Click(D.WholeWordsCheck, false);
+      Click(D.EntireScopeRadio, true);
+      Click(D.ForwardRadio, true);
+    });
+    for (Integer A : C.Answers) Answers.Answer(A);
+    SendCommand(OCM_REPLACE);
+    EXPECT_EQ(S->LineText(0), C.Result) << C.Button << " " << C.Answers.size();
+    EXPECT_EQ(Answers.Pending(), 0) << C.Button << " " << C.Answers.size();
+    for (const auto& Q : Answers.Questions())
+      if (Q.DlgType == mtConfirmation) {
+        EXPECT_EQ(Q.Text, "Replace this occurence of 'a'?");
+      }
+    EditForm->CloseUnitPage(S);
+  }
+}
+
+// Replace All without prompting is one change: one undo takes every replacement back. A replace dialog
+// closed by Cancel still keeps its options, also in the settings at the end.
+TEST_F(EditWindow, SilentReplaceAllUndoesAtOnceAndCancelKeepsTheOptions)
+{
+  TMemoSource* S = Open("Unit1", "Total := 1;\nSum := Total + Total;");
+  Answers.AnswerForm(mrAll, [](TCustomForm& Form) {
+    auto& D = dynamic_cast<TReplDialog&>(Form);
+    Type(D.TextToFindEdit, "Total");
+    Click(D.PromptCheck, false);
+    Click(D.EntireScopeRadio, true);
+    D.ReplaceWithEdit->SetText("Sum");  // still in the field when Replace All is pressed
+  });
+  SendCommand(OCM_REPLACE);
+  EXPECT_EQ(S->LineText(0), "Sum := 1;");
+  EXPECT_EQ(S->LineText(1), "Sum := Sum + Sum;");
+  EXPECT_EQ(Answers.Pending(), 0);
+  ASSERT_TRUE(ShowActive(EditForm));
+  SendCommand(OCM_UNDO);
+  EXPECT_EQ(S->LineText(0), "Total := 1;");
+  EXPECT_EQ(S->LineText(1), "Sum := Total + Total;");
+
+  Answers.AnswerForm(mrCancel, [](TCustomForm& Form) {
+    auto& D = dynamic_cast<TReplDialog&>(Form);
+    Click(D.CaseSensitiveCheck, true);
+    Click(D.ForwardRadio, false);
+    Click(D.BackwardRadio, true);
+  });
+  SendCommand(OCM_REPLACE);
+  EXPECT_EQ(S->LineText(1), "Sum := Total + Total;");
+  EXPECT_TRUE(SearchOptions->CaseSensitive());
+  EXPECT_EQ(SearchOptions->Direction(), sdBackward);
+  EXPECT_FALSE(SearchOptions->PromptOnReplace());
+  FinalizeOCSearch();
+  Variant V;
+  ReadFromRegistry("SearchOptions\\PromptOnReplace", Variant(true), V);
+  EXPECT_FALSE(bool(V));
+  ReadFromRegistry("SearchOptions\\CaseSensitive", Variant(false), V);
+  EXPECT_TRUE(bool(V));
+  ReadFromRegistry("SearchOptions\\Direction", Variant(0), V);
+  EXPECT_EQ(Integer(V), 1);
+  InitializeOCSearch();
+}
+
+// Go to line: the dialog offers the cursor's line; a number puts the cursor at that line's start, a text
+// that is no number or Cancel leaves it.
+TEST_F(EditWindow, GoToLineNumber)
+{
+  String Text;
+  for (int I = 1; I <= 50; ++I) Text += "line " + IntToStr(I) + "\n";
+  TMemoSource* S = Open("Unit1", Text);
+  const struct {
+    TModalResult Button;
+    const char* Typed;
+    Integer Line;
+  } Cases[] = {{mrOk, "40", 39}, {mrOk, "abc", 39}, {mrCancel, "3", 39}, {mrOk, " 7 ", 6}, {mrOk, "0", 0}};
+  S->MoveCursorTo(3, 11);
+  Integer Before = 12;
+  for (const auto& C : Cases) {
+    String Offered;
+    Answers.AnswerForm(C.Button, [&](TCustomForm& Form) {
+      auto& D = dynamic_cast<TGoToForm&>(Form);
+      EXPECT_EQ(D.Caption(), "Go to Line Number");
+      Offered = D.LineEdit->Text();
+      D.LineEdit->SetText(C.Typed);
+    });
+    SendCommand(OCM_GOTOLINE);
+    EXPECT_EQ(Offered, IntToStr(Before)) << C.Typed;
+    EXPECT_EQ(S->CursorLine(), C.Line) << C.Typed;
+    EXPECT_EQ(S->CursorColumn(), 0) << C.Typed;
+    Before = S->CursorLine() + 1;
+  }
+}
+
+// The dialogs as the user sees them: the replace dialog shown with the options in force.
+TEST_F(EditWindow, ReplaceDialogShowsTheOptionsInForce)
+{
+  TDesktopInputLock Lock;
+  SearchOptions->SetCaseSensitive(true);
+  SearchOptions->SetDirection(sdBackward);
+  SearchOptions->SetTextToFind("Total");
+  TReplDialog Dialog(nullptr);
+  SearchOptions->SetCaseSensitive(false);
+  SearchOptions->SetDirection(sdForward);
+  EXPECT_TRUE(Dialog.CaseSensitiveCheck->Checked());
+  EXPECT_FALSE(Dialog.WholeWordsCheck->Checked());
+  EXPECT_TRUE(Dialog.BackwardRadio->Checked());
+  EXPECT_FALSE(Dialog.ForwardRadio->Checked());
+  EXPECT_TRUE(Dialog.PromptCheck->Checked());
+  EXPECT_EQ(Dialog.TextToFindEdit->GetText(), "Total");
+  ASSERT_TRUE(ShowActive(&Dialog));
+  Pump(50);
+  // Shown, the controls still show the options.
+  EXPECT_TRUE(Dialog.CaseSensitiveCheck->Checked());
+  EXPECT_TRUE(Dialog.BackwardRadio->Checked());
+  EXPECT_FALSE(Dialog.ForwardRadio->Checked());
+  TBitmap Shot;
+  CaptureFromScreen(Dialog.Handle(), Shot);
+  if (std::getenv("CORVANE_SHOTS_NEW")) Shot.SaveToFile(ScratchDir() + "\\repldialog.bmp");
+  EXPECT_EQ(Shot.Width(), Dialog.Width());
+  Dialog.Hide();
 }
