@@ -360,6 +360,11 @@ LRESULT TWinControl::CallDefWndProc(TMessage& Message)
 
 void TWinControl::DefaultHandler(TMessage& Message)
 {
+  if (Message.Msg == CM_CHILDKEY) {
+    // A key its control did not take is asked of the control's parents in turn.
+    if (FParent) Message.Result = FParent->Perform(Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
   if (!FHandle) {
     TControl::DefaultHandler(Message);
     return;
