@@ -106,8 +106,9 @@ TControl* TOCSplitter::FindNeighbour() const
     TControl* Control = P->Controls(I);
     if (Control == this || !Control->Visible()) continue;
     TRect R = Control->BoundsRect();
-    if (R.Width() == 0) ++R.Right;
-    if (R.Height() == 0) ++R.Bottom;
+    // A neighbour dragged shut still borders the splitter: it is found to be dragged open again.
+    if (R.Width() == 0) R = {R.Left - 1, R.Top, R.Right + 1, R.Bottom};
+    if (R.Height() == 0) R = {R.Left, R.Top - 1, R.Right, R.Bottom + 1};
     if (Edge.X >= R.Left && Edge.X < R.Right && Edge.Y >= R.Top && Edge.Y < R.Bottom) return Control;
   }
   return nullptr;

@@ -128,21 +128,21 @@ TEST_F(OwnControlsTest, EveryPatternPaintsAtAnySizeAndTheTiledOnesRepeatTheirTil
   Form->SetClientWidth(200);
   Form->SetClientHeight(150);
   Fill->SetFillType("Hollywood");
-  TPicture32 Picture(200, 150);
-  Form->PaintTo(Picture.DC, 0, 0);
+  Pump(100);
+  auto Shown = [&](int X, int Y) { return WidgetsTesting::PixelAt(Form->Handle(), X, Y); };
   for (int Y : {5, 35, 125})
-    for (int X : {5, 65, 185}) {
-      EXPECT_EQ(Picture.At(X, Y), Rgb(clBtnFace)) << X << "," << Y;
-      EXPECT_EQ(Picture.At(X + 15, Y), Rgb(clBtnHighlight)) << X << "," << Y;
+    for (int X : {5, 65, 155}) {
+      EXPECT_EQ(Shown(X, Y), Rgb(clBtnFace)) << X << "," << Y;
+      EXPECT_EQ(Shown(X + 15, Y), Rgb(clBtnHighlight)) << X << "," << Y;
     }
   // "Harvard": a sheet with blue rules 20 pixels apart from 40 down and a red margin at an eighth.
   Fill->SetFillType("Harvard");
-  Form->PaintTo(Picture.DC, 0, 0);
-  EXPECT_EQ(Picture.At(100, 40), RGB(0, 0, 255));
-  EXPECT_EQ(Picture.At(100, 60), RGB(0, 0, 255));
-  EXPECT_EQ(Picture.At(100, 50), Rgb(clBtnHighlight));
-  EXPECT_EQ(Picture.At(200 / 8, 100), RGB(255, 0, 0));
-  EXPECT_EQ(Picture.At(2, 2), Rgb(Form->Color()));  // the border
+  Pump(100);
+  EXPECT_EQ(Shown(100, 40), RGB(0, 0, 255));
+  EXPECT_EQ(Shown(100, 60), RGB(0, 0, 255));
+  EXPECT_EQ(Shown(100, 50), Rgb(clBtnHighlight));
+  EXPECT_EQ(Shown(200 / 8, 100), RGB(255, 0, 0));
+  EXPECT_EQ(Shown(2, 2), Rgb(Form->Color()));  // the border
 }
 
 TEST_F(OwnControlsTest, APatternThatFailsLeavesNoTileOpenForTheNextPaint)
@@ -216,11 +216,13 @@ TSplitForm MakeSplitForm(TForm* Form, TAlign Side, Integer Size)
   if (Side == alLeft || Side == alRight) Panel->SetWidth(Size);
   else Panel->SetHeight(Size);
   auto* Splitter = new TOCSplitter(Form);
+  // Placed past the panel, so that alignment keeps it on the panel's inner side.
+  if (Side == alLeft) Splitter->SetLeft(Size + 1);
+  if (Side == alTop) Splitter->SetBounds(0, Size + 1, 10, 3);
+  if (Side == alRight) Splitter->SetLeft(Panel->Left() - 4);
+  if (Side == alBottom) Splitter->SetBounds(0, Panel->Top() - 4, 10, 3);
   Splitter->SetParent(Form);
   Splitter->SetAlign(Side);
-  if (Side == alTop || Side == alBottom) Splitter->SetHeight(3);
-  if (Side == alRight) Splitter->SetLeft(Panel->Left() - 1);
-  if (Side == alBottom) Splitter->SetTop(Panel->Top() - 1);
   auto* Edit = new TEdit(Form);
   Edit->SetParent(Form);
   Edit->SetAlign(alClient);
@@ -326,7 +328,9 @@ TEST_F(OwnControlsTest, ASplitterWithoutNeighbourDoesNotDragAndAZeroWidthOneOpen
 
   F.Panel->SetWidth(0);
   F.Panel->SetVisible(true);
+  F.Splitter->SetLeft(5);  // after the panel again
   Pump(30);
+  ASSERT_EQ(F.Splitter->Left(), 0);
   WidgetsTesting::MoveMouseTo(SplitterPoint(F.Splitter, 0));
   WidgetsTesting::SendMouseButton(MOUSEEVENTF_LEFTDOWN);
   Pump(40);
