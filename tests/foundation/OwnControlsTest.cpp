@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "OCEditTesting.h"
+#include "support/Screenshots.h"
+#include "support/TestSupport.h"
 #include "foundation/FormFill.h"
 #include "foundation/ocscrcom.h"
 #include "foundation/ocsplit.h"
@@ -143,6 +145,37 @@ TEST_F(OwnControlsTest, EveryPatternPaintsAtAnySizeAndTheTiledOnesRepeatTheirTil
   EXPECT_EQ(Shown(100, 50), Rgb(clBtnHighlight));
   EXPECT_EQ(Shown(200 / 8, 100), RGB(255, 0, 0));
   EXPECT_EQ(Shown(2, 2), Rgb(Form->Color()));  // the border
+}
+
+// The seventeen patterns side by side, each painted from the same random seed, as reviewed. With
+// CORVANE_SHOTS_NEW set the sheet is written beside the reference as FillPatterns.new.bmp.
+TEST_F(OwnControlsTest, TheSeventeenPatternsLookAsReviewed)
+{
+  const Integer CellWidth = 64, CellHeight = 48;
+  auto* Host = new TPanel(Form);
+  Host->SetBevelOuter(bvNone);
+  Host->SetCaption("");
+  Host->SetBounds(0, 0, CellWidth, CellHeight);
+  Host->SetParent(Form);
+  auto* Fill = new TOCFormFill(Form);
+  Fill->SetParent(Host);
+  TBitmap Sheet;
+  Sheet.SetPixelFormat(pf32bit);
+  Sheet.SetSize(CellWidth * 6, CellHeight * 3);
+  const std::vector<String> Names = FillTypeNames();
+  ASSERT_EQ(Names.size(), 17u);
+  for (size_t I = 0; I < Names.size(); ++I) {
+    Fill->SetFillType(Names[I]);
+    RandSeed = 20261213;
+    Host->PaintTo(Sheet.Canvas()->Handle(), Integer(I % 6) * CellWidth, Integer(I / 6) * CellHeight);
+  }
+  const Screenshots::TShot Shot = Screenshots::ShotOf(Sheet);
+  const String Reference = SourcePath("tests/foundation/FillPatterns.bmp");
+  if (std::getenv("CORVANE_SHOTS_NEW")) Screenshots::WriteShot(Shot, ChangeFileExt(Reference, ".new.bmp"));
+  ASSERT_TRUE(FileExists(Reference)) << Reference;
+  TBitmap Stored;
+  Stored.LoadFromFile(Reference);
+  EXPECT_TRUE(Screenshots::ShotOf(Stored) == Shot) << "the patterns differ from " << Reference;
 }
 
 TEST_F(OwnControlsTest, APatternThatFailsLeavesNoTileOpenForTheNextPaint)
