@@ -139,6 +139,53 @@ TEST_F(TrCtrlsTest, ThePatternShowsAroundTheControlsHoveredPressedReleasedAndFoc
   F.Check->SetTransparent(false);  // a plain check box again: its own colour around the box
   Pump(150);
   EXPECT_EQ(WidgetsTesting::PixelAt(F.Check->Handle(), F.Check->Width() - 2, 1), COLORREF(ColorToRGB(F.Check->Color())));
+  EXPECT_FALSE(ShowsPattern(F.Check, InForm(F.Check, F.Fill)));  // the probe tells the two apart
+}
+
+namespace {
+// Counts the refreshes a transparent check box is told of.
+class TCountingCheckBox : public TTrCheckBox {
+public:
+  using TTrCheckBox::TTrCheckBox;
+  int Refreshes = 0;
+
+protected:
+  void WndProc(TMessage& Message) override
+  {
+    if (Message.Msg == WM_TRANSPARENTREFRESH) ++Refreshes;
+    TTrCheckBox::WndProc(Message);
+  }
+};
+}  // namespace
+
+TEST_F(TrCtrlsTest, TheHookRefreshesAControlWhenWhatLiesUnderItChanges)
+{
+  auto* Check = new TCountingCheckBox(Form);
+  Check->SetBounds(10, 10, 100, 21);
+  Check->SetParent(Form);
+  auto* Over = new TPanel(Form);  // overlaps the check box
+  Over->SetBounds(60, 20, 80, 40);
+  Over->SetParent(Form);
+  auto* Away = new TPanel(Form);
+  Away->SetBounds(200, 100, 60, 40);
+  Away->SetParent(Form);
+  ShowForm();
+  Pump(100);
+
+  Check->Refreshes = 0;
+  Away->SetBounds(200, 120, 60, 40);  // a sibling elsewhere moves and resizes: nothing
+  Away->SetBounds(200, 120, 70, 40);
+  Pump(50);
+  EXPECT_EQ(Check->Refreshes, 0);
+  Over->SetBounds(60, 22, 80, 40);  // one that overlaps it moves
+  Pump(50);
+  EXPECT_GT(Check->Refreshes, 0);
+  Check->Refreshes = 0;
+  SendMessageW(Form->Handle(), WM_SIZE, 0, MAKELPARAM(Form->ClientWidth(), Form->ClientHeight()));
+  EXPECT_GT(Check->Refreshes, 0) << "a change of the form itself";
+  Check->Refreshes = 0;
+  SendMessageW(Form->Handle(), WM_MOVE, 0, 0);
+  EXPECT_EQ(Check->Refreshes, 0) << "the form moving leaves what is under the control as it was";
 }
 
 TEST_F(TrCtrlsTest, ARadioGroupArrangesItsButtonsAndHoldsItsIndexToItsItems)
