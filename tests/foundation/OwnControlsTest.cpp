@@ -494,3 +494,53 @@ TEST_F(OwnControlsTest, ScreenChangesReachEveryComponentInCreationOrderAfterTheS
   delete Other;
   Screen->SetOnActiveFormChange(SavedForm);
 }
+
+namespace {
+// Names the active control in a label, as a form's screen component would.
+class TActiveNamer : public TObject {
+public:
+  TLabel* Label = nullptr;
+  void ControlChanged(TObject*)
+  {
+    if (Screen->ActiveControl()) Label->SetCaption(Screen->ActiveControl()->Name());
+  }
+};
+}  // namespace
+
+TEST_F(OwnControlsTest, TabAndClicksNameTheActiveControlInALabel)
+{
+  WidgetsTesting::TDesktopInputLock Lock;
+  auto* Label = new TLabel(Form);
+  Label->SetParent(Form);
+  Label->SetBounds(10, 100, 120, 16);
+  auto* First = new TEdit(Form);
+  First->SetName("First");
+  First->SetBounds(10, 10, 100, 21);
+  First->SetParent(Form);
+  auto* Second = new TEdit(Form);
+  Second->SetName("Second");
+  Second->SetBounds(10, 40, 100, 21);
+  Second->SetParent(Form);
+  TForm* Other = new TForm(nullptr);
+  Other->SetBounds(500, 100, 200, 120);
+  auto* Third = new TEdit(Other);
+  Third->SetName("Third");
+  Third->SetBounds(10, 10, 100, 21);
+  Third->SetParent(Other);
+  TActiveNamer Namer;
+  Namer.Label = Label;
+  auto* Changes = new TScreenComp(Form);
+  Changes->SetOnControlChange(Bind<&TActiveNamer::ControlChanged>(&Namer));
+  Other->Show();
+  ShowForm();
+  First->SetFocus();
+  Pump(50);
+  EXPECT_EQ(Label->Caption(), "First");
+  PressKey(VK_TAB);
+  EXPECT_EQ(Label->Caption(), "Second");
+  ClickAt(ScreenPoint(Third, 5, 5));
+  ASSERT_TRUE(PumpUntil([&] { return Label->Caption() == "Third"; }));
+  ClickAt(ScreenPoint(First, 5, 5));
+  ASSERT_TRUE(PumpUntil([&] { return Label->Caption() == "First"; }));
+  delete Other;
+}
