@@ -23,6 +23,7 @@
 #include "report/rpextra.h"
 #include "report/rpprntrRound.h"
 #include "report/rpreport.h"
+#include "report/rpreport1.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -793,3 +794,114 @@ TEST_F(ReportDataTest, TheTextExportWritesEachRecordsLine)
 }
 
 }  // namespace
+
+namespace {
+
+// A first-version form built by hand: a version-1 report with its old properties and a detail link, and a
+// second, current report with a band of its own.
+const char* const Version1Form = R"(object OldForm: TForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  object Report1: TRP1Report
+    Left = 0
+    Top = 0
+    Width = 794
+    Height = 1123
+    Columns = 2
+    LeftMarginMM = 12
+    PaperSize = rppA4
+    PrintOrder = rpRowByRow
+    TitleBeforeHeader = True
+    PageFrame.Mode = pmCopy
+    object Title1: TRPBand
+      Left = 38
+      Top = 38
+      Width = 718
+      Height = 40
+      BandType = rbTitle
+      Ruler = True
+      object Label1: TRPLabel
+        Left = 4
+        Top = 4
+        Width = 40
+        Height = 16
+        Caption = 'Old'
+      end
+    end
+    object Link1: TRPDetailLink
+      Left = 38
+      Top = 78
+      Width = 718
+      Height = 40
+      DataSource = DataSource1
+      DetailBand = Title1
+    end
+  end
+  object Current: TRPReport
+    Left = 0
+    Top = 0
+    Width = 794
+    Height = 1123
+    object Own: TRPBand
+      Left = 38
+      Top = 38
+      Width = 718
+      Height = 40
+      BandType = rbDetail
+    end
+  end
+end
+)";
+
+std::unique_ptr<TForm> ReadVersion1(bool Designing)
+{
+  TStringStream Text(Version1Form);
+  TMemoryStream Binary;
+  ObjectTextToBinary(Text, Binary);
+  Binary.SetPosition(0);
+  auto Form = std::make_unique<TForm>(nullptr);
+  if (Designing) Form->SetDesigning(true);
+  Binary.ReadComponent(Form.get());
+  MSG M;
+  while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
+  return Form;
+}
+
+}  // namespace
+
+TEST_F(ReportComponentTest, AFirstVersionReportIsConvertedAtDesignTimeOnly)
+{
+  Human.Answer(mrOk);
+  std::unique_ptr<TForm> Designed = ReadVersion1(true);
+  ASSERT_EQ(Human.Questions().size(), 1u);
+  EXPECT_EQ(Human.Pending(), 0);
+  auto* Converted = dynamic_cast<TRPReport*>(Designed->FindComponent("Report1"));
+  ASSERT_NE(Converted, nullptr);
+  EXPECT_EQ(dynamic_cast<TRP1Report*>(Converted), nullptr);
+  auto* Title = dynamic_cast<TRPCustomBand*>(Designed->FindComponent("Title1"));
+  auto* Link = dynamic_cast<TRPDetailLink*>(Designed->FindComponent("Link1"));
+  ASSERT_TRUE(Title && Link);
+  EXPECT_EQ(Title->Parent(), Converted);
+  EXPECT_EQ(Link->Parent(), Converted);
+  EXPECT_EQ(Link->DataSourceName, "DataSource1");
+  auto* Label = dynamic_cast<TRPLabel*>(Designed->FindComponent("Label1"));
+  ASSERT_NE(Label, nullptr);
+  EXPECT_EQ(Label->Parent(), Title);
+  EXPECT_EQ(Label->ParentReport, Converted);
+  EXPECT_EQ(Names(Converted->AllBands), (std::vector<String>{"Title1", "Link1"}));
+  // The other report keeps its band.
+  auto* Current = dynamic_cast<TRPReport*>(Designed->FindComponent("Current"));
+  ASSERT_NE(Current, nullptr);
+  EXPECT_EQ(Names(Current->AllBands), (std::vector<String>{"Own"}));
+
+  // Run, the same form stays as it is, and nobody is asked anything.
+  std::unique_ptr<TForm> Running = ReadVersion1(false);
+  EXPECT_EQ(Human.Questions().size(), 1u);
+  auto* Old = dynamic_cast<TRP1Report*>(Running->FindComponent("Report1"));
+  ASSERT_NE(Old, nullptr);
+  EXPECT_EQ(Old->FColumns, 2);
+  EXPECT_EQ(Old->FPrintOrder, rpRowByRow);
+  EXPECT_EQ(Names(Old->AllBands), (std::vector<String>{"Title1", "Link1"}));
+}
