@@ -237,6 +237,12 @@ void TRPPrintable::Paint()
     C->Brush()->SetColor(clWhite);
     C->FillRect(ClientRect());
   }
+  PaintMarks();
+}
+
+void TRPPrintable::PaintMarks()
+{
+  TCanvas* C = Canvas();
   C->Pen()->SetColor(clBlack);
   C->Pen()->SetWidth(1);
   C->Pen()->SetStyle(psSolid);
@@ -511,7 +517,7 @@ void TRPCustomLabel::Paint()
     else if (FAlignment == taCenter) X = (Width() - C->TextWidth(Line)) / 2;
     C->TextOut(X, Top + I * LineH, Line);
   }
-  inherited::Paint();
+  PaintMarks();
 }
 
 void TRPCustomLabel::DefineProperties(TFiler* Filer)

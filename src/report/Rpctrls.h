@@ -70,6 +70,8 @@ public:
 protected:
   void Loaded() override;
   void Paint() override;
+  // The corner marks and the frame.
+  void PaintMarks();
   // The printed rectangle in device pixels at the band's print position.
   TRect PrintRect(Integer OfsX, Integer OfsY) const;
 
