@@ -6,6 +6,7 @@
 #include "foundation/OCGenServices.h"
 #include "ide/DesignStandIn.h"
 #include "ide/EditUnit.h"
+#include "ide/RPReg.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysStrings.h"
@@ -24,6 +25,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     InitCommandLineFromWindows();
     TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), ReportUnits(),
                          DesignerUnits()});
+    RegisterReportComponents();
     Application->Initialize();
     Application->SetTitle(Title);
     TForm* MainForm = nullptr;
