@@ -20,79 +20,77 @@ struct TPos {
 // A position of the source-text services (1-based) as the text model takes it.
 TPos At(Integer Line, Integer Column) { return {Line - 1, Column - 1}; }
 
-// One rewrite of a unit: the text as it was for the services, the change bracket around the edits, and
-// the text put back when the rewrite fails. The undo history is emptied in every case.
-class TRewrite {
+}  // namespace
+
+TUnitRewrite::TUnitRewrite(TMemoSource& Source) : S(Source), FExceptions(std::uncaught_exceptions())
+{
+  for (Integer I = 0; I < S.LineCount(); ++I) FLines.push_back(S.LineText(I));
+  FModified = S.Modified();
+  FCursorLine = S.CursorLine();
+  FCursorColumn = S.CursorColumn();
+  S.SaveToStream(FText);
+  S.BeginUpdateKeepSelection(ccRewriterEdit);
+  TMemoSource::ClearColumnBlockFlag();
+  S.SetInsertMode();
+}
+
+TUnitRewrite::~TUnitRewrite()
+{
+  const bool Failed = std::uncaught_exceptions() > FExceptions;
+  try {
+    if (Failed) {
+      S.Lines().Clear();
+      for (const String& L : FLines) S.Lines().Add(L);
+      S.SetSelection(smNone, 0, 0, 0, 0);
+      S.MoveCursorTo(FCursorColumn, FCursorLine);
+    }
+    S.EndUpdate();
+    if (Failed) S.SetModified(FModified);  // after the change that marked it
+  } catch (...) {
+  }
+  S.ClearUndo();
+}
+
+TCustomMemoryStream& TUnitRewrite::Text()
+{
+  FText.SetPosition(0);
+  return FText;
+}
+
+String TUnitRewrite::Line(Integer L) const
+{
+  return L >= 0 && L < Integer(FLines.size()) ? FLines[size_t(L)] : String();
+}
+
+String TUnitRewrite::Range(Integer Line1, Integer Column1, Integer Line2, Integer Column2) const
+{
+  if (Line1 == Line2) return MemoChars::CopyChars(Line(Line1), Column1, Column2 - Column1);
+  String R = MemoChars::CopyChars(Line(Line1), Column1);
+  for (Integer L = Line1 + 1; L < Line2; ++L) R += "\r\n" + Line(L);
+  return R + "\r\n" + MemoChars::CopyChars(Line(Line2), 0, Column2);
+}
+
+void TUnitRewrite::Replace(Integer Line1, Integer Column1, Integer Line2, Integer Column2, const String& With)
+{
+  if (Line1 != Line2 || Column1 != Column2) {
+    S.SetSelection(smStream, Column1, Line1, Column2, Line2);
+    S.DeleteSelection();
+  }
+  S.MoveCursorTo(Column1, Line1);
+  if (!With.empty()) S.InsertTextBlock(With);
+  S.SetSelection(smNone, 0, 0, 0, 0);
+}
+
+namespace {
+
+// The rewrite's places as 0-based positions.
+class TRewrite : public TUnitRewrite {
 public:
-  explicit TRewrite(TMemoSource& Source) : S(Source), FExceptions(std::uncaught_exceptions())
-  {
-    for (Integer I = 0; I < S.LineCount(); ++I) FLines.push_back(S.LineText(I));
-    FModified = S.Modified();
-    FCursor = {S.CursorLine(), S.CursorColumn()};
-    S.SaveToStream(FText);
-    S.BeginUpdateKeepSelection(ccRewriterEdit);
-    TMemoSource::ClearColumnBlockFlag();
-    S.SetInsertMode();
-  }
-  ~TRewrite()
-  {
-    const bool Failed = std::uncaught_exceptions() > FExceptions;
-    try {
-      if (Failed) Restore();
-      S.EndUpdate();
-      if (Failed) S.SetModified(FModified);  // after the change that marked it
-    } catch (...) {
-    }
-    S.ClearUndo();
-  }
-  TRewrite(const TRewrite&) = delete;
-  TRewrite& operator=(const TRewrite&) = delete;
-
-  // The text as it was, for a service.
-  TCustomMemoryStream& Text()
-  {
-    FText.SetPosition(0);
-    return FText;
-  }
-  const std::vector<String>& Lines() const { return FLines; }
-  // The text of the old lines from A to B.
-  String Range(TPos A, TPos B) const
-  {
-    if (A.Line == B.Line) return MemoChars::CopyChars(Line(A.Line), A.Column, B.Column - A.Column);
-    String R = MemoChars::CopyChars(Line(A.Line), A.Column);
-    for (Integer L = A.Line + 1; L < B.Line; ++L) R += "\r\n" + Line(L);
-    return R + "\r\n" + MemoChars::CopyChars(Line(B.Line), 0, B.Column);
-  }
-  // Replaces the current text from A to B with Text (lines split at CR LF).
-  void Replace(TPos A, TPos B, const String& With)
-  {
-    if (A.Line != B.Line || A.Column != B.Column) {
-      S.SetSelection(smStream, A.Column, A.Line, B.Column, B.Line);
-      S.DeleteSelection();
-    }
-    S.MoveCursorTo(A.Column, A.Line);
-    if (!With.empty()) S.InsertTextBlock(With);
-    S.SetSelection(smNone, 0, 0, 0, 0);
-  }
-
-  TMemoSource& S;
-
-private:
-  String Line(Integer L) const { return L >= 0 && L < Integer(FLines.size()) ? FLines[size_t(L)] : String(); }
-  void Restore()
-  {
-    S.Lines().Clear();
-    for (const String& L : FLines) S.Lines().Add(L);
-    S.SetSelection(smNone, 0, 0, 0, 0);
-    S.MoveCursorTo(FCursor.Column, FCursor.Line);
-  }
-
-  int FExceptions;
-  std::vector<String> FLines;
-  TMemoryStream FText;
-  bool FModified = false;
-  TPos FCursor;
+  using TUnitRewrite::TUnitRewrite;
+  String Range(TPos A, TPos B) const { return TUnitRewrite::Range(A.Line, A.Column, B.Line, B.Column); }
+  void Replace(TPos A, TPos B, const String& With) { TUnitRewrite::Replace(A.Line, A.Column, B.Line, B.Column, With); }
 };
+
 
 String WithoutBlanks(const String& S)
 {

@@ -4,10 +4,42 @@
 // text as it was when the routine started. A routine that edits does so as one change of the text model
 // (code 51), which cannot be undone: the undo history is emptied when it ends. One that fails half way (a
 // lexical error in the unit) puts the text back as it was before raising. Portable.
+#include <vector>
+
 #include "editor/ocstring.h"
+#include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 
 class TStrings;
+
+// One rewrite of a unit for its lifetime: the text as it was (for the source-text services), the change
+// bracket around the edits, and, when the scope ends by an exception, the text, cursor and modified flag
+// put back. The undo history is emptied in every case. Rewrites nest: a caller that makes several holds
+// one around them, so that a failure in the last undoes the first. Positions are 0-based.
+class TUnitRewrite {
+public:
+  explicit TUnitRewrite(TMemoSource& Source);
+  ~TUnitRewrite();
+  TUnitRewrite(const TUnitRewrite&) = delete;
+  TUnitRewrite& operator=(const TUnitRewrite&) = delete;
+
+  TCustomMemoryStream& Text();
+  // The old text from one position to another, lines joined by CR LF.
+  String Range(Integer Line1, Integer Column1, Integer Line2, Integer Column2) const;
+  // The current text between the positions replaced by With (lines split at CR LF).
+  void Replace(Integer Line1, Integer Column1, Integer Line2, Integer Column2, const String& With);
+
+  TMemoSource& S;
+
+private:
+  String Line(Integer L) const;
+
+  int FExceptions;
+  std::vector<String> FLines;
+  TMemoryStream FText;
+  bool FModified = false;
+  Integer FCursorLine = 0, FCursorColumn = 0;
+};
 
 // Name can name a component, a form or a unit: an identifier that is no keyword of the script language.
 bool IsValidNewName(const String& Name);
