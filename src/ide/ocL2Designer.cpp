@@ -255,6 +255,9 @@ TCorvaneDesigner2* TCorvaneReport2::CreateUnitDesigner(const String& FileName)
 {
   auto Made = std::make_unique<TCorvaneDesigner2>();
   Configure(*Made);
+  // Its form's close box only hides the form: the unit stays open, Toggle Form/Unit shows it again.
+  Made->OnClose = TNotifyEvent();
+  Made->SetHideOnClose(true);
   TCorvaneDesigner2* D = Made.get();
   TOCMemo* Memo = nullptr;
   TMemoSource* Source = nullptr;
@@ -279,20 +282,15 @@ void TCorvaneReport2::NewForm()
   const String File = AnsiUpperCase(AddBackslash(GetCurrentDir())) + "unit" + IntToStr(N);
   TCorvaneDesigner2* D = CreateUnitDesigner(File);
   TMemoSource& S = *D->MemoSource;
-  S.SetModified(false);
-  S.BeginUpdate(ccRewriterEdit);
-  TMemoSource::ClearColumnBlockFlag();
-  S.InsertTextBlock(NewFormUnitText(IntToStr(N)));
+  {
+    TStringStream Template(NewFormUnitText(IntToStr(N)));
+    S.LoadFromStream(Template);  // the cursor at the start, no selection, no undo
+  }
   S.SetModified(true);
-  S.MoveCursorTo(0, 0);
-  S.SetSelection(smNone, 0, 0, 0, 0);
-  S.EndUpdate();
-  S.ClearUndo();
   ShowObjectInspector();
   TForm* Form = CreateDocumentForm(N);
   D->SetForm(Form);
   Form->SetDesigner(D);
-  Form->SetOnClose(TCloseEvent());
   D->SetNamed(false);
   D->SetFileName(File);
   D->SetActive(true);
