@@ -7,6 +7,7 @@
 #include "foundation/OCGenDesktop.h"
 #include "foundation/OCGenProps.h"
 #include "foundation/OCGenSettings.h"
+#include "designer/ocpalet.h"
 #include "ide/AboUnit.h"
 #include "ide/EditUnit.h"
 #include "platform/classes/TypInfo.h"
@@ -189,13 +190,11 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
   Splitter->SetLeft(107);
   Splitter->SetParent(this);
 
-  auto* PalettePanel = new TPanel(this);
-  PalettePanel->SetName("Palette");
-  PalettePanel->SetAlign(alClient);
-  PalettePanel->SetBevelOuter(bvNone);
-  PalettePanel->SetCaption("");
-  PalettePanel->SetParent(this);
-  Palette = PalettePanel;
+  Palette = new TOCCompPalette(this);
+  Palette->SetName("Palette");
+  Palette->SetAlign(alClient);
+  Palette->SetParent(this);
+  Palette->AddModuleButtons(THandle(-1));
 
   MainMenu = new TMainMenu(this);
   MainMenu->SetName("MainMenu");
@@ -324,9 +323,19 @@ void TMainForm::PopupMenu1Popup(TObject*)
 
 void TMainForm::FitPaletteHeight()
 {
-  // The palette's page area keeps 26 pixels: a window fitted to it is as high as the two button rows.
+  // The palette's page area is exactly 26 pixels high: one row of buttons.
+  const TWindowState State = WindowState();
   FFitting = true;
+  if (Palette->PageCount() > 0) SetClientHeight(ClientHeight() + 26 - Palette->Pages(0)->ClientHeight());
   FFitting = false;
+  SetWindowState(State);
+  Palette->RelayoutAll();
+}
+
+void TMainForm::Resize()
+{
+  TForm::Resize();
+  if (Palette) Palette->RelayoutAll();
 }
 
 void TMainForm::WMGetMinMaxInfo(TWMGetMinMaxInfo& Message)

@@ -14,6 +14,7 @@ class TPanel;
 class TSplitter;
 class TBevel;
 class TMainForm;
+class TOCCompPalette;
 
 enum class TCommandKind { Manager, Bus, Window, Disabled };
 
@@ -43,7 +44,7 @@ public:
   TPopupMenu* PopupMenu1 = nullptr;
   TPanel* ButtonPanel = nullptr;
   TSplitter* Splitter = nullptr;
-  TWinControl* Palette = nullptr;  // the component palette
+  TOCCompPalette* Palette = nullptr;
   TSpeedButton *NewButton = nullptr, *OpenButton = nullptr, *SaveButton = nullptr, *RunButton = nullptr,
                *CutButton = nullptr, *CopyButton = nullptr, *PasteButton = nullptr, *BrowseButton = nullptr;
 
@@ -55,6 +56,9 @@ public:
   void Execute(const String& Caption);
 
   bool CloseQuery() override;
+
+protected:
+  void Resize() override;
 
 private:
   void ItemClick(TObject* Sender);
