@@ -10,9 +10,11 @@ for a in "$@"; do
 done
 cd "$root"
 tools/deps.sh
-[ -f build/windows/build.ninja ] ||
-  cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_TOOLCHAIN_FILE="$root/tools/mingw-w64.cmake" >/dev/null
-cmake --build build/windows --target corvane
+# The program a user runs is an optimised build of its own; the tests keep their debug build.
+[ -f build/release/build.ninja ] ||
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="$root/tools/mingw-w64.cmake" >/dev/null
+cmake --build build/release --target corvane
 
 export WINEPREFIX="${XDG_DATA_HOME:-$HOME/.local/share}/corvane-report/prefix"
 export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
@@ -26,4 +28,4 @@ for a in "${files[@]}"; do
     args+=("$a")
   fi
 done
-exec wine "$root/build/windows/src/ide/corvane.exe" "${args[@]}"
+exec wine "$root/build/release/src/ide/corvane.exe" "${args[@]}"

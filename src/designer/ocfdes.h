@@ -219,6 +219,9 @@ public:
   // The code of handler Name (any case), handed out when Name is new; EDesignError past MaxMethodCode.
   Integer MethodCodeByName(const String& Name);
   String MethodNameByCode(Integer Code) const;
+  // The handler CurName (any case) is called NewName from now on: its code, and so every event bound to
+  // it, stays. Nothing when CurName has no code.
+  void RenameMethodCode(const String& CurName, const String& NewName);
   void CopySelection();
   void CutSelection();
   void PasteSelection();

@@ -88,6 +88,16 @@ Integer TOCFormDesigner::MethodCodeByName(const String& Name)
   return Code;
 }
 
+void TOCFormDesigner::RenameMethodCode(const String& CurName, const String& NewName)
+{
+  auto It = FMethodIndex.find(UpperCase(CurName));
+  if (It == FMethodIndex.end()) return;
+  const Integer Code = It->second;
+  FMethodIndex.erase(It);
+  FMethodNames->SetStrings(Code - 1, NewName);
+  FMethodIndex[UpperCase(NewName)] = Code;
+}
+
 // Codes are handed out in order and never taken back: code N is the N-th name.
 String TOCFormDesigner::MethodNameByCode(Integer Code) const
 {

@@ -690,7 +690,9 @@ void TOCFormDesigner::InsertChosenComponent(bool AtCentre)
   if (!Form) return;
   if (!FInsertParent) FInsertParent = Form;
   if (!(FPermissions & dpbInsert) || !CheckPermission(FInsertParent, dpInsert)) return;
-  TClass Class = GetClass(ChosenClass);
+  // A copy: the bus hears of the new component while it is made, and the palette empties the choice then.
+  const String Chosen = ChosenClass;
+  TClass Class = GetClass(Chosen);
   // An ActiveX control's class identifier in braces is the ActiveX host's to insert.
   if (!Class || !Class->InheritsFrom(TComponent::StaticClass())) return;
   TUpdate Update(*this);
@@ -704,7 +706,7 @@ void TOCFormDesigner::InsertChosenComponent(bool AtCentre)
     TComponent* Owner = FComponentOwner ? FComponentOwner : Form;
     Component = TComponentClass(Class).Create(Owner);
     try {
-      Component->SetName(UniqueName(ChosenClass.substr(1)));
+      Component->SetName(UniqueName(Chosen.substr(1)));
       ClearSelection();
       if (auto* Control = dynamic_cast<TControl*>(Component)) {
         TPerforming Performing(*this);

@@ -8,12 +8,14 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysFormat.h"
+#include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysStrings.h"
 
 namespace {
 
 const char SCannotDeleteFile[] = "Cannot delete file %s";
 const char SCannotRenameFile[] = "Cannot rename %s to %s";
+const char SCannotWriteFile[] = "Cannot write file %s";
 
 // The number of bytes of the UTF-8 character starting with Lead.
 std::size_t CharSize(unsigned char Lead)
@@ -53,4 +55,55 @@ void BackupFile(const String& FileName)
 void SaveFileWithBackup(const String& FileName, const std::function<void(TStream& Stream)>& Write)
 {
   SaveFileReplacing(FileName, Write, BackupFileName(FileName));
+}
+
+void SaveFilesWithBackup(const std::vector<TFileContent>& Files)
+{
+  TSaveFileOps& F = SaveFileOps();
+  std::vector<String> Temps;
+  auto RemoveTemps = [&] {
+    for (const String& T : Temps) F.Remove(T);
+  };
+  // Every new content complete on the disk before anything else.
+  try {
+    for (const TFileContent& File : Files) {
+      TMemoryStream Data;
+      File.Write(Data);
+      const String Temp = FreeFileName(File.FileName, ".~tmp");
+      const THandle Handle = F.CreateNew(Temp);
+      if (Handle == INVALID_FILE_HANDLE) throw EFCreateError(Format(SysConst::SFCreateError, {File.FileName}));
+      Temps.push_back(Temp);
+      const bool Written = F.Write(Handle, Data.Memory(), Integer(Data.Size())) && F.Flush(Handle);
+      if (!F.Close(Handle) || !Written) throw EWriteError(Format(SCannotWriteFile, {File.FileName}));
+    }
+  } catch (...) {
+    RemoveTemps();
+    throw;
+  }
+  // Then the exchange, each step with its way back.
+  std::vector<std::function<void()>> Undo;
+  std::vector<String> Asides;
+  try {
+    for (std::size_t I = 0; I < Files.size(); ++I) {
+      const String Name = Files[I].FileName, Backup = BackupFileName(Name), Temp = Temps[I];
+      if (FileExists(Name)) {
+        if (FileExists(Backup)) {
+          const String Aside = FreeFileName(Backup, ".~old");
+          if (!F.Rename(Backup, Aside)) throw EFCreateError(Format(SCannotDeleteFile, {Backup}));
+          Undo.push_back([&F, Aside, Backup] { F.Rename(Aside, Backup); });
+          Asides.push_back(Aside);
+        }
+        if (!F.Rename(Name, Backup)) throw EFCreateError(Format(SCannotRenameFile, {Name, Backup}));
+        Undo.push_back([&F, Name, Backup] { F.Rename(Backup, Name); });
+      }
+      if (!F.Rename(Temp, Name)) throw EFCreateError(Format(SysConst::SFCreateError, {Name}));
+      Undo.push_back([&F, Name, Temp] { F.Rename(Name, Temp); });
+    }
+  } catch (...) {
+    for (auto Step = Undo.rbegin(); Step != Undo.rend(); ++Step) (*Step)();
+    RemoveTemps();
+    throw;
+  }
+  for (const String& Aside : Asides)
+    if (!F.Remove(Aside)) throw EFCreateError(Format(SCannotDeleteFile, {Aside}));
 }

@@ -2,6 +2,7 @@
 // OCGen's files and names: backups, saving through a temporary file, unique and cleaned-up names.
 // Portable.
 #include <functional>
+#include <vector>
 
 #include "platform/classes/Forward.h"
 #include "platform/rtl/SysSave.h"
@@ -20,6 +21,16 @@ void BackupFile(const String& FileName);
 // EWriteError. (Should deleting the previous backup fail at the very end, the new file is in place, the
 // old one is the backup, and the error names the file left over.)
 void SaveFileWithBackup(const String& FileName, const std::function<void(TStream& Stream)>& Write);
+// Saves files that belong together (a form file and its unit) so that they never end out of step: every
+// new content is complete in a temporary file before any old file is touched; then each old file becomes
+// its backup and each new file takes its place, and a failure there puts back every file and backup the
+// save had moved. When anything fails, every file and backup is as it was, no temporary file is left, and
+// the exception names the file: EFCreateError or EWriteError.
+struct TFileContent {
+  String FileName;
+  std::function<void(TStream& Stream)> Write;
+};
+void SaveFilesWithBackup(const std::vector<TFileContent>& Files);
 
 // The file operations of BackupFile and SaveFileWithBackup are the rtl's (TSaveFileOps, SysSave.h): tests
 // install one that fails on purpose.

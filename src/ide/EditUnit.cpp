@@ -205,6 +205,14 @@ void TEditForm::AddUnitPage(TOCMemo*& Memo, TMemoSource*& MemoSource, const Stri
   ShowUnitPage(MemoSource, false);
 }
 
+void TEditForm::SetUnitPageCaption(TMemoSource* MemoSource, const String& Caption, const String& FileName)
+{
+  if (TOCMemo* Memo = PageMemo(MemoSource)) static_cast<TTabSheet*>(Memo->Parent())->SetCaption(Caption);
+  for (auto& [Source, File] : FFiles)
+    if (Source == MemoSource) File = FileName;
+  UpdateCaption();
+}
+
 void TEditForm::CloseUnitPage(TMemoSource* MemoSource)
 {
   TOCMemo* Memo = PageMemo(MemoSource);

@@ -20,6 +20,8 @@ public:
   // settings, and a view over it with ValueMemo's, on a new tab sheet captioned Caption (the unit's
   // name); then the page is shown. FileName is the unit's file, for the window's caption.
   void AddUnitPage(TOCMemo*& Memo, TMemoSource*& MemoSource, const String& Caption, const String& FileName);
+  // The page of MemoSource is captioned Caption and shows the unit file FileName.
+  void SetUnitPageCaption(TMemoSource* MemoSource, const String& Caption, const String& FileName);
   // Closes the page that shows MemoSource (the view and the model go with it); the window closes with its
   // last page.
   void CloseUnitPage(TMemoSource* MemoSource);

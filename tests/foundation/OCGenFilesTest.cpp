@@ -137,6 +137,54 @@ TEST(OCGenFiles, ASaveThatFailsAnywhereChangesNothing)
   }
 }
 
+// Two files saved together (a unit and its form file): whichever operation fails, both files and both
+// backups are as they were and no temporary file is left; once none fails, both are new with the old
+// ones as backups. A writer that fails leaves everything alone too.
+TEST(OCGenFiles, FilesSavedTogetherNeverEndOutOfStep)
+{
+  const std::string Dir = ScratchDir();
+  const std::string Unit = Dir + PathDelim + "hello.pas", Form = Dir + PathDelim + "hello.dfm";
+  const std::string UnitBackup = Dir + PathDelim + "hello.~pa", FormBackup = Dir + PathDelim + "hello.~df";
+  WriteAll(Unit, "old unit");
+  WriteAll(Form, "old form");
+  WriteAll(FormBackup, "older form");  // the unit has no backup yet
+  const std::set<std::string> Before = FilesIn(Dir);
+  const std::vector<TFileContent> Files = {{Unit, Content("new unit")}, {Form, Content("new form")}};
+  auto Unchanged = [&] {
+    EXPECT_EQ(FilesIn(Dir), Before);
+    EXPECT_EQ(ReadAll(Unit), "old unit");
+    EXPECT_EQ(ReadAll(Form), "old form");
+    EXPECT_EQ(ReadAll(FormBackup), "older form");
+  };
+  EXPECT_THROW(SaveFilesWithBackup({{Unit, Content("new unit")},
+                                    {Form, [](TStream&) { throw EWriteError("the form cannot be written"); }}}),
+               EWriteError);
+  Unchanged();
+  int N = 1;
+  for (;; ++N) {
+    SCOPED_TRACE("operation " + std::to_string(N) + " fails");
+    TFailingOps Ops(N);
+    try {
+      SaveFilesWithBackup(Files);
+    } catch (const Exception& E) {
+      ASSERT_FALSE(Ops.Failed.empty()) << E.Message();
+      if (Ops.Failed == "remove") {  // the set-aside older backup: the save itself is done
+        EXPECT_EQ(E.Message(), "Cannot delete file " + Ops.FailedOld);
+        break;
+      }
+      EXPECT_NE(E.Message().find("hello."), String::npos) << E.Message();
+      Unchanged();
+      continue;
+    }
+    break;
+  }
+  EXPECT_GE(N, 9);  // two creates, writes, flushes, closes, then renames
+  EXPECT_EQ(ReadAll(Unit), "new unit");
+  EXPECT_EQ(ReadAll(Form), "new form");
+  EXPECT_EQ(ReadAll(UnitBackup), "old unit");
+  EXPECT_EQ(ReadAll(FormBackup), "old form");
+}
+
 // A writer that fails touches no file.
 TEST(OCGenFiles, AFailingWriterTouchesNoFile)
 {

@@ -1,0 +1,242 @@
+#include "designer/ocpalet.h"
+
+#include <algorithm>
+
+#include "foundation/OCGen.h"
+#include "foundation/OCGenHooks.h"
+#include "foundation/OCGenServices.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Bitmaps.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/win/WinUtils.h"
+
+CORVANE_PUBLISHED(TOCPaletteSheet, C) {}
+CORVANE_PUBLISHED(TPaletteButton, C) {}
+CORVANE_PUBLISHED(TOCCompPalette, C)
+{
+  C.Method<&TOCCompPalette::SelectArrow>("SelectArrow");
+  C.Message(OCM_COMPONENTINSERTED, &TOCCompPalette::OCMComponentInserted);
+}
+
+namespace {
+
+// A 24 x 24 glyph: the resource Name of the program, or, when it has none, the drawing Draw makes.
+TBitmap* Glyph(const char* Name, void (*Draw)(TCanvas& C))
+{
+  auto* B = new TBitmap;
+  if (HANDLE Image = LoadImageW(GetModuleHandleW(nullptr), ToWide(Name).c_str(), IMAGE_BITMAP, 0, 0,
+                                LR_CREATEDIBSECTION)) {
+    B->SetHandle(static_cast<HBITMAP>(Image));
+    return B;
+  }
+  B->SetSize(24, 24);
+  TCanvas& C = *B->Canvas();
+  C.Brush()->SetColor(clBtnFace);
+  C.FillRect(Rect(0, 0, 24, 24));
+  Draw(C);
+  return B;
+}
+
+void DrawArrow(TCanvas& C)
+{
+  C.Pen()->SetColor(clBlack);
+  C.Brush()->SetColor(clWhite);
+  const TPoint Points[] = {{7, 3}, {7, 19}, {11, 15}, {14, 21}, {16, 20}, {13, 14}, {18, 14}};
+  C.Polygon(Points);
+}
+
+void DrawUnknown(TCanvas& C)
+{
+  C.Pen()->SetColor(clGray);
+  C.Brush()->SetColor(clWhite);
+  C.Rectangle(3, 3, 21, 21);
+  C.Font()->SetColor(clNavy);
+  C.Font()->SetStyle(TFontStyles{fsBold});
+  C.TextOut(8, 4, "?");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TPaletteButton
+
+void TPaletteButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+  if (Button == mbLeft && !ClassName_.empty())
+    if (auto* P = dynamic_cast<TOCCompPalette*>(Owner())) P->ButtonPressed(this, Shift);
+  TSpeedButton::MouseDown(Button, Shift, X, Y);
+}
+
+void TPaletteButton::Click()
+{
+  TSpeedButton::Click();
+  if (auto* P = dynamic_cast<TOCCompPalette*>(Owner())) {
+    if (ClassName_.empty()) P->SelectArrow(this);
+    else P->ButtonClicked(this);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TOCCompPalette
+
+TOCCompPalette::TOCCompPalette(TComponent* AOwner) : TPageControl(AOwner)
+{
+  SetTabStop(false);
+  FMouseGlyph = Glyph("PAL_MOUSEGLYPH", &DrawArrow);
+  FUnknownGlyph = Glyph("PAL_UNKNOWNGLYPH", &DrawUnknown);
+  RegisterListener(this);
+}
+
+TOCCompPalette::~TOCCompPalette()
+{
+  UnregisterListener(this);
+  delete FMouseGlyph;
+  delete FUnknownGlyph;
+}
+
+TOCPaletteSheet* TOCCompPalette::FindOrAddPage(const String& Caption)
+{
+  for (Integer I = 0; I < PageCount(); ++I)
+    if (SameText(Pages(I)->Caption(), Caption)) return static_cast<TOCPaletteSheet*>(Pages(I));
+  auto* Page = new TOCPaletteSheet(this);
+  Page->SetCaption(Caption);
+  Page->SetPageControl(this);
+  if (!ActivePage()) SetActivePage(Page);
+  auto* Arrow = new TPaletteButton(this);
+  Arrow->SetGlyph(FMouseGlyph);
+  Arrow->SetFlat(true);
+  Arrow->SetGroupIndex(1);
+  Arrow->SetBounds(0, 0, ArrowWidth, ArrowHeight);
+  Arrow->SetParent(Page);
+  Arrow->SetDown(true);
+  FButtons.push_back(Arrow);
+  OnPagesChanged(this);
+  return Page;
+}
+
+void TOCCompPalette::AddModuleButtons(THandle Module)
+{
+  TClassItems* Items = OCApplication ? OCApplication->ClassItems() : nullptr;
+  if (!Items) return;
+  for (Integer I = 0; I < Items->Count(); ++I) {
+    TClassItem* Item = Items->Items(I);
+    if (Module != THandle(-1) && Item->Module() != Module) continue;
+    if (!(Item->Flags() & cfPalette) || (Item->Flags() & cfNoIcon)) continue;
+    TClass Class = Item->RegisteredClass();
+    if (!Class || !Class->InheritsFrom(TComponent::StaticClass())) continue;
+    const String Name = Class->ClassName();
+    if (std::any_of(FButtons.begin(), FButtons.end(), [&](TPaletteButton* B) { return SameText(B->ClassName_, Name); }))
+      continue;
+    TOCPaletteSheet* Page = FindOrAddPage(Item->Page());
+    auto* B = new TPaletteButton(this);
+    B->ClassName_ = Name;
+    B->Module = Item->Module();
+    B->SetHint(Name.substr(1));
+    B->SetShowHint(true);
+    B->SetFlat(true);
+    B->SetGroupIndex(1);
+    B->SetBounds(0, 0, 26, 26);
+    THandle GlyphModule = 0;
+    String GlyphName;
+    FindClassBitmapModule(Class, GlyphModule, GlyphName);
+    HANDLE Image = GlyphModule ? LoadImageW(HINSTANCE(GlyphModule), ToWide(UpperCase(GlyphName)).c_str(),
+                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)
+                               : nullptr;
+    if (Image) {
+      TBitmap Bitmap;
+      Bitmap.SetHandle(static_cast<HBITMAP>(Image));
+      B->SetGlyph(&Bitmap);
+    } else {
+      B->SetGlyph(FUnknownGlyph);
+    }
+    B->SetParent(Page);
+    FButtons.push_back(B);
+  }
+  RelayoutAll();
+}
+
+std::vector<TPaletteButton*> TOCCompPalette::Buttons(TOCPaletteSheet* Page) const
+{
+  std::vector<TPaletteButton*> List;
+  for (TPaletteButton* B : FButtons)
+    if (B->Parent() == Page) List.push_back(B);
+  return List;
+}
+
+void TOCCompPalette::LayoutPage(TOCPaletteSheet* Page)
+{
+  if (!ActivePage() || !Page) return;
+  const Integer W = ActivePage()->ClientWidth(), H = ActivePage()->ClientHeight();
+  Integer Y = -(Page->ScrollRow * ArrowHeight), X = ArrowWidth;
+  for (TPaletteButton* B : Buttons(Page)) {
+    if (B->ClassName_.empty()) continue;  // the arrow stays at 0, 0
+    if (X + B->Width() > W) {
+      Y += B->Height();
+      X = Y == 0 ? ArrowWidth : 0;
+    }
+    B->SetBounds(X, Y, B->Width(), B->Height());
+    Page->MoreBelow = Y + B->Height() > H || X >= W;
+    X += B->Width();
+  }
+}
+
+void TOCCompPalette::RelayoutAll()
+{
+  for (Integer I = 0; I < PageCount(); ++I) {
+    auto* Page = static_cast<TOCPaletteSheet*>(Pages(I));
+    Page->ScrollRow = 0;
+    LayoutPage(Page);
+  }
+}
+
+void TOCCompPalette::Resize()
+{
+  TPageControl::Resize();
+  RelayoutAll();
+}
+
+void TOCCompPalette::AllArrowsDown()
+{
+  for (TPaletteButton* B : FButtons)
+    if (B->ClassName_.empty()) B->SetDown(true);
+}
+
+void TOCCompPalette::SelectArrow(TObject*)
+{
+  ArrowSelected = true;
+  SelectedName.clear();
+  AllArrowsDown();
+  PressShift = 0;
+  const char* Empty = "";
+  ::Broadcast(this, OCM_PALETTECLASSCHOSEN, reinterpret_cast<NativeUInt>(Empty), 0);
+}
+
+void TOCCompPalette::ButtonPressed(TPaletteButton* Button, TShiftState Shift)
+{
+  for (TPaletteButton* B : FButtons)
+    if (B->ClassName_.empty() && B->Parent() != Button->Parent()) B->SetDown(true);
+  ArrowSelected = false;
+  SelectedName = Button->ClassName_;
+  PressShift = Byte(Shift.Contains(ssShift) ? 1 : 0) | Byte(Shift.Contains(ssDouble) ? 64 : 0);
+  Sticky = Shift.Contains(ssShift);
+}
+
+void TOCCompPalette::ButtonClicked(TPaletteButton*)
+{
+  ::Broadcast(this, OCM_PALETTECLASSCHOSEN, reinterpret_cast<NativeUInt>(SelectedName.c_str()), PressShift);
+  OnSelectButton(this);
+  if (PressShift & 64) {
+    ArrowSelected = true;
+    SelectedName.clear();
+    AllArrowsDown();
+  }
+}
+
+void TOCCompPalette::OCMComponentInserted(TMessage&)
+{
+  if (Sticky) return;
+  ArrowSelected = true;
+  SelectedName.clear();
+  AllArrowsDown();
+  ChosenClass.clear();
+}

@@ -1,0 +1,357 @@
+#include "ide/MainUnit.h"
+
+#include <algorithm>
+
+#include "designer/InspUnit.h"
+#include "foundation/OCGen.h"
+#include "foundation/OCGenDesktop.h"
+#include "foundation/OCGenProps.h"
+#include "foundation/OCGenSettings.h"
+#include "designer/ocpalet.h"
+#include "ide/AboUnit.h"
+#include "ide/EditUnit.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/ExtCtrlsWidgets.h"
+
+CORVANE_PUBLISHED(TMainForm, C)
+{
+  C.Method<&TMainForm::ItemClick>("ItemClick");
+  C.Method<&TMainForm::ButtonClick>("ButtonClick");
+  C.Method<&TMainForm::UpdateButtons>("UpdateButtons");
+  C.Method<&TMainForm::UpdateSaveButton>("UpdateSaveButton");
+  C.Message(WM_GETMINMAXINFO, &TMainForm::WMGetMinMaxInfo);
+  C.Message(WM_INITMENUPOPUP, &TMainForm::WMInitMenuPopup);
+}
+
+namespace {
+
+constexpr const char* HomePage = "https://www.orrin-company.example/corvane";
+constexpr const char* MailTo = "mailto:corvane@orrin-company.example";
+
+TCorvaneReport& DM(TMainForm& Main) { return GetCorvaneReport() ? *GetCorvaneReport() : *Main.DocumentManager; }
+
+using K = TCommandKind;
+const TMainCommand Commands[] = {
+    {"&File", "&New Form", "Ctrl+N", K::Manager, 0, [](TMainForm& M) { DM(M).NewForm(); }},
+    {"&File", "New &Unit", "Shift+Ctrl+N", K::Disabled, 0, nullptr},
+    {"&File", "&Open...", "Ctrl+O", K::Manager, 0, [](TMainForm& M) { DM(M).OpenDocument(); }},
+    {"&File", "&Save", "Ctrl+S", K::Manager, 0, [](TMainForm& M) { DM(M).SaveDocument(); }},
+    {"&File", "Save &As...", "", K::Manager, 0, [](TMainForm& M) { DM(M).SaveDocumentAs(); }},
+    {"&File", "Sa&ve All", "Shift+Ctrl+S", K::Manager, 0, [](TMainForm& M) { DM(M).SaveAll(); }},
+    {"&File", "&Close", "", K::Manager, 0, [](TMainForm& M) { DM(M).CloseDocument(); }},
+    {"&File", "C&lose All", "", K::Manager, 0, [](TMainForm& M) { DM(M).CloseAll(); }},
+    {"&File", "-", "", K::Disabled, 0, nullptr},
+    {"&File", "&Use Unit...", "", K::Manager, 0, [](TMainForm& M) { DM(M).UseUnit(); }},
+    {"&File", "A&dd to project...", "", K::Disabled, 0, nullptr},
+    {"&File", "Remove from Pro&ject...", "", K::Disabled, 0, nullptr},
+    {"&File", "-", "", K::Disabled, 0, nullptr},
+    {"&File", "E&xit", "Alt+X", K::Window, 0, [](TMainForm& M) { M.Close(); }},
+    {"&Edit", "&Undo", "Ctrl+Z", K::Bus, OCM_UNDO, nullptr},
+    {"&Edit", "&Redo", "", K::Bus, OCM_REDO, nullptr},
+    {"&Edit", "-", "", K::Disabled, 0, nullptr},
+    {"&Edit", "Cu&t", "Ctrl+X", K::Bus, OCM_CUT, nullptr},
+    {"&Edit", "&Copy", "Ctrl+C", K::Bus, OCM_COPY, nullptr},
+    {"&Edit", "&Paste", "Ctrl+V", K::Bus, OCM_PASTE, nullptr},
+    {"&Edit", "&Delete", "Ctrl+Del", K::Bus, OCM_DELETE, nullptr},
+    {"&Edit", "Se&lect All", "Ctrl+A", K::Bus, OCM_SELECTALL, nullptr},
+    {"&Edit", "-", "", K::Disabled, 0, nullptr},
+    {"&Edit", "Align to &Grid", "", K::Bus, OCM_ALIGNTOGRID, nullptr},
+    {"&Edit", "Bring to &Front", "", K::Bus, OCM_BRINGTOFRONT, nullptr},
+    {"&Edit", "Send to &Back", "", K::Bus, OCM_SENDTOBACK, nullptr},
+    {"&Edit", "&Align...", "", K::Bus, OCM_ALIGNDIALOG, nullptr},
+    {"&Edit", "&Size...", "", K::Bus, OCM_SIZEDIALOG, nullptr},
+    {"&Edit", "Scal&e...", "", K::Bus, OCM_SCALEDIALOG, nullptr},
+    {"&Edit", "Tab &Order...", "", K::Bus, OCM_TABORDER, nullptr},
+    {"&Edit", "Creatio&n Order...", "", K::Bus, OCM_CREATIONORDER, nullptr},
+    {"&Edit", "-", "", K::Disabled, 0, nullptr},
+    {"&Edit", "Loc&k Controls", "", K::Bus, OCM_LOCKCONTROLS, nullptr},
+    {"&Edit", "Read Onl&y", "", K::Bus, OCM_READONLY, nullptr, false},
+    {"&Search", "&Find...", "", K::Bus, OCM_FIND, nullptr},
+    {"&Search", "&Replace...", "", K::Bus, OCM_REPLACE, nullptr},
+    {"&Search", "&Search Again", "Ctrl+L", K::Bus, OCM_SEARCHAGAIN, nullptr},
+    {"&Search", "Fin&d in Files...", "", K::Disabled, 0, nullptr},
+    {"&Search", "&Incremental Search", "", K::Disabled, 0, nullptr},
+    {"&Search", "&Go to Line Number...", "", K::Bus, OCM_GOTOLINE, nullptr},
+    {"&View", "&Object Inspector", "F11", K::Window, 0, [](TMainForm&) { ShowObjectInspector(); }},
+    {"&View", "&Alignment Palette", "", K::Bus, OCM_ALIGNPALETTE, nullptr},
+    {"&View", "B&rowser", "", K::Disabled, 0, nullptr},
+    {"&View", "To&ggle Form/Unit", "F12", K::Bus, OCM_TOGGLEFORMUNIT, nullptr},
+    {"&View", "W&indow List...", "Alt+0", K::Disabled, 0, nullptr},
+    {"&View", "&Packages/ActiveX", "", K::Disabled, 0, nullptr},
+    {"&Project", "&Add to Project...", "", K::Disabled, 0, nullptr, false},
+    {"&Project", "&Remove from Project", "", K::Disabled, 0, nullptr, false},
+    {"&Project", "&Compile", "Ctrl+F9", K::Disabled, 0, nullptr, false},
+    {"&Project", "&Syntax Check", "", K::Disabled, 0, nullptr, false},
+    {"&Project", "&Options...", "", K::Disabled, 0, nullptr, false},
+    {"&Run", "&Run", "F9", K::Manager, 0, [](TMainForm& M) { DM(M).RunDocument(); }},
+    {"&Run", "&Parameters...", "", K::Disabled, 0, nullptr},
+    {"&Run", "E&valuate/Modify", "Ctrl+F4", K::Disabled, 0, nullptr},
+    {"&Tools", "Environment &Options...", "", K::Disabled, 0, nullptr},
+    {"&Tools", "&Resource Velmor", "", K::Disabled, 0, nullptr},
+    {"&Help", "&Contents...", "", K::Disabled, 0, nullptr},
+    {"&Help", "&Home Page", "", K::Window, 0, [](TMainForm&) { ShellOpen(HomePage); }},
+    {"&Help", "&Write to us", "", K::Window, 0, [](TMainForm&) { ShellOpen(MailTo); }},
+    {"&Help", "&About...", "", K::Window, 0, [](TMainForm&) { ShowAboutBox(); }},
+};
+
+// The commands whose dialogs or windows come with later work.
+const char* const NotBuilt[] = {"&Use Unit...", "Tab &Order...", "Creatio&n Order...", "B&rowser",
+                                "W&indow List...", "&Packages/ActiveX", "Environment &Options...",
+                                "&Resource Velmor"};
+
+// Enabled with a document: the Part's first group.
+const char* const WithDocument[] = {"&Go to Line Number...", "&Replace...", "&Run", "&Find...", "&Search Again",
+                                    "Read Onl&y", "Save &As...", "&Use Unit...", "To&ggle Form/Unit", "&Close",
+                                    "C&lose All", "&Delete", "&Paste", "&Copy", "Cu&t", "Se&lect All",
+                                    "&Alignment Palette"};
+const char* const WithEditor[] = {"&Undo", "&Redo"};
+const char* const WithDesigner[] = {"Align to &Grid", "Bring to &Front", "Send to &Back", "&Align...", "&Size...",
+                                    "Scal&e...", "Tab &Order...", "Loc&k Controls", "Creatio&n Order..."};
+
+// The designer popup: caption and the main-menu twin it does the same as.
+const std::pair<const char*, const char*> PopupItems[] = {
+    {"Align To &Grid", "Align to &Grid"}, {"Bring To &Front", "Bring to &Front"}, {"Send To &Back", "Send to &Back"},
+    {"-", ""},                            {"&Align...", "&Align..."},          {"&Size...", "&Size..."},
+    {"Scal&e...", "Scal&e..."},          {"Tab &Order...", "Tab &Order..."},   {"&Creation Order...", "Creatio&n Order..."},
+    {"-", ""},                            {"Read &Only", "Read Onl&y"}};
+
+const TMainCommand* Find(const String& Caption)
+{
+  for (const TMainCommand& C : Commands)
+    if (Caption == C.Caption) return &C;
+  return nullptr;
+}
+
+bool IsNotBuilt(const String& Caption)
+{
+  return std::any_of(std::begin(NotBuilt), std::end(NotBuilt), [&](const char* N) { return Caption == N; });
+}
+
+}  // namespace
+
+std::span<const TMainCommand> MainCommands() { return Commands; }
+std::span<const char* const> CommandsNotBuilt() { return NotBuilt; }
+
+TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
+{
+  SetName("MainForm");
+  SetCaption("Corvane Report");
+  SetKeyPreview(true);
+  SetBounds(0, 0, 509, 154);
+
+  auto* Top = new TBevel(this);
+  Top->SetName("Bevel1");
+  Top->SetShape(bsTopLine);
+  Top->SetBounds(0, 0, 509, 3);
+  Top->SetAlign(alTop);
+  Top->SetParent(this);
+
+  ButtonPanel = new TPanel(this);
+  ButtonPanel->SetName("ButtonPanel");
+  ButtonPanel->SetAlign(alLeft);
+  ButtonPanel->SetWidth(107);
+  ButtonPanel->SetBevelOuter(bvNone);
+  ButtonPanel->SetCaption("");
+  ButtonPanel->SetParent(this);
+  struct {
+    TSpeedButton*& Field;
+    const char* Name;
+    const char* Hint;
+    const char* Command;
+    const char* Glyph;
+  } Buttons[] = {{NewButton, "NewButton", "New form", "&New Form", "N"},
+                 {OpenButton, "OpenButton", "Open", "&Open...", "O"},
+                 {SaveButton, "SaveButton", "Save", "&Save", "S"},
+                 {RunButton, "RunButton", "Run", "&Run", "\xE2\x96\xB6"},
+                 {CutButton, "CutButton", "Cut", "Cu&t", "X"},
+                 {CopyButton, "CopyButton", "Copy", "&Copy", "C"},
+                 {PasteButton, "PasteButton", "Paste", "&Paste", "V"},
+                 {BrowseButton, "BrowseButton", "Object Browser", "B&rowser", "B"}};
+  for (Integer I = 0; I < 8; ++I) {
+    auto* B = new TSpeedButton(this);
+    B->SetName(Buttons[I].Name);
+    B->SetHint(Buttons[I].Hint);
+    B->SetCaption(Buttons[I].Glyph);
+    B->SetBounds(3 + (I % 4) * 25, 2 + (I / 4) * 25, 25, 25);
+    B->SetFlat(true);
+    B->SetShowHint(true);
+    B->SetTag(I);
+    B->FOnClick = TNotifyEvent(Bind<&TMainForm::ButtonClick>(this));
+    B->SetParent(ButtonPanel);
+    Buttons[I].Field = B;
+  }
+
+  Splitter = new TSplitter(this);
+  Splitter->SetName("OCSplitter1");
+  Splitter->SetAlign(alLeft);
+  Splitter->SetMinSize(107);
+  Splitter->SetLeft(107);
+  Splitter->SetParent(this);
+
+  Palette = new TOCCompPalette(this);
+  Palette->SetName("Palette");
+  Palette->SetAlign(alClient);
+  Palette->SetParent(this);
+  Palette->AddModuleButtons(THandle(-1));
+
+  MainMenu = new TMainMenu(this);
+  MainMenu->SetName("MainMenu");
+  TMenuItem* Menu = nullptr;
+  for (const TMainCommand& C : Commands) {
+    if (!Menu || Menu->Caption() != C.Menu) {
+      Menu = new TMenuItem(this);
+      Menu->SetCaption(C.Menu);
+      Menu->SetVisible(String(C.Menu) != "&Project");
+      MainMenu->Items()->Add(Menu);
+    }
+    auto* Item = new TMenuItem(this);
+    Item->SetCaption(C.Caption);
+    if (*C.ShortCut) Item->SetShortCut(TextToShortCut(C.ShortCut));
+    Item->SetVisible(C.Visible);
+    Item->SetEnabled(C.Kind != TCommandKind::Disabled && !IsNotBuilt(C.Caption));
+    if (C.Kind != TCommandKind::Disabled) Item->SetOnClick(TNotifyEvent(Bind<&TMainForm::ItemClick>(this)));
+    Menu->Add(Item);
+  }
+  SetMenu(MainMenu);
+
+  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1->SetName("PopupMenu1");
+  PopupMenu1->SetOnPopup(TNotifyEvent(Bind<&TMainForm::PopupMenu1Popup>(this)));
+  for (size_t I = 0; I < std::size(PopupItems); ++I) {
+    auto [Caption, Twin] = PopupItems[I];
+    auto* Item = new TMenuItem(this);
+    Item->SetCaption(Caption);
+    Item->SetHint(Twin);
+    Item->SetVisible(I < 9);  // the last separator and Read Only are hidden
+    Item->SetEnabled(String(Caption) != "Read &Only" && !IsNotBuilt(Twin));
+    if (*Twin) Item->SetOnClick(TNotifyEvent(Bind<&TMainForm::ItemClick>(this)));
+    PopupMenu1->Items()->Add(Item);
+  }
+
+  // FormCreate, in the Part's order.
+  DocumentManager = new TCorvaneReport2(this);
+  DocumentManager->SetName("DocumentManager");
+  DocumentManager->SetPopupMenu(PopupMenu1);
+  DocumentManager->OnUpdateButtons = TNotifyEvent(Bind<&TMainForm::UpdateButtons>(this));
+  DocumentManager->OnUpdateSaveButton = TNotifyEvent(Bind<&TMainForm::UpdateSaveButton>(this));
+  DocumentManager->FireUpdateButtons();
+  RestoreFormPlacement(this, "MainForm");
+  DocumentManager->LoadOptions();
+  FitPaletteHeight();
+  GetEditForm();
+}
+
+TMainForm::~TMainForm()
+{
+  if (HandleAllocated()) SaveFormPlacement(this, "MainForm");
+  if (TCorvaneReport* M = GetCorvaneReport()) M->SaveOptions();
+}
+
+TMenuItem* TMainForm::Item(const String& Caption) const
+{
+  for (Integer I = 0; I < MainMenu->Items()->Count(); ++I) {
+    TMenuItem* Menu = MainMenu->Items()->Items(I);
+    for (Integer J = 0; J < Menu->Count(); ++J)
+      if (Menu->Items(J)->Caption() == Caption) return Menu->Items(J);
+  }
+  return nullptr;
+}
+
+void TMainForm::Execute(const String& Caption)
+{
+  const TMainCommand* C = Find(Caption);
+  if (!C || C->Kind == TCommandKind::Disabled || IsNotBuilt(Caption)) return;
+  if (C->Kind == TCommandKind::Bus) SendCommand(C->Bus);
+  else C->Action(*this);
+}
+
+void TMainForm::ItemClick(TObject* Sender)
+{
+  auto* Item = static_cast<TMenuItem*>(Sender);
+  Execute(Item->Hint().empty() ? Item->Caption() : Item->Hint());
+}
+
+void TMainForm::ButtonClick(TObject* Sender)
+{
+  static const char* const Twins[] = {"&New Form", "&Open...", "&Save", "&Run", "Cu&t", "&Copy", "&Paste", "B&rowser"};
+  Execute(Twins[static_cast<TComponent*>(Sender)->Tag()]);
+}
+
+void TMainForm::UpdateButtons(TObject*)
+{
+  TCorvaneReport* M = GetCorvaneReport();
+  TOCFormDesigner* D = M ? M->ActiveDesigner() : nullptr;
+  const bool E = M && M->EditorIsActive();
+  auto Set = [this](std::span<const char* const> Captions, bool On) {
+    for (const char* Caption : Captions)
+      if (TMenuItem* I = Item(Caption)) I->SetEnabled(On && !IsNotBuilt(Caption));
+  };
+  for (TSpeedButton* B : {CutButton, CopyButton, PasteButton, RunButton}) B->SetEnabled(D != nullptr);
+  BrowseButton->SetEnabled(false);
+  Set(WithDocument, D != nullptr);
+  Set(WithEditor, D && E);
+  Set(WithDesigner, D && !E);
+  if (TMenuItem* Lock = Item("Loc&k Controls"); Lock->Enabled()) Lock->SetChecked(D->Locked());
+  if (TMenuItem* RO = Item("Read Onl&y"); RO->Enabled()) RO->SetChecked(D->GetReadOnly());
+}
+
+void TMainForm::UpdateSaveButton(TObject*)
+{
+  TCorvaneReport* M = GetCorvaneReport();
+  TOCFormDesigner* D = M ? M->ActiveDesigner() : nullptr;
+  const bool On = D && D->GetModified();
+  SaveButton->SetEnabled(On);
+  Item("&Save")->SetEnabled(On);
+  Item("Sa&ve All")->SetEnabled(On);
+}
+
+bool TMainForm::CloseQuery()
+{
+  TCorvaneReport* M = GetCorvaneReport();
+  return (!M || M->CloseAll()) && TForm::CloseQuery();
+}
+
+void TMainForm::PopupMenu1Popup(TObject*)
+{
+  TCorvaneReport* M = GetCorvaneReport();
+  TOCFormDesigner* D = M ? M->ActiveDesigner() : nullptr;
+  TMenuItem* RO = PopupMenu1->Items()->Items(PopupMenu1->Items()->Count() - 1);
+  RO->SetChecked(D && D->GetReadOnly());
+}
+
+void TMainForm::FitPaletteHeight()
+{
+  // The palette's page area is exactly 26 pixels high: one row of buttons.
+  const TWindowState State = WindowState();
+  FFitting = true;
+  if (Palette->PageCount() > 0) SetClientHeight(ClientHeight() + 26 - Palette->Pages(0)->ClientHeight());
+  FFitting = false;
+  SetWindowState(State);
+  Palette->RelayoutAll();
+}
+
+void TMainForm::Resize()
+{
+  TForm::Resize();
+  if (Palette) Palette->RelayoutAll();
+}
+
+void TMainForm::WMGetMinMaxInfo(TWMGetMinMaxInfo& Message)
+{
+  if (!FFitting) {
+    MINMAXINFO& Info = *Message.MinMaxInfo;
+    Info.ptMaxSize.y = Height();
+    Info.ptMinTrackSize.y = Height();
+    Info.ptMaxTrackSize.y = Height();
+    Info.ptMinTrackSize.x = 500;
+  }
+  InheritedMessage(Message);
+}
+
+void TMainForm::WMInitMenuPopup(TMessage& Message)
+{
+  InheritedMessage(Message);
+  if (TCorvaneReport* M = GetCorvaneReport()) M->FireUpdateButtons();
+}
