@@ -2,6 +2,7 @@
 // and runs the message loop. Until the environment is built the main window is an empty form titled
 // "Corvane Report", and each form file named on the command line opens in a designed form.
 #include "designer/ocfdes.h"
+#include "designer/treeed.h"
 #include "editor/EditorStartup.h"
 #include "foundation/OCGenServices.h"
 #include "ide/DesignStandIn.h"
@@ -23,7 +24,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   try {
     InitCommandLineFromWindows();
     TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), ReportUnits(),
-                         DesignerUnits()});
+                         DesignerUnits(), TreeEditorUnits()});
     Application->Initialize();
     Application->SetTitle(Title);
     TForm* MainForm = nullptr;
