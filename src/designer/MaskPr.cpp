@@ -4,6 +4,7 @@
 #include "foundation/OCGenSettings.h"
 #include "platform/classes/MaskUtils.h"
 #include "platform/os/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/Variants.h"
 #include "platform/widgets/CommonDialogs.h"
@@ -55,7 +56,6 @@ TMaskEditForm::TMaskEditForm(TComponent* AOwner) : TForm(AOwner), Masks(std::mak
   SaveLiteral->SetParent(this);
   SaveLiteral->SetBounds(8, 102, 200, 18);
   SaveLiteral->SetCaption("Save &Literal Characters");
-  SaveLiteral->SetChecked(true);
   TestGroup = new TGroupBox(this);
   TestGroup->SetName("TestGroup");
   TestGroup->SetParent(this);
@@ -94,6 +94,7 @@ TMaskEditForm::TMaskEditForm(TComponent* AOwner) : TForm(AOwner), Masks(std::mak
   MaskGrid->FOnClick = Bind<&TMaskEditForm::GridClick>(this);
   MaskButton->FOnClick = Bind<&TMaskEditForm::MaskButtonClick>(this);
   HandleNeeded();  // the reactions come from the controls' own change notices
+  ShowBoxes();
 
   try {
     LoadMasks(MaskFilePath);
@@ -121,34 +122,55 @@ void TMaskEditForm::LoadMasks(const String& FileName)
   MaskGrid->SetRow(0);
 }
 
+// The boxes follow FBoxes, where the reactions run: each control is written quietly, only where it differs,
+// so no reaction runs twice and none inside a control's own change notice.
+void TMaskEditForm::ShowBoxes()
+{
+  ++FQuiet;
+  TScopeExit Done([this] { --FQuiet; });
+  if (InputMaskEdit->Text() != FBoxes.Mask) InputMaskEdit->SetText(FBoxes.Mask);
+  if (BlankEdit->Text() != FBoxes.Blank) BlankEdit->SetText(FBoxes.Blank);
+  if (SaveLiteral->Checked() != FBoxes.SaveLiteral) SaveLiteral->SetChecked(FBoxes.SaveLiteral);
+  if (TestEdit->EditMask() != FBoxes.Mask) {
+    TestEdit->SetEditMask(FBoxes.Mask);
+    TestEdit->SetText(String());
+  }
+}
+
+void TMaskEditForm::SetMask(const String& Text)
+{
+  FBoxes.SetMask(Text);
+  ShowBoxes();
+}
+
+String TMaskEditForm::Mask() const { return FBoxes.Mask; }
+
 void TMaskEditForm::MaskChanged(TObject*)
 {
-  const String Text = InputMaskEdit->Text();
-  TestEdit->SetEditMask(Text);
-  TestEdit->SetText(String());
-  const String Blank = ExtractField(Text, 2, ';').substr(0, 1);
-  BlankEdit->SetText(Blank);
-  if (BlankEdit->Text().empty()) BlankEdit->SetText(String(1, DefaultBlank));
-  SaveLiteral->SetChecked(ExtractField(Text, 1, ';') == "1");
+  if (FQuiet > 0) return;
+  FBoxes.SetMask(InputMaskEdit->Text());
+  ShowBoxes();
 }
 
 void TMaskEditForm::BlankChanged(TObject*)
 {
-  if (!InputMaskEdit->Text().empty() && !BlankEdit->Text().empty())
-    InputMaskEdit->SetText(ComposeMask(InputMaskEdit->Text(), BlankEdit->Text(), 2));
+  if (FQuiet > 0) return;
+  FBoxes.SetBlank(BlankEdit->Text());
+  ShowBoxes();
 }
 
 void TMaskEditForm::SaveLiteralClick(TObject*)
 {
-  if (!InputMaskEdit->Text().empty())
-    InputMaskEdit->SetText(ComposeMask(InputMaskEdit->Text(), BlankEdit->Text(), SaveLiteral->Checked() ? 1 : 0));
+  if (FQuiet > 0) return;
+  FBoxes.SetSaveLiteral(SaveLiteral->Checked());
+  ShowBoxes();
 }
 
 void TMaskEditForm::GridClick(TObject*)
 {
   const Integer Row = MaskGrid->Row();
   if (Row < 0 || Row >= Masks->Count()) return;
-  InputMaskEdit->SetText(MaskOfLine(Masks->Strings(Row)));
+  SetMask(MaskOfLine(Masks->Strings(Row)));
 }
 
 void TMaskEditForm::MaskButtonClick(TObject*)
@@ -164,9 +186,9 @@ bool EditInputMask(String& Mask, String& Path)
   MaskFilePath = Path;
   auto Form = std::make_unique<TMaskEditForm>(Application);
   // The mask keeps its own blank character: its reaction sets the blank box from the mask.
-  Form->InputMaskEdit->SetText(Mask);
+  Form->SetMask(Mask);
   const bool Ok = Form->ShowModal() == mrOk;
-  if (Ok) Mask = Form->InputMaskEdit->Text();
+  if (Ok) Mask = Form->Mask();
   Path = MaskFilePath;
   return Ok;
 }
@@ -188,5 +210,7 @@ void TEditMaskPropEdit::Edit()
 
 void RegisterMaskEditors()
 {
-  RegisterPropertyEditor<TEditMaskPropEdit>(TypeInfo<String>(), nullptr, "EditMask");
+  // The type as the mask edit publishes it (an edit mask is a type of its own).
+  if (PPropInfo EditMask = GetPropInfo(TMaskEdit::StaticClass(), "EditMask"))
+    RegisterPropertyEditor<TEditMaskPropEdit>(EditMask->PropType(), nullptr, "EditMask");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Unit MaskPr: the input mask editor, which composes an edit mask from its boxes, tries it in a test
 // edit and offers the masks of a mask-list file, and its property editor. Windows only.
+#include <functional>
 #include <memory>
 
 #include "designer/MaskPrText.h"
@@ -39,13 +40,21 @@ public:
   // Masks and the grid from FileName, or the built-in list when it names no file. A damaged file raises
   // EMaskFileError and changes nothing.
   void LoadMasks(const String& FileName);
+  // Puts Text into the mask box, running the reactions a change of it sets off.
+  void SetMask(const String& Text);
+  // The mask box's text as the reactions left it.
+  String Mask() const;
 
 private:
+  void ShowBoxes();
   void MaskChanged(TObject* Sender);
   void BlankChanged(TObject* Sender);
   void SaveLiteralClick(TObject* Sender);
   void GridClick(TObject* Sender);
   void MaskButtonClick(TObject* Sender);
+
+  TMaskBoxes FBoxes;
+  Integer FQuiet = 0;  // a change made by a reaction itself: its notice is not a user's
 };
 
 // The mask file path of the input mask editor: the last one chosen, offered again.

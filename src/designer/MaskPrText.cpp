@@ -29,6 +29,30 @@ String ComposeMask(const String& Mask, const String& Blank, Integer Mode)
   return Result + ";" + (Blank == KeepMaskBlank && !OwnBlank.empty() ? OwnBlank : Blank);
 }
 
+void TMaskBoxes::SetMask(const String& Text)
+{
+  if (Text == Mask) return;
+  Mask = Text;
+  const String Own = ExtractField(Text, 2, ';').substr(0, 1);
+  SetBlank(Own);
+  if (Blank.empty()) SetBlank("_");
+  SetSaveLiteral(ExtractField(Text, 1, ';') == "1");
+}
+
+void TMaskBoxes::SetBlank(const String& Text)
+{
+  if (Text == Blank) return;
+  Blank = Text;
+  if (!Mask.empty() && !Blank.empty()) SetMask(ComposeMask(Mask, Blank, 2));
+}
+
+void TMaskBoxes::SetSaveLiteral(bool Value)
+{
+  if (Value == SaveLiteral) return;
+  SaveLiteral = Value;
+  if (!Mask.empty()) SetMask(ComposeMask(Mask, Blank, Value ? 1 : 0));
+}
+
 void DefaultMaskLines(TStrings& Lines)
 {
   static const char* const Defaults[] = {

@@ -18,6 +18,20 @@ inline const String KeepMaskBlank = String(1, '\0');
 // Blank, or Mask's own field 2 when Blank is KeepMaskBlank and that field is not empty.
 String ComposeMask(const String& Mask, const String& Blank, Integer Mode);
 
+// The input mask editor's three boxes and how a change of one changes the others: a new mask sets the
+// blank box from its field 2 ("_" when that is empty) and the check box from its field 1; a new blank
+// character rewrites the mask with it; checking or unchecking rewrites the mask's save-literal flag. A box
+// given the value it holds changes nothing.
+struct TMaskBoxes {
+  String Mask;
+  String Blank = "_";
+  bool SaveLiteral = true;
+
+  void SetMask(const String& Text);
+  void SetBlank(const String& Text);
+  void SetSaveLiteral(bool Value);
+};
+
 // The built-in mask list, offered when no mask file exists.
 void DefaultMaskLines(TStrings& Lines);
 

@@ -183,6 +183,7 @@ protected:
 class TOCListViewSource : public TFakeTreeSource {
   CORVANE_CLASS(TOCListViewSource, TFakeTreeSource, "OcTree")
 public:
+  using CorvaneOwner = TComponent;
   using TFakeTreeSource::TFakeTreeSource;
   TCustomListView* ListView() const;
   void SetListView(TCustomListView* Value);
@@ -204,6 +205,7 @@ public:
 class TOCTreeViewSource : public TFakeTreeSource {
   CORVANE_CLASS(TOCTreeViewSource, TFakeTreeSource, "OcTree")
 public:
+  using CorvaneOwner = TComponent;
   using TFakeTreeSource::TFakeTreeSource;
   TCustomTreeView* TreeView() const;
   void SetTreeView(TCustomTreeView* Value);
@@ -237,6 +239,7 @@ public:
 class TDOZozeSource : public TOcEditSource {
   CORVANE_CLASS(TDOZozeSource, TOcEditSource, "OcTree")
 public:
+  using CorvaneOwner = TComponent;
   explicit TDOZozeSource(TComponent* AOwner);
   TMenu* Menu() const;
   void SetMenu(TMenu* Value);
@@ -290,6 +293,7 @@ private:
 class TOCCompViewSource : public TCustomCompViewSource {
   CORVANE_CLASS(TOCCompViewSource, TCustomCompViewSource, "OcTree")
 public:
+  using CorvaneOwner = TComponent;
   using TCustomCompViewSource::TCustomCompViewSource;
   TComponent* Root() const { return Link(); }
   void SetRoot(TComponent* Value) { SetLink(Value); }
@@ -299,6 +303,7 @@ public:
 class TOcFormSource : public TCustomCompViewSource {
   CORVANE_CLASS(TOcFormSource, TCustomCompViewSource, "OcTree")
 public:
+  using CorvaneOwner = TComponent;
   explicit TOcFormSource(TComponent* AOwner);
   void GetChildren(void* Item, const TTreeChildProc& Proc) override;
   bool Allows(void*, Integer Code) override { return Code == TreeAllow::ChooseCloses; }
@@ -334,6 +339,7 @@ private:
 class TOCCollectSource : public TOcPersistentSource {
   CORVANE_CLASS(TOCCollectSource, TOcPersistentSource, "OcTree")
 public:
+  using CorvaneOwner = TComponent;
   explicit TOCCollectSource(TComponent* AOwner);
   TCollection* Collection() const { return FCollection; }
 
@@ -364,6 +370,7 @@ private:
 class TOCStringSource : public TOcPersistentSource {
   CORVANE_CLASS(TOCStringSource, TOcPersistentSource, "OcTree")
 public:
+  using CorvaneOwner = TComponent;
   explicit TOCStringSource(TComponent* AOwner);
   ~TOCStringSource() override;
   TStrings* Strings() const { return FStrings; }

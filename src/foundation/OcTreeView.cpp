@@ -191,15 +191,22 @@ void TCustomMSTreeView::ClearMultiSelection()
   SelectionChanged(HandleAllocated() ? Selected() : nullptr);
 }
 
-void TCustomMSTreeView::DeleteSelected()
+std::vector<TTreeNode*> TCustomMSTreeView::TopmostMarkedNodes()
 {
-  std::vector<TTreeNode*> Doomed = MarkedNodes();
-  std::set<TTreeNode*> Marked(Doomed.begin(), Doomed.end());
-  std::erase_if(Doomed, [&](TTreeNode* Node) {
+  std::vector<TTreeNode*> Topmost = MarkedNodes();
+  std::set<TTreeNode*> Marked(Topmost.begin(), Topmost.end());
+  std::erase_if(Topmost, [&](TTreeNode* Node) {
     for (TTreeNode* P = Node->Parent(); P; P = P->Parent())
       if (Marked.count(P)) return true;
     return false;
   });
+  return Topmost;
+}
+
+void TCustomMSTreeView::DeleteSelected()
+{
+  // A marked node inside another marked one goes with it: deleting it again would free it twice.
+  std::vector<TTreeNode*> Doomed = TopmostMarkedNodes();
   BeginUpdate();
   TScopeExit Done([this] { EndUpdate(); });
   for (TTreeNode* Node : Doomed) Node->Delete();
@@ -500,15 +507,7 @@ void TCustomOcTreeView::DeleteNode(TTreeNode* Node)
 
 void TCustomOcTreeView::DeleteSelected()
 {
-  std::vector<TTreeNode*> Doomed = MarkedNodes();
-  std::set<TTreeNode*> Marked(Doomed.begin(), Doomed.end());
-  // A marked node inside another marked one goes with it: only the topmost are deleted.
-  std::erase_if(Doomed, [&](TTreeNode* Node) {
-    for (TTreeNode* P = Node->Parent(); P; P = P->Parent())
-      if (Marked.count(P)) return true;
-    return false;
-  });
-  for (TTreeNode* Node : Doomed) DeleteNode(Node);
+  for (TTreeNode* Node : TopmostMarkedNodes()) DeleteNode(Node);
 }
 
 void TCustomOcTreeView::ClearItems()

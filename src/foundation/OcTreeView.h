@@ -44,6 +44,8 @@ protected:
   void SelectionChanged(TTreeNode* Node);
   // The nodes marked now, focused one included, in tree order.
   std::vector<TTreeNode*> MarkedNodes();
+  // The marked nodes that lie inside no other marked node, from a snapshot taken now.
+  std::vector<TTreeNode*> TopmostMarkedNodes();
 
 private:
   void MarkRange(TTreeNode* From, TTreeNode* To, bool On);
@@ -118,6 +120,7 @@ private:
 class TOCTreeView : public TCustomOcTreeView {
   CORVANE_CLASS(TOCTreeView, TCustomOcTreeView, "OcTree")
 public:
+  using CorvaneOwner = TComponent;
   explicit TOCTreeView(TComponent* AOwner) : TCustomOcTreeView(AOwner) {}
   CORVANE_PUBLIC(PopupMenu);
   CORVANE_PUBLIC(Color);
@@ -149,6 +152,7 @@ public:
 class TOCMSTreeView : public TCustomMSTreeView {
   CORVANE_CLASS(TOCMSTreeView, TCustomMSTreeView, "OcTree")
 public:
+  using CorvaneOwner = TComponent;
   explicit TOCMSTreeView(TComponent* AOwner) : TCustomMSTreeView(AOwner) {}
   CORVANE_PUBLIC(Color);
   CORVANE_PUBLIC(Font);

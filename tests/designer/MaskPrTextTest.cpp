@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -138,4 +139,41 @@ TEST(MaskText, KeptFuzzInputsPassTheReaderCheck)
     ++Replayed;
   }
   EXPECT_GT(Replayed, 0);
+}
+
+TEST(MaskText, TheInputMaskEditorsBoxesReactInAChain)
+{
+  struct Case {
+    const char* Why;
+    const char* Opened;
+    std::function<void(TMaskBoxes&)> Act;
+    const char* Mask;
+    const char* Blank;
+    bool Literal;
+  };
+  const Case Cases[] = {
+      {"typing 0 into an empty box", "", [](TMaskBoxes& B) { B.SetMask("0"); }, "0;0;_", "_", false},
+      {"a mask without fields", "000", [](TMaskBoxes&) {}, "000;0;_", "_", false},
+      {"an empty mask", "", [](TMaskBoxes&) {}, "", "_", true},
+      {"unchecking", "!99/99/00;1;_", [](TMaskBoxes& B) { B.SetSaveLiteral(false); }, "!99/99/00;0;_", "_", false},
+      {"then a blank",
+       "!99/99/00;1;_",
+       [](TMaskBoxes& B) {
+         B.SetSaveLiteral(false);
+         B.SetBlank("*");
+       },
+       "!99/99/00;0;*", "*", false},
+      {"its own blank kept", "000;0;*", [](TMaskBoxes&) {}, "000;0;*", "*", false},
+      {"the phone row", "", [](TMaskBoxes& B) { B.SetMask("!\\(999\\)000-0000;1;_"); }, "!\\(999\\)000-0000;1;_", "_", true},
+      {"a cleared blank box", "000;1;_", [](TMaskBoxes& B) { B.SetBlank(""); }, "000;1;_", "", true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TMaskBoxes Boxes;
+    Boxes.SetMask(C.Opened);
+    C.Act(Boxes);
+    EXPECT_EQ(Boxes.Mask, C.Mask);
+    EXPECT_EQ(Boxes.Blank, C.Blank);
+    EXPECT_EQ(Boxes.SaveLiteral, C.Literal);
+  }
 }

@@ -140,6 +140,7 @@ TEST_F(TreeEditor, AMenusItemsEditedByRealInputAreWrittenWithTheForm)
   EXPECT_EQ(Text.find("Open1"), String::npos) << Text;
   // Written and read back: the same form.
   Designer.reset();
+  Form.reset();
   Open(Text);
   EXPECT_EQ(Written(), Text);
 }

@@ -45,11 +45,12 @@ protected:
     delete Form;
   }
 
-  // A view of Source on the form, its window made.
-  TOCTreeView* NewView(TTreeSource* Source, Integer Left)
+  // A view of Source on the form (or on Host), its window made.
+  TOCTreeView* NewView(TTreeSource* Source, Integer Left, TForm* Host = nullptr)
   {
-    auto* View = new TOCTreeView(Form);
-    View->SetParent(Form);
+    if (!Host) Host = Form;
+    auto* View = new TOCTreeView(Host);
+    View->SetParent(Host);
     View->SetBounds(Left, 0, 240, 360);
     View->SetMultiSelect(true);
     View->HandleNeeded();
@@ -192,9 +193,11 @@ TEST_F(OcTree, TwoViewsOfADesignedFormsComponentTreeFollowRenamesAndDeletions)
   std::unique_ptr<TOCCompViewSource> Keep(Source);
   Source->SetOptions(TCompViewOptions{voShowClassname});
   Source->SetRoot(Form);
-  TOCTreeView* A = NewView(Source, 0);
+  // The views stand on a form of their own: the designed one lists what it holds.
+  auto Host = std::make_unique<TForm>(nullptr);
+  TOCTreeView* A = NewView(Source, 0, Host.get());
   A->SetName("A");
-  TOCTreeView* B = NewView(Source, 260);
+  TOCTreeView* B = NewView(Source, 260, Host.get());
   B->SetName("B");
   ExpectInStep({A, B}, "loaded");
   ASSERT_NE(A->NodeOfItem(Button), nullptr);
@@ -290,10 +293,11 @@ TEST_F(OcTree, TheStringSourceReordersEntriesWhoseHandlesFollowThem)
   A->MoveNodeUp(LastB);
   A->MoveNodeUp(LastB);
   EXPECT_EQ(Lines.Text(), "b\r\nb\r\na\r\nc\r\n");
-  EXPECT_EQ(Source->IndexOfItem(Handle), 1);
+  EXPECT_EQ(Source->IndexOfItem(Handle), 0);
   A->MoveNodeDown(A->Items()->GetFirstNode());
   A->MoveNodeDown(A->Items()->GetFirstNode()->GetNextSibling());
   EXPECT_EQ(Lines.Text(), "b\r\na\r\nb\r\nc\r\n");
+  EXPECT_EQ(Source->IndexOfItem(Handle), 2);
   ExpectInStep({A, B}, "moved");
   for (Integer Code : {TreeAllow::AddSibling, TreeAllow::Delete, TreeAllow::Clear, TreeAllow::AddChild})
     EXPECT_FALSE(Source->Allows(nullptr, Code)) << Code;
