@@ -65,7 +65,7 @@ TTreeSource* NewSource(TClass SourceClass, TComponent* Owner)
 
 TTreeEditForm::TTreeEditForm(TComponent* AOwner) : TForm(AOwner)
 {
-  SetName("TreeEditForm");
+  // Nameless: several editors, all owned by the application, are open at once.
   SetBounds(0, 0, 447, 381);
   SetPosition(poScreenCenter);
   Font()->SetName("MS Sans Serif");
