@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "designer/AligUnit.h"
+#include "designer/UseUnit.h"
 #include "designer/dAlign.h"
 #include "designer/dSize.h"
 #include "designer/dscale.h"
@@ -30,6 +31,8 @@ CORVANE_PUBLISHED(TOCFormDesigner, C)
   C.Message(OCM_ALIGNDIALOG, &TOCFormDesigner::CMAlignDialog);
   C.Message(OCM_SIZEDIALOG, &TOCFormDesigner::CMSizeDialog);
   C.Message(OCM_SCALEDIALOG, &TOCFormDesigner::CMScaleDialog);
+  C.Message(OCM_TABORDER, &TOCFormDesigner::CMTabOrder);
+  C.Message(OCM_CREATIONORDER, &TOCFormDesigner::CMCreationOrder);
   C.Message(OCM_ALIGNPALETTE, &TOCFormDesigner::CMAlignPalette);
   C.Message(OCM_ALIGNTOGRID, &TOCFormDesigner::CMAlignToGrid);
   C.Message(OCM_BRINGTOFRONT, &TOCFormDesigner::CMBringToFront);
@@ -1012,6 +1015,16 @@ void TOCFormDesigner::CMScaleDialog(TMessage&)
   if (!CanHandleCommand()) return;
   Extended Factor = 1.0;
   if (ScaleDialog(Factor)) ScaleControls(Factor);
+}
+
+void TOCFormDesigner::CMTabOrder(TMessage&)
+{
+  if (CanHandleCommand()) ShowTabOrder(DesignedForm());
+}
+
+void TOCFormDesigner::CMCreationOrder(TMessage&)
+{
+  if (CanHandleCommand()) ShowCreationOrder(DesignedForm());
 }
 
 void TOCFormDesigner::CMAlignPalette(TMessage&) { ShowAlignPalette(); }

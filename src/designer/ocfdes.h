@@ -261,6 +261,8 @@ protected:
   void CMAlignDialog(TMessage& Message);
   void CMSizeDialog(TMessage& Message);
   void CMScaleDialog(TMessage& Message);
+  void CMTabOrder(TMessage& Message);
+  void CMCreationOrder(TMessage& Message);
   void CMAlignPalette(TMessage& Message);
   void CMAlignToGrid(TMessage& Message);
   void CMBringToFront(TMessage& Message);

@@ -2,6 +2,7 @@
 
 #include "designer/InspUnit.h"
 #include "designer/ocfdes.h"
+#include "designer/treeed.h"
 #include "editor/EditorStartup.h"
 #include "foundation/OCGenServices.h"
 #include "ide/AboUnit.h"
@@ -34,8 +35,8 @@ void RegisterBuiltIns()
 std::unique_ptr<TUnitsStarted> StartEnvironmentUnits()
 {
   return std::make_unique<TUnitsStarted>(std::initializer_list<std::span<const TUnitEntry>>{
-      PlatformUnits(), WidgetsUnits(), DbUnits(), FoundationUnits(), EditorUnits(), DesignerUnits(), InspectorUnits(),
-      ReportUnits(), ScriptTable});
+      PlatformUnits(), WidgetsUnits(), DbUnits(), FoundationUnits(), EditorUnits(), DesignerUnits(),
+      TreeEditorUnits(), InspectorUnits(), ReportUnits(), ScriptTable});
 }
 
 TMainForm* StartEnvironment(const std::vector<String>& Files)
