@@ -2,19 +2,22 @@
 // and runs the message loop. Until the environment is built the main window is an empty form titled
 // "Corvane Report".
 #include "editor/EditorStartup.h"
+#include "foundation/OCGen.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Startup.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/win/WinUtils.h"
+#include "script/ScriptUnits.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
   const String Title = "Corvane Report";
   try {
     InitCommandLineFromWindows();
-    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), EditorUnits()});
+    // The foundation's units before the report engine's, the report engine's before the script engine's.
+    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), ScriptUnits()});
     Application->Initialize();
     Application->SetTitle(Title);
     TForm* MainForm = nullptr;
