@@ -10,8 +10,18 @@
 #include "script/HalComp.h"
 #include "script/HalEvents.h"
 #include "script/h_sys.h"
+#ifdef _WIN32
+#include "platform/controls/Forms.h"
+#endif
 
 namespace {
+
+// The owner of a script component must be a form where forms exist; the portable build has none.
+#ifdef _WIN32
+using TProbeForm = TForm;
+#else
+using TProbeForm = TComponent;
+#endif
 
 // A component with events of three shapes: a notify event, a help event (no Sender, a var argument, a
 // result) and one of a type the bridge does not know.
@@ -71,7 +81,7 @@ struct TBoundForm {
     const char* Event;
     const char* Handler;
   };
-  TComponent Form{nullptr};
+  TProbeForm Form{nullptr};
   TScEventProbe* Probe[3] = {nullptr, new TScEventProbe(&Form), new TScEventProbe(&Form)};
   THalComp* Comp = nullptr;
   std::vector<String> Problems;
@@ -223,6 +233,9 @@ TEST(EventBridge, FreeingInsideAnEventWaitsForTheOutermostEvent)
   EXPECT_EQ(ErrorOf([&] { F.Probe[1]->FOnPing(F.Probe[1]); }),
             "EScriptError: Error in TForm1.Probe1Ping (Form1.pas, line 2): Object reference is no longer valid");
   EXPECT_EQ(F.Take(), "True\n");
+#ifdef _WIN32
+  Application->ProcessMessages();  // where windows run, the freeing waits for the message loop
+#endif
   EXPECT_EQ(F.Form.FindComponent("Probe2"), nullptr);
 }
 
@@ -278,7 +291,7 @@ TEST(HalComp, ExpressionsEvaluateAndCompileOnce)
 TEST(HalComp, HostVariablesComeFromItsEventsAndGoWithIt)
 {
   RegisterBridgeProbes();
-  TComponent FormA(nullptr), FormB(nullptr);
+  TProbeForm FormA(nullptr), FormB(nullptr);
   THostVariables HostA, HostB;
   auto* A = new TLoadedHalComp(&FormA);
   auto* B = new TLoadedHalComp(&FormB);
