@@ -45,12 +45,22 @@ echo "== Windows tests (Wine)"
 # On a loaded machine a Wine test process now and then stays alive after its tests passed; a test that
 # timed out runs again (twice at most), so only a test that hangs every time fails the run.
 source tools/test-env.sh || exit 1
+# The data-access tests' private PostgreSQL, stopped when the run ends; without it their PostgreSQL cases skip.
+pg_dir=$(mktemp -d /tmp/corvane-pg.XXXXXX) && chmod 755 "$pg_dir"
+if pg_env=$(tools/pgserver.sh start "$pg_dir"); then
+  eval "$pg_env"
+else
+  echo "no private PostgreSQL for the data-access tests: their PostgreSQL cases skip"
+fi
+trap 'tools/pgserver.sh stop "$pg_dir"; test_env_stop' EXIT
 ctest --test-dir build/windows --output-on-failure --timeout 120 --repeat after-timeout:3 -j "$jobs" \
   "${ctest_args[@]}" \
   2>&1 | tee build/windows-ctest.log
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 [ -s "$WINE_RUN_RETRIES" ] && cat "$WINE_RUN_RETRIES"
+tools/pgserver.sh stop "$pg_dir"
 test_env_stop
+trap - EXIT
 
 passed=0; failed=0
 for log in build/native-ctest.log build/windows-ctest.log; do

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "editor/MemoSource.h"
-#include "editor/OCParser.h"
+#include "editor/ocstring.h"
+#include "editor/ocstringParser.h"
+#include "editor/OCSearch.h"
 #include "platform/classes/Streams.h"
 #include "support/Bench.h"
 
@@ -63,6 +64,36 @@ void SetUpParser(TOCParser& Parser)
 }
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// The unit with a word to replace on every tenth line: 10,000 occurrences.
+String MarkedUnit(const String& Unit, const String& Word)
+{
+  String Text;
+  Text.reserve(Unit.size() + size_t(LineCount / 10) * (Word.size() + 4));
+  size_t Line = 0;
+  for (size_t I = 0; I < Unit.size();) {
+    size_t End = Unit.find("\r\n", I);
+    Text.append(Unit, I, End - I);
+    if (Line++ % 10 == 0) Text += " // " + Word;
+    Text += "\r\n";
+    I = End + 2;
+  }
+  return Text;
+}
+
+// Every From in Text replaced by To, as a program would do it with the standard string alone.
+String ReplacedString(const String& Text, const String& From, const String& To)
+{
+  String Result;
+  Result.reserve(Text.size());
+  size_t I = 0;
+  for (size_t At; (At = Text.find(From, I)) != String::npos; I = At + From.size()) {
+    Result.append(Text, I, At - I);
+    Result += To;
+  }
+  Result.append(Text, I, String::npos);
+  return Result;
+}
 }  // namespace
 
 int main()
@@ -121,6 +152,41 @@ int main()
     bench::Keep(Out.Size());
   };
   bench::Case("editor save 100k lines (lines)", LineCount, Save, Write);
+
+  // Replace-all without asking, case-sensitive, 10,000 occurrences: each call turns the word into the other
+  // one and back on the next, so every call does the same work.
+  {
+    const String Marked = MarkedUnit(Unit, "Needle");
+    InitializeSearchOptions();
+    TMemoSource Replacing(nullptr);
+    TStringStream In(Marked);
+    Replacing.LoadFromStream(In);
+    bool Flip = false;
+    auto ReplaceAll = [&] {
+      TSearchOptions& O = *SearchOptions;
+      O.SetTextToFind(Flip ? "Nebble" : "Needle");
+      O.SetReplaceWith(Flip ? "Needle" : "Nebble");
+      O.SetCaseSensitive(true);
+      O.SetPromptOnReplace(false);
+      O.SetReplaceAll(true);
+      O.SetOrigin(soEntireScope);
+      O.SetFirstSearch(true);
+      O.SetShowNotFound(false);
+      Replacing.Replace();
+      Replacing.ClearUndo();
+      Flip = !Flip;
+    };
+    String Text = Marked;
+    bool StringFlip = false;
+    auto StringReplace = [&] {
+      Text = StringFlip ? ReplacedString(Text, "Nebble", "Needle") : ReplacedString(Text, "Needle", "Nebble");
+      StringFlip = !StringFlip;
+      bench::Keep(Text);
+    };
+    bench::Case<bench::ProcessCpuClock>("editor replace all 10,000 (occurrences)", LineCount / 10, ReplaceAll,
+                                        StringReplace);
+    FinalizeSearchOptions();
+  }
 
   // Memory: what a loaded and coloured model holds, per line, beside the bytes of its text.
   size_t Before = HeapInUse();

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/OCGen.h"
+#include "foundation/OCGenServices.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/StdCtrls.h"

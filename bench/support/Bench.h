@@ -48,12 +48,14 @@ inline double SecondsPerCall(const std::function<void()>& Work, double MinSecond
   }
 }
 
-// Runs Work and Baseline, each doing Items units of work per call, and prints the line.
+// Runs Work and Baseline, each doing Items units of work per call, and prints the line. With ProcessCpuClock
+// both are timed by this process's processor time, which a loaded machine disturbs less.
+template <class Clock = std::chrono::steady_clock>
 inline void Case(const std::string& Name, long Items, const std::function<void()>& Work,
                  const std::function<void()>& Baseline)
 {
-  double W = SecondsPerCall(Work);
-  double B = SecondsPerCall(Baseline);
+  double W = SecondsPerCall<Clock>(Work);
+  double B = SecondsPerCall<Clock>(Baseline);
   std::printf("%-40s %12.0f items/s  baseline %12.0f items/s  ratio=%.2f\n", Name.c_str(),
               double(Items) / W, double(Items) / B, W / B);
   std::fflush(stdout);

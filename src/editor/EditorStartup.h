@@ -3,6 +3,6 @@
 // unit initialisations. Windows only.
 #include <span>
 
-#include "platform/controls/Startup.h"
+#include "platform/rtl/Startup.h"
 
 std::span<const TUnitEntry> EditorUnits();

@@ -23,7 +23,7 @@ TFDesigner::TFDesigner() = default;
 
 TFDesigner::~TFDesigner() = default;
 
-bool TFDesigner::IsDesignMsg(TControl*, TMessage&) { return false; }
+bool TFDesigner::IsDesignMsg(TComponent*, TMessage&) { return false; }
 
 void TFDesigner::Modified()
 {

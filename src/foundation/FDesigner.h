@@ -18,7 +18,7 @@ public:
   ~TFDesigner() override;
 
   // Takes no message.
-  bool IsDesignMsg(TControl* Sender, TMessage& Message) override;
+  bool IsDesignMsg(TComponent* Sender, TMessage& Message) override;
   // OCM_MODIFIED with a new list of the selected objects (the root alone when nothing is selected),
   // freed after delivery; LParam 0. The selection stays as it is.
   void Modified() override;

@@ -1,10 +1,16 @@
 // OCGen's portable part: the command bus, the hook variables, the class and verb registries, property
 // copying, the unit texts, names, lists, strings and the short-string writer.
-#include "foundation/OCGen.h"
+#include "foundation/OCGenBus.h"
+#include "foundation/OCGenHooks.h"
+#include "foundation/OCGenLists.h"
+#include "foundation/OCGenProps.h"
+#include "foundation/OCGenRegistries.h"
+#include "foundation/OCGenText.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/classes/Components.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"

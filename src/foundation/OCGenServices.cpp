@@ -2,6 +2,7 @@
 // designer's verb menu with its click target, and the unit's initialisation. Windows only.
 #include "foundation/OCGen.h"
 
+#include "foundation/ocedit.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
@@ -92,7 +93,8 @@ void FinalizeOCGen()
 
 std::span<const TUnitEntry> FoundationUnits()
 {
-  static const TUnitEntry Units[] = {{"OCGen", &InitializeOCGen, &FinalizeOCGen}};
+  static const TUnitEntry Units[] = {{"OCGen", &InitializeOCGen, &FinalizeOCGen},
+                                     {"ocedit", &InitializeOCEdit, &FinalizeOCEdit}};
   return Units;
 }
 

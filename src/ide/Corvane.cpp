@@ -2,13 +2,18 @@
 // and runs the message loop. Until the environment is built the main window is an empty form titled
 // "Corvane Report".
 #include "editor/EditorStartup.h"
-#include "foundation/OCGen.h"
+#include "foundation/OCGenServices.h"
+#include "ide/EditUnit.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/SysFiles.h"
+#include "platform/rtl/SysStrings.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/win/WinUtils.h"
+#include "report/ReportStartup.h"
 #include "script/ScriptUnits.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
@@ -17,7 +22,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
   try {
     InitCommandLineFromWindows();
     // The foundation's units before the report engine's, the report engine's before the script engine's.
-    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), ScriptUnits()});
+    TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), ReportUnits(), ScriptUnits()});
     Application->Initialize();
     Application->SetTitle(Title);
     TForm* MainForm = nullptr;
@@ -25,6 +30,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     MainForm->SetCaption(Title);
     MainForm->SetPosition(poDefaultPosOnly);
     MainForm->SetBounds(MainForm->Left(), MainForm->Top(), 800, 560);
+    // Until the document manager opens documents: each unit file on the command line on a page, in a
+    // window in front of the main one.
+    MainForm->Show();
+    for (Integer I = 1; I <= ParamCount(); ++I) {
+      const String File = ExpandFileName(ParamStr(I));
+      if (!SameText(ExtractFileExt(File), ".pas") || !FileExists(File)) continue;
+      TOCMemo* Memo = nullptr;
+      TMemoSource* Source = nullptr;
+      GetEditForm()->AddUnitPage(Memo, Source, ChangeFileExt(ExtractFileName(File), ""), File);
+      TFileStream Stream(File, fmOpenRead | fmShareDenyWrite);
+      Source->LoadFromStream(Stream);
+      Source->SetModified(false);
+    }
     Application->Run();
     return 0;
   } catch (const std::exception& E) {

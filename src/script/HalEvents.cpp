@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "foundation/OCGen.h"
+#include "foundation/OCGenHooks.h"
 #include "foundation/occonst.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"

@@ -3,11 +3,12 @@
 #include <limits>
 
 #include "platform/classes/Streams.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFormat.h"
 #include "script/ObjectHandles.h"
 #include "script/ProgImage.h"
-#include "script/Scanner.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ bool IsFalse(const Variant& V)
 // stores a statement's result). A fused comparison goes to D when it gives False; the temporary the
 // compiler tested (A) is not written, as nothing reads a temporary once its statement is done.
 enum TMicroOp : std::uint32_t {
-  mAdd, mSubtract, mMultiply, mIntDivide, mModulus, mDivide, mShiftLeft, mShiftRight,
+  mAdd = std::uint32_t(TOpcode::Add), mSubtract, mMultiply, mIntDivide, mModulus, mDivide, mShiftLeft,
+  mShiftRight,
   mNot,                 // R[A] := not R[A]
   mOr, mXor, mAnd, mGreaterEqual, mEqual, mLessEqual, mNotEqual, mGreater, mLess,
   mNegate,              // R[A] := -R[A]
@@ -132,8 +134,27 @@ enum TMicroOp : std::uint32_t {
 
 constexpr std::uint32_t kNone = ~0u;
 
-static_assert(mNot == std::uint32_t(TOpcode::Not) && mLess == std::uint32_t(TOpcode::Less) &&
-              mNegate == std::uint32_t(TOpcode::Negate));
+// What Translate takes from the opcode table, checked against it: the operations from Add to Negate keep
+// their opcode numbers; every opcode up to Less but Not is a two-slot operation (R[D] := R[D] op R[S]) and
+// nothing else is; Not and Negate work on one slot; the comparisons run from GreaterEqual to Less in the
+// order of the fused jumps.
+#define HAL_SAME_NUMBER(Name) static_assert(std::uint32_t(m##Name) == std::uint32_t(TOpcode::Name));
+HAL_SAME_NUMBER(Add) HAL_SAME_NUMBER(Subtract) HAL_SAME_NUMBER(Multiply) HAL_SAME_NUMBER(IntDivide)
+HAL_SAME_NUMBER(Modulus) HAL_SAME_NUMBER(Divide) HAL_SAME_NUMBER(ShiftLeft) HAL_SAME_NUMBER(ShiftRight)
+HAL_SAME_NUMBER(Not) HAL_SAME_NUMBER(Or) HAL_SAME_NUMBER(Xor) HAL_SAME_NUMBER(And)
+HAL_SAME_NUMBER(GreaterEqual) HAL_SAME_NUMBER(Equal) HAL_SAME_NUMBER(LessEqual) HAL_SAME_NUMBER(NotEqual)
+HAL_SAME_NUMBER(Greater) HAL_SAME_NUMBER(Less) HAL_SAME_NUMBER(Negate)
+#undef HAL_SAME_NUMBER
+#define HAL_BINARY_SHAPE(Name, Number, Mnemonic, D, S, C)                                                     \
+  static_assert((Number <= std::uint32_t(TOpcode::Less) && Number != std::uint32_t(TOpcode::Not)) ==          \
+                (TOperand::D == TOperand::Slot && TOperand::S == TOperand::Slot && TCarrier::C == TCarrier::None && \
+                 Number != std::uint32_t(TOpcode::Move)));
+HAL_OPCODES(HAL_BINARY_SHAPE)
+#undef HAL_BINARY_SHAPE
+static_assert(std::uint32_t(TOpcode::Less) - std::uint32_t(TOpcode::GreaterEqual) == mJumpLess - mJumpGreaterEqual &&
+              std::uint32_t(TOpcode::Equal) - std::uint32_t(TOpcode::GreaterEqual) == mJumpEqual - mJumpGreaterEqual &&
+              std::uint32_t(TOpcode::NotEqual) - std::uint32_t(TOpcode::GreaterEqual) ==
+                  mJumpNotEqual - mJumpGreaterEqual);
 
 bool IsBinary(std::uint32_t Op)
 {
@@ -456,21 +477,14 @@ void TBinProg::RunFromLabel(Integer StartIndex)
   const size_t OuterCalls = FCallDepth;
   TObject* const OuterInstance = FInstance;
   FRunBase = FDepth;
-  try {
-    Execute(FMicroAt[size_t(StartIndex)]);
-  } catch (...) {
+  TScopeExit Finally([&] {
     UnwindCalls(OuterCalls);
     FDepth = FRunBase;
     FRunBase = OuterBase;
     FInstance = OuterInstance;
     if (FCallDepth == 0) ReleaseSaved();
-    throw;
-  }
-  UnwindCalls(OuterCalls);
-  FDepth = FRunBase;
-  FRunBase = OuterBase;
-  FInstance = OuterInstance;
-  if (FCallDepth == 0) ReleaseSaved();
+  });
+  Execute(FMicroAt[size_t(StartIndex)]);
 }
 
 // Drops what the saved slots of finished activations still hold.
@@ -501,13 +515,10 @@ TNativeArgs& TBinProg::NewArgumentArea()
   }
   Variant Result;
   ++FNativeDepth;
-  try {
+  {
+    TScopeExit Finally([&] { --FNativeDepth; });
     F.Entry(FInstance, Args, Result);
-  } catch (...) {
-    --FNativeDepth;
-    throw;
   }
-  --FNativeDepth;
   FVars[M.A] = std::move(Result);
   if (F.HasVar) {
     const TFunListItem& Item = FunList().Items(Integer(F.Index));

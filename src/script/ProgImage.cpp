@@ -10,7 +10,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "script/NativeRegistry.h"
 #include "script/ObjectHandles.h"
-#include "script/Scanner.h"
+#include "script/ScriptErrors.h"
 
 namespace {
 

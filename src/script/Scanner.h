@@ -8,20 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variants.h"
-
-// Every compile fault: "Syntax error in  (<line>): <CR LF><message>." Line is the line the scanner stood on.
-class ECompilerError : public Exception {
-public:
-  explicit ECompilerError(String Msg, Integer Line = 0) : Exception(std::move(Msg)), FLine(Line) {}
-  const char* ClassName() const noexcept override { return "ECompilerError"; }
-  const char* UnitName() const noexcept override { return "Compiler"; }
-  Integer Line() const noexcept { return FLine; }
-
-private:
-  Integer FLine;
-};
+#include "script/ScriptErrors.h"
 
 // Token kinds: 1..255 are single-character symbols (the kind is the character code).
 enum : Integer {

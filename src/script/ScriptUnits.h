@@ -5,7 +5,7 @@
 // h_sys, h_sysut (in the native build the portable ones). Each registration runs once.
 #include <span>
 
-#include "platform/controls/Startup.h"
+#include "platform/rtl/Startup.h"
 
 std::span<const TUnitEntry> ScriptUnits();
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/MemoSource.h"
+#include "editor/ocstring.h"
 #include "platform/classes/Streams.h"
 
 namespace EditorTest {
@@ -45,8 +45,18 @@ inline void Type(TMemoSource& Source, const String& Text)
   }
 }
 
+// A view that leaves every source when it goes, as a view must.
+class TTestView : public IMemoSourceView {
+public:
+  ~TTestView()
+  {
+    for (TMemoSource* Source : MemoSourceList()) Source->RemoveView(this);
+  }
+  void MemoSourceDestroying(TMemoSource*) override {}
+};
+
 // A view that records what it is told.
-class TRecordingView : public IMemoSourceView {
+class TRecordingView : public TTestView {
 public:
   struct TNote {
     Word Flags;

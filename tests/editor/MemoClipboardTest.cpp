@@ -9,7 +9,7 @@
 
 #include "EditorTestSupport.h"
 #include "editor/EditorStartup.h"
-#include "editor/MemoClipboard.h"
+#include "editor/ocstringClipboard.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/widgets/WidgetsTesting.h"
 #include "support/TestSupport.h"

@@ -160,7 +160,7 @@ TEST_F(TextModel, AViewMayUnlinkAnotherWhileBeingTold)
 {
   auto Source = MakeSource("a");
   TRecordingView Second;
-  struct TUnlinking : IMemoSourceView {
+  struct TUnlinking : TTestView {
     IMemoSourceView* Other;
     void MemoSourceChanged(TMemoSource* S) override { S->RemoveView(Other); }
   } First;
@@ -169,6 +169,38 @@ TEST_F(TextModel, AViewMayUnlinkAnotherWhileBeingTold)
   Source->AddView(&Second, false);
   Source->InsertText("x");
   EXPECT_TRUE(Second.Notes.empty());
+}
+
+// A source that goes, freed or taken off its owner, lets go of its views first and then tells each of them,
+// which must not call it back.
+TEST_F(TextModel, ASourceThatGoesTellsItsViewsAfterLettingGo)
+{
+  struct TWatching : IMemoSourceView {
+    TMemoSource* Shown = nullptr;
+    void MemoSourceChanged(TMemoSource*) override {}
+    void MemoSourceDestroying(TMemoSource* S) override
+    {
+      EXPECT_EQ(S, Shown);
+      S->RemoveView(this);  // harmless: the source has forgotten its views already
+      Shown = nullptr;
+    }
+  } A, B;
+  auto* Source = new TMemoSource(nullptr);
+  A.Shown = B.Shown = Source;
+  Source->AddView(&A, false);
+  Source->AddView(&B, true);
+  delete Source;
+  EXPECT_EQ(A.Shown, nullptr);
+  EXPECT_EQ(B.Shown, nullptr);
+
+  TComponent Owner(nullptr);
+  auto* Owned = new TMemoSource(&Owner);
+  A.Shown = Owned;
+  Owned->AddView(&A, false);
+  Owner.RemoveComponent(Owned);
+  EXPECT_EQ(A.Shown, nullptr);
+  Owned->InsertText("x");  // no view is told any more
+  delete Owned;
 }
 
 TEST_F(TextModel, TabStops)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
-#include "editor/OCParser.h"
+#include "editor/ocstringParser.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
 

@@ -12,7 +12,7 @@ namespace {
 // A designer hook that does nothing: enough to make a form a designed one.
 class TQuietDesigner : public IDesignerHook {
 public:
-  bool IsDesignMsg(TControl*, TMessage&) override { return false; }
+  bool IsDesignMsg(TComponent*, TMessage&) override { return false; }
   void Modified() override {}
   void Notification(TComponent*, TOperation) override {}
   void PaintGrid() override {}

@@ -10,7 +10,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/SysDates.h"
 #include "platform/win/WinApi.h"

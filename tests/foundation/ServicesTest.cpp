@@ -5,7 +5,7 @@
 
 #include "foundation/OCGen.h"
 #include "platform/classes/Strings.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/SysGuid.h"

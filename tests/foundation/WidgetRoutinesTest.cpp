@@ -8,7 +8,7 @@
 #include "foundation/OCGen.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/ComCtrlsPages.h"
 #include "platform/widgets/Menus.h"

@@ -169,6 +169,7 @@ TEST(ScannerTest, MessagesArePumpedRarelyAndNeverReentered)
   C.Compile();
   auto Elapsed = std::chrono::steady_clock::now() - Start;
   CompilerProcessMessages = nullptr;
+  ASSERT_GE(Calls, 1) << "the compiler never let the messages through";
   EXPECT_EQ(NestedRefusals, Calls);
   auto Interval = std::chrono::milliseconds(kPumpIntervalMs);
   if (Calls > 1) {

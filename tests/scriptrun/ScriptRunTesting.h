@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/OCGen.h"
+#include "foundation/OCGenServices.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/widgets/WidgetsTesting.h"
 #include "script/ObjectHandles.h"

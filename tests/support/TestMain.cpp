@@ -15,11 +15,11 @@
 #include <windows.h>
 #endif
 
-// The units' initialisation, as the program's entry runs it (platform/controls/Startup.h), in the test
+// The units' initialisation, as the program's entry runs it (platform/rtl/Startup.h), in the test
 // programs whose build links it (CORVANE_TEST_UNITS): in the Windows build the whole platform list, in the
 // native build its portable part.
 #ifdef CORVANE_TEST_UNITS
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #ifdef _WIN32
 #include "platform/controls/Dialogs.h"
 #endif

@@ -6,6 +6,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFormat.h"
 
@@ -118,14 +119,9 @@ void TCollection::Assign(TPersistent* Source)
   }
   if (From == this) return;  // clearing first would lose the very items to copy
   BeginUpdate();
-  try {
-    Clear();
-    for (TCollectionItem* Item : From->FItems) Add()->Assign(Item);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit Finally([&] { EndUpdate(); });
+  Clear();
+  for (TCollectionItem* Item : From->FItems) Add()->Assign(Item);
 }
 
 void TCollection::BeginUpdate() { ++FUpdateCount; }

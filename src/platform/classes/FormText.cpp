@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -21,12 +23,90 @@ constexpr size_t MaxResName = 255;
 constexpr Byte RtRcData = 10;
 constexpr Word FormResFlags = 0x1030;  // moveable, pure, discardable
 
-// Reals are written as FloatToStr writes them (general format, 15 digits) with a point, whatever the
-// user's settings.
-String FloatText(Extended Value)
+const TFormatSettings& Dot()
 {
-  static const TFormatSettings Dot;
-  return FloatToStr(Value, Dot);
+  static const TFormatSettings Settings;  // a point, whatever the user's settings
+  return Settings;
+}
+
+// The value of the real Text (digits without suffix) as the text form stores a real of Type: 0 an
+// extended, 's' a single, 'd' a date (a double), each rounded once from the digits where the type allows.
+// False when Text is no number or the value lies beyond the type's range.
+bool TextToReal(const String& Text, char Type, Extended& Value)
+{
+  if (Type == 'd' || Type == 's') {
+    double D = 0;
+    if (!TryStrToFloat(Text, D, Dot()) || !std::isfinite(D)) return false;
+    if (Type == 's' && std::fabs(D) >= 0x1.ffffffp127) return false;  // rounds beyond the largest single
+    Value = Type == 's' ? Extended(float(D)) : Extended(D);
+    return true;
+  }
+  return TryStrToFloat(Text, Value, Dot()) && std::isfinite(Value);
+}
+
+// Whether Text reads back as Value, bit for bit, as a real of Type (TextToReal).
+bool ReadsBack(const String& Text, char Type, Extended Value)
+{
+  Extended Read = 0;
+  if (!TextToReal(Text, Type, Read)) return false;
+  Byte A[10], B[10];
+  WriteExtended10(Read, A);
+  WriteExtended10(Value, B);
+  return std::memcmp(A, B, 10) == 0;
+}
+
+// Value with Precision significant digits: in fixed notation with at least 18 decimals where its point
+// lies near the digits, else in scientific notation (d.dddE-x).
+String DigitsText(Extended Value, int Precision)
+{
+  char Buf[64];
+  std::snprintf(Buf, sizeof Buf, "%.*Le", Precision - 1, Value);
+  String Text = Buf, Digits;
+  size_t E = Text.find('e');
+  for (size_t I = 0; I < E; ++I)
+    if (Text[I] >= '0' && Text[I] <= '9') Digits += Text[I];
+  int Exponent = std::atoi(Text.c_str() + E + 1);  // of the first digit
+  while (Digits.size() > 1 && Digits.back() == '0') Digits.pop_back();
+  String Out = Value < 0 ? "-" : "";
+  if (Exponent >= -5 && Exponent < 18) {
+    if (Exponent < 0) {
+      Out += "0." + String(size_t(-Exponent - 1), '0') + Digits;
+    } else {
+      if (Digits.size() <= size_t(Exponent) + 1) Digits.append(size_t(Exponent) + 2 - Digits.size(), '0');
+      Out += Digits.substr(0, size_t(Exponent) + 1) + '.' + Digits.substr(size_t(Exponent) + 1);
+    }
+    size_t Decimals = Out.size() - Out.find('.') - 1;
+    if (Decimals < 18) Out.append(18 - Decimals, '0');
+    return Out;
+  }
+  Out += Digits.substr(0, 1);
+  if (Digits.size() > 1) Out += '.' + Digits.substr(1);
+  return Out + 'E' + IntToStr(Exponent);
+}
+
+// An extended as the class library's later versions write it: 18 significant digits in fixed notation
+// with 18 decimals ("255.000000000000000000"), so that a whole number stays a real. Where that gives back
+// another value (a tiny one, or one whose 64 bits need more digits), as many digits as it takes (21
+// always do), so that a form read and written keeps its numbers bit for bit.
+String ExtendedText(Extended Value)
+{
+  if (!std::isfinite(Value)) return FloatToStr(Value, Dot());  // no text reads these back
+  if (Value == 0) return std::signbit(Value) ? "-0.000000000000000000" : "0.000000000000000000";
+  String Text = FloatToStrF(Value, ffFixed, 18, 18, Dot());
+  for (int Precision = 18; !ReadsBack(Text, 0, Value) && Precision <= 21; ++Precision)
+    Text = DigitsText(Value, Precision);
+  return Text;
+}
+
+// A single or a date as the class library writes them, in its general format with 15 digits and a
+// suffix ("0.5s", "36526.25d"); with more digits where 15 give back another value.
+String ShortRealText(Extended Value, char Type)
+{
+  if (!std::isfinite(Value)) return FloatToStr(Value, Dot()) + Type;
+  String Text = FloatToStr(Value, Dot());
+  for (int Precision = 16; !ReadsBack(Text, Type, Value) && Precision <= 18; ++Precision)
+    Text = FloatToStrF(Value, ffGeneral, Precision, 0, Dot());
+  return Text + Type;
 }
 
 void WriteAll(TStream& Output, const String& Data)
@@ -53,11 +133,15 @@ void AppendLE(String& Out, T Value)
 // allocated for it.
 class TBinaryReader {
 public:
-  explicit TBinaryReader(TStream& Stream) : FStream(Stream)
+  explicit TBinaryReader(TStream& Stream) : FStream(Stream), FStart(Stream.Position())
   {
-    Int64 Pos = Stream.Position();
-    FLeft = std::max<Int64>(Stream.Size() - Pos, 0);
+    FLeft = std::max<Int64>(Stream.Size() - FStart, 0);
   }
+
+  // The stream's position at the byte being read, and at the start of the latest read: where a damaged
+  // stream went wrong.
+  Int64 Offset() const { return FStart + FUsed + Int64(FPos); }
+  Int64 LastRead() const { return FLastRead; }
 
   // Returns the bytes read ahead to the stream, leaving it just after the last byte used.
   void Finish()
@@ -70,12 +154,16 @@ public:
 
   Byte PeekByte()
   {
-    if (FPos == FEnd) Fill();
+    if (FPos == FEnd) {
+      FLastRead = Offset();
+      Fill();
+    }
     return FBuffer[FPos];
   }
 
   Byte ReadByte()
   {
+    FLastRead = Offset();
     Byte B = PeekByte();
     ++FPos;
     return B;
@@ -83,6 +171,7 @@ public:
 
   void ReadBytes(void* Dest, size_t Count)
   {
+    FLastRead = Offset();
     auto* Out = static_cast<Byte*>(Dest);
     while (Count > 0) {
       if (FPos == FEnd) Fill();
@@ -106,13 +195,18 @@ public:
   size_t ReadLength(size_t ElementSize)
   {
     Integer Count = Read<Integer>();
-    if (Count < 0) throw EReadError(SysConst::SInvalidImage);
+    FLastRead = Offset();  // where the elements should be
+    if (Count < 0) {
+      FLastRead -= 4;
+      throw EReadError(SysConst::SInvalidImage);
+    }
     if (Int64(Count) * Int64(ElementSize) > Remaining()) throw EReadError(SysConst::SReadError);
     return size_t(Count);
   }
 
   String ReadChars(size_t Count)
   {
+    FLastRead = Offset();
     if (Int64(Count) > Remaining()) throw EReadError(SysConst::SReadError);
     String S(Count, '\0');
     ReadBytes(S.data(), Count);
@@ -152,12 +246,16 @@ private:
   {
     Integer N = FStream.Read(FBuffer, Integer(sizeof(FBuffer)));
     if (N <= 0) throw EReadError(SysConst::SReadError);
+    FUsed += Int64(FEnd);
     FPos = 0;
     FEnd = size_t(N);
     FLeft = std::max<Int64>(FLeft - N, 0);
   }
 
   TStream& FStream;
+  Int64 FStart;     // the stream's position at the first byte
+  Int64 FUsed = 0;  // bytes before the buffer
+  Int64 FLastRead = 0;
   Byte FBuffer[4096];
   size_t FPos = 0, FEnd = 0;
   Int64 FLeft = 0;  // bytes in the stream after the buffer
@@ -167,14 +265,38 @@ class TBinaryToText {
 public:
   explicit TBinaryToText(TStream& Input) : FReader(Input) {}
 
+  // The text of the object; EReadError naming the byte where the stream is damaged.
   String Convert()
   {
-    char Signature[4];
-    FReader.ReadBytes(Signature, 4);
-    if (std::memcmp(Signature, FilerSignature, 4) != 0) throw EReadError(SysConst::SInvalidImage);
-    ConvertObject();
+    try {
+      char Signature[4];
+      FReader.ReadBytes(Signature, 4);
+      if (std::memcmp(Signature, FilerSignature, 4) != 0) throw EReadError(SysConst::SInvalidImage);
+      ConvertObject();
+    } catch (const EReadError& E) {
+      throw EReadError(Format(SysConst::SAtByte, {E.Message(), FReader.LastRead()}));
+    }
     FReader.Finish();
     return std::move(FOut);
+  }
+
+  // The resource header of a binary form file (TStream::ReadResHeader): the size of the data it gives.
+  Cardinal ConvertResourceHeader()
+  {
+    auto Damaged = [&] {
+      throw EInvalidImage(Format(SysConst::SAtByte, {SysConst::SInvalidImage, FReader.LastRead()}));
+    };
+    try {
+      if (FReader.ReadByte() != 0xFF || FReader.ReadByte() != RtRcData || FReader.ReadByte() != 0) Damaged();
+      for (size_t Length = 0; FReader.ReadByte() != 0; ++Length)
+        if (Length == MaxResName) Damaged();
+      FReader.Read<Word>();  // the memory flags
+      Cardinal Size = FReader.Read<Cardinal>();
+      FReader.Finish();
+      return Size;
+    } catch (const EReadError& E) {
+      throw EReadError(Format(SysConst::SAtByte, {E.Message(), FReader.LastRead()}));
+    }
   }
 
 private:
@@ -251,14 +373,14 @@ private:
       case vaExtended: {
         Byte Bytes[10];
         FReader.ReadBytes(Bytes, 10);
-        FOut += FloatText(ReadExtended10(Bytes));
+        FOut += ExtendedText(ReadExtended10(Bytes));
         break;
       }
-      case vaSingle: FOut += FloatText(FReader.Read<float>()) + 's'; break;
+      case vaSingle: FOut += ShortRealText(FReader.Read<float>(), 's'); break;
       // The class library writes the scaled integer through a real; the digits themselves are exact
       // where that would overflow or round.
       case vaCurrency: FOut += IntToStr(FReader.Read<int64_t>()) + 'c'; break;
-      case vaDate: FOut += FloatText(FReader.Read<double>()) + 'd'; break;
+      case vaDate: FOut += ShortRealText(FReader.Read<double>(), 'd'); break;
       case vaString: WriteQuoted(FReader.ReadStr()); break;
       case vaLString: WriteQuoted(FReader.ReadChars(FReader.ReadLength(1))); break;
       case vaWString: {
@@ -529,12 +651,12 @@ public:
     return Negative ? Int64(0 - Value) : Int64(Value);
   }
 
+  // The real token's value, read as its suffix's type stores it.
   Extended TokenFloat() const
   {
-    static const TFormatSettings Dot;
     Extended Value = 0;
     String Digits = FFloatType ? FText.substr(0, FText.size() - 1) : FText;
-    if (!TryStrToFloat(Digits, Value, Dot) || !std::isfinite(Value)) Error(SysConst::SInvalidNumber);
+    if (!TextToReal(Digits, FFloatType == 'c' ? 0 : FFloatType, Value)) Error(SysConst::SInvalidNumber);
     return Value;
   }
 
@@ -1040,10 +1162,16 @@ void ObjectTextToBinary(TStream& Input, TStream& Output)
   WriteAll(Output, TextToBinary(Input, RootClass));
 }
 
+// The header's size of the data must be the object's: a file whose line ends a tool converted has lost or
+// gained bytes, which may leave a stream that reads, but wrongly.
 void ObjectResourceToText(TStream& Input, TStream& Output)
 {
-  Input.ReadResHeader();
-  ObjectBinaryToText(Input, Output);
+  Cardinal Size = TBinaryToText(Input).ConvertResourceHeader();
+  const Int64 Start = Input.Position();
+  String Text = TBinaryToText(Input).Convert();
+  if (Input.Position() - Start != Int64(Size))
+    throw EReadError(Format(SysConst::SFormSizeMismatch, {Input.Position(), Start + Int64(Size)}));
+  WriteAll(Output, Text);
 }
 
 void ObjectTextToResource(TStream& Input, TStream& Output)

@@ -8,6 +8,7 @@ using TClass = const TMetaClass*;
 struct TMethod;
 class TPersistent;
 class TComponent;
+class IDesignerHook;
 class TCollection;
 class TCollectionItem;
 class TFiler;

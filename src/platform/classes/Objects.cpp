@@ -116,6 +116,7 @@ std::unique_ptr<TMetaClass> CopyClass(TClass Source, const String& NewName)
   Copy->FParent = Source;
   Copy->FNative = Source->FNative;
   Copy->FProperties = Source->FProperties;
+  Copy->FDeclared = Source->FDeclared;
   Copy->FMethods = Source->FMethods;
   Copy->FMessages = Source->FMessages;
   Copy->MakeTypeInfo();
@@ -138,6 +139,7 @@ std::unique_ptr<TMetaClass> TInternals::NewClass(const char* Name, const char* U
   Class->FInstanceSize = InstanceSize;
   if (Parent) {
     Class->FProperties = Parent->FProperties;
+    Class->FDeclared = Parent->FDeclared;
     Class->FMessages = Parent->FMessages;
   }
   return Class;

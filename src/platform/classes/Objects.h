@@ -413,6 +413,13 @@ private:
   TClass FClass = nullptr;  // the run-time copy this object answers as, when switched
 };
 
+// In the header of a class that publishes an inherited property whose accessors are not public (the class
+// library's protected property): makes its getter and setter public here, as publishing does.
+//   public: CORVANE_PUBLIC(Caption);   // with C.Publish("Caption") in the class's CORVANE_PUBLISHED
+#define CORVANE_PUBLIC(Name) \
+  using inherited::Name;     \
+  using inherited::Set##Name
+
 // Declares Name's descriptor. The first thing in the class body (it leaves the access private, as at the
 // start of a class); the class's source gives the matching CORVANE_PUBLISHED block.
 #define CORVANE_CLASS(Name, Parent, Unit)                                                      \
@@ -516,6 +523,7 @@ private:
   bool FRegistrationRoot = false;
   std::unique_ptr<TTypeInfo> FTypeInfo;
   std::vector<PPropInfo> FProperties;
+  std::vector<PPropInfo> FDeclared;  // every property known here, published or not: the nearest declaration
   std::vector<std::unique_ptr<TPropInfo>> FOwnProperties;
   std::vector<TMethodEntry> FMethods;
   std::shared_ptr<ObjectsDetail::TMessageTable> FMessages;  // with the ancestors' handlers; shared when none are own

@@ -6,6 +6,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/FilerDetail.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
@@ -789,14 +790,9 @@ void TReader::ReadData(TComponent* Instance)
     return;
   }
   BeginReferences();
-  try {
-    ReadDataInner(Instance);
-    FixupReferences();
-  } catch (...) {
-    EndReferences();
-    throw;
-  }
-  EndReferences();
+  TScopeExit Finally([&] { EndReferences(); });
+  ReadDataInner(Instance);
+  FixupReferences();
 }
 
 void TReader::ReadDataInner(TComponent* Instance)
@@ -875,7 +871,11 @@ void TReader::ReadComponents(TComponent* AOwner, TComponent* AParent, const TRea
   FParent = AParent;
   FLoaded.clear();
   BeginReferences();
-  try {
+  {
+    TScopeExit Undo([&] {
+      EndReferences();
+      FLoaded.clear();
+    });
     while (!EndOfList()) {
       ReadSignature();
       TComponent* Component = ReadComponent(nullptr);
@@ -883,10 +883,7 @@ void TReader::ReadComponents(TComponent* AOwner, TComponent* AParent, const TRea
     }
     ReadListEnd();
     FixupReferences();
-  } catch (...) {
-    EndReferences();
-    FLoaded.clear();
-    throw;
+    Undo.Dismiss();
   }
   EndReferences();
   CallLoaded();

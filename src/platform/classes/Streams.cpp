@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFiles.h"
+#include "platform/rtl/SysSave.h"
 
 namespace {
 constexpr Int64 MaxInt64 = std::numeric_limits<Int64>::max();
@@ -301,3 +302,30 @@ String TStringStream::ReadString(Integer Count)
 }
 
 void TStringStream::WriteString(const String& AString) { WriteBytes(AString.data(), AString.size()); }
+
+namespace {
+// The stream a save's writer fills: its temporary file, write-only.
+class TSaveStream : public TStream {
+public:
+  explicit TSaveStream(TFileSave& ASave) : FSave(ASave) {}
+  Integer Read(void*, Integer) override { return 0; }
+  Integer Write(const void* Buffer, Integer Count) override
+  {
+    FSave.Write(Buffer, Count);
+    return Count;
+  }
+  Int64 Seek(Int64 Offset, Word Origin) override { return FSave.Seek(Offset, Origin); }
+
+private:
+  TFileSave& FSave;
+};
+}  // namespace
+
+void SaveFileReplacing(const String& FileName, const std::function<void(TStream& Stream)>& Write,
+                       const String& KeepOldAs)
+{
+  TFileSave Save(FileName);
+  TSaveStream Stream(Save);
+  Write(Stream);
+  Save.Commit(KeepOldAs);
+}

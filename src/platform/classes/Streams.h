@@ -1,6 +1,8 @@
 #pragma once
 // The class library's streams: TStream and its handle, file, memory and string streams. Positions and
 // sizes are 64-bit; one Read or Write moves at most an Integer's worth of bytes. Portable.
+#include <functional>
+
 #include "platform/classes/Forward.h"
 #include "platform/classes/Objects.h"
 #include "platform/rtl/System.h"
@@ -149,3 +151,10 @@ private:
   String FDataString;
   Int64 FPosition = 0;
 };
+
+// Saves FileName through a temporary file beside it (TFileSave, SysSave.h): Write fills a stream over that
+// file (it may seek; reading gives nothing), which then takes FileName's place, the old file kept as
+// KeepOldAs or, when that is '', deleted. When Write or any step fails, FileName (and KeepOldAs) are as they
+// were and no temporary file is left; the error is Write's own or TFileSave's.
+void SaveFileReplacing(const String& FileName, const std::function<void(TStream& Stream)>& Write,
+                       const String& KeepOldAs = String());

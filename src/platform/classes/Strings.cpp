@@ -9,6 +9,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysStrings.h"
@@ -19,13 +20,8 @@ template <class F>
 void Updating(TStrings& Strings, F Body)
 {
   Strings.BeginUpdate();
-  try {
-    Body();
-  } catch (...) {
-    Strings.EndUpdate();
-    throw;
-  }
-  Strings.EndUpdate();
+  TScopeExit Finally([&] { Strings.EndUpdate(); });
+  Body();
 }
 
 bool IsBlank(char C) { return Byte(C) <= ' '; }

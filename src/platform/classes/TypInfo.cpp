@@ -202,23 +202,45 @@ void TPropAccessor::Unreachable() { throw EPropertyError("Invalid property acces
 namespace ObjectsDetail {
 void RaiseInvalidPropertyValue() { throw EPropertyConvertError(SysConst::SInvalidPropertyValue); }
 
-TPropInfo& TInternals::AddProperty(TMetaClass& Class, const char* Name, bool Redeclare)
+TPropInfo& TInternals::AddProperty(TMetaClass& Class, const char* Name, TDeclaration How)
 {
   auto Fail = [&Class](const String& Message) { throw Exception(Class.ClassName() + ": " + Message); };
   if (!IsValidIdent(Name)) Fail(String("not a valid property name: ") + Name);
   for (const auto& Own : Class.FOwnProperties)
     if (SameText(Own->Name, Name)) Fail(String("property declared twice: ") + Name);
-  std::size_t Slot = Class.FProperties.size();
-  for (std::size_t I = 0; I < Class.FProperties.size(); ++I)
-    if (SameText(Class.FProperties[I]->Name, Name)) Slot = I;
-  bool Inherited = Slot < Class.FProperties.size();
-  if (Redeclare && !Inherited) Fail(String("no ancestor's property to redeclare: ") + Name);
-  auto Info = Redeclare ? std::make_unique<TPropInfo>(*Class.FProperties[Slot]) : std::make_unique<TPropInfo>();
-  if (!Redeclare) Info->Name = Name;
-  Info->NameIndex = Integer(Slot);
+  auto Find = [Name](const std::vector<PPropInfo>& List) {
+    std::size_t At = List.size();
+    for (std::size_t I = 0; I < List.size(); ++I)
+      if (SameText(List[I]->Name, Name)) At = I;
+    return At;
+  };
+  const std::size_t Declared = Find(Class.FDeclared);
+  const std::size_t Slot = Find(Class.FProperties);
+  const bool Inherited = Slot < Class.FProperties.size();
+  std::unique_ptr<TPropInfo> Info;
+  switch (How) {
+    case TDeclaration::New:
+    case TDeclaration::Unpublished: Info = std::make_unique<TPropInfo>(); break;
+    case TDeclaration::Redeclare:
+      if (!Inherited) Fail(String("no ancestor's property to redeclare: ") + Name);
+      Info = std::make_unique<TPropInfo>(*Class.FProperties[Slot]);
+      break;
+    case TDeclaration::Publish:
+      if (Declared == Class.FDeclared.size()) Fail(String("no ancestor declares the property to publish: ") + Name);
+      Info = std::make_unique<TPropInfo>(*Class.FDeclared[Declared]);
+      break;
+  }
+  if (How != TDeclaration::Redeclare) Info->Name = Name;  // a redeclaration keeps the ancestor's spelling
   Info->FClass = &Class;  // a redeclared stored rule may be the redeclaring class's member
-  if (Inherited) Class.FProperties[Slot] = Info.get();
-  else Class.FProperties.push_back(Info.get());
+  if (How == TDeclaration::Unpublished) {
+    Info->NameIndex = -1;
+  } else {
+    Info->NameIndex = Integer(Slot);
+    if (Inherited) Class.FProperties[Slot] = Info.get();
+    else Class.FProperties.push_back(Info.get());
+  }
+  if (Declared < Class.FDeclared.size()) Class.FDeclared[Declared] = Info.get();
+  else Class.FDeclared.push_back(Info.get());
   Class.FOwnProperties.push_back(std::move(Info));
   return *Class.FOwnProperties.back();
 }
@@ -327,6 +349,8 @@ bool IsStoredProp(TObject* Instance, PPropInfo PropInfo)
   Reader(Instance, PropInfo, tkAny);
   return TInternals::Stored(Instance, PropInfo);
 }
+bool IsStoredPropOfClass(PPropInfo PropInfo) { return TInternals::StoredOfClass(PropInfo); }
+
 bool IsStoredProp(TObject* Instance, const String& PropName)
 {
   return IsStoredProp(Instance, FindPropInfo(Instance, PropName));

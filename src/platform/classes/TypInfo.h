@@ -140,6 +140,9 @@ TPropList GetPropList(const TObject* Instance, TTypeKinds TypeKinds = tkAny);
 // the enumeration, an object of another class); the object is then unchanged.
 bool IsStoredProp(TObject* Instance, PPropInfo PropInfo);
 bool IsStoredProp(TObject* Instance, const String& PropName);
+// Whether instances of the property's class store it, asked of the class: false only for Stored(false); a
+// rule that asks the instance counts as stored.
+bool IsStoredPropOfClass(PPropInfo PropInfo);
 bool PropIsType(const TObject* Instance, const String& PropName, TTypeKind TypeKind);
 bool PropIsType(TClass AClass, const String& PropName, TTypeKind TypeKind);
 TTypeKind PropType(const TObject* Instance, const String& PropName);
@@ -435,9 +438,13 @@ struct TInternals {
   // A new descriptor for a C++ class, with its parent's properties and message handlers.
   static std::unique_ptr<TMetaClass> NewClass(const char* Name, const char* Unit, TClass Parent,
                                               TObjectFactory Factory, Integer InstanceSize);
-  // The entry of the class's property Name: a new one, or with Redeclare a copy of the ancestor's, in the
-  // ancestor's slot either way.
-  static TPropInfo& AddProperty(TMetaClass& Class, const char* Name, bool Redeclare);
+  // How a property enters a class: declared and published (New), an ancestor's published one declared
+  // again (Redeclare), declared for descendants to publish (Unpublished), or the nearest ancestor's
+  // declaration published here (Publish).
+  enum class TDeclaration { New, Redeclare, Unpublished, Publish };
+  // The entry of the class's property Name. A published one takes the ancestor's slot when an ancestor
+  // published the name, else the next; a redeclared or republished one starts as a copy of the ancestor's.
+  static TPropInfo& AddProperty(TMetaClass& Class, const char* Name, TDeclaration How);
   static void AddMethod(TMetaClass& Class, const char* Name, void* Code);
   static void AddMessageHandler(TMetaClass& Class, Cardinal Msg, std::function<void(TObject&, TMessage&)> Handler);
   static void SetRegistrationRoot(TMetaClass& Class);
@@ -449,6 +456,7 @@ struct TInternals {
   // For the property functions of TypInfo.cpp.
   static const TPropAccessor& Accessor(PPropInfo Info) { return *Info->FAccess; }
   static TClass DeclaringClass(PPropInfo Info) { return Info->FClass; }
+  static bool StoredOfClass(PPropInfo Info) { return Info->FStoredFunction || Info->FStored; }
   static bool Stored(TObject* Instance, PPropInfo Info)
   {
     return Info->FStoredFunction ? Info->FStoredFunction(Instance) : Info->FStored;
@@ -567,6 +575,41 @@ public:
     requires(sizeof...(S) <= 1 && std::is_member_pointer_v<G>)
   auto Property(const char* Name, G Getter, S... Setter)
   {
+    return Declare<Tag>(ObjectsDetail::TInternals::AddProperty(FClass, Name, TDeclaration::New), Getter, Setter...);
+  }
+
+  // A property declared here but not published: the class library's protected property, which a
+  // descendant publishes with Publish. The same accessors and options as Property; not in the type info.
+  template <class Tag = void, class G, class... S>
+    requires(sizeof...(S) <= 1 && std::is_member_pointer_v<G>)
+  auto Unpublished(const char* Name, G Getter, S... Setter)
+  {
+    return Declare<Tag>(ObjectsDetail::TInternals::AddProperty(FClass, Name, TDeclaration::Unpublished), Getter,
+                        Setter...);
+  }
+
+  // An ancestor's property published here by name, with the type, accessors, index, default and stored
+  // rule the nearest ancestor declared it with (published or not); the options change the default or the
+  // stored rule. Building the class fails when no ancestor declares Name. Published by an ancestor
+  // already, it keeps its place in the list.
+  TRedeclaration<T> Publish(const char* Name)
+  {
+    return TRedeclaration<T>(ObjectsDetail::TInternals::AddProperty(FClass, Name, TDeclaration::Publish));
+  }
+
+  // An ancestor's published property declared again to change its default or stored rule.
+  TRedeclaration<T> Redeclare(const char* Name)
+  {
+    return TRedeclaration<T>(ObjectsDetail::TInternals::AddProperty(FClass, Name, TDeclaration::Redeclare));
+  }
+
+private:
+  using TDeclaration = ObjectsDetail::TInternals::TDeclaration;
+
+  // Property's and Unpublished's: Info takes the accessors and type.
+  template <class Tag, class G, class... S>
+  auto Declare(TPropInfo& Info, G Getter, S... Setter)
+  {
     using V = typename ObjectsDetail::TGetterValue<G>::Type;
     using TypeTag = std::conditional_t<std::is_void_v<Tag>, V, Tag>;
     static_assert(std::is_base_of_v<typename ObjectsDetail::TMemberTraits<G>::Class, T>,
@@ -575,7 +618,6 @@ public:
                                         "CORVANE_SET, CORVANE_NAMED_TYPE, CORVANE_EVENT or CORVANE_CLASS)");
     static_assert(std::is_same_v<typename TTypeOf<TypeTag>::Value, V>, "the named type holds another C++ type");
     constexpr bool Indexed = ObjectsDetail::IsIndexedAccessor<G>();
-    TPropInfo& Info = ObjectsDetail::TInternals::AddProperty(FClass, Name, false);
     if constexpr (sizeof...(S) == 1) {
       using SetterType = std::tuple_element_t<0, std::tuple<S...>>;
       static_assert(std::is_member_pointer_v<SetterType>, "a setter is a member function or field");
@@ -594,12 +636,7 @@ public:
     return TPropertyDeclaration<T, V, Indexed>(Info);
   }
 
-  // An ancestor's published property declared again to change its default or stored rule.
-  TRedeclaration<T> Redeclare(const char* Name)
-  {
-    return TRedeclaration<T>(ObjectsDetail::TInternals::AddProperty(FClass, Name, true));
-  }
-
+public:
   // The published method Name, whose Code calls member function M.
   template <auto M>
   void Method(const char* Name)

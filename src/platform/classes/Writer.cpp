@@ -7,6 +7,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/FilerDetail.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
@@ -567,15 +568,11 @@ void TWriter::WriteComponent(TComponent* Component)
   }
   bool WasWriting = Component->FComponentState.Contains(csWriting);
   Component->FComponentState.Include(csWriting);
-  try {
-    Component->WriteState(this);
-  } catch (...) {
+  TScopeExit Finally([&] {
     if (!WasWriting) Component->FComponentState.Exclude(csWriting);
     FAncestor = OldAncestor;
-    throw;
-  }
-  if (!WasWriting) Component->FComponentState.Exclude(csWriting);
-  FAncestor = OldAncestor;
+  });
+  Component->WriteState(this);
 }
 
 // Object -> Prefix ClassName Name Property* vaNull Object* vaNull; an inherited component with nothing
@@ -657,12 +654,11 @@ void TWriter::WriteDescendent(TComponent* Root, TComponent* AAncestor)
   // The form is held in the buffer until it is whole: one that cannot be written leaves no part of it
   // in the stream (and so in the caller's file).
   const size_t Start = FBuffer.size();
-  try {
+  {
+    TScopeExit Undo([&] { FBuffer.resize(Start); });
     WriteSignature();
     WriteComponent(Root);
-  } catch (...) {
-    FBuffer.resize(Start);
-    throw;
+    Undo.Dismiss();
   }
   FlushBuffer();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/controls/ControlsDetail.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
@@ -281,6 +282,38 @@ void TSizeConstraints::Constrain(Integer& Width, Integer& Height) const
 
 CORVANE_PUBLISHED(TControl, C)
 {
+  C.Unpublished("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  C.Unpublished("Anchors", &TControl::Anchors, &TControl::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Stored(&TControl::IsAnchorsStored);
+  C.Unpublished("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode).Stored(&TControl::IsBiDiModeStored);
+  C.Unpublished<Named::TCaption>("Caption", &TControl::Caption, &TControl::SetCaption);
+  C.Unpublished<Named::TColor>("Color", &TControl::Color, &TControl::SetColor)
+      .Default(clWindow)
+      .Stored(&TControl::IsColorStored);
+  C.Unpublished("Constraints", &TControl::Constraints, &TControl::SetConstraints);
+  C.Unpublished<Named::TCursor>("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag);
+  C.Unpublished("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
+  C.Unpublished("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+  C.Unpublished("Font", &TControl::Font, &TControl::SetFont).Stored(&TControl::IsFontStored);
+  C.Unpublished("OnClick", &TControl::FOnClick, &TControl::FOnClick);
+  C.Unpublished("OnDblClick", &TControl::FOnDblClick, &TControl::FOnDblClick);
+  C.Unpublished("OnDragDrop", &TControl::FOnDragDrop, &TControl::FOnDragDrop);
+  C.Unpublished("OnDragOver", &TControl::FOnDragOver, &TControl::FOnDragOver);
+  C.Unpublished("OnEndDrag", &TControl::FOnEndDrag, &TControl::FOnEndDrag);
+  C.Unpublished("OnMouseDown", &TControl::FOnMouseDown, &TControl::FOnMouseDown);
+  C.Unpublished("OnMouseMove", &TControl::FOnMouseMove, &TControl::FOnMouseMove);
+  C.Unpublished("OnMouseUp", &TControl::FOnMouseUp, &TControl::FOnMouseUp);
+  C.Unpublished("OnResize", &TControl::FOnResize, &TControl::FOnResize);
+  C.Unpublished("OnStartDrag", &TControl::FOnStartDrag, &TControl::FOnStartDrag);
+  C.Unpublished("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
+  C.Unpublished("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
+  C.Unpublished("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+  C.Unpublished("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
+  C.Unpublished("PopupMenu", &TControl::PopupMenuComponent, &TControl::SetPopupMenuComponent);
+  C.Unpublished("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
+  C.Unpublished<Named::TCaption>("Text", &TControl::Text, &TControl::SetText);
+  C.Unpublished("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
   C.Property("Left", &TControl::Left, &TControl::SetLeft);
   C.Property("Top", &TControl::Top, &TControl::SetTop);
   C.Property("Width", &TControl::Width, &TControl::SetWidth);
@@ -839,13 +872,10 @@ void TControl::Repaint()
     HWND Wnd = FParent->FHandle;
     HDC DC = GetDC(Wnd);
     IntersectClipRect(DC, FLeft, FTop, FLeft + FWidth, FTop + FHeight);
-    try {
+    {
+      TScopeExit Finally([&] { ReleaseDC(Wnd, DC); });
       FParent->PaintControls(DC, this);
-    } catch (...) {
-      ReleaseDC(Wnd, DC);
-      throw;
     }
-    ReleaseDC(Wnd, DC);
   } else {
     Invalidate();
     Update();
@@ -926,13 +956,8 @@ void TControl::AnchorTo(TPoint ParentSize)
   Place(FAnchors.Contains(akTop), FAnchors.Contains(akBottom), FAnchorRules.Y, FOriginalParentSize.Y, ParentSize.Y,
         T, H);
   FControlState.Include(csAligning);
-  try {
-    SetBounds(L, T, W, H);
-  } catch (...) {
-    FControlState.Exclude(csAligning);
-    throw;
-  }
-  FControlState.Exclude(csAligning);
+  TScopeExit Finally([&] { FControlState.Exclude(csAligning); });
+  SetBounds(L, T, W, H);
 }
 
 void TControl::RequestAlign()

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/classes/Components.h"
+#include "platform/classes/DesignerHook.h"
 #include "platform/controls/Forward.h"
 #include "platform/controls/Messages.h"
 #include "platform/graphics/Graphics.h"
@@ -128,23 +129,6 @@ struct TCreateParams {
 
 // ---------------------------------------------------------------------------------------------------
 // The seams to the Forms unit and the designer
-
-// A form's designer as the controls see it: the design-time interface (the designer issue's TFormDesigner)
-// implements it. A form holds one in Designer.
-class IDesignerHook {
-public:
-  virtual ~IDesignerHook() = default;
-  // Offered every message of a designed control (Sender) before the control: true when the designer took
-  // it, and the control then never sees it.
-  virtual bool IsDesignMsg(TControl* Sender, TMessage& Message) = 0;
-  // The designed form changed.
-  virtual void Modified() = 0;
-  virtual void Notification(TComponent* AComponent, TOperation Operation) = 0;
-  // Paints the grid on the designed form (from the form's PaintWindow).
-  virtual void PaintGrid() = 0;
-  virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) = 0;
-  virtual String UniqueName(const String& BaseName) = 0;
-};
 
 // What the controls ask of the form they are on; TCustomForm implements it. The form of a control is its
 // outermost parent when that implements this (GetParentForm in Forms.h gives it as a TCustomForm).

@@ -4,6 +4,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/ControlsDetail.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 // The canvases holding a DC of a control; a few at most, since each message gives them back.
@@ -71,15 +72,11 @@ void TGraphicControl::WMPaint(TWMPaint& Message)
   if (!Message.DC) return;
   FCanvas->Lock();
   FCanvas->SetHandle(Message.DC);
-  try {
-    Paint();
-  } catch (...) {
+  TScopeExit Finally([&] {
     FCanvas->SetHandle(nullptr);
     FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  });
+  Paint();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -100,13 +97,9 @@ void TCustomControl::PaintWindow(HDC DC)
 {
   FCanvas->Lock();
   FCanvas->SetHandle(DC);
-  try {
-    Paint();
-  } catch (...) {
+  TScopeExit Finally([&] {
     FCanvas->SetHandle(nullptr);
     FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  });
+  Paint();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/ControlsDetail.h"
+#include "platform/rtl/ScopeExit.h"
 
 using ControlsDetail::TDragSession;
 
@@ -154,7 +155,13 @@ void TDragSession::Done(bool Drop)
   Capture = nullptr;
   if (GetCapture() == CaptureWindow) ReleaseCapture();
   DestroyWindow(CaptureWindow);
-  try {
+  {
+    TScopeExit Undo([&] {
+      DragObject = nullptr;
+      DragControl = nullptr;
+      Active = false;
+      if (FreeIt) delete Save;
+    });
     // The target hears the drag leave, and only a target that accepts it then gets the drop.
     bool Accepted = Drop && Active && DoDragOver(dmDragLeave);
     if (!Drop || !Active) DoDragOver(dmDragLeave);
@@ -165,12 +172,7 @@ void TDragSession::Done(bool Drop)
     TPoint TargetPos = Save->FDragTargetPos;
     auto* Target = static_cast<TControl*>(Save->FDragTarget);
     Save->Finished(Target, TargetPos.X, TargetPos.Y, Accepted);
-  } catch (...) {
-    DragObject = nullptr;
-    DragControl = nullptr;
-    Active = false;
-    if (FreeIt) delete Save;
-    throw;
+    Undo.Dismiss();
   }
   DragControl = nullptr;
   Active = false;

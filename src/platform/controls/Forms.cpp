@@ -14,6 +14,7 @@
 #include "platform/graphics/Bitmaps.h"
 #include "platform/graphics/Icons.h"
 #include "platform/graphics/Printers.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
 
@@ -53,7 +54,7 @@ bool ReadClassResource(TComponent* Instance, TClass Class)
   TMemoryStream Stream;
   Stream.WriteBuffer(Data, Integer(SizeofResource(Module, Resource)));
   Stream.SetPosition(0);
-  Stream.ReadComponent(Instance);
+  ReadComponentLayout(Stream, Instance);  // a binary stream, or a form's text kept as it was written
   return true;
 }
 
@@ -92,6 +93,41 @@ bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor)
 
 CORVANE_PUBLISHED(TCustomForm, C)
 {
+  C.Unpublished("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+  C.Unpublished("AutoScroll", &TCustomForm::AutoScroll, &TCustomForm::SetAutoScroll)
+      .Default(true)
+      .Stored(&TCustomForm::IsAutoScrollStored);
+  C.Unpublished("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
+      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+  C.Unpublished("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
+  C.Unpublished("BorderWidth", &TCustomForm::BorderWidth, &TCustomForm::SetBorderWidth).Default(0);
+  C.Unpublished("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight)
+      .Stored(&TCustomForm::IsClientSizeStored);
+  C.Unpublished("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth)
+      .Stored(&TCustomForm::IsClientSizeStored);
+  C.Unpublished("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
+  C.Unpublished("Icon", &TCustomForm::Icon, &TCustomForm::SetIcon).Stored(&TCustomForm::IsIconStored);
+  C.Unpublished("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+  C.Unpublished("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
+  C.Unpublished("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder)
+      .Stored(&TCustomForm::IsOldCreateOrderStored);
+  C.Unpublished("OnActivate", &TCustomForm::FOnActivate, &TCustomForm::FOnActivate);
+  C.Unpublished("OnClose", &TCustomForm::FOnClose, &TCustomForm::FOnClose);
+  C.Unpublished("OnCloseQuery", &TCustomForm::FOnCloseQuery, &TCustomForm::FOnCloseQuery);
+  C.Unpublished("OnCreate", &TCustomForm::FOnCreate, &TCustomForm::FOnCreate);
+  C.Unpublished("OnDeactivate", &TCustomForm::FOnDeactivate, &TCustomForm::FOnDeactivate);
+  C.Unpublished("OnDestroy", &TCustomForm::FOnDestroy, &TCustomForm::FOnDestroy);
+  C.Unpublished("OnHide", &TCustomForm::FOnHide, &TCustomForm::FOnHide);
+  C.Unpublished("OnPaint", &TCustomForm::FOnPaint, &TCustomForm::FOnPaint);
+  C.Unpublished("OnShow", &TCustomForm::FOnShow, &TCustomForm::FOnShow);
+  C.Unpublished("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch).Stored(false);
+  C.Unpublished("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+  C.Unpublished("PrintScale", &TCustomForm::PrintScale, &TCustomForm::SetPrintScale).Default(poProportional);
+  C.Unpublished("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
+  C.Unpublished("TileMode", &TCustomForm::TileMode, &TCustomForm::SetTileMode).Default(tbHorizontal);
+  C.Unpublished("Visible", &TCustomForm::Visible, &TCustomForm::SetVisible).Default(false);
+  C.Unpublished("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+  C.Unpublished("WindowMenu", &TCustomForm::WindowMenu, &TCustomForm::SetWindowMenu);
   C.Message(WM_ACTIVATE, &TCustomForm::WMActivate);
   C.Message(WM_CLOSE, &TCustomForm::WMClose);
   C.Message(WM_SIZE, &TCustomForm::WMSize);
@@ -183,24 +219,22 @@ TCustomForm* TCustomForm::CreateInstance(TClass FormClass, TComponent* AOwner, T
   if (!FormClass || !FormClass->InheritsFrom(TCustomForm::StaticClass()))
     throw EInvalidCast(SysConst::SInvalidCast);
   auto* Form = static_cast<TCustomForm*>(TComponentClass(FormClass).Create(AOwner));
-  try {
+  {
+    TScopeExit Undo([&] {
+      if (Created) Created(nullptr);
+      delete Form;
+    });
     if (Created) Created(Form);
     Form->FFormState.Include(fsCreating);
-    try {
+    {
+      TScopeExit Finally([&] { Form->FFormState.Exclude(fsCreating); });
       if (Layout) {
         ReadComponentLayout(*Layout, Form);
       } else if (FormClass != TForm::StaticClass() && !InitInheritedComponent(Form, TForm::StaticClass())) {
         throw EResNotFound::CreateFmt(SResNotFound, {FormClass->ClassName()});
       }
-    } catch (...) {
-      Form->FFormState.Exclude(fsCreating);
-      throw;
     }
-    Form->FFormState.Exclude(fsCreating);
-  } catch (...) {
-    if (Created) Created(nullptr);
-    delete Form;
-    throw;
+    Undo.Dismiss();
   }
   Form->DoCreate();
   if (Form->FFormState.Contains(fsActivated)) {
@@ -296,29 +330,24 @@ void TCustomForm::CMShowingChanged(TMessage& Message)
   }
   if (FFormState.Contains(fsShowing)) throw EInvalidOperation(SVisibleChanged);
   FFormState.Include(fsShowing);
-  try {
-    if (FShowing) {
-      try {
-        DoShow();
-      } catch (...) {
-        Application->HandleException(this);
-      }
-      PlaceForShowing();
-      ShowWindow(FHandle, ShowCommands[FWindowState]);
-    } else {
-      try {
-        DoHide();
-      } catch (...) {
-        Application->HandleException(this);
-      }
-      SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
-                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  TScopeExit Finally([&] { FFormState.Exclude(fsShowing); });
+  if (FShowing) {
+    try {
+      DoShow();
+    } catch (...) {
+      Application->HandleException(this);
     }
-  } catch (...) {
-    FFormState.Exclude(fsShowing);
-    throw;
+    PlaceForShowing();
+    ShowWindow(FHandle, ShowCommands[FWindowState]);
+  } else {
+    try {
+      DoHide();
+    } catch (...) {
+      Application->HandleException(this);
+    }
+    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  FFormState.Exclude(fsShowing);
 }
 
 // Closing
@@ -449,29 +478,21 @@ Integer TCustomForm::ExecuteModal()
     FFormState.Exclude(fsModal);
   };
   Integer Result;
-  try {
+  {
+    TScopeExit Restored([&] { Restore(); });
     Show();
-    try {
-      SendMessageW(Handle(), CM_ACTIVATE, 0, 0);
-      FModalResult = mrNone;
-      do {
-        Application->HandleMessage();
-        if (Application->Terminated()) FModalResult = mrCancel;
-        else if (FModalResult != mrNone) CloseModal();
-      } while (FModalResult == mrNone);
-      Result = FModalResult;
-      SendMessageW(Handle(), CM_DEACTIVATE, 0, 0);
-      if (GetActiveWindow() != FHandle) ActiveWindow = nullptr;
-    } catch (...) {
-      Hide();
-      throw;
-    }
-    Hide();
-  } catch (...) {
-    Restore();
-    throw;
+    TScopeExit Hidden([&] { Hide(); });
+    SendMessageW(Handle(), CM_ACTIVATE, 0, 0);
+    FModalResult = mrNone;
+    do {
+      Application->HandleMessage();
+      if (Application->Terminated()) FModalResult = mrCancel;
+      else if (FModalResult != mrNone) CloseModal();
+    } while (FModalResult == mrNone);
+    Result = FModalResult;
+    SendMessageW(Handle(), CM_DEACTIVATE, 0, 0);
+    if (GetActiveWindow() != FHandle) ActiveWindow = nullptr;
   }
-  Restore();
   return Result;
 }
 
@@ -1041,16 +1062,12 @@ void TCustomForm::PaintWindow(HDC DC)
 {
   FCanvas->Lock();
   FCanvas->SetHandle(DC);
-  try {
-    if (FDesigner) FDesigner->PaintGrid();
-    else Paint();
-  } catch (...) {
+  TScopeExit Finally([&] {
     FCanvas->SetHandle(nullptr);
     FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  });
+  if (FDesigner) FDesigner->PaintGrid();
+  else Paint();
 }
 
 std::unique_ptr<TBitmap> TCustomForm::GetFormImage()
@@ -1062,15 +1079,12 @@ std::unique_ptr<TBitmap> TCustomForm::GetFormImage()
   Canvas->SetBrush(Brush());
   Canvas->FillRect(ClientRect());
   Canvas->Lock();
-  try {
+  {
+    TScopeExit Finally([&] { Canvas->Unlock(); });
     // PaintTo draws the frame of a bordered window and the client inside it: one pixel back.
     Integer Ofs = (GetWindowLongW(Handle(), GWL_STYLE) & WS_BORDER) ? -1 : 0;
     PaintTo(Canvas->Handle(), Ofs, Ofs);
-  } catch (...) {
-    Canvas->Unlock();
-    throw;
   }
-  Canvas->Unlock();
   return Image;
 }
 
@@ -1092,7 +1106,8 @@ void TCustomForm::Print()
   if (Lines != H) RaiseLastOSError();
   TPrinter* APrinter = Printer();
   APrinter->BeginDoc();
-  try {
+  {
+    TScopeExit Undo([&] { APrinter->Abort(); });
     HDC DC = APrinter->Canvas()->Handle();
     Integer PrintWidth = W, PrintHeight = H;
     if (FPrintScale == poProportional) {
@@ -1111,9 +1126,7 @@ void TCustomForm::Print()
     if (StretchDIBits(DC, 0, 0, PrintWidth, PrintHeight, 0, 0, W, H, Bits.data(), &Info, DIB_RGB_COLORS,
                       SRCCOPY) == 0)
       RaiseLastOSError();
-  } catch (...) {
-    APrinter->Abort();
-    throw;
+    Undo.Dismiss();
   }
   APrinter->EndDoc();
 }
@@ -1198,50 +1211,46 @@ Integer TCustomForm::TextHeight()
 void TCustomForm::ReadState(TReader* Reader)
 {
   DisableAlign();
-  try {
-    FClientWidth = 0;
-    FClientHeight = 0;
-    FTextHeight = 0;
-    FLayoutPixelsPerInch = 0;
-    FLayoutTextHeight = 0;
-    FWritesOldCreateOrder = false;
-    FWritesPixelsPerInch = false;
-    FSizeStored = TSizeStored::ByRule;
-    FAutoScrollRead = false;
-    FAutoScrollByLayout = false;
-    bool Scaling = false;
-    // The range follows the controls once the form has the size read.
-    DisableAutoRange();
-    TScrollingWinControl::ReadState(Reader);
-    if (ScalingFlags().Contains(sfWidth) || ScalingFlags().Contains(sfHeight))
-      FSizeStored = FClientWidth > 0 || FClientHeight > 0 ? TSizeStored::Client : TSizeStored::Form;
-    FAutoScrollByLayout = FSizeStored == TSizeStored::Client && !FAutoScrollRead && AutoScroll();
-    if (FAutoScrollByLayout) TScrollingWinControl::SetAutoScroll(false);
-    if (FPixelsPerInch == 0) FLayoutTextHeight = FTextHeight;
-    else FLayoutPixelsPerInch = 0;
-    // A layout made at another text height (another resolution, another font) is scaled to this one.
-    if (FPixelsPerInch != 0 && FTextHeight > 0) {
-      if (ScalingFlags().Contains(sfFont) && FPixelsPerInch != Screen->PixelsPerInch())
-        Font()->SetHeight(MulDiv(Font()->Height(), Screen->PixelsPerInch(), FPixelsPerInch));
-      FPixelsPerInch = Screen->PixelsPerInch();
-      Integer NewTextHeight = TextHeight();
-      if (FTextHeight != NewTextHeight) {
-        Scaling = true;
-        ScaleControls(NewTextHeight, FTextHeight);
-        if (ScalingFlags().Contains(sfWidth)) FClientWidth = MulDiv(FClientWidth, NewTextHeight, FTextHeight);
-        if (ScalingFlags().Contains(sfHeight)) FClientHeight = MulDiv(FClientHeight, NewTextHeight, FTextHeight);
-      }
-    }
-    if (FClientWidth > 0 || FClientHeight > 0) SetClientSizeRead();
-    SetScalingFlags(TScalingFlags{});
-    if (!Scaling) ScaleControls(1, 1);  // clears the children's scaling flags
-  } catch (...) {
+  TScopeExit Finally([&] {
     EnableAutoRange();
     EnableAlign();
-    throw;
+  });
+  FClientWidth = 0;
+  FClientHeight = 0;
+  FTextHeight = 0;
+  FLayoutPixelsPerInch = 0;
+  FLayoutTextHeight = 0;
+  FWritesOldCreateOrder = false;
+  FWritesPixelsPerInch = false;
+  FSizeStored = TSizeStored::ByRule;
+  FAutoScrollRead = false;
+  FAutoScrollByLayout = false;
+  bool Scaling = false;
+  // The range follows the controls once the form has the size read.
+  DisableAutoRange();
+  TScrollingWinControl::ReadState(Reader);
+  if (ScalingFlags().Contains(sfWidth) || ScalingFlags().Contains(sfHeight))
+    FSizeStored = FClientWidth > 0 || FClientHeight > 0 ? TSizeStored::Client : TSizeStored::Form;
+  FAutoScrollByLayout = FSizeStored == TSizeStored::Client && !FAutoScrollRead && AutoScroll();
+  if (FAutoScrollByLayout) TScrollingWinControl::SetAutoScroll(false);
+  if (FPixelsPerInch == 0) FLayoutTextHeight = FTextHeight;
+  else FLayoutPixelsPerInch = 0;
+  // A layout made at another text height (another resolution, another font) is scaled to this one.
+  if (FPixelsPerInch != 0 && FTextHeight > 0) {
+    if (ScalingFlags().Contains(sfFont) && FPixelsPerInch != Screen->PixelsPerInch())
+      Font()->SetHeight(MulDiv(Font()->Height(), Screen->PixelsPerInch(), FPixelsPerInch));
+    FPixelsPerInch = Screen->PixelsPerInch();
+    Integer NewTextHeight = TextHeight();
+    if (FTextHeight != NewTextHeight) {
+      Scaling = true;
+      ScaleControls(NewTextHeight, FTextHeight);
+      if (ScalingFlags().Contains(sfWidth)) FClientWidth = MulDiv(FClientWidth, NewTextHeight, FTextHeight);
+      if (ScalingFlags().Contains(sfHeight)) FClientHeight = MulDiv(FClientHeight, NewTextHeight, FTextHeight);
+    }
   }
-  EnableAutoRange();
-  EnableAlign();
+  if (FClientWidth > 0 || FClientHeight > 0) SetClientSizeRead();
+  SetScalingFlags(TScalingFlags{});
+  if (!Scaling) ScaleControls(1, 1);  // clears the children's scaling flags
 }
 
 void TCustomForm::SetClientSizeRead()
@@ -1321,67 +1330,63 @@ void TCustomForm::ValidateRename(TComponent* AComponent, const String& CurName, 
 
 CORVANE_PUBLISHED(TForm, C)
 {
-  C.Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl);
-  C.Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll)
-      .Default(true)
-      .Stored(&TForm::IsAutoScrollStored);
-  C.Property("BiDiMode", &TForm::BiDiMode, &TForm::SetBiDiMode).Stored(&TForm::IsBiDiModeStored);
-  C.Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
-      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
-  C.Property("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
-  C.Property("BorderWidth", &TForm::BorderWidth, &TForm::SetBorderWidth).Default(0);
-  C.Property<Named::TCaption>("Caption", &TForm::Caption, &TForm::SetCaption);
-  C.Property("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight).Stored(&TForm::IsClientSizeStored);
-  C.Property("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth).Stored(&TForm::IsClientSizeStored);
-  C.Property<Named::TColor>("Color", &TForm::Color, &TForm::SetColor);
-  C.Property("Constraints", &TForm::Constraints, &TForm::SetConstraints);
-  C.Property("Ctl3D", &TForm::Ctl3D, &TForm::SetCtl3D).Default(true);
-  C.Property("DragMode", &TForm::DragMode, &TForm::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TForm::Enabled, &TForm::SetEnabled).Default(true);
-  C.Property("ParentFont", &TForm::ParentFont, &TForm::SetParentFont).Default(false);
-  C.Property("Font", &TForm::Font, &TForm::SetFont);
-  C.Property("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
+  C.Publish("ActiveControl");
+  C.Publish("AutoScroll");
+  C.Publish("BiDiMode");
+  C.Publish("BorderIcons");
+  C.Publish("BorderStyle");
+  C.Publish("BorderWidth");
+  C.Publish("Caption");
+  C.Publish("ClientHeight");
+  C.Publish("ClientWidth");
+  C.Publish("Color").NoDefault().Stored(true);
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("ParentFont").Default(false);
+  C.Publish("Font").Stored(true);
+  C.Publish("FormStyle");
   C.Redeclare("Height").Stored(&TForm::IsFormSizeStored);
-  C.Property("HorzScrollBar", &TForm::HorzScrollBar, &TForm::SetHorzScrollBar);
-  C.Property("Icon", &TForm::Icon, &TForm::SetIcon).Stored(&TForm::IsIconStored);
-  C.Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
-  C.Property("Menu", &TForm::Menu, &TForm::SetMenu);
-  C.Property("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
-      .Stored(&TForm::IsOldCreateOrderStored);
-  C.Property("ParentBiDiMode", &TForm::ParentBiDiMode, &TForm::SetParentBiDiMode).Default(true);
-  C.Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch).Stored(false);
-  C.Property("PopupMenu", &TForm::PopupMenuComponent, &TForm::SetPopupMenuComponent);
-  C.Property("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);
-  C.Property("PrintScale", &TForm::PrintScale, &TForm::SetPrintScale).Default(poProportional);
-  C.Property("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true);
-  C.Property("ShowHint", &TForm::ShowHint, &TForm::SetShowHint).Stored(&TForm::IsShowHintStored);
-  C.Property("TileMode", &TForm::TileMode, &TForm::SetTileMode).Default(tbHorizontal);
-  C.Property("VertScrollBar", &TForm::VertScrollBar, &TForm::SetVertScrollBar);
-  C.Property("Visible", &TForm::Visible, &TForm::SetVisible).Default(false);
+  C.Publish("HorzScrollBar");
+  C.Publish("Icon");
+  C.Publish("KeyPreview");
+  C.Publish("Menu");
+  C.Publish("OldCreateOrder");
+  C.Publish("ParentBiDiMode");
+  C.Publish("PixelsPerInch");
+  C.Publish("PopupMenu");
+  C.Publish("Position");
+  C.Publish("PrintScale");
+  C.Publish("Scaled");
+  C.Publish("ShowHint");
+  C.Publish("TileMode");
+  C.Publish("VertScrollBar");
+  C.Publish("Visible");
   C.Redeclare("Width").Stored(&TForm::IsFormSizeStored);
-  C.Property("WindowState", &TForm::WindowState, &TForm::SetWindowState).Default(wsNormal);
-  C.Property("WindowMenu", &TForm::WindowMenu, &TForm::SetWindowMenu);
+  C.Publish("WindowState");
+  C.Publish("WindowMenu");
 
-  C.Property("OnActivate", &TForm::FOnActivate, &TForm::FOnActivate);
-  C.Property("OnClick", &TForm::FOnClick, &TForm::FOnClick);
-  C.Property("OnClose", &TForm::FOnClose, &TForm::FOnClose);
-  C.Property("OnCloseQuery", &TForm::FOnCloseQuery, &TForm::FOnCloseQuery);
-  C.Property("OnCreate", &TForm::FOnCreate, &TForm::FOnCreate);
-  C.Property("OnDblClick", &TForm::FOnDblClick, &TForm::FOnDblClick);
-  C.Property("OnDestroy", &TForm::FOnDestroy, &TForm::FOnDestroy);
-  C.Property("OnDeactivate", &TForm::FOnDeactivate, &TForm::FOnDeactivate);
-  C.Property("OnDragDrop", &TForm::FOnDragDrop, &TForm::FOnDragDrop);
-  C.Property("OnDragOver", &TForm::FOnDragOver, &TForm::FOnDragOver);
-  C.Property("OnHide", &TForm::FOnHide, &TForm::FOnHide);
-  C.Property("OnKeyDown", &TForm::FOnKeyDown, &TForm::FOnKeyDown);
-  C.Property("OnKeyPress", &TForm::FOnKeyPress, &TForm::FOnKeyPress);
-  C.Property("OnKeyUp", &TForm::FOnKeyUp, &TForm::FOnKeyUp);
-  C.Property("OnMouseDown", &TForm::FOnMouseDown, &TForm::FOnMouseDown);
-  C.Property("OnMouseMove", &TForm::FOnMouseMove, &TForm::FOnMouseMove);
-  C.Property("OnMouseUp", &TForm::FOnMouseUp, &TForm::FOnMouseUp);
-  C.Property("OnPaint", &TForm::FOnPaint, &TForm::FOnPaint);
-  C.Property("OnResize", &TForm::FOnResize, &TForm::FOnResize);
-  C.Property("OnShow", &TForm::FOnShow, &TForm::FOnShow);
+  C.Publish("OnActivate");
+  C.Publish("OnClick");
+  C.Publish("OnClose");
+  C.Publish("OnCloseQuery");
+  C.Publish("OnCreate");
+  C.Publish("OnDblClick");
+  C.Publish("OnDestroy");
+  C.Publish("OnDeactivate");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnHide");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnPaint");
+  C.Publish("OnResize");
+  C.Publish("OnShow");
 }
 
 TCustomForm* GetParentForm(const TControl* Control)
@@ -1431,16 +1436,17 @@ TDataModule* TDataModule::CreateInstance(TClass ModuleClass, TComponent* AOwner,
   if (!ModuleClass || !ModuleClass->InheritsFrom(TDataModule::StaticClass()))
     throw EInvalidCast(SysConst::SInvalidCast);
   auto* Module = static_cast<TDataModule*>(TComponentClass(ModuleClass).Create(AOwner));
-  try {
+  {
+    TScopeExit Undo([&] {
+      if (Created) Created(nullptr);
+      delete Module;
+    });
     if (Created) Created(Module);
     if (Layout) ReadComponentLayout(*Layout, Module);
     else if (ModuleClass != TDataModule::StaticClass() &&
              !InitInheritedComponent(Module, TDataModule::StaticClass()))
       throw EResNotFound::CreateFmt(SResNotFound, {ModuleClass->ClassName()});
-  } catch (...) {
-    if (Created) Created(nullptr);
-    delete Module;
-    throw;
+    Undo.Dismiss();
   }
   Module->DoCreate();
   return Module;

@@ -156,12 +156,9 @@ public:
   void SetKeyPreview(bool Value) { FKeyPreview = Value; }
 
   // The window: its frame, icons, style, placement and state.
-  using TControl::Caption;
-  using TControl::SetCaption;
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
+  CORVANE_PUBLIC(Caption);
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
   // A margin inside the frame, outside the client area.
@@ -547,8 +544,7 @@ class THintWindow : public TCustomControl {
 public:
   using CorvaneOwner = TComponent;
   explicit THintWindow(TComponent* AOwner);
-  using TControl::Color;
-  using TControl::SetColor;
+  CORVANE_PUBLIC(Color);
 
   // Shows AHint in Rect (screen coordinates) without taking the activation.
   virtual void ActivateHint(TRect Rect, const String& AHint);

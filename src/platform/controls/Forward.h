@@ -11,7 +11,6 @@ class TScrollingWinControl;
 class TControlScrollBar;
 class TDragObject;
 class TDragControlObject;
-class IDesignerHook;
 class IParentForm;
 
 class TCustomForm;

@@ -3,6 +3,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/ControlsDetail.h"
+#include "platform/rtl/ScopeExit.h"
 
 CORVANE_PUBLISHED(TControlScrollBar, C)
 {
@@ -159,6 +160,7 @@ void TControlScrollBar::Update(bool ControlSB, bool AssumeSB)
 
 CORVANE_PUBLISHED(TScrollingWinControl, C)
 {
+  C.Unpublished("AutoScroll", &TScrollingWinControl::AutoScroll, &TScrollingWinControl::SetAutoScroll).Default(true);
   C.Property("HorzScrollBar", &TScrollingWinControl::HorzScrollBar, &TScrollingWinControl::SetHorzScrollBar);
   C.Property("VertScrollBar", &TScrollingWinControl::VertScrollBar, &TScrollingWinControl::SetVertScrollBar);
 
@@ -220,23 +222,18 @@ void TScrollingWinControl::UpdateScrollBars()
 {
   if (FUpdatingScrollBars || !HandleAllocated()) return;
   FUpdatingScrollBars = true;
-  try {
-    // A bar that is needed narrows the client area, which may call for the other one.
-    if (FVertScrollBar->NeedsScrollBarVisible()) {
-      FHorzScrollBar->Update(false, true);
-      FVertScrollBar->Update(true, false);
-    } else if (FHorzScrollBar->NeedsScrollBarVisible()) {
-      FVertScrollBar->Update(false, true);
-      FHorzScrollBar->Update(true, false);
-    } else {
-      FVertScrollBar->Update(false, false);
-      FHorzScrollBar->Update(true, false);
-    }
-  } catch (...) {
-    FUpdatingScrollBars = false;
-    throw;
+  TScopeExit Finally([&] { FUpdatingScrollBars = false; });
+  // A bar that is needed narrows the client area, which may call for the other one.
+  if (FVertScrollBar->NeedsScrollBarVisible()) {
+    FHorzScrollBar->Update(false, true);
+    FVertScrollBar->Update(true, false);
+  } else if (FHorzScrollBar->NeedsScrollBarVisible()) {
+    FVertScrollBar->Update(false, true);
+    FHorzScrollBar->Update(true, false);
+  } else {
+    FVertScrollBar->Update(false, false);
+    FHorzScrollBar->Update(true, false);
   }
-  FUpdatingScrollBars = false;
 }
 
 void TScrollingWinControl::AutoScrollInView(TControl* AControl)
@@ -286,13 +283,10 @@ void TScrollingWinControl::ChangeScale(Integer M, Integer D)
 void TScrollingWinControl::WMSize(TWMSize& Message)
 {
   FUpdatingScrollBars = true;
-  try {
+  {
+    TScopeExit Finally([&] { FUpdatingScrollBars = false; });
     CalcAutoRange();
-  } catch (...) {
-    FUpdatingScrollBars = false;
-    throw;
   }
-  FUpdatingScrollBars = false;
   if (FHorzScrollBar->Visible() || FVertScrollBar->Visible()) UpdateScrollBars();
   InheritedMessage(Message);
 }

@@ -5,6 +5,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/classes/Filer.h"
 #include "platform/controls/ControlsDetail.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/win/WinUtils.h"
 
 using namespace ControlsConst;
@@ -41,6 +42,15 @@ LRESULT CALLBACK TWinControl::WindowProcedure(HWND Wnd, UINT Msg, WPARAM WParam,
 
 CORVANE_PUBLISHED(TWinControl, C)
 {
+  C.Unpublished("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Default(true);
+  C.Unpublished("OnEnter", &TWinControl::FOnEnter, &TWinControl::FOnEnter);
+  C.Unpublished("OnExit", &TWinControl::FOnExit, &TWinControl::FOnExit);
+  C.Unpublished("OnKeyDown", &TWinControl::FOnKeyDown, &TWinControl::FOnKeyDown);
+  C.Unpublished("OnKeyPress", &TWinControl::FOnKeyPress, &TWinControl::FOnKeyPress);
+  C.Unpublished("OnKeyUp", &TWinControl::FOnKeyUp, &TWinControl::FOnKeyUp);
+  C.Unpublished("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(true);
+  C.Unpublished<Named::TTabOrder>("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
+  C.Unpublished("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
   C.Property<Named::THelpContext>("HelpContext", &TWinControl::HelpContext, &TWinControl::SetHelpContext)
       .Default(0);
 
@@ -188,13 +198,10 @@ void TWinControl::CreateWnd()
     if (!RegisterClassW(&Class)) RaiseLastOSError();
   }
   CreationControl = this;
-  try {
+  {
+    TScopeExit Finally([&] { CreationControl = nullptr; });
     CreateWindowHandle(Params);
-  } catch (...) {
-    CreationControl = nullptr;
-    throw;
   }
-  CreationControl = nullptr;
   if (!FHandle) RaiseLastOSError();
   FText.clear();
   UpdateBounds();
@@ -485,13 +492,10 @@ void TWinControl::SetChildOrder(TComponent* Child, Integer Order)
 void TWinControl::ReadState(TReader* Reader)
 {
   DisableAlign();
-  try {
+  {
+    TScopeExit Finally([&] { EnableAlign(); });
     TControl::ReadState(Reader);
-  } catch (...) {
-    EnableAlign();
-    throw;
   }
-  EnableAlign();
   FixupTabList();
   if (FParent) Perform(CM_PARENTCTL3DCHANGED, 0, 0);
   UpdateControlState();
@@ -522,12 +526,9 @@ void TWinControl::UpdateShowing()
   }
   if (FHandle && FShowing != ShowControl) {
     FShowing = ShowControl;
-    try {
-      Perform(CM_SHOWINGCHANGED, 0, 0);
-    } catch (...) {
-      FShowing = !ShowControl;
-      throw;
-    }
+    TScopeExit Undo([&] { FShowing = !ShowControl; });
+    Perform(CM_SHOWINGCHANGED, 0, 0);
+    Undo.Dismiss();
   }
 }
 
@@ -730,16 +731,12 @@ void TWinControl::AlignControl(TControl* AControl)
     return;
   }
   DisableAlign();
-  try {
-    TRect R = ClientRect();
-    AlignControls(AControl, R);
-  } catch (...) {
+  TScopeExit Finally([&] {
     FControlState.Exclude(csAlignmentNeeded);
     EnableAlign();
-    throw;
-  }
-  FControlState.Exclude(csAlignmentNeeded);
-  EnableAlign();
+  });
+  TRect R = ClientRect();
+  AlignControls(AControl, R);
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect)
@@ -792,13 +789,8 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect)
     }
     for (TControl* Control : AlignList) {
       Control->FControlState.Include(csAligning);
-      try {
-        DoPosition(Control, AAlign);
-      } catch (...) {
-        Control->FControlState.Exclude(csAligning);
-        throw;
-      }
-      Control->FControlState.Exclude(csAligning);
+      TScopeExit Finally([&] { Control->FControlState.Exclude(csAligning); });
+      DoPosition(Control, AAlign);
     }
   }
   // The anchored controls keep their distances to the edges of the whole client area.
@@ -842,28 +834,18 @@ void TWinControl::ScaleBy(Integer M, Integer D)
   constexpr UINT Flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
   bool IsVisible = FHandle && IsWindowVisible(FHandle);
   if (IsVisible) SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, Flags | SWP_HIDEWINDOW);
-  try {
-    ChangeScale(M, D);
-  } catch (...) {
-    if (IsVisible) SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, Flags | SWP_SHOWWINDOW);
-    throw;
-  }
-  if (IsVisible) SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, Flags | SWP_SHOWWINDOW);
+  TScopeExit Finally([&] { if (IsVisible) SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, Flags | SWP_SHOWWINDOW); });
+  ChangeScale(M, D);
 }
 
 void TWinControl::ChangeScale(Integer M, Integer D)
 {
   DisableAlign();
-  try {
-    // The anchored controls' rules are measured against the design size at the new scale.
-    if (M != D) FDesignSize = {MulDiv(FDesignSize.X, M, D), MulDiv(FDesignSize.Y, M, D)};
-    ScaleControls(M, D);
-    TControl::ChangeScale(M, D);
-  } catch (...) {
-    EnableAlign();
-    throw;
-  }
-  EnableAlign();
+  TScopeExit Finally([&] { EnableAlign(); });
+  // The anchored controls' rules are measured against the design size at the new scale.
+  if (M != D) FDesignSize = {MulDiv(FDesignSize.X, M, D), MulDiv(FDesignSize.Y, M, D)};
+  ScaleControls(M, D);
+  TControl::ChangeScale(M, D);
 }
 
 void TWinControl::ScaleControls(Integer M, Integer D)
@@ -1364,15 +1346,11 @@ void TWinControl::PaintControls(HDC DC, TControl* First)
     GetWindowOrgEx(DC, &Org);
     SetWindowOrgEx(DC, Org.x - Control->FLeft, Org.y - Control->FTop, nullptr);
     IntersectClipRect(DC, 0, 0, Control->FWidth, Control->FHeight);
-    try {
-      Control->Perform(WM_PAINT, WPARAM(DC), 0);
-    } catch (...) {
+    TScopeExit Finally([&] {
       RestoreDC(DC, SaveIndex);
       Control->FControlState.Exclude(csPaintCopy);
-      throw;
-    }
-    RestoreDC(DC, SaveIndex);
-    Control->FControlState.Exclude(csPaintCopy);
+    });
+    Control->Perform(WM_PAINT, WPARAM(DC), 0);
   }
   // The 3D frame of framed window children.
   for (TWinControl* Control : FWinControls) {
@@ -1413,18 +1391,14 @@ void TWinControl::PaintTo(HDC DC, Integer X, Integer Y)
     SetWindowOrgEx(DC, Org.x - R.left, Org.y - R.top, nullptr);
     IntersectClipRect(DC, 0, 0, R.right - R.left, R.bottom - R.top);
   }
-  try {
-    Perform(WM_ERASEBKGND, WPARAM(DC), 0);
-    Perform(WM_PAINT, WPARAM(DC), 0);
-    for (TWinControl* Control : FWinControls)
-      if (Control->FVisible) Control->PaintTo(DC, Control->FLeft, Control->FTop);
-  } catch (...) {
+  TScopeExit Finally([&] {
     RestoreDC(DC, SaveIndex);
     FControlState.Exclude(csPaintCopy);
-    throw;
-  }
-  RestoreDC(DC, SaveIndex);
-  FControlState.Exclude(csPaintCopy);
+  });
+  Perform(WM_ERASEBKGND, WPARAM(DC), 0);
+  Perform(WM_PAINT, WPARAM(DC), 0);
+  for (TWinControl* Control : FWinControls)
+    if (Control->FVisible) Control->PaintTo(DC, Control->FLeft, Control->FTop);
 }
 
 HDC TWinControl::GetDeviceContext(HWND& WindowHandle)

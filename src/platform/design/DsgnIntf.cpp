@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/classes/Lists.h"
 #include "platform/classes/Strings.h"
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysDates.h"
 #include "platform/rtl/SysFormat.h"
@@ -146,17 +149,16 @@ void TPropertyEditor::WriteEach(Read ReadValue, Change NewValue, Write WriteValu
   Before.reserve(FPropList.size());
   for (Integer I = 0; I < PropCount(); ++I) Before.push_back(ReadValue(I));
   for (std::size_t I = 0; I < FPropList.size(); ++I) {
-    try {
-      WriteValue(FPropList[I], NewValue(Before[I]));
-    } catch (...) {
+    TScopeExit Undo([&] {
       for (std::size_t J = 0; J < I; ++J) {
-        try {
-          WriteValue(FPropList[J], Before[J]);
-        } catch (...) {  // the object held this value a moment ago; putting it back is best effort
-        }
+      try {
+      WriteValue(FPropList[J], Before[J]);
+      } catch (...) {  // the object held this value a moment ago; putting it back is best effort
       }
-      throw;
-    }
+      }
+    });
+    WriteValue(FPropList[I], NewValue(Before[I]));
+    Undo.Dismiss();
   }
 }
 
@@ -730,13 +732,33 @@ TPropertyEditorClass KindEditorClass(PTypeInfo Type)
   }
 }
 
-// The property of Obj's matching Prop of another object: the same name and type, of a kind in Filter.
-PPropInfo MatchingProperty(const TPropList& Props, PPropInfo Prop)
-{
-  for (PPropInfo Other : Props)
-    if (SameText(Other->Name, Prop->Name) && SameType(Other->PropType(), Prop->PropType())) return Other;
-  return nullptr;
-}
+// The properties of one class of a selection, of a kind in the filter, by name (any case), and the editor
+// class each takes, asked of the registry once per class and property.
+class TClassProps {
+public:
+  TClassProps(const TPersistent* Sample, TTypeKinds Filter) : FSample(Sample)
+  {
+    for (PPropInfo Prop : GetPropList(Sample, Filter)) FByName.emplace(UpperCase(Prop->Name), Prop);
+  }
+  // The property matching Prop of another class: the same name and type; nullptr when none.
+  PPropInfo Matching(PPropInfo Prop) const
+  {
+    auto Found = FByName.find(UpperCase(Prop->Name));
+    if (Found == FByName.end() || !SameType(Found->second->PropType(), Prop->PropType())) return nullptr;
+    return Found->second;
+  }
+  const TPropertyEditorClass& EditorClass(PPropInfo Prop)
+  {
+    auto Found = FEditors.find(Prop);
+    if (Found == FEditors.end()) Found = FEditors.emplace(Prop, GetEditorClass(Prop, FSample)).first;
+    return Found->second;
+  }
+
+private:
+  const TPersistent* FSample;
+  std::unordered_map<String, PPropInfo> FByName;
+  std::unordered_map<PPropInfo, TPropertyEditorClass> FEditors;
+};
 }  // namespace
 
 void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const String& PropertyName,
@@ -774,8 +796,16 @@ void GetComponentProperties(const TComponentList& Components, TTypeKinds Filter,
   TPropList Candidates = GetPropList(First, Filter);
   std::stable_sort(Candidates.begin(), Candidates.end(),
                    [](PPropInfo A, PPropInfo B) { return CompareStr(A->Name, B->Name) < 0; });
-  std::vector<TPropList> OtherProps;
-  for (Integer J = 1; J < Count; ++J) OtherProps.push_back(GetPropList(Objects[std::size_t(J)], Filter));
+  // The other objects' properties are looked up by class, so a large selection of a few classes costs what
+  // those classes cost, not a search per object and property.
+  std::unordered_map<TClass, std::unique_ptr<TClassProps>> ByClass;
+  std::vector<TClassProps*> OtherProps;
+  for (Integer J = 1; J < Count; ++J) {
+    TPersistent* Object = Objects[std::size_t(J)];
+    std::unique_ptr<TClassProps>& Props = ByClass[Object->ClassType()];
+    if (!Props) Props = std::make_unique<TClassProps>(Object, Filter);
+    OtherProps.push_back(Props.get());
+  }
 
   for (PPropInfo Prop : Candidates) {
     TPropertyEditorClass EditorClass = GetEditorClass(Prop, First);
@@ -793,8 +823,9 @@ void GetComponentProperties(const TComponentList& Components, TTypeKinds Filter,
     bool Shared = true;
     for (Integer J = 1; J < Count && Shared; ++J) {
       TPersistent* Object = Objects[std::size_t(J)];
-      PPropInfo Other = MatchingProperty(OtherProps[std::size_t(J - 1)], Prop);
-      Shared = Other && (Object->ClassType() == First->ClassType() || GetEditorClass(Other, Object) == EditorClass);
+      TClassProps& Props = *OtherProps[std::size_t(J - 1)];
+      PPropInfo Other = Props.Matching(Prop);
+      Shared = Other && (Object->ClassType() == First->ClassType() || Props.EditorClass(Other) == EditorClass);
       if (Shared) Editor->SetPropEntry(J, Object, Other);
     }
     if (!Shared) continue;
@@ -848,14 +879,15 @@ void TDefaultEditor::Edit()
   bool Continue = true;
   FFirst.reset();
   FBest.reset();
-  try {
+  {
+    TScopeExit Undo([&] {
+      FFirst.reset();
+      FBest.reset();
+    });
     GetComponentProperties(Components, tkAny, Designer(), [this, &Continue](std::unique_ptr<TPropertyEditor> Editor) {
       if (Continue) EditProperty(Editor, Continue);
     });
-  } catch (...) {
-    FFirst.reset();
-    FBest.reset();
-    throw;
+    Undo.Dismiss();
   }
   std::unique_ptr<TPropertyEditor> First = std::move(FFirst);
   std::unique_ptr<TPropertyEditor> Best = std::move(FBest);

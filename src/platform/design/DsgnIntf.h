@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/classes/Components.h"
+#include "platform/classes/DesignerHook.h"
 #include "platform/classes/Forward.h"
 #include "platform/classes/Persistent.h"
 #include "platform/classes/TypInfo.h"
@@ -67,21 +68,9 @@ using TDesignerSelectionList = TComponentList;
 
 // What a form hands the messages of its designed controls to, and tells of changes to its components.
 // Form is the root being designed: a form or a data module.
-#ifdef _WIN32
 class TDesigner : public TObject, public IDesignerHook {
-#else
-class TDesigner : public TObject {
-#endif
   CORVANE_CLASS(TDesigner, TObject, "Forms")
 public:
-  // True when the designer takes Message, which Sender then never sees.
-  virtual bool IsDesignMsg(TControl* Sender, TMessage& Message) = 0;
-  virtual void Modified() = 0;
-  virtual void Notification(TComponent* AComponent, TOperation Operation) = 0;
-  virtual void PaintGrid() = 0;
-  // Raises to refuse renaming AComponent (nil: the root) from CurName to NewName.
-  virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) = 0;
-
   TComponent* Form() const { return FForm; }
   void SetForm(TComponent* Value) { FForm = Value; }
 
@@ -108,7 +97,6 @@ public:
   virtual void SetSelections(const TComponentList& List) = 0;
   // Shows the handler Name in the code editor.
   virtual void ShowMethod(const String& Name) = 0;
-  virtual String UniqueName(const String& BaseName) = 0;
   // Calls Proc with the name of every component that a property of class type TypeData can refer to.
   virtual void GetComponentNames(PTypeData TypeData, const TGetStrProc& Proc) = 0;
   virtual TComponent* GetComponent(const String& Name) = 0;

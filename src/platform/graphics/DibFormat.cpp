@@ -3,17 +3,14 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/rtl/ByteOrder.h"
+
 namespace Dib {
 namespace {
 
 constexpr Cardinal BI_RGB_ = 0, BI_RLE8_ = 1, BI_RLE4_ = 2, BI_BITFIELDS_ = 3;
 constexpr size_t FileHeaderSize = 14, InfoHeaderSize = 40, CoreHeaderSize = 12;
 
-Word GetU16(const Byte* P) { return Word(P[0] | P[1] << 8); }
-Cardinal GetU32(const Byte* P)
-{
-  return Cardinal(P[0]) | Cardinal(P[1]) << 8 | Cardinal(P[2]) << 16 | Cardinal(P[3]) << 24;
-}
 void PutU16(std::vector<Byte>& Out, Word V)
 {
   Out.push_back(Byte(V));
@@ -45,27 +42,27 @@ struct THeader {
 bool ReadHeader(const Byte* P, size_t Avail, THeader& H)
 {
   if (Avail < 4) return false;
-  H.Size = GetU32(P);
+  H.Size = ReadLE32(P);
   if (H.Size > Avail) return false;
   Int64 Height;
   if (H.Size == CoreHeaderSize) {
     H.Core = true;
-    H.Width = GetU16(P + 4);
-    Height = GetU16(P + 6);
-    H.Planes = GetU16(P + 8);
-    H.BitCount = GetU16(P + 10);
+    H.Width = ReadLE16(P + 4);
+    Height = ReadLE16(P + 6);
+    H.Planes = ReadLE16(P + 8);
+    H.BitCount = ReadLE16(P + 10);
   } else if (H.Size == 40 || H.Size == 52 || H.Size == 56 || H.Size == 108 || H.Size == 124) {
-    H.Width = Integer(GetU32(P + 4));
-    Height = Integer(GetU32(P + 8));
-    H.Planes = GetU16(P + 12);
-    H.BitCount = GetU16(P + 14);
-    H.Compression = GetU32(P + 16);
-    H.SizeImage = GetU32(P + 20);
-    H.ClrUsed = GetU32(P + 32);
+    H.Width = Integer(ReadLE32(P + 4));
+    Height = Integer(ReadLE32(P + 8));
+    H.Planes = ReadLE16(P + 12);
+    H.BitCount = ReadLE16(P + 14);
+    H.Compression = ReadLE32(P + 16);
+    H.SizeImage = ReadLE32(P + 20);
+    H.ClrUsed = ReadLE32(P + 32);
     if (H.Size >= 52) {
       H.MasksInHeader = true;
-      for (int I = 0; I < 3; ++I) H.Masks[I] = GetU32(P + 40 + 4 * I);
-      if (H.Size >= 56) H.Masks[3] = GetU32(P + 52);
+      for (int I = 0; I < 3; ++I) H.Masks[I] = ReadLE32(P + 40 + 4 * I);
+      if (H.Size >= 56) H.Masks[3] = ReadLE32(P + 52);
     }
   } else {
     return false;
@@ -200,7 +197,7 @@ bool ConvertBitFields(const Byte* P, size_t Avail, const THeader& H, TImage& Ima
     const Byte* Src = P + size_t(R) * Stride;
     Byte* Dest = Image.Bits.data() + size_t(H.TopDown ? H.Height - 1 - R : R) * Image.Stride();
     for (Integer X = 0; X < H.Width; ++X, Dest += 4) {
-      Cardinal Pixel = H.BitCount == 16 ? GetU16(Src + 2 * X) : GetU32(Src + 4 * X);
+      Cardinal Pixel = H.BitCount == 16 ? ReadLE16(Src + 2 * X) : ReadLE32(Src + 4 * X);
       Dest[0] = Channel(Pixel, H.Masks[2]);
       Dest[1] = Channel(Pixel, H.Masks[1]);
       Dest[2] = Channel(Pixel, H.Masks[0]);
@@ -215,7 +212,7 @@ bool ConvertBitFields(const Byte* P, size_t Avail, const THeader& H, TImage& Ima
 bool ReadBmpFile(const Byte* Data, size_t Size, TImage& Image)
 {
   if (Size < FileHeaderSize || Data[0] != 'B' || Data[1] != 'M') return false;
-  const size_t OffBits = GetU32(Data + 10);
+  const size_t OffBits = ReadLE32(Data + 10);
   THeader H;
   if (!ReadHeader(Data + FileHeaderSize, Size - FileHeaderSize, H)) return false;
   size_t Pos = FileHeaderSize + H.Size;
@@ -234,7 +231,7 @@ bool ReadBmpFile(const Byte* Data, size_t Size, TImage& Image)
     if (H.BitCount != 16 && H.BitCount != 32) return false;
     if (!H.MasksInHeader) {
       if (Size - Pos < 12) return false;
-      for (int I = 0; I < 3; ++I) H.Masks[I] = GetU32(Data + Pos + 4 * I);
+      for (int I = 0; I < 3; ++I) H.Masks[I] = ReadLE32(Data + Pos + 4 * I);
       Pos += 12;
     }
     for (Cardinal M : H.Masks)

@@ -10,6 +10,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/GdiSupport.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
 
@@ -18,19 +19,6 @@ static_assert(sizeof(TPoint) == sizeof(POINT) && sizeof(TRect) == sizeof(RECT) &
 namespace {
 const RECT* AsRect(const TRect& R) { return reinterpret_cast<const RECT*>(&R); }
 const POINT* AsPoints(std::span<const TPoint> Points) { return reinterpret_cast<const POINT*>(Points.data()); }
-
-// Runs a clean-up when the scope ends, also by an exception.
-template <class F>
-class TFinally {
-public:
-  explicit TFinally(F Action) : FAction(std::move(Action)) {}
-  ~TFinally() { FAction(); }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
-private:
-  F FAction;
-};
 
 void HashInto(std::size_t& Seed, std::size_t Value) { Seed ^= Value + 0x9E3779B97F4A7C15ull + (Seed << 6) + (Seed >> 2); }
 
@@ -186,7 +174,7 @@ public:
   {
     TResource* Old = Object.FResource;
     Object.FResource = Alloc(Data);
-    TFinally Release([&] { Free(Old); });
+    TScopeExit Release([&] { Free(Old); });
     if (Object.FResource != Old) Object.Changed();
   }
 
@@ -200,7 +188,7 @@ public:
       ++Resource->RefCount;
     }
     Object.FResource = Resource;
-    TFinally Release([&] { Free(Old); });
+    TScopeExit Release([&] { Free(Old); });
     Object.Changed();
   }
 
@@ -931,7 +919,7 @@ void TCanvas::BrushCopyFromDC(const TRect& Dest, HDC Source, const TRect& Source
     // A monochrome mask, white where the source has the colour: copying colour to monochrome gives 1 for
     // the pixels of the source's background colour.
     HBITMAP Mask = GDICheck(CreateBitmap(SourceRect.Width(), SourceRect.Height(), 1, 1, nullptr));
-    TFinally FreeMask([&] { DeleteObject(Mask); });
+    TScopeExit FreeMask([&] { DeleteObject(Mask); });
     TMemoryDC MaskDC(Mask);
     COLORREF OldSourceBack = SetBkColor(Source, Key);
     BitBlt(MaskDC, 0, 0, SourceRect.Width(), SourceRect.Height(), Source, SourceRect.Left, SourceRect.Top, SRCCOPY);

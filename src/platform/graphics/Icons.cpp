@@ -11,6 +11,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/DibFormat.h"
 #include "platform/graphics/GdiSupport.h"
+#include "platform/rtl/ByteOrder.h"
 
 using namespace GraphicsDetail;
 
@@ -20,11 +21,6 @@ constexpr size_t DirHeaderSize = 6, DirEntrySize = 16;
 constexpr Int64 MaxIconFileBytes = Int64(64) << 20;
 constexpr Byte PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-Word GetU16(const Byte* P) { return Word(P[0] | P[1] << 8); }
-Cardinal GetU32(const Byte* P)
-{
-  return Cardinal(P[0]) | Cardinal(P[1]) << 8 | Cardinal(P[2]) << 16 | Cardinal(P[3]) << 24;
-}
 Cardinal GetU32BE(const Byte* P) { return Cardinal(P[0]) << 24 | Cardinal(P[1]) << 16 | Cardinal(P[2]) << 8 | P[3]; }
 
 [[noreturn]] void InvalidIcon() { throw EInvalidGraphic(GraphicsConst::SInvalidIcon); }
@@ -39,8 +35,8 @@ struct TEntry {
 // The number of images of the directory header at Data; 0 when it is not an icon's.
 size_t ImageCount(const Byte* Data)
 {
-  if (GetU16(Data) != 0 || GetU16(Data + 2) != 1) return 0;
-  return GetU16(Data + 4);
+  if (ReadLE16(Data) != 0 || ReadLE16(Data + 2) != 1) return 0;
+  return ReadLE16(Data + 4);
 }
 
 // The end of the last image the directory at Data (its header and Count entries) names.
@@ -49,7 +45,7 @@ Int64 FileExtent(const Byte* Data, size_t Count)
   Int64 Extent = Int64(DirHeaderSize + Count * DirEntrySize);
   for (size_t I = 0; I < Count; ++I) {
     const Byte* Entry = Data + DirHeaderSize + I * DirEntrySize;
-    Extent = std::max(Extent, Int64(GetU32(Entry + 12)) + Int64(GetU32(Entry + 8)));
+    Extent = std::max(Extent, Int64(ReadLE32(Entry + 12)) + Int64(ReadLE32(Entry + 8)));
   }
   return Extent;
 }
@@ -66,8 +62,8 @@ bool ReadDirectory(const Byte* Data, size_t Size, std::vector<TEntry>& Entries)
   for (size_t I = 0; I < Count; ++I) {
     const Byte* P = Data + DirHeaderSize + I * DirEntrySize;
     TEntry E;
-    E.Size = GetU32(P + 8);
-    E.Offset = GetU32(P + 12);
+    E.Size = ReadLE32(P + 8);
+    E.Offset = ReadLE32(P + 12);
     if (E.Offset < DirEnd || E.Offset > Size || E.Size == 0 || E.Size > Size - E.Offset) return false;
     const Byte* Image = Data + E.Offset;
     if (E.Size >= 8 && std::memcmp(Image, PngSignature, 8) == 0) {

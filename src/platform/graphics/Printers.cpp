@@ -10,6 +10,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
 
@@ -205,11 +206,10 @@ void TPrinter::SelectPrinter(Integer Index, HGLOBAL ADeviceMode)
   std::wstring Device = ToWide(Printers()->Strings(Index));
   HANDLE Handle = nullptr;
   if (!OpenPrinterW(const_cast<wchar_t*>(Device.c_str()), &Handle, nullptr)) RaiseError(SInvalidPrinter);
-  try {
+  {
+    TScopeExit Undo([&] { ClosePrinter(Handle); });
     if (!ADeviceMode) ADeviceMode = DriverDeviceMode(Handle, Device);
-  } catch (...) {
-    ClosePrinter(Handle);
-    throw;
+    Undo.Dismiss();
   }
   SetState(psNoHandle);
   FreeFonts();

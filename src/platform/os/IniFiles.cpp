@@ -2,6 +2,7 @@
 
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinUtils.h"
@@ -36,16 +37,11 @@ void TCustomIniFile::ReadSectionValues(const String& Section, TStrings* Strings)
   TStringList Names;
   ReadSection(Section, &Names);
   Strings->BeginUpdate();
-  try {
-    Strings->Clear();
-    // Added as lines, not through Values[], which would drop the entries whose value is empty.
-    for (Integer I = 0; I < Names.Count(); ++I)
-      Strings->Add(Names[I] + "=" + ReadString(Section, Names[I], String()));
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  TScopeExit Finally([&] { Strings->EndUpdate(); });
+  Strings->Clear();
+  // Added as lines, not through Values[], which would drop the entries whose value is empty.
+  for (Integer I = 0; I < Names.Count(); ++I)
+    Strings->Add(Names[I] + "=" + ReadString(Section, Names[I], String()));
 }
 
 bool TCustomIniFile::SectionExists(const String& Section)

@@ -2,6 +2,7 @@
 
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
 
@@ -431,15 +432,10 @@ void TRegIniFile::ReadSectionValues(const String& Section, TStrings* Strings)
   TStringList Names;
   ReadSection(Section, &Names);
   Strings->BeginUpdate();
-  try {
-    Strings->Clear();
-    for (Integer I = 0; I < Names.Count(); ++I)
-      Strings->Add(Names[I] + "=" + ReadString(Section, Names[I], String()));
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  TScopeExit Finally([&] { Strings->EndUpdate(); });
+  Strings->Clear();
+  for (Integer I = 0; I < Names.Count(); ++I)
+    Strings->Add(Names[I] + "=" + ReadString(Section, Names[I], String()));
 }
 
 void TRegIniFile::EraseSection(const String& Section) { TRegistry::DeleteKey(Section); }

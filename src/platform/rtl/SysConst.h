@@ -69,4 +69,7 @@ inline constexpr const char* SInvalidBinary = "Invalid binary value";
 inline constexpr const char* SNestingTooDeep = "Objects and values nested deeper than %d levels";
 inline constexpr const char* SNameTooLong = "Name longer than %d characters";
 inline constexpr const char* SStringTooLong = "Name too long to be stored: %s";
+// Where a binary form stream was found damaged: its offset in the file.
+inline constexpr const char* SAtByte = "%s at byte %d";
+inline constexpr const char* SFormSizeMismatch = "Form data ends at byte %d where its resource header says %d";
 }  // namespace SysConst

@@ -598,3 +598,28 @@ bool IsAscii(const String& S)
 {
   return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
 }
+
+Integer Utf8CharLength(const String& S, size_t Index)
+{
+  if (Index >= S.size()) return 1;
+  unsigned char B = static_cast<unsigned char>(S[Index]);
+  int N = B < 0x80 ? 1 : B >= 0xC2 && B <= 0xDF ? 2 : B >= 0xE0 && B <= 0xEF ? 3 : B >= 0xF0 && B <= 0xF4 ? 4 : 1;
+  if (N == 1 || Index + N > S.size()) return 1;
+  for (int I = 1; I < N; ++I)
+    if ((static_cast<unsigned char>(S[Index + I]) & 0xC0) != 0x80) return 1;
+  return N;
+}
+
+Integer Utf8CharCount(const String& S)
+{
+  Integer Count = 0;
+  for (size_t I = 0; I < S.size(); I += size_t(Utf8CharLength(S, I))) ++Count;
+  return Count;
+}
+
+String Utf8Left(const String& S, Integer Count)
+{
+  size_t I = 0;
+  for (; Count > 0 && I < S.size(); --Count) I += size_t(Utf8CharLength(S, I));
+  return S.substr(0, I);
+}

@@ -70,3 +70,10 @@ String WideToUtf8(const WideString& S);
 String Utf8ToWin1252(const String& S);  // characters with no Windows-1252 byte become '?'
 String Win1252ToUtf8(const String& S);
 bool IsAscii(const String& S);
+// Characters of UTF-8 text: a byte that does not start a complete sequence is a character of its own, so
+// text that is not valid UTF-8 still splits into characters and keeps its bytes.
+// The length in bytes of the character starting at S[Index] (1 at or past the end).
+Integer Utf8CharLength(const String& S, size_t Index);
+Integer Utf8CharCount(const String& S);
+// The first Count characters of S (all of S when it has no more).
+String Utf8Left(const String& S, Integer Count);

@@ -5,6 +5,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
 
@@ -204,33 +205,31 @@ TRect TButtonGlyph::Draw(TCanvas* Canvas, const TRect& Client, const TPoint& Off
 CORVANE_PUBLISHED(TSpeedButton, C)
 {
   C.Property("AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).Default(false);
-  C.Property("Anchors", &TSpeedButton::Anchors, &TSpeedButton::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TSpeedButton::IsAnchorsStored);
-  C.Property("BiDiMode", &TSpeedButton::BiDiMode, &TSpeedButton::SetBiDiMode).Stored(&TSpeedButton::IsBiDiModeStored);
-  C.Property("Constraints", &TSpeedButton::Constraints, &TSpeedButton::SetConstraints);
+  C.Publish("Anchors");
+  C.Publish("BiDiMode");
+  C.Publish("Constraints");
   C.Property("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0);
   C.Property("Down", &TSpeedButton::Down, &TSpeedButton::SetDown).Default(false);
-  C.Property<Named::TCaption>("Caption", &TSpeedButton::Caption, &TSpeedButton::SetCaption);
-  C.Property("Enabled", &TSpeedButton::Enabled, &TSpeedButton::SetEnabled).Default(true);
+  C.Publish("Caption");
+  C.Publish("Enabled");
   C.Property("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(false);
-  C.Property("Font", &TSpeedButton::Font, &TSpeedButton::SetFont).Stored(&TSpeedButton::IsFontStored);
+  C.Publish("Font");
   C.Property("Glyph", &TSpeedButton::Glyph, &TSpeedButton::SetGlyph);
   C.Property("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout).Default(blGlyphLeft);
   C.Property("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin).Default(-1);
   C.Property<Named::TNumGlyphs>("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(1);
-  C.Property("ParentFont", &TSpeedButton::ParentFont, &TSpeedButton::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TSpeedButton::ParentShowHint, &TSpeedButton::SetParentShowHint).Default(true);
-  C.Property("ParentBiDiMode", &TSpeedButton::ParentBiDiMode, &TSpeedButton::SetParentBiDiMode).Default(true);
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
+  C.Publish("ParentBiDiMode");
   C.Property("PopupMenu", &TSpeedButton::PopupMenu, &TSpeedButton::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TSpeedButton::ShowHint, &TSpeedButton::SetShowHint).Stored(&TSpeedButton::IsShowHintStored);
+  C.Publish("ShowHint");
   C.Property("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(4);
-  C.Property("Visible", &TSpeedButton::Visible, &TSpeedButton::SetVisible).Default(true);
-  C.Property("OnClick", &TSpeedButton::FOnClick, &TSpeedButton::FOnClick);
-  C.Property("OnDblClick", &TSpeedButton::FOnDblClick, &TSpeedButton::FOnDblClick);
-  C.Property("OnMouseDown", &TSpeedButton::FOnMouseDown, &TSpeedButton::FOnMouseDown);
-  C.Property("OnMouseMove", &TSpeedButton::FOnMouseMove, &TSpeedButton::FOnMouseMove);
-  C.Property("OnMouseUp", &TSpeedButton::FOnMouseUp, &TSpeedButton::FOnMouseUp);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
 
   C.Message(WM_LBUTTONDBLCLK, &TSpeedButton::WMLButtonDblClk);
   C.Message(CM_BUTTONPRESSED, &TSpeedButton::CMButtonPressed);
@@ -674,14 +673,11 @@ void TBitBtn::SetKind(TBitBtnKind Value)
     if (!ComponentState().Contains(csLoading) || Caption().empty()) SetCaption(BitBtnCaption(Value));
     SetModalResult(BitBtnModalResult(Value));
     FSettingKind = true;
-    try {
+    {
+      TScopeExit Finally([&] { FSettingKind = false; });
       FGlyph.SetGlyph(GetBitBtnGlyph(Value));
       FGlyph.SetNumGlyphs(2);
-    } catch (...) {
-      FSettingKind = false;
-      throw;
     }
-    FSettingKind = false;
     FModifiedGlyph = false;
   }
   FKind = Value;

@@ -101,14 +101,10 @@ public:
   TButtonState State() const { return FState; }
   void Click() override;
 
-  using TControl::Caption;
-  using TControl::SetCaption;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TControl::ParentShowHint;
-  using TControl::SetParentShowHint;
+  CORVANE_PUBLIC(Caption);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(ParentShowHint);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnMouseDown;

@@ -20,55 +20,49 @@ struct TCheckListBox::TItemState {
 CORVANE_PUBLISHED(TCheckListBox, C)
 {
   C.Property("OnClickCheck", &TCheckListBox::FOnClickCheck, &TCheckListBox::FOnClickCheck);
-  C.Property("Align", &TCheckListBox::Align, &TCheckListBox::SetAlign).Default(alNone);
+  C.Publish("Align");
   C.Property("AllowGrayed", &TCheckListBox::AllowGrayed, &TCheckListBox::SetAllowGrayed).Default(false);
-  C.Property("Anchors", &TCheckListBox::Anchors, &TCheckListBox::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TCheckListBox::IsAnchorsStored);
-  C.Property("BorderStyle", &TCheckListBox::BorderStyle, &TCheckListBox::SetBorderStyle).Default(bsSingle);
-  C.Property<Named::TColor>("Color", &TCheckListBox::Color, &TCheckListBox::SetColor)
-      .Stored(&TCheckListBox::IsColorStored)
-      .Default(clWindow);
-  C.Property("Columns", &TCheckListBox::Columns, &TCheckListBox::SetColumns).Default(0);
-  C.Property("Constraints", &TCheckListBox::Constraints, &TCheckListBox::SetConstraints);
-  C.Property("Ctl3D", &TCheckListBox::Ctl3D, &TCheckListBox::SetCtl3D).Stored(&TCheckListBox::IsCtl3DStored);
-  C.Property<Named::TCursor>("DragCursor", &TCheckListBox::DragCursor, &TCheckListBox::SetDragCursor)
-      .Default(crDrag);
-  C.Property("DragMode", &TCheckListBox::DragMode, &TCheckListBox::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TCheckListBox::Enabled, &TCheckListBox::SetEnabled).Default(true);
-  C.Property("Font", &TCheckListBox::Font, &TCheckListBox::SetFont).Stored(&TCheckListBox::IsFontStored);
-  C.Property("IntegralHeight", &TCheckListBox::IntegralHeight, &TCheckListBox::SetIntegralHeight).Default(false);
-  C.Property("ItemHeight", &TCheckListBox::ItemHeight, &TCheckListBox::SetItemHeight);
-  C.Property("Items", &TCheckListBox::Items, &TCheckListBox::SetItems);
-  C.Property("ParentColor", &TCheckListBox::ParentColor, &TCheckListBox::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TCheckListBox::ParentCtl3D, &TCheckListBox::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TCheckListBox::ParentFont, &TCheckListBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TCheckListBox::ParentShowHint, &TCheckListBox::SetParentShowHint).Default(true);
+  C.Publish("Anchors");
+  C.Publish("BorderStyle");
+  C.Publish("Color");
+  C.Publish("Columns");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TCheckListBox::IsCtl3DStored);
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("IntegralHeight");
+  C.Publish("ItemHeight");
+  C.Publish("Items");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TCheckListBox::PopupMenu, &TCheckListBox::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TCheckListBox::ShowHint, &TCheckListBox::SetShowHint)
-      .Stored(&TCheckListBox::IsShowHintStored);
-  C.Property("Sorted", &TCheckListBox::Sorted, &TCheckListBox::SetSorted).Default(false);
-  C.Property("Style", &TCheckListBox::Style, &TCheckListBox::SetStyle).Default(lbStandard);
-  C.Property<Named::TTabOrder>("TabOrder", &TCheckListBox::TabOrder, &TCheckListBox::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TCheckListBox::TabStop, &TCheckListBox::SetTabStop).Default(true);
-  C.Property("TabWidth", &TCheckListBox::TabWidth, &TCheckListBox::SetTabWidth).Default(0);
-  C.Property("Visible", &TCheckListBox::Visible, &TCheckListBox::SetVisible).Default(true);
-  C.Property("OnClick", &TCheckListBox::FOnClick, &TCheckListBox::FOnClick);
-  C.Property("OnDblClick", &TCheckListBox::FOnDblClick, &TCheckListBox::FOnDblClick);
-  C.Property("OnDragDrop", &TCheckListBox::FOnDragDrop, &TCheckListBox::FOnDragDrop);
-  C.Property("OnDragOver", &TCheckListBox::FOnDragOver, &TCheckListBox::FOnDragOver);
-  C.Property("OnDrawItem", &TCheckListBox::FOnDrawItem, &TCheckListBox::FOnDrawItem);
-  C.Property("OnEndDrag", &TCheckListBox::FOnEndDrag, &TCheckListBox::FOnEndDrag);
-  C.Property("OnEnter", &TCheckListBox::FOnEnter, &TCheckListBox::FOnEnter);
-  C.Property("OnExit", &TCheckListBox::FOnExit, &TCheckListBox::FOnExit);
-  C.Property("OnKeyDown", &TCheckListBox::FOnKeyDown, &TCheckListBox::FOnKeyDown);
-  C.Property("OnKeyPress", &TCheckListBox::FOnKeyPress, &TCheckListBox::FOnKeyPress);
-  C.Property("OnKeyUp", &TCheckListBox::FOnKeyUp, &TCheckListBox::FOnKeyUp);
-  C.Property("OnMeasureItem", &TCheckListBox::FOnMeasureItem, &TCheckListBox::FOnMeasureItem);
-  C.Property("OnMouseDown", &TCheckListBox::FOnMouseDown, &TCheckListBox::FOnMouseDown);
-  C.Property("OnMouseMove", &TCheckListBox::FOnMouseMove, &TCheckListBox::FOnMouseMove);
-  C.Property("OnMouseUp", &TCheckListBox::FOnMouseUp, &TCheckListBox::FOnMouseUp);
-  C.Property("OnStartDrag", &TCheckListBox::FOnStartDrag, &TCheckListBox::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("Sorted");
+  C.Publish("Style");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("TabWidth");
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnDrawItem");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMeasureItem");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 
   C.Message(CN_DRAWITEM, &TCheckListBox::CNDrawItem);
 }

@@ -23,14 +23,10 @@ public:
 
   TNotifyEvent FOnClickCheck;
 
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnMouseDown;
@@ -41,8 +37,7 @@ public:
   using TWinControl::FOnKeyDown;
   using TWinControl::FOnKeyPress;
   using TWinControl::FOnKeyUp;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
+  CORVANE_PUBLIC(Ctl3D);
 
 protected:
   void CreateParams(TCreateParams& Params) override;

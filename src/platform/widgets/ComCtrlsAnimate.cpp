@@ -6,6 +6,8 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ByteOrder.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/win/WinUtils.h"
@@ -17,7 +19,6 @@ constexpr WORD CommonAVIIds[] = {0, 150, 151, 152, 160, 161, 162, 163, 164};
 // How much of a file the header may take; a header past it is not one the control would read.
 constexpr std::size_t MaxHeaderSize = 64 * 1024;
 
-Cardinal U32(const Byte* P) { return Cardinal(P[0]) | Cardinal(P[1]) << 8 | Cardinal(P[2]) << 16 | Cardinal(P[3]) << 24; }
 bool IsTag(const Byte* P, const char* Tag) { return std::memcmp(P, Tag, 4) == 0; }
 
 [[noreturn]] void RaiseBadAvi(const String& Source, const String& Why)
@@ -32,7 +33,7 @@ void ForEachChunk(const Byte* Begin, const Byte* End, const String& Source, F Vi
 {
   const Byte* P = Begin;
   while (End - P >= 8) {
-    Cardinal Size = U32(P + 4);
+    Cardinal Size = ReadLE32(P + 4);
     if (Size > std::size_t(End - P) - 8) RaiseBadAvi(Source, "the file is damaged (a chunk runs past its end)");
     if (!Visit(P, P + 8, Size)) return;
     P += 8 + Size + (Size & 1);
@@ -61,16 +62,16 @@ TAviInfo ReadAviInfo(const Byte* Data, std::size_t Size, const String& Source)
   if (Size < 12 || !IsTag(Data, "RIFF") || !IsTag(Data + 8, "AVI ")) RaiseBadAvi(Source, "not an AVI file");
   // The RIFF chunk says how long the file is; a shorter file was cut off. Data may hold only the head of
   // a long file, so the chunks are walked as far as it goes.
-  std::size_t RiffEnd = std::size_t(U32(Data + 4)) + 8;
+  std::size_t RiffEnd = std::size_t(ReadLE32(Data + 4)) + 8;
   if (RiffEnd < 12) RaiseBadAvi(Source, "the file is damaged (bad RIFF size)");
   TAviInfo Info;
   bool HaveMain = false, HaveVideo = false, HaveMovie = false;
   auto Header = [&](const Byte* Tag, const Byte* Body, Cardinal Length) {
     if (IsTag(Tag, "avih")) {
       if (Length < 40) RaiseBadAvi(Source, "the file is damaged (short main header)");
-      Info.FrameCount = Integer(U32(Body + 16));
-      Info.FrameWidth = Integer(U32(Body + 32));
-      Info.FrameHeight = Integer(U32(Body + 36));
+      Info.FrameCount = Integer(ReadLE32(Body + 16));
+      Info.FrameWidth = Integer(ReadLE32(Body + 32));
+      Info.FrameHeight = Integer(ReadLE32(Body + 36));
       HaveMain = true;
     } else if (IsTag(Tag, "LIST") && Length >= 4 && IsTag(Body, "strl")) {
       bool Video = false;
@@ -78,7 +79,7 @@ TAviInfo ReadAviInfo(const Byte* Data, std::size_t Size, const String& Source)
         if (IsTag(T, "strh") && L >= 4) Video = IsTag(B, "vids");
         if (IsTag(T, "strf") && Video && !HaveVideo) {
           if (L < 20) RaiseBadAvi(Source, "the file is damaged (short video format)");
-          Cardinal Compression = U32(B + 16);
+          Cardinal Compression = ReadLE32(B + 16);
           if (Compression != BI_RGB && Compression != BI_RLE8)
             RaiseBadAvi(Source, "the animation control plays only uncompressed and RLE8 video");
           HaveVideo = true;
@@ -107,30 +108,28 @@ TAviInfo ReadAviInfo(const Byte* Data, std::size_t Size, const String& Source)
 
 CORVANE_PUBLISHED(TAnimate, C)
 {
-  C.Property("Align", &TAnimate::Align, &TAnimate::SetAlign).Default(alNone);
+  C.Publish("Align");
   C.Property("Active", &TAnimate::Active, &TAnimate::SetActive).Default(false);
-  C.Property("Anchors", &TAnimate::Anchors, &TAnimate::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TAnimate::IsAnchorsStored);
+  C.Publish("Anchors");
   C.Property("Center", &TAnimate::Center, &TAnimate::SetCenter).Default(true);
-  C.Property<Named::TColor>("Color", &TAnimate::Color, &TAnimate::SetColor).Default(clBtnFace).Stored(&TAnimate::IsColorStored);
+  C.Publish("Color").Default(clBtnFace);
   C.Property("CommonAVI", &TAnimate::CommonAVI, &TAnimate::SetCommonAVI).Default(aviNone);
-  C.Property("Constraints", &TAnimate::Constraints, &TAnimate::SetConstraints);
-  C.Property("Enabled", &TAnimate::Enabled, &TAnimate::SetEnabled).Default(true);
+  C.Publish("Constraints");
+  C.Publish("Enabled");
   C.Property("FileName", &TAnimate::FileName, &TAnimate::SetFileName);
   C.Property("FrameCount", &TAnimate::FrameCount);
   C.Property("FrameHeight", &TAnimate::FrameHeight);
   C.Property("FrameWidth", &TAnimate::FrameWidth);
   C.Property("Open", &TAnimate::Open, &TAnimate::SetOpen).Stored(false);
-  C.Property("ParentColor", &TAnimate::ParentColor, &TAnimate::SetParentColor).Default(true);
-  C.Property("ParentShowHint", &TAnimate::ParentShowHint, &TAnimate::SetParentShowHint).Default(true);
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentShowHint");
   C.Property("Repetitions", &TAnimate::Repetitions, &TAnimate::SetRepetitions).Default(0);
-  C.Property("ShowHint", &TAnimate::ShowHint, &TAnimate::SetShowHint).Stored(&TAnimate::IsShowHintStored);
+  C.Publish("ShowHint");
   C.Property("StartFrame", &TAnimate::StartFrame, &TAnimate::SetStartFrame).Default(SmallInt(1));
   C.Property("StopFrame", &TAnimate::StopFrame, &TAnimate::SetStopFrame).Default(SmallInt(0));
   C.Property("Timers", &TAnimate::Timers, &TAnimate::SetTimers).Default(false);
   C.Property("Transparent", &TAnimate::Transparent, &TAnimate::SetTransparent).Default(true);
-  C.Property("Visible", &TAnimate::Visible, &TAnimate::SetVisible).Default(true);
+  C.Publish("Visible");
   C.Property("OnOpen", &TAnimate::FOnOpen, &TAnimate::FOnOpen);
   C.Property("OnClose", &TAnimate::FOnClose, &TAnimate::FOnClose);
   C.Property("OnStart", &TAnimate::FOnStart, &TAnimate::FOnStart);
@@ -170,13 +169,8 @@ void TAnimate::CreateWnd()
 void TAnimate::DestroyWnd()
 {
   FRecreating = true;
-  try {
-    TWinControl::DestroyWnd();
-  } catch (...) {
-    FRecreating = false;
-    throw;
-  }
-  FRecreating = false;
+  TScopeExit Finally([&] { FRecreating = false; });
+  TWinControl::DestroyWnd();
 }
 
 void TAnimate::Loaded()
@@ -210,7 +204,7 @@ TAviInfo TAnimate::ReadInfo(const TAnimateSource& Source) const
     std::vector<Byte> Head(std::size_t(std::min<Int64>(FileSize, Int64(MaxHeaderSize))));
     if (!Head.empty()) File->ReadBuffer(Head.data(), Integer(Head.size()));
     // The RIFF size may pass the head read, but never the file.
-    if (Head.size() >= 8 && Int64(U32(Head.data() + 4)) + 8 > FileSize)
+    if (Head.size() >= 8 && Int64(ReadLE32(Head.data() + 4)) + 8 > FileSize)
       RaiseBadAvi(Name, "the file is damaged (cut off)");
     return ReadAviInfo(Head.data(), Head.size(), Name);
   }

@@ -76,12 +76,9 @@ public:
   TNotifyEvent FOnClose;
   TNotifyEvent FOnStart;
   TNotifyEvent FOnStop;
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentShowHint;
-  using TControl::SetParentShowHint;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentShowHint);
 
 protected:
   virtual void DoOpen();

@@ -2,6 +2,7 @@
 #include "platform/widgets/ComCtrlsBars.h"
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
@@ -24,17 +25,13 @@ void DrawOnItemDC(TCanvas& Canvas, TFont* Font, TBrush* Brush, const DRAWITEMSTR
 {
   int Saved = SaveDC(Item.hDC);
   Canvas.SetHandle(Item.hDC);
-  try {
-    Canvas.Font()->Assign(Font);
-    Canvas.Brush()->Assign(Brush);
-    Draw(Rect(Item.rcItem.left, Item.rcItem.top, Item.rcItem.right, Item.rcItem.bottom));
-  } catch (...) {
+  TScopeExit Finally([&] {
     Canvas.SetHandle(nullptr);
     RestoreDC(Item.hDC, Saved);
-    throw;
-  }
-  Canvas.SetHandle(nullptr);
-  RestoreDC(Item.hDC, Saved);
+  });
+  Canvas.Font()->Assign(Font);
+  Canvas.Brush()->Assign(Brush);
+  Draw(Rect(Item.rcItem.left, Item.rcItem.top, Item.rcItem.right, Item.rcItem.bottom));
 }
 }  // namespace
 
@@ -124,40 +121,38 @@ void TStatusPanels::Update(TCollectionItem* Item)
 
 CORVANE_PUBLISHED(TStatusBar, C)
 {
-  C.Property("Align", &TStatusBar::Align, &TStatusBar::SetAlign).Default(alBottom);
-  C.Property("Anchors", &TStatusBar::Anchors, &TStatusBar::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TStatusBar::IsAnchorsStored);
+  C.Publish("Align").Default(alBottom);
+  C.Publish("Anchors");
   C.Property("AutoHint", &TStatusBar::AutoHint, &TStatusBar::SetAutoHint).Default(false);
-  C.Property<Named::TColor>("Color", &TStatusBar::Color, &TStatusBar::SetColor).Default(clBtnFace).Stored(&TStatusBar::IsColorStored);
-  C.Property("Constraints", &TStatusBar::Constraints, &TStatusBar::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TStatusBar::DragCursor, &TStatusBar::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TStatusBar::DragMode, &TStatusBar::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TStatusBar::Enabled, &TStatusBar::SetEnabled).Default(true);
-  C.Property("Font", &TStatusBar::Font, &TStatusBar::SetFont).Stored(&TStatusBar::IsOwnFontStored);
+  C.Publish("Color").Default(clBtnFace);
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font").Stored(&TStatusBar::IsOwnFontStored);
   C.Property("Panels", &TStatusBar::Panels, &TStatusBar::SetPanels);
-  C.Property("ParentColor", &TStatusBar::ParentColor, &TStatusBar::SetParentColor).Default(false);
-  C.Property("ParentFont", &TStatusBar::ParentFont, &TStatusBar::SetParentFont).Default(false);
-  C.Property("ParentShowHint", &TStatusBar::ParentShowHint, &TStatusBar::SetParentShowHint).Default(true);
+  C.Publish("ParentColor");
+  C.Publish("ParentFont").Default(false);
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TStatusBar::PopupMenu, &TStatusBar::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TStatusBar::ShowHint, &TStatusBar::SetShowHint).Stored(&TStatusBar::IsShowHintStored);
+  C.Publish("ShowHint");
   C.Property("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel);
   C.Property("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText);
   C.Property("SizeGrip", &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).Default(true);
   C.Property("UseSystemFont", &TStatusBar::UseSystemFont, &TStatusBar::SetUseSystemFont).Default(true);
-  C.Property("Visible", &TStatusBar::Visible, &TStatusBar::SetVisible).Default(true);
-  C.Property("OnClick", &TStatusBar::FOnClick, &TStatusBar::FOnClick);
-  C.Property("OnDblClick", &TStatusBar::FOnDblClick, &TStatusBar::FOnDblClick);
-  C.Property("OnDragDrop", &TStatusBar::FOnDragDrop, &TStatusBar::FOnDragDrop);
-  C.Property("OnDragOver", &TStatusBar::FOnDragOver, &TStatusBar::FOnDragOver);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
   C.Property("OnDrawPanel", &TStatusBar::FOnDrawPanel, &TStatusBar::FOnDrawPanel);
-  C.Property("OnEndDrag", &TStatusBar::FOnEndDrag, &TStatusBar::FOnEndDrag);
+  C.Publish("OnEndDrag");
   C.Property("OnHint", &TStatusBar::FOnHint, &TStatusBar::FOnHint);
-  C.Property("OnMouseDown", &TStatusBar::FOnMouseDown, &TStatusBar::FOnMouseDown);
-  C.Property("OnMouseMove", &TStatusBar::FOnMouseMove, &TStatusBar::FOnMouseMove);
-  C.Property("OnMouseUp", &TStatusBar::FOnMouseUp, &TStatusBar::FOnMouseUp);
-  C.Property("OnResize", &TStatusBar::FOnResize, &TStatusBar::FOnResize);
-  C.Property("OnStartDrag", &TStatusBar::FOnStartDrag, &TStatusBar::FOnStartDrag);
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnResize");
+  C.Publish("OnStartDrag");
   C.Message(CN_DRAWITEM, &TStatusBar::CNDrawItem);
   C.Message(WM_SIZE, &TStatusBar::WMSize);
   C.Message(CM_PARENTFONTCHANGED, &TStatusBar::CMParentFontChanged);
@@ -425,35 +420,33 @@ void THeaderSections::Update(TCollectionItem* Item)
 
 CORVANE_PUBLISHED(THeaderControl, C)
 {
-  C.Property("Align", &THeaderControl::Align, &THeaderControl::SetAlign).Default(alTop);
-  C.Property("Anchors", &THeaderControl::Anchors, &THeaderControl::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&THeaderControl::IsAnchorsStored);
-  C.Property("Constraints", &THeaderControl::Constraints, &THeaderControl::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &THeaderControl::DragCursor, &THeaderControl::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &THeaderControl::DragMode, &THeaderControl::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &THeaderControl::Enabled, &THeaderControl::SetEnabled).Default(true);
-  C.Property("Font", &THeaderControl::Font, &THeaderControl::SetFont).Stored(&THeaderControl::IsFontStored);
+  C.Publish("Align").Default(alTop);
+  C.Publish("Anchors");
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
   C.Property("HotTrack", &THeaderControl::HotTrack, &THeaderControl::SetHotTrack).Default(false);
   C.Property("Sections", &THeaderControl::Sections, &THeaderControl::SetSections);
-  C.Property("ShowHint", &THeaderControl::ShowHint, &THeaderControl::SetShowHint).Stored(&THeaderControl::IsShowHintStored);
+  C.Publish("ShowHint");
   C.Property("Style", &THeaderControl::Style, &THeaderControl::SetStyle).Default(hsButtons);
-  C.Property("ParentFont", &THeaderControl::ParentFont, &THeaderControl::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &THeaderControl::ParentShowHint, &THeaderControl::SetParentShowHint).Default(true);
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &THeaderControl::PopupMenu, &THeaderControl::SetPopupMenu<TPopupMenu>);
-  C.Property("Visible", &THeaderControl::Visible, &THeaderControl::SetVisible).Default(true);
-  C.Property("OnDragDrop", &THeaderControl::FOnDragDrop, &THeaderControl::FOnDragDrop);
-  C.Property("OnDragOver", &THeaderControl::FOnDragOver, &THeaderControl::FOnDragOver);
+  C.Publish("Visible");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
   C.Property("OnDrawSection", &THeaderControl::FOnDrawSection, &THeaderControl::FOnDrawSection);
-  C.Property("OnEndDrag", &THeaderControl::FOnEndDrag, &THeaderControl::FOnEndDrag);
-  C.Property("OnMouseDown", &THeaderControl::FOnMouseDown, &THeaderControl::FOnMouseDown);
-  C.Property("OnMouseMove", &THeaderControl::FOnMouseMove, &THeaderControl::FOnMouseMove);
-  C.Property("OnMouseUp", &THeaderControl::FOnMouseUp, &THeaderControl::FOnMouseUp);
-  C.Property("OnResize", &THeaderControl::FOnResize, &THeaderControl::FOnResize);
+  C.Publish("OnEndDrag");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnResize");
   C.Property("OnSectionClick", &THeaderControl::FOnSectionClick, &THeaderControl::FOnSectionClick);
   C.Property("OnSectionResize", &THeaderControl::FOnSectionResize, &THeaderControl::FOnSectionResize);
   C.Property("OnSectionTrack", &THeaderControl::FOnSectionTrack, &THeaderControl::FOnSectionTrack);
-  C.Property("OnStartDrag", &THeaderControl::FOnStartDrag, &THeaderControl::FOnStartDrag);
+  C.Publish("OnStartDrag");
   C.Message(CN_NOTIFY, &THeaderControl::CNNotify);
   C.Message(CN_DRAWITEM, &THeaderControl::CNDrawItem);
 }

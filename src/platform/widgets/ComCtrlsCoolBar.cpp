@@ -230,43 +230,41 @@ void TCoolBands::Update(TCollectionItem* Item)
 
 CORVANE_PUBLISHED(TCoolBar, C)
 {
-  C.Property("Align", &TCoolBar::Align, &TCoolBar::SetAlign).Default(alTop);
-  C.Property("Anchors", &TCoolBar::Anchors, &TCoolBar::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TCoolBar::IsAnchorsStored);
+  C.Publish("Align").Default(alTop);
+  C.Publish("Anchors");
   C.Property("AutoSize", &TCoolBar::AutoSize, &TCoolBar::SetAutoSize).Default(false);
   C.Property<Named::TBorderStyle>("BandBorderStyle", &TCoolBar::BandBorderStyle, &TCoolBar::SetBandBorderStyle).Default(bsSingle);
   C.Property("Bands", &TCoolBar::Bands, &TCoolBar::SetBands);
   C.Property("BitMap", &TCoolBar::Bitmap, &TCoolBar::SetBitmap);
-  C.Property<Named::TColor>("Color", &TCoolBar::Color, &TCoolBar::SetColor).Default(clBtnFace).Stored(&TCoolBar::IsColorStored);
-  C.Property("Constraints", &TCoolBar::Constraints, &TCoolBar::SetConstraints);
-  C.Property("Ctl3D", &TCoolBar::Ctl3D, &TCoolBar::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TCoolBar::DragCursor, &TCoolBar::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TCoolBar::DragMode, &TCoolBar::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TCoolBar::Enabled, &TCoolBar::SetEnabled).Default(true);
+  C.Publish("Color").Default(clBtnFace);
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
   C.Property("FixedSize", &TCoolBar::FixedSize, &TCoolBar::SetFixedSize).Default(false);
   C.Property("FixedOrder", &TCoolBar::FixedOrder, &TCoolBar::SetFixedOrder).Default(false);
-  C.Property("Font", &TCoolBar::Font, &TCoolBar::SetFont).Stored(&TCoolBar::IsFontStored);
+  C.Publish("Font");
   C.Property("Images", &TCoolBar::Images, &TCoolBar::SetImages);
-  C.Property("ParentColor", &TCoolBar::ParentColor, &TCoolBar::SetParentColor).Default(true);
-  C.Property("ParentFont", &TCoolBar::ParentFont, &TCoolBar::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TCoolBar::ParentShowHint, &TCoolBar::SetParentShowHint).Default(true);
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TCoolBar::PopupMenu, &TCoolBar::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TCoolBar::ShowHint, &TCoolBar::SetShowHint).Stored(&TCoolBar::IsShowHintStored);
+  C.Publish("ShowHint");
   C.Property("ShowText", &TCoolBar::ShowText, &TCoolBar::SetShowText).Default(true);
   C.Property("Vertical", &TCoolBar::Vertical, &TCoolBar::SetVertical).Default(false);
-  C.Property("Visible", &TCoolBar::Visible, &TCoolBar::SetVisible).Default(true);
+  C.Publish("Visible");
   C.Property("OnChange", &TCoolBar::FOnChange, &TCoolBar::FOnChange);
-  C.Property("OnClick", &TCoolBar::FOnClick, &TCoolBar::FOnClick);
-  C.Property("OnDblClick", &TCoolBar::FOnDblClick, &TCoolBar::FOnDblClick);
-  C.Property("OnDragDrop", &TCoolBar::FOnDragDrop, &TCoolBar::FOnDragDrop);
-  C.Property("OnDragOver", &TCoolBar::FOnDragOver, &TCoolBar::FOnDragOver);
-  C.Property("OnEndDrag", &TCoolBar::FOnEndDrag, &TCoolBar::FOnEndDrag);
-  C.Property("OnMouseDown", &TCoolBar::FOnMouseDown, &TCoolBar::FOnMouseDown);
-  C.Property("OnMouseMove", &TCoolBar::FOnMouseMove, &TCoolBar::FOnMouseMove);
-  C.Property("OnMouseUp", &TCoolBar::FOnMouseUp, &TCoolBar::FOnMouseUp);
-  C.Property("OnResize", &TCoolBar::FOnResize, &TCoolBar::FOnResize);
-  C.Property("OnStartDrag", &TCoolBar::FOnStartDrag, &TCoolBar::FOnStartDrag);
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnResize");
+  C.Publish("OnStartDrag");
   C.Message(CN_NOTIFY, &TCoolBar::CNNotify);
   C.Message(CM_CONTROLCHANGE, &TCoolBar::CMControlChange);
   C.Message(CM_COLORCHANGED, &TCoolBar::CMColorChanged);

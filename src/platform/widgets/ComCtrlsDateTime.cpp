@@ -53,44 +53,42 @@ bool SameMoment(TDateTime A, TDateTime B)
 
 CORVANE_PUBLISHED(TDateTimePicker, C)
 {
-  C.Property("Anchors", &TDateTimePicker::Anchors, &TDateTimePicker::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TDateTimePicker::IsAnchorsStored);
+  C.Publish("Anchors");
   C.Property("CalAlignment", &TDateTimePicker::CalAlignment, &TDateTimePicker::SetCalAlignment);
   C.Property<Named::TDate>("Date", &TDateTimePicker::Date, &TDateTimePicker::SetDate);
   C.Property<Named::TTime>("Time", &TDateTimePicker::Time, &TDateTimePicker::SetTime);
   C.Property("ShowCheckbox", &TDateTimePicker::ShowCheckbox, &TDateTimePicker::SetShowCheckbox).Default(false);
   C.Property("Checked", &TDateTimePicker::Checked, &TDateTimePicker::SetChecked).Default(true);
-  C.Property<Named::TColor>("Color", &TDateTimePicker::Color, &TDateTimePicker::SetColor).Default(clWindow).Stored(&TDateTimePicker::IsColorStored);
-  C.Property("Constraints", &TDateTimePicker::Constraints, &TDateTimePicker::SetConstraints);
+  C.Publish("Color");
+  C.Publish("Constraints");
   C.Property("DateFormat", &TDateTimePicker::DateFormat, &TDateTimePicker::SetDateFormat);
   C.Property("DateMode", &TDateTimePicker::DateMode, &TDateTimePicker::SetDateMode);
-  C.Property<Named::TCursor>("DragCursor", &TDateTimePicker::DragCursor, &TDateTimePicker::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TDateTimePicker::DragMode, &TDateTimePicker::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TDateTimePicker::Enabled, &TDateTimePicker::SetEnabled).Default(true);
-  C.Property("Font", &TDateTimePicker::Font, &TDateTimePicker::SetFont).Stored(&TDateTimePicker::IsFontStored);
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
   C.Property("Kind", &TDateTimePicker::Kind, &TDateTimePicker::SetKind);
   C.Property<Named::TDate>("MaxDate", &TDateTimePicker::MaxDate, &TDateTimePicker::SetMaxDate);
   C.Property<Named::TDate>("MinDate", &TDateTimePicker::MinDate, &TDateTimePicker::SetMinDate);
-  C.Property("ParentColor", &TDateTimePicker::ParentColor, &TDateTimePicker::SetParentColor).Default(false);
-  C.Property("ParentFont", &TDateTimePicker::ParentFont, &TDateTimePicker::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TDateTimePicker::ParentShowHint, &TDateTimePicker::SetParentShowHint).Default(true);
+  C.Publish("ParentColor");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("ParseInput", &TDateTimePicker::ParseInput, &TDateTimePicker::SetParseInput);
   C.Property("PopupMenu", &TDateTimePicker::PopupMenu, &TDateTimePicker::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TDateTimePicker::ShowHint, &TDateTimePicker::SetShowHint).Stored(&TDateTimePicker::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TDateTimePicker::TabOrder, &TDateTimePicker::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TDateTimePicker::TabStop, &TDateTimePicker::SetTabStop).Default(true);
-  C.Property("Visible", &TDateTimePicker::Visible, &TDateTimePicker::SetVisible).Default(true);
-  C.Property("OnClick", &TDateTimePicker::FOnClick, &TDateTimePicker::FOnClick);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
+  C.Publish("OnClick");
   C.Property("OnCloseUp", &TDateTimePicker::FOnCloseUp, &TDateTimePicker::FOnCloseUp);
   C.Property("OnChange", &TDateTimePicker::FOnChange, &TDateTimePicker::FOnChange);
   C.Property("OnDropDown", &TDateTimePicker::FOnDropDown, &TDateTimePicker::FOnDropDown);
-  C.Property("OnEnter", &TDateTimePicker::FOnEnter, &TDateTimePicker::FOnEnter);
-  C.Property("OnExit", &TDateTimePicker::FOnExit, &TDateTimePicker::FOnExit);
-  C.Property("OnKeyDown", &TDateTimePicker::FOnKeyDown, &TDateTimePicker::FOnKeyDown);
-  C.Property("OnKeyPress", &TDateTimePicker::FOnKeyPress, &TDateTimePicker::FOnKeyPress);
-  C.Property("OnKeyUp", &TDateTimePicker::FOnKeyUp, &TDateTimePicker::FOnKeyUp);
-  C.Property("OnStartDrag", &TDateTimePicker::FOnStartDrag, &TDateTimePicker::FOnStartDrag);
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnStartDrag");
   C.Property("OnUserInput", &TDateTimePicker::FOnUserInput, &TDateTimePicker::FOnUserInput);
   C.Message(CN_NOTIFY, &TDateTimePicker::CNNotify);
 }

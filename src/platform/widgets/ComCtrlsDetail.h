@@ -1,6 +1,8 @@
 #pragma once
 // What the ComCtrls sources share: the common controls' window classes made available once, and the
-// rich edit's own page layout.
+// rich edit's own page layout. Windows only.
+#include "platform/win/WinApi.h"
+
 #include <commctrl.h>
 
 #include <functional>

@@ -6,7 +6,13 @@
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/StdCtrls.h"
 
-CORVANE_PUBLISHED(TCustomHotKey, C) { C.Message(CM_FONTCHANGED, &TCustomHotKey::CMFontChanged); }
+CORVANE_PUBLISHED(TCustomHotKey, C) {
+  C.Unpublished("AutoSize", &TCustomHotKey::AutoSize, &TCustomHotKey::SetAutoSize).Default(true);
+  C.Unpublished<Named::TShortCut>("HotKey", &TCustomHotKey::HotKey, &TCustomHotKey::SetHotKey).Default(0x0041);
+  C.Unpublished("InvalidKeys", &TCustomHotKey::InvalidKeys, &TCustomHotKey::SetInvalidKeys)
+      .Default(THKInvalidKeys{hcNone, hcShift});
+  C.Unpublished("Modifiers", &TCustomHotKey::Modifiers, &TCustomHotKey::SetModifiers)
+      .Default(THKModifiers{hkAlt}); C.Message(CM_FONTCHANGED, &TCustomHotKey::CMFontChanged); }
 
 TCustomHotKey::TCustomHotKey(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -119,22 +125,20 @@ void TCustomHotKey::CMFontChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(THotKey, C)
 {
-  C.Property("Align", &THotKey::Align, &THotKey::SetAlign).Default(alNone);
-  C.Property("Anchors", &THotKey::Anchors, &THotKey::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&THotKey::IsAnchorsStored);
-  C.Property("AutoSize", &THotKey::AutoSize, &THotKey::SetAutoSize).Default(true);
-  C.Property("Constraints", &THotKey::Constraints, &THotKey::SetConstraints);
-  C.Property("Enabled", &THotKey::Enabled, &THotKey::SetEnabled).Default(true);
-  C.Property<Named::TShortCut>("HotKey", &THotKey::HotKey, &THotKey::SetHotKey).Default(0x0041);
-  C.Property("InvalidKeys", &THotKey::InvalidKeys, &THotKey::SetInvalidKeys).Default(THKInvalidKeys{hcNone, hcShift});
-  C.Property("Modifiers", &THotKey::Modifiers, &THotKey::SetModifiers).Default(THKModifiers{hkAlt});
-  C.Property("ParentShowHint", &THotKey::ParentShowHint, &THotKey::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("AutoSize");
+  C.Publish("Constraints");
+  C.Publish("Enabled");
+  C.Publish("HotKey");
+  C.Publish("InvalidKeys");
+  C.Publish("Modifiers");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &THotKey::PopupMenu, &THotKey::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &THotKey::ShowHint, &THotKey::SetShowHint).Stored(&THotKey::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &THotKey::TabOrder, &THotKey::SetTabOrder).Default(-1);
-  C.Property("TabStop", &THotKey::TabStop, &THotKey::SetTabStop).Default(true);
-  C.Property("Visible", &THotKey::Visible, &THotKey::SetVisible).Default(true);
-  C.Property("OnEnter", &THotKey::FOnEnter, &THotKey::FOnEnter);
-  C.Property("OnExit", &THotKey::FOnExit, &THotKey::FOnExit);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
 }

@@ -53,10 +53,8 @@ public:
   using CorvaneOwner = TComponent;
   explicit THotKey(TComponent* AOwner) : TCustomHotKey(AOwner) {}
 
-  using TControl::ParentShowHint;
-  using TControl::SetParentShowHint;
-  using TControl::PopupMenu;
-  using TControl::SetPopupMenu;
+  CORVANE_PUBLIC(ParentShowHint);
+  CORVANE_PUBLIC(PopupMenu);
   using TWinControl::FOnEnter;
   using TWinControl::FOnExit;
 };

@@ -1,6 +1,7 @@
 // TListColumn, TListColumns, TListItem, TListItems, TCustomListView and TListView.
 #include "platform/widgets/ComCtrlsList.h"
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/ComCtrlsItems.h"
 
 #include <algorithm>
@@ -426,27 +427,22 @@ void TListItems::ReadData(TStream& Stream)
   }
 
   BeginUpdate();
-  try {
-    Clear();
-    for (TItemRecord& R : Records) {
-      auto* Item = new TListItem(this);
-      Item->FCaption = R.Caption;
-      Item->FData = R.Data;
-      Item->FImageIndex = R.ImageIndex;
-      Item->FStateIndex = std::clamp(R.StateIndex, -1, 14);
-      Item->FOverlayIndex = std::clamp(R.OverlayIndex, -1, 14);
-      Item->FSubItems->SetOnChange(TNotifyEvent());
-      for (const String& S : R.SubItems) Item->FSubItems->Add(S);
-      Item->FSubItems->SetOnChange(Bind<&TListItem::SubItemsChanged>(Item));
-      Item->FSubItemImages = R.SubItemImages;
-      FOwner->FWaiting.push_back({Item, 0});
-    }
-    if (FOwner->HandleAllocated()) FOwner->RestoreItems();
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TScopeExit Finally([&] { EndUpdate(); });
+  Clear();
+  for (TItemRecord& R : Records) {
+    auto* Item = new TListItem(this);
+    Item->FCaption = R.Caption;
+    Item->FData = R.Data;
+    Item->FImageIndex = R.ImageIndex;
+    Item->FStateIndex = std::clamp(R.StateIndex, -1, 14);
+    Item->FOverlayIndex = std::clamp(R.OverlayIndex, -1, 14);
+    Item->FSubItems->SetOnChange(TNotifyEvent());
+    for (const String& S : R.SubItems) Item->FSubItems->Add(S);
+    Item->FSubItems->SetOnChange(Bind<&TListItem::SubItemsChanged>(Item));
+    Item->FSubItemImages = R.SubItemImages;
+    FOwner->FWaiting.push_back({Item, 0});
   }
-  EndUpdate();
+  if (FOwner->HandleAllocated()) FOwner->RestoreItems();
 }
 
 void TListItems::WriteData(TStream& Stream)
@@ -497,6 +493,32 @@ void TListItems::DefineProperties(TFiler* Filer)
 
 CORVANE_PUBLISHED(TCustomListView, C)
 {
+  C.Unpublished<Named::TBorderStyle>("BorderStyle", &TCustomListView::BorderStyle, &TCustomListView::SetBorderStyle)
+      .Default(bsSingle);
+  C.Unpublished("ColumnClick", &TCustomListView::ColumnClick, &TCustomListView::SetColumnClick).Default(true);
+  C.Unpublished("Columns", &TCustomListView::Columns, &TCustomListView::SetColumns);
+  C.Unpublished("GridLines", &TCustomListView::GridLines, &TCustomListView::SetGridLines).Default(false);
+  C.Unpublished("HideSelection", &TCustomListView::HideSelection, &TCustomListView::SetHideSelection).Default(true);
+  C.Unpublished("HotTrack", &TCustomListView::HotTrack, &TCustomListView::SetHotTrack).Default(false);
+  C.Unpublished("Items", &TCustomListView::Items, &TCustomListView::SetItems);
+  C.Unpublished("LargeImages", &TCustomListView::LargeImages, &TCustomListView::SetLargeImages);
+  C.Unpublished("MultiSelect", &TCustomListView::MultiSelect, &TCustomListView::SetMultiSelect).Default(false);
+  C.Unpublished("OnChange", &TCustomListView::OnChange, &TCustomListView::OnChange);
+  C.Unpublished("OnChanging", &TCustomListView::OnChanging, &TCustomListView::OnChanging);
+  C.Unpublished("OnColumnClick", &TCustomListView::OnColumnClick, &TCustomListView::OnColumnClick);
+  C.Unpublished("OnCompare", &TCustomListView::OnCompare, &TCustomListView::OnCompare);
+  C.Unpublished("OnDeletion", &TCustomListView::OnDeletion, &TCustomListView::OnDeletion);
+  C.Unpublished("OnEdited", &TCustomListView::OnEdited, &TCustomListView::OnEdited);
+  C.Unpublished("OnEditing", &TCustomListView::OnEditing, &TCustomListView::OnEditing);
+  C.Unpublished("OnInsert", &TCustomListView::OnInsert, &TCustomListView::OnInsert);
+  C.Unpublished("ReadOnly", &TCustomListView::ReadOnly, &TCustomListView::SetReadOnly).Default(false);
+  C.Unpublished("RowSelect", &TCustomListView::RowSelect, &TCustomListView::SetRowSelect).Default(false);
+  C.Unpublished("ShowColumnHeaders", &TCustomListView::ShowColumnHeaders, &TCustomListView::SetShowColumnHeaders)
+      .Default(true);
+  C.Unpublished("SmallImages", &TCustomListView::SmallImages, &TCustomListView::SetSmallImages);
+  C.Unpublished("SortType", &TCustomListView::SortType, &TCustomListView::SetSortType).Default(stNone);
+  C.Unpublished("StateImages", &TCustomListView::StateImages, &TCustomListView::SetStateImages);
+  C.Unpublished("ViewStyle", &TCustomListView::ViewStyle, &TCustomListView::SetViewStyle).Default(vsIcon);
   C.Message(CN_NOTIFY, &TCustomListView::CNNotify);
   C.Message(CM_COLORCHANGED, &TCustomListView::CMColorChanged);
   C.Message(CM_FONTCHANGED, &TCustomListView::CMFontChanged);
@@ -505,67 +527,62 @@ CORVANE_PUBLISHED(TCustomListView, C)
 
 CORVANE_PUBLISHED(TListView, C)
 {
-  C.Property("Align", &TListView::Align, &TListView::SetAlign).Default(alNone);
-  C.Property("Anchors", &TListView::Anchors, &TListView::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TListView::IsAnchorsStored);
-  C.Property<Named::TBorderStyle>("BorderStyle", &TListView::BorderStyle, &TListView::SetBorderStyle)
-      .Default(bsSingle);
-  C.Property<Named::TColor>("Color", &TListView::Color, &TListView::SetColor)
-      .Default(clWindow)
-      .Stored(&TListView::IsColorStored);
-  C.Property("Columns", &TListView::Columns, &TListView::SetColumns);
-  C.Property("ColumnClick", &TListView::ColumnClick, &TListView::SetColumnClick).Default(true);
-  C.Property("Constraints", &TListView::Constraints, &TListView::SetConstraints);
-  C.Property("Ctl3D", &TListView::Ctl3D, &TListView::SetCtl3D).Stored(&TListView::IsCtl3DStored);
-  C.Property<Named::TCursor>("DragCursor", &TListView::DragCursor, &TListView::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TListView::DragMode, &TListView::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TListView::Enabled, &TListView::SetEnabled).Default(true);
-  C.Property("Font", &TListView::Font, &TListView::SetFont).Stored(&TListView::IsFontStored);
-  C.Property("GridLines", &TListView::GridLines, &TListView::SetGridLines).Default(false);
-  C.Property("HideSelection", &TListView::HideSelection, &TListView::SetHideSelection).Default(true);
-  C.Property("HotTrack", &TListView::HotTrack, &TListView::SetHotTrack).Default(false);
-  C.Property("Items", &TListView::Items, &TListView::SetItems);
-  C.Property("LargeImages", &TListView::LargeImages, &TListView::SetLargeImages);
-  C.Property("MultiSelect", &TListView::MultiSelect, &TListView::SetMultiSelect).Default(false);
-  C.Property("ReadOnly", &TListView::ReadOnly, &TListView::SetReadOnly).Default(false);
-  C.Property("RowSelect", &TListView::RowSelect, &TListView::SetRowSelect).Default(false);
-  C.Property("ParentColor", &TListView::ParentColor, &TListView::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TListView::ParentCtl3D, &TListView::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TListView::ParentFont, &TListView::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TListView::ParentShowHint, &TListView::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("BorderStyle");
+  C.Publish("Color");
+  C.Publish("Columns");
+  C.Publish("ColumnClick");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TListView::IsCtl3DStored);
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("GridLines");
+  C.Publish("HideSelection");
+  C.Publish("HotTrack");
+  C.Publish("Items");
+  C.Publish("LargeImages");
+  C.Publish("MultiSelect");
+  C.Publish("ReadOnly");
+  C.Publish("RowSelect");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TListView::PopupMenu, &TListView::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowColumnHeaders", &TListView::ShowColumnHeaders, &TListView::SetShowColumnHeaders).Default(true);
-  C.Property("ShowHint", &TListView::ShowHint, &TListView::SetShowHint).Stored(&TListView::IsShowHintStored);
-  C.Property("SmallImages", &TListView::SmallImages, &TListView::SetSmallImages);
-  C.Property("SortType", &TListView::SortType, &TListView::SetSortType).Default(stNone);
-  C.Property("StateImages", &TListView::StateImages, &TListView::SetStateImages);
-  C.Property<Named::TTabOrder>("TabOrder", &TListView::TabOrder, &TListView::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TListView::TabStop, &TListView::SetTabStop).Default(true);
-  C.Property("ViewStyle", &TListView::ViewStyle, &TListView::SetViewStyle).Default(vsIcon);
-  C.Property("Visible", &TListView::Visible, &TListView::SetVisible).Default(true);
-  C.Property("OnChange", &TListView::OnChange, &TListView::OnChange);
-  C.Property("OnChanging", &TListView::OnChanging, &TListView::OnChanging);
-  C.Property("OnClick", &TListView::FOnClick, &TListView::FOnClick);
-  C.Property("OnColumnClick", &TListView::OnColumnClick, &TListView::OnColumnClick);
-  C.Property("OnCompare", &TListView::OnCompare, &TListView::OnCompare);
-  C.Property("OnDblClick", &TListView::FOnDblClick, &TListView::FOnDblClick);
-  C.Property("OnDeletion", &TListView::OnDeletion, &TListView::OnDeletion);
-  C.Property("OnDragDrop", &TListView::FOnDragDrop, &TListView::FOnDragDrop);
-  C.Property("OnDragOver", &TListView::FOnDragOver, &TListView::FOnDragOver);
-  C.Property("OnEdited", &TListView::OnEdited, &TListView::OnEdited);
-  C.Property("OnEditing", &TListView::OnEditing, &TListView::OnEditing);
-  C.Property("OnEndDrag", &TListView::FOnEndDrag, &TListView::FOnEndDrag);
-  C.Property("OnEnter", &TListView::FOnEnter, &TListView::FOnEnter);
-  C.Property("OnExit", &TListView::FOnExit, &TListView::FOnExit);
-  C.Property("OnInsert", &TListView::OnInsert, &TListView::OnInsert);
-  C.Property("OnKeyDown", &TListView::FOnKeyDown, &TListView::FOnKeyDown);
-  C.Property("OnKeyPress", &TListView::FOnKeyPress, &TListView::FOnKeyPress);
-  C.Property("OnKeyUp", &TListView::FOnKeyUp, &TListView::FOnKeyUp);
-  C.Property("OnMouseDown", &TListView::FOnMouseDown, &TListView::FOnMouseDown);
-  C.Property("OnMouseMove", &TListView::FOnMouseMove, &TListView::FOnMouseMove);
-  C.Property("OnMouseUp", &TListView::FOnMouseUp, &TListView::FOnMouseUp);
-  C.Property("OnStartDrag", &TListView::FOnStartDrag, &TListView::FOnStartDrag);
+  C.Publish("ShowColumnHeaders");
+  C.Publish("ShowHint");
+  C.Publish("SmallImages");
+  C.Publish("SortType");
+  C.Publish("StateImages");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("ViewStyle");
+  C.Publish("Visible");
+  C.Publish("OnChange");
+  C.Publish("OnChanging");
+  C.Publish("OnClick");
+  C.Publish("OnColumnClick");
+  C.Publish("OnCompare");
+  C.Publish("OnDblClick");
+  C.Publish("OnDeletion");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEdited");
+  C.Publish("OnEditing");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnInsert");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 TCustomListView::TCustomListView(TComponent* AOwner)

@@ -311,24 +311,15 @@ class TListView : public TCustomListView {
 public:
   explicit TListView(TComponent* AOwner) : TCustomListView(AOwner) {}
 
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TControl::ParentShowHint;
-  using TControl::SetParentShowHint;
-  using TControl::DragMode;
-  using TControl::SetDragMode;
-  using TControl::DragCursor;
-  using TControl::SetDragCursor;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
-  using TWinControl::ParentCtl3D;
-  using TWinControl::SetParentCtl3D;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(ParentShowHint);
+  CORVANE_PUBLIC(DragMode);
+  CORVANE_PUBLIC(DragCursor);
+  CORVANE_PUBLIC(Ctl3D);
+  CORVANE_PUBLIC(ParentCtl3D);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnDragDrop;

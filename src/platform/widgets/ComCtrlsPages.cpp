@@ -16,6 +16,19 @@
 
 CORVANE_PUBLISHED(TCustomTabControl, C)
 {
+  C.Unpublished("HotTrack", &TCustomTabControl::HotTrack, &TCustomTabControl::SetHotTrack).Default(false);
+  C.Unpublished("MultiLine", &TCustomTabControl::MultiLine, &TCustomTabControl::SetMultiLine).Default(false);
+  C.Unpublished("OnChange", &TCustomTabControl::FOnChange, &TCustomTabControl::FOnChange);
+  C.Unpublished("OnChanging", &TCustomTabControl::FOnChanging, &TCustomTabControl::FOnChanging);
+  C.Unpublished("RaggedRight", &TCustomTabControl::RaggedRight, &TCustomTabControl::SetRaggedRight).Default(false);
+  C.Unpublished("ScrollOpposite", &TCustomTabControl::ScrollOpposite, &TCustomTabControl::SetScrollOpposite)
+      .Default(false);
+  C.Unpublished("Style", &TCustomTabControl::Style, &TCustomTabControl::SetStyle).Default(tsTabs);
+  C.Unpublished("TabHeight", &TCustomTabControl::TabHeight, &TCustomTabControl::SetTabHeight).Default(SmallInt(0));
+  C.Unpublished("TabIndex", &TCustomTabControl::TabIndex, &TCustomTabControl::SetTabIndex).Default(-1);
+  C.Unpublished("TabPosition", &TCustomTabControl::TabPosition, &TCustomTabControl::SetTabPosition).Default(tpTop);
+  C.Unpublished("Tabs", &TCustomTabControl::Tabs, &TCustomTabControl::SetTabs);
+  C.Unpublished("TabWidth", &TCustomTabControl::TabWidth, &TCustomTabControl::SetTabWidth).Default(SmallInt(0));
   C.Message(CN_NOTIFY, &TCustomTabControl::CNNotify);
   C.Message(CM_FONTCHANGED, &TCustomTabControl::CMFontChanged);
 }
@@ -236,44 +249,42 @@ void TCustomTabControl::CMFontChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TTabControl, C)
 {
-  C.Property("Align", &TTabControl::Align, &TTabControl::SetAlign).Default(alNone);
-  C.Property("Anchors", &TTabControl::Anchors, &TTabControl::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TTabControl::IsAnchorsStored);
-  C.Property("Constraints", &TTabControl::Constraints, &TTabControl::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TTabControl::DragCursor, &TTabControl::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TTabControl::DragMode, &TTabControl::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TTabControl::Enabled, &TTabControl::SetEnabled).Default(true);
-  C.Property("Font", &TTabControl::Font, &TTabControl::SetFont).Stored(&TTabControl::IsFontStored);
-  C.Property("HotTrack", &TTabControl::HotTrack, &TTabControl::SetHotTrack).Default(false);
-  C.Property("MultiLine", &TTabControl::MultiLine, &TTabControl::SetMultiLine).Default(false);
-  C.Property("ParentFont", &TTabControl::ParentFont, &TTabControl::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TTabControl::ParentShowHint, &TTabControl::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("HotTrack");
+  C.Publish("MultiLine");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TTabControl::PopupMenu, &TTabControl::SetPopupMenu<TPopupMenu>);
-  C.Property("RaggedRight", &TTabControl::RaggedRight, &TTabControl::SetRaggedRight).Default(false);
-  C.Property("ScrollOpposite", &TTabControl::ScrollOpposite, &TTabControl::SetScrollOpposite).Default(false);
-  C.Property("ShowHint", &TTabControl::ShowHint, &TTabControl::SetShowHint).Stored(&TTabControl::IsShowHintStored);
-  C.Property("Style", &TTabControl::Style, &TTabControl::SetStyle).Default(tsTabs);
-  C.Property("TabHeight", &TTabControl::TabHeight, &TTabControl::SetTabHeight).Default(SmallInt(0));
-  C.Property<Named::TTabOrder>("TabOrder", &TTabControl::TabOrder, &TTabControl::SetTabOrder).Default(-1);
-  C.Property("TabPosition", &TTabControl::TabPosition, &TTabControl::SetTabPosition).Default(tpTop);
-  C.Property("Tabs", &TTabControl::Tabs, &TTabControl::SetTabs);
-  C.Property("TabIndex", &TTabControl::TabIndex, &TTabControl::SetTabIndex).Default(-1);
-  C.Property("TabStop", &TTabControl::TabStop, &TTabControl::SetTabStop).Default(true);
-  C.Property("TabWidth", &TTabControl::TabWidth, &TTabControl::SetTabWidth).Default(SmallInt(0));
-  C.Property("Visible", &TTabControl::Visible, &TTabControl::SetVisible).Default(true);
-  C.Property("OnChange", &TTabControl::FOnChange, &TTabControl::FOnChange);
-  C.Property("OnChanging", &TTabControl::FOnChanging, &TTabControl::FOnChanging);
-  C.Property("OnDragDrop", &TTabControl::FOnDragDrop, &TTabControl::FOnDragDrop);
-  C.Property("OnDragOver", &TTabControl::FOnDragOver, &TTabControl::FOnDragOver);
-  C.Property("OnEndDrag", &TTabControl::FOnEndDrag, &TTabControl::FOnEndDrag);
-  C.Property("OnEnter", &TTabControl::FOnEnter, &TTabControl::FOnEnter);
-  C.Property("OnExit", &TTabControl::FOnExit, &TTabControl::FOnExit);
-  C.Property("OnMouseDown", &TTabControl::FOnMouseDown, &TTabControl::FOnMouseDown);
-  C.Property("OnMouseMove", &TTabControl::FOnMouseMove, &TTabControl::FOnMouseMove);
-  C.Property("OnMouseUp", &TTabControl::FOnMouseUp, &TTabControl::FOnMouseUp);
-  C.Property("OnResize", &TTabControl::FOnResize, &TTabControl::FOnResize);
-  C.Property("OnStartDrag", &TTabControl::FOnStartDrag, &TTabControl::FOnStartDrag);
+  C.Publish("RaggedRight");
+  C.Publish("ScrollOpposite");
+  C.Publish("ShowHint");
+  C.Publish("Style");
+  C.Publish("TabHeight");
+  C.Publish("TabOrder");
+  C.Publish("TabPosition");
+  C.Publish("Tabs");
+  C.Publish("TabIndex");
+  C.Publish("TabStop");
+  C.Publish("TabWidth");
+  C.Publish("Visible");
+  C.Publish("OnChange");
+  C.Publish("OnChanging");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnResize");
+  C.Publish("OnStartDrag");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -285,30 +296,30 @@ CORVANE_PUBLISHED(TTabSheet, C)
   C.Redeclare("Top").Stored(false);
   C.Redeclare("Width").Stored(false);
   C.Redeclare("Height").Stored(false);
-  C.Property<Named::TCaption>("Caption", &TTabSheet::Caption, &TTabSheet::SetCaption);
-  C.Property("DragMode", &TTabSheet::DragMode, &TTabSheet::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TTabSheet::Enabled, &TTabSheet::SetEnabled).Default(true);
-  C.Property("Font", &TTabSheet::Font, &TTabSheet::SetFont).Stored(&TTabSheet::IsFontStored);
+  C.Publish("Caption");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
   C.Property("Highlighted", &TTabSheet::Highlighted, &TTabSheet::SetHighlighted).Default(false);
   C.Property<Named::TImageIndex>("ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex).Default(0);
   C.Property("PageIndex", &TTabSheet::PageIndex, &TTabSheet::SetPageIndex).Stored(false);
-  C.Property("ParentFont", &TTabSheet::ParentFont, &TTabSheet::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TTabSheet::ParentShowHint, &TTabSheet::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TTabSheet::ShowHint, &TTabSheet::SetShowHint).Stored(&TTabSheet::IsShowHintStored);
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
+  C.Publish("ShowHint");
   C.Property("TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).Default(true);
-  C.Property("Visible", &TTabSheet::Visible, &TTabSheet::SetVisible).Stored(false);
-  C.Property("OnDragDrop", &TTabSheet::FOnDragDrop, &TTabSheet::FOnDragDrop);
-  C.Property("OnDragOver", &TTabSheet::FOnDragOver, &TTabSheet::FOnDragOver);
-  C.Property("OnEndDrag", &TTabSheet::FOnEndDrag, &TTabSheet::FOnEndDrag);
-  C.Property("OnEnter", &TTabSheet::FOnEnter, &TTabSheet::FOnEnter);
-  C.Property("OnExit", &TTabSheet::FOnExit, &TTabSheet::FOnExit);
+  C.Publish("Visible").NoDefault().Stored(false);
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
   C.Property("OnHide", &TTabSheet::FOnHide, &TTabSheet::FOnHide);
-  C.Property("OnMouseDown", &TTabSheet::FOnMouseDown, &TTabSheet::FOnMouseDown);
-  C.Property("OnMouseMove", &TTabSheet::FOnMouseMove, &TTabSheet::FOnMouseMove);
-  C.Property("OnMouseUp", &TTabSheet::FOnMouseUp, &TTabSheet::FOnMouseUp);
-  C.Property("OnResize", &TTabSheet::FOnResize, &TTabSheet::FOnResize);
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnResize");
   C.Property("OnShow", &TTabSheet::FOnShow, &TTabSheet::FOnShow);
-  C.Property("OnStartDrag", &TTabSheet::FOnStartDrag, &TTabSheet::FOnStartDrag);
+  C.Publish("OnStartDrag");
   C.Message(CM_TEXTCHANGED, &TTabSheet::CMTextChanged);
 }
 
@@ -396,43 +407,41 @@ void TTabSheet::CMTextChanged(TMessage&)
 CORVANE_PUBLISHED(TPageControl, C)
 {
   C.Property("ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
-  C.Property("Align", &TPageControl::Align, &TPageControl::SetAlign).Default(alNone);
-  C.Property("Anchors", &TPageControl::Anchors, &TPageControl::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TPageControl::IsAnchorsStored);
-  C.Property("Constraints", &TPageControl::Constraints, &TPageControl::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TPageControl::DragCursor, &TPageControl::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TPageControl::DragMode, &TPageControl::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TPageControl::Enabled, &TPageControl::SetEnabled).Default(true);
-  C.Property("Font", &TPageControl::Font, &TPageControl::SetFont).Stored(&TPageControl::IsFontStored);
-  C.Property("HotTrack", &TPageControl::HotTrack, &TPageControl::SetHotTrack).Default(false);
-  C.Property("MultiLine", &TPageControl::MultiLine, &TPageControl::SetMultiLine).Default(false);
-  C.Property("ParentFont", &TPageControl::ParentFont, &TPageControl::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TPageControl::ParentShowHint, &TPageControl::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("HotTrack");
+  C.Publish("MultiLine");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TPageControl::PopupMenu, &TPageControl::SetPopupMenu<TPopupMenu>);
-  C.Property("RaggedRight", &TPageControl::RaggedRight, &TPageControl::SetRaggedRight).Default(false);
-  C.Property("ScrollOpposite", &TPageControl::ScrollOpposite, &TPageControl::SetScrollOpposite).Default(false);
-  C.Property("ShowHint", &TPageControl::ShowHint, &TPageControl::SetShowHint).Stored(&TPageControl::IsShowHintStored);
-  C.Property("Style", &TPageControl::Style, &TPageControl::SetStyle).Default(tsTabs);
-  C.Property("TabHeight", &TPageControl::TabHeight, &TPageControl::SetTabHeight).Default(SmallInt(0));
-  C.Property("TabIndex", &TPageControl::TabIndex, &TPageControl::SetTabIndex).Stored(false);
-  C.Property<Named::TTabOrder>("TabOrder", &TPageControl::TabOrder, &TPageControl::SetTabOrder).Default(-1);
-  C.Property("TabPosition", &TPageControl::TabPosition, &TPageControl::SetTabPosition).Default(tpTop);
-  C.Property("TabStop", &TPageControl::TabStop, &TPageControl::SetTabStop).Default(true);
-  C.Property("TabWidth", &TPageControl::TabWidth, &TPageControl::SetTabWidth).Default(SmallInt(0));
-  C.Property("Visible", &TPageControl::Visible, &TPageControl::SetVisible).Default(true);
-  C.Property("OnChange", &TPageControl::FOnChange, &TPageControl::FOnChange);
-  C.Property("OnChanging", &TPageControl::FOnChanging, &TPageControl::FOnChanging);
-  C.Property("OnDragDrop", &TPageControl::FOnDragDrop, &TPageControl::FOnDragDrop);
-  C.Property("OnDragOver", &TPageControl::FOnDragOver, &TPageControl::FOnDragOver);
-  C.Property("OnEndDrag", &TPageControl::FOnEndDrag, &TPageControl::FOnEndDrag);
-  C.Property("OnEnter", &TPageControl::FOnEnter, &TPageControl::FOnEnter);
-  C.Property("OnExit", &TPageControl::FOnExit, &TPageControl::FOnExit);
-  C.Property("OnMouseDown", &TPageControl::FOnMouseDown, &TPageControl::FOnMouseDown);
-  C.Property("OnMouseMove", &TPageControl::FOnMouseMove, &TPageControl::FOnMouseMove);
-  C.Property("OnMouseUp", &TPageControl::FOnMouseUp, &TPageControl::FOnMouseUp);
-  C.Property("OnResize", &TPageControl::FOnResize, &TPageControl::FOnResize);
-  C.Property("OnStartDrag", &TPageControl::FOnStartDrag, &TPageControl::FOnStartDrag);
+  C.Publish("RaggedRight");
+  C.Publish("ScrollOpposite");
+  C.Publish("ShowHint");
+  C.Publish("Style");
+  C.Publish("TabHeight");
+  C.Publish("TabIndex").NoDefault().Stored(false);
+  C.Publish("TabOrder");
+  C.Publish("TabPosition");
+  C.Publish("TabStop");
+  C.Publish("TabWidth");
+  C.Publish("Visible");
+  C.Publish("OnChange");
+  C.Publish("OnChanging");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnResize");
+  C.Publish("OnStartDrag");
   C.Message(CM_DIALOGKEY, &TPageControl::CMDialogKey);
   C.Message(CM_DESIGNHITTEST, &TPageControl::CMDesignHitTest);
 }

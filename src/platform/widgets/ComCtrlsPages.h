@@ -95,20 +95,14 @@ class TTabControl : public TCustomTabControl {
 public:
   explicit TTabControl(TComponent* AOwner) : TCustomTabControl(AOwner) {}
 
-  using TCustomTabControl::Tabs;
-  using TCustomTabControl::SetTabs;
-  using TCustomTabControl::TabIndex;
-  using TCustomTabControl::SetTabIndex;
-  using TCustomTabControl::MultiLine;
-  using TCustomTabControl::SetMultiLine;
-  using TCustomTabControl::TabPosition;
-  using TCustomTabControl::SetTabPosition;
-  using TCustomTabControl::Style;
-  using TCustomTabControl::SetStyle;
+  CORVANE_PUBLIC(Tabs);
+  CORVANE_PUBLIC(TabIndex);
+  CORVANE_PUBLIC(MultiLine);
+  CORVANE_PUBLIC(TabPosition);
+  CORVANE_PUBLIC(Style);
   using TCustomTabControl::FOnChange;
   using TCustomTabControl::FOnChanging;
-  using TControl::Font;
-  using TControl::SetFont;
+  CORVANE_PUBLIC(Font);
 };
 
 // One page of a page control: a container whose tab shows its Caption. Only the active page is visible.
@@ -133,10 +127,8 @@ public:
   bool Highlighted() const { return FHighlighted; }
   void SetHighlighted(bool Value);
 
-  using TControl::Caption;
-  using TControl::SetCaption;
-  using TControl::Font;
-  using TControl::SetFont;
+  CORVANE_PUBLIC(Caption);
+  CORVANE_PUBLIC(Font);
 
   void SetParent(TWinControl* AParent) override;
 
@@ -179,18 +171,13 @@ public:
   // Turns to the next page as a click on its tab does: OnChanging may refuse, OnChange follows.
   void SelectNextPage(bool GoForward);
 
-  using TCustomTabControl::TabIndex;
-  using TCustomTabControl::SetTabIndex;
-  using TCustomTabControl::MultiLine;
-  using TCustomTabControl::SetMultiLine;
-  using TCustomTabControl::TabPosition;
-  using TCustomTabControl::SetTabPosition;
-  using TCustomTabControl::Style;
-  using TCustomTabControl::SetStyle;
+  CORVANE_PUBLIC(TabIndex);
+  CORVANE_PUBLIC(MultiLine);
+  CORVANE_PUBLIC(TabPosition);
+  CORVANE_PUBLIC(Style);
   using TCustomTabControl::FOnChange;
   using TCustomTabControl::FOnChanging;
-  using TControl::Font;
-  using TControl::SetFont;
+  CORVANE_PUBLIC(Font);
 
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 

@@ -20,35 +20,33 @@ namespace {
 
 CORVANE_PUBLISHED(TProgressBar, C)
 {
-  C.Property("Align", &TProgressBar::Align, &TProgressBar::SetAlign).Default(alNone);
-  C.Property("Anchors", &TProgressBar::Anchors, &TProgressBar::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TProgressBar::IsAnchorsStored);
-  C.Property("Constraints", &TProgressBar::Constraints, &TProgressBar::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TProgressBar::DragCursor, &TProgressBar::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TProgressBar::DragMode, &TProgressBar::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TProgressBar::Enabled, &TProgressBar::SetEnabled).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
   C.Property("Min", &TProgressBar::Min, &TProgressBar::SetMin).Default(0);
   C.Property("Max", &TProgressBar::Max, &TProgressBar::SetMax).Default(100);
   C.Property("Orientation", &TProgressBar::Orientation, &TProgressBar::SetOrientation).Default(pbHorizontal);
-  C.Property("ParentShowHint", &TProgressBar::ParentShowHint, &TProgressBar::SetParentShowHint).Default(true);
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TProgressBar::PopupMenu, &TProgressBar::SetPopupMenu<TPopupMenu>);
   C.Property("Position", &TProgressBar::Position, &TProgressBar::SetPosition).Default(0);
   C.Property("Smooth", &TProgressBar::Smooth, &TProgressBar::SetSmooth).Default(false);
   C.Property("Step", &TProgressBar::Step, &TProgressBar::SetStep).Default(10);
-  C.Property("ShowHint", &TProgressBar::ShowHint, &TProgressBar::SetShowHint).Stored(&TProgressBar::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TProgressBar::TabOrder, &TProgressBar::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TProgressBar::TabStop, &TProgressBar::SetTabStop).Default(false);
-  C.Property("Visible", &TProgressBar::Visible, &TProgressBar::SetVisible).Default(true);
-  C.Property("OnDragDrop", &TProgressBar::FOnDragDrop, &TProgressBar::FOnDragDrop);
-  C.Property("OnDragOver", &TProgressBar::FOnDragOver, &TProgressBar::FOnDragOver);
-  C.Property("OnEndDrag", &TProgressBar::FOnEndDrag, &TProgressBar::FOnEndDrag);
-  C.Property("OnEnter", &TProgressBar::FOnEnter, &TProgressBar::FOnEnter);
-  C.Property("OnExit", &TProgressBar::FOnExit, &TProgressBar::FOnExit);
-  C.Property("OnMouseDown", &TProgressBar::FOnMouseDown, &TProgressBar::FOnMouseDown);
-  C.Property("OnMouseMove", &TProgressBar::FOnMouseMove, &TProgressBar::FOnMouseMove);
-  C.Property("OnMouseUp", &TProgressBar::FOnMouseUp, &TProgressBar::FOnMouseUp);
-  C.Property("OnStartDrag", &TProgressBar::FOnStartDrag, &TProgressBar::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Visible");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 150, GetSystemMetrics(SM_CYVSCROLL)); }
@@ -127,21 +125,19 @@ void TProgressBar::SetOrientation(TProgressBarOrientation Value)
 
 CORVANE_PUBLISHED(TTrackBar, C)
 {
-  C.Property("Align", &TTrackBar::Align, &TTrackBar::SetAlign).Default(alNone);
-  C.Property("Anchors", &TTrackBar::Anchors, &TTrackBar::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TTrackBar::IsAnchorsStored);
-  C.Property("Constraints", &TTrackBar::Constraints, &TTrackBar::SetConstraints);
-  C.Property("Ctl3D", &TTrackBar::Ctl3D, &TTrackBar::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TTrackBar::DragCursor, &TTrackBar::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TTrackBar::DragMode, &TTrackBar::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TTrackBar::Enabled, &TTrackBar::SetEnabled).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
   C.Property("LineSize", &TTrackBar::LineSize, &TTrackBar::SetLineSize).Default(1);
   C.Property("Max", &TTrackBar::Max, &TTrackBar::SetMax).Default(10);
   C.Property("Min", &TTrackBar::Min, &TTrackBar::SetMin).Default(0);
   C.Property("Orientation", &TTrackBar::Orientation, &TTrackBar::SetOrientation).Default(trHorizontal);
-  C.Property("ParentCtl3D", &TTrackBar::ParentCtl3D, &TTrackBar::SetParentCtl3D).Default(true);
-  C.Property("ParentShowHint", &TTrackBar::ParentShowHint, &TTrackBar::SetParentShowHint).Default(true);
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TTrackBar::PopupMenu, &TTrackBar::SetPopupMenu<TPopupMenu>);
   C.Property("PageSize", &TTrackBar::PageSize, &TTrackBar::SetPageSize).Default(2);
   C.Property("Frequency", &TTrackBar::Frequency, &TTrackBar::SetFrequency).Default(1);
@@ -149,23 +145,23 @@ CORVANE_PUBLISHED(TTrackBar, C)
   C.Property("SliderVisible", &TTrackBar::SliderVisible, &TTrackBar::SetSliderVisible).Default(true);
   C.Property("SelEnd", &TTrackBar::SelEnd, &TTrackBar::SetSelEnd).Default(0);
   C.Property("SelStart", &TTrackBar::SelStart, &TTrackBar::SetSelStart).Default(0);
-  C.Property("ShowHint", &TTrackBar::ShowHint, &TTrackBar::SetShowHint).Stored(&TTrackBar::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TTrackBar::TabOrder, &TTrackBar::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TTrackBar::TabStop, &TTrackBar::SetTabStop).Default(true);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
   C.Property("ThumbLength", &TTrackBar::ThumbLength, &TTrackBar::SetThumbLength).Default(20);
   C.Property("TickMarks", &TTrackBar::TickMarks, &TTrackBar::SetTickMarks).Default(tmBottomRight);
   C.Property("TickStyle", &TTrackBar::TickStyle, &TTrackBar::SetTickStyle).Default(tsAuto);
-  C.Property("Visible", &TTrackBar::Visible, &TTrackBar::SetVisible).Default(true);
+  C.Publish("Visible");
   C.Property("OnChange", &TTrackBar::FOnChange, &TTrackBar::FOnChange);
-  C.Property("OnDragDrop", &TTrackBar::FOnDragDrop, &TTrackBar::FOnDragDrop);
-  C.Property("OnDragOver", &TTrackBar::FOnDragOver, &TTrackBar::FOnDragOver);
-  C.Property("OnEndDrag", &TTrackBar::FOnEndDrag, &TTrackBar::FOnEndDrag);
-  C.Property("OnEnter", &TTrackBar::FOnEnter, &TTrackBar::FOnEnter);
-  C.Property("OnExit", &TTrackBar::FOnExit, &TTrackBar::FOnExit);
-  C.Property("OnKeyDown", &TTrackBar::FOnKeyDown, &TTrackBar::FOnKeyDown);
-  C.Property("OnKeyPress", &TTrackBar::FOnKeyPress, &TTrackBar::FOnKeyPress);
-  C.Property("OnKeyUp", &TTrackBar::FOnKeyUp, &TTrackBar::FOnKeyUp);
-  C.Property("OnStartDrag", &TTrackBar::FOnStartDrag, &TTrackBar::FOnStartDrag);
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnStartDrag");
   C.Message(CN_HSCROLL, &TTrackBar::CNHScroll);
   C.Message(CN_VSCROLL, &TTrackBar::CNVScroll);
 }
@@ -342,6 +338,18 @@ void TTrackBar::CNVScroll(TWMScroll& Message) { CNHScroll(Message); }
 
 CORVANE_PUBLISHED(TCustomUpDown, C)
 {
+  C.Unpublished("AlignButton", &TCustomUpDown::AlignButton, &TCustomUpDown::SetAlignButton).Default(udRight);
+  C.Unpublished("ArrowKeys", &TCustomUpDown::ArrowKeys, &TCustomUpDown::SetArrowKeys).Default(true);
+  C.Unpublished("Associate", &TCustomUpDown::Associate, &TCustomUpDown::SetAssociate);
+  C.Unpublished("Increment", &TCustomUpDown::Increment, &TCustomUpDown::SetIncrement).Default(1);
+  C.Unpublished("Max", &TCustomUpDown::Max, &TCustomUpDown::SetMax).Default(SmallInt(100));
+  C.Unpublished("Min", &TCustomUpDown::Min, &TCustomUpDown::SetMin).Default(SmallInt(0));
+  C.Unpublished("OnChanging", &TCustomUpDown::FOnChanging, &TCustomUpDown::FOnChanging);
+  C.Unpublished("OnClick", &TCustomUpDown::FOnClick, &TCustomUpDown::FOnClick);
+  C.Unpublished("Orientation", &TCustomUpDown::Orientation, &TCustomUpDown::SetOrientation).Default(udVertical);
+  C.Unpublished("Position", &TCustomUpDown::Position, &TCustomUpDown::SetPosition).Default(SmallInt(0));
+  C.Unpublished("Thousands", &TCustomUpDown::Thousands, &TCustomUpDown::SetThousands).Default(true);
+  C.Unpublished("Wrap", &TCustomUpDown::Wrap, &TCustomUpDown::SetWrap).Default(false);
   C.Message(CN_NOTIFY, &TCustomUpDown::CNNotify);
   C.Message(CN_HSCROLL, &TCustomUpDown::CNScroll);
   C.Message(CN_VSCROLL, &TCustomUpDown::CNScroll);
@@ -349,34 +357,32 @@ CORVANE_PUBLISHED(TCustomUpDown, C)
 
 CORVANE_PUBLISHED(TUpDown, C)
 {
-  C.Property("AlignButton", &TUpDown::AlignButton, &TUpDown::SetAlignButton).Default(udRight);
-  C.Property("Anchors", &TUpDown::Anchors, &TUpDown::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TUpDown::IsAnchorsStored);
-  C.Property("Associate", &TUpDown::Associate, &TUpDown::SetAssociate);
-  C.Property("ArrowKeys", &TUpDown::ArrowKeys, &TUpDown::SetArrowKeys).Default(true);
-  C.Property("Constraints", &TUpDown::Constraints, &TUpDown::SetConstraints);
-  C.Property("Enabled", &TUpDown::Enabled, &TUpDown::SetEnabled).Default(true);
-  C.Property("Min", &TUpDown::Min, &TUpDown::SetMin).Default(SmallInt(0));
-  C.Property("Max", &TUpDown::Max, &TUpDown::SetMax).Default(SmallInt(100));
-  C.Property("Increment", &TUpDown::Increment, &TUpDown::SetIncrement).Default(1);
-  C.Property("Orientation", &TUpDown::Orientation, &TUpDown::SetOrientation).Default(udVertical);
-  C.Property("ParentShowHint", &TUpDown::ParentShowHint, &TUpDown::SetParentShowHint).Default(true);
+  C.Publish("AlignButton");
+  C.Publish("Anchors");
+  C.Publish("Associate");
+  C.Publish("ArrowKeys");
+  C.Publish("Constraints");
+  C.Publish("Enabled");
+  C.Publish("Min");
+  C.Publish("Max");
+  C.Publish("Increment");
+  C.Publish("Orientation");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TUpDown::PopupMenu, &TUpDown::SetPopupMenu<TPopupMenu>);
-  C.Property("Position", &TUpDown::Position, &TUpDown::SetPosition).Default(SmallInt(0));
-  C.Property("ShowHint", &TUpDown::ShowHint, &TUpDown::SetShowHint).Stored(&TUpDown::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TUpDown::TabOrder, &TUpDown::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TUpDown::TabStop, &TUpDown::SetTabStop).Default(false);
-  C.Property("Thousands", &TUpDown::Thousands, &TUpDown::SetThousands).Default(true);
-  C.Property("Visible", &TUpDown::Visible, &TUpDown::SetVisible).Default(true);
-  C.Property("Wrap", &TUpDown::Wrap, &TUpDown::SetWrap).Default(false);
-  C.Property("OnChanging", &TUpDown::FOnChanging, &TUpDown::FOnChanging);
-  C.Property("OnClick", &TUpDown::FOnClick, &TUpDown::FOnClick);
-  C.Property("OnEnter", &TUpDown::FOnEnter, &TUpDown::FOnEnter);
-  C.Property("OnExit", &TUpDown::FOnExit, &TUpDown::FOnExit);
-  C.Property("OnMouseDown", &TUpDown::FOnMouseDown, &TUpDown::FOnMouseDown);
-  C.Property("OnMouseMove", &TUpDown::FOnMouseMove, &TUpDown::FOnMouseMove);
-  C.Property("OnMouseUp", &TUpDown::FOnMouseUp, &TUpDown::FOnMouseUp);
+  C.Publish("Position");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Thousands");
+  C.Publish("Visible");
+  C.Publish("Wrap");
+  C.Publish("OnChanging");
+  C.Publish("OnClick");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
 }
 
 TCustomUpDown::TCustomUpDown(TComponent* AOwner) : TWinControl(AOwner)

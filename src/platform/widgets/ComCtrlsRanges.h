@@ -38,12 +38,9 @@ public:
   void StepIt() { StepBy(FStep); }
   void StepBy(Integer Delta) { SetPosition(Position() + Delta); }
 
-  using TControl::DragCursor;
-  using TControl::SetDragCursor;
-  using TControl::DragMode;
-  using TControl::SetDragMode;
-  using TControl::ParentShowHint;
-  using TControl::SetParentShowHint;
+  CORVANE_PUBLIC(DragCursor);
+  CORVANE_PUBLIC(DragMode);
+  CORVANE_PUBLIC(ParentShowHint);
   using TControl::FOnDragDrop;
   using TControl::FOnDragOver;
   using TControl::FOnEndDrag;
@@ -108,16 +105,11 @@ public:
   void SetTick(Integer Value);
 
   TNotifyEvent FOnChange;
-  using TControl::DragCursor;
-  using TControl::SetDragCursor;
-  using TControl::DragMode;
-  using TControl::SetDragMode;
-  using TControl::ParentShowHint;
-  using TControl::SetParentShowHint;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
-  using TWinControl::ParentCtl3D;
-  using TWinControl::SetParentCtl3D;
+  CORVANE_PUBLIC(DragCursor);
+  CORVANE_PUBLIC(DragMode);
+  CORVANE_PUBLIC(ParentShowHint);
+  CORVANE_PUBLIC(Ctl3D);
+  CORVANE_PUBLIC(ParentCtl3D);
   using TControl::FOnDragDrop;
   using TControl::FOnDragOver;
   using TControl::FOnEndDrag;
@@ -220,8 +212,7 @@ public:
   using CorvaneOwner = TComponent;
   explicit TUpDown(TComponent* AOwner) : TCustomUpDown(AOwner) {}
 
-  using TControl::ParentShowHint;
-  using TControl::SetParentShowHint;
+  CORVANE_PUBLIC(ParentShowHint);
   using TControl::FOnMouseDown;
   using TControl::FOnMouseMove;
   using TControl::FOnMouseUp;

@@ -16,6 +16,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Printers.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ComCtrlsDetail.h"
@@ -184,12 +185,9 @@ public:
     if (!FWnd) RaiseLastOSError();
     SendMessageW(FWnd, WM_SETFONT, WPARAM(Font), 0);
     SendMessageW(FWnd, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    try {
-      StreamIn(FWnd, SF_RTF, RTF);
-    } catch (...) {
-      DestroyWindow(FWnd);
-      throw;
-    }
+    TScopeExit Undo([&] { DestroyWindow(FWnd); });
+    StreamIn(FWnd, SF_RTF, RTF);
+    Undo.Dismiss();
   }
   ~TRichEditCopy() { DestroyWindow(FWnd); }
   TRichEditCopy(const TRichEditCopy&) = delete;
@@ -703,6 +701,12 @@ void TParaAttributes::SetTabCount(Integer Value)
 
 CORVANE_PUBLISHED(TCustomRichEdit, C)
 {
+  C.Unpublished("HideScrollBars", &TCustomRichEdit::HideScrollBars, &TCustomRichEdit::SetHideScrollBars).Default(true);
+  C.Unpublished("OnProtectChange", &TCustomRichEdit::FOnProtectChange, &TCustomRichEdit::FOnProtectChange);
+  C.Unpublished("OnResizeRequest", &TCustomRichEdit::FOnResizeRequest, &TCustomRichEdit::FOnResizeRequest);
+  C.Unpublished("OnSaveClipboard", &TCustomRichEdit::FOnSaveClipboard, &TCustomRichEdit::FOnSaveClipboard);
+  C.Unpublished("OnSelectionChange", &TCustomRichEdit::FOnSelectionChange, &TCustomRichEdit::FOnSelectionChange);
+  C.Unpublished("PlainText", &TCustomRichEdit::PlainText, &TCustomRichEdit::SetPlainText).Default(false);
   C.Message(CN_NOTIFY, &TCustomRichEdit::CNNotify);
   C.Message(CM_COLORCHANGED, &TCustomRichEdit::CMColorChanged);
   C.Message(CM_FONTCHANGED, &TCustomRichEdit::CMFontChanged);
@@ -826,7 +830,8 @@ void TCustomRichEdit::Print(const String& Caption)
   TPrinter* APrinter = Printer();
   APrinter->SetTitle(Caption);
   APrinter->BeginDoc();
-  try {
+  {
+    TScopeExit Undo([&] { APrinter->Abort(); });
     HDC DC = APrinter->Canvas()->Handle();
     const TRect Area = IsRectEmpty(FPageRect) ? Rect(0, 0, APrinter->PageWidth(), APrinter->PageHeight()) : FPageRect;
     const std::function<void()> NewPage = [APrinter] { APrinter->NewPage(); };
@@ -836,9 +841,7 @@ void TCustomRichEdit::Print(const String& Caption)
       ComCtrlsDetail::DrawRichTextPages(Copy.Handle(), DC, Area, NewPage);
     }
     SetMapMode(DC, OldMapMode);
-  } catch (...) {
-    APrinter->Abort();
-    throw;
+    Undo.Dismiss();
   }
   APrinter->EndDoc();
 }
@@ -910,53 +913,51 @@ void TCustomRichEdit::CMFontChanged(TMessage&)
 
 CORVANE_PUBLISHED(TRichEdit, C)
 {
-  C.Property("Align", &TRichEdit::Align, &TRichEdit::SetAlign).Default(alNone);
-  C.Property("Alignment", &TRichEdit::Alignment, &TRichEdit::SetAlignment).Default(taLeftJustify);
-  C.Property("Anchors", &TRichEdit::Anchors, &TRichEdit::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TRichEdit::IsAnchorsStored);
-  C.Property<Named::TBorderStyle>("BorderStyle", &TRichEdit::BorderStyle, &TRichEdit::SetBorderStyle).Default(bsSingle);
-  C.Property<Named::TColor>("Color", &TRichEdit::Color, &TRichEdit::SetColor).Default(clWindow).Stored(&TRichEdit::IsColorStored);
-  C.Property("Constraints", &TRichEdit::Constraints, &TRichEdit::SetConstraints);
-  C.Property("Ctl3D", &TRichEdit::Ctl3D, &TRichEdit::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TRichEdit::DragCursor, &TRichEdit::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TRichEdit::DragMode, &TRichEdit::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TRichEdit::Enabled, &TRichEdit::SetEnabled).Default(true);
-  C.Property("Font", &TRichEdit::Font, &TRichEdit::SetFont).Stored(&TRichEdit::IsFontStored);
-  C.Property("HideSelection", &TRichEdit::HideSelection, &TRichEdit::SetHideSelection).Default(true);
-  C.Property("HideScrollBars", &TRichEdit::HideScrollBars, &TRichEdit::SetHideScrollBars).Default(true);
-  C.Property("Lines", &TRichEdit::Lines, &TRichEdit::SetLines);
-  C.Property("MaxLength", &TRichEdit::MaxLength, &TRichEdit::SetMaxLength).Default(0);
-  C.Property("ParentColor", &TRichEdit::ParentColor, &TRichEdit::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TRichEdit::ParentCtl3D, &TRichEdit::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TRichEdit::ParentFont, &TRichEdit::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TRichEdit::ParentShowHint, &TRichEdit::SetParentShowHint).Default(true);
-  C.Property("PlainText", &TRichEdit::PlainText, &TRichEdit::SetPlainText).Default(false);
+  C.Publish("Align");
+  C.Publish("Alignment");
+  C.Publish("Anchors");
+  C.Publish("BorderStyle");
+  C.Publish("Color");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("HideSelection");
+  C.Publish("HideScrollBars");
+  C.Publish("Lines");
+  C.Publish("MaxLength");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
+  C.Publish("PlainText");
   C.Property("PopupMenu", &TRichEdit::PopupMenu, &TRichEdit::SetPopupMenu<TPopupMenu>);
-  C.Property("ReadOnly", &TRichEdit::ReadOnly, &TRichEdit::SetReadOnly).Default(false);
-  C.Property("ScrollBars", &TRichEdit::ScrollBars, &TRichEdit::SetScrollBars).Default(ssNone);
-  C.Property("ShowHint", &TRichEdit::ShowHint, &TRichEdit::SetShowHint).Stored(&TRichEdit::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TRichEdit::TabOrder, &TRichEdit::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TRichEdit::TabStop, &TRichEdit::SetTabStop).Default(true);
-  C.Property("Visible", &TRichEdit::Visible, &TRichEdit::SetVisible).Default(true);
-  C.Property("WantTabs", &TRichEdit::WantTabs, &TRichEdit::SetWantTabs).Default(false);
-  C.Property("WantReturns", &TRichEdit::WantReturns, &TRichEdit::SetWantReturns).Default(true);
-  C.Property("WordWrap", &TRichEdit::WordWrap, &TRichEdit::SetWordWrap).Default(true);
-  C.Property("OnChange", &TRichEdit::FOnChange, &TRichEdit::FOnChange);
-  C.Property("OnDragDrop", &TRichEdit::FOnDragDrop, &TRichEdit::FOnDragDrop);
-  C.Property("OnDragOver", &TRichEdit::FOnDragOver, &TRichEdit::FOnDragOver);
-  C.Property("OnEndDrag", &TRichEdit::FOnEndDrag, &TRichEdit::FOnEndDrag);
-  C.Property("OnEnter", &TRichEdit::FOnEnter, &TRichEdit::FOnEnter);
-  C.Property("OnExit", &TRichEdit::FOnExit, &TRichEdit::FOnExit);
-  C.Property("OnKeyDown", &TRichEdit::FOnKeyDown, &TRichEdit::FOnKeyDown);
-  C.Property("OnKeyPress", &TRichEdit::FOnKeyPress, &TRichEdit::FOnKeyPress);
-  C.Property("OnKeyUp", &TRichEdit::FOnKeyUp, &TRichEdit::FOnKeyUp);
-  C.Property("OnMouseDown", &TRichEdit::FOnMouseDown, &TRichEdit::FOnMouseDown);
-  C.Property("OnMouseMove", &TRichEdit::FOnMouseMove, &TRichEdit::FOnMouseMove);
-  C.Property("OnMouseUp", &TRichEdit::FOnMouseUp, &TRichEdit::FOnMouseUp);
-  C.Property("OnProtectChange", &TRichEdit::FOnProtectChange, &TRichEdit::FOnProtectChange);
-  C.Property("OnResizeRequest", &TRichEdit::FOnResizeRequest, &TRichEdit::FOnResizeRequest);
-  C.Property("OnSaveClipboard", &TRichEdit::FOnSaveClipboard, &TRichEdit::FOnSaveClipboard);
-  C.Property("OnSelectionChange", &TRichEdit::FOnSelectionChange, &TRichEdit::FOnSelectionChange);
-  C.Property("OnStartDrag", &TRichEdit::FOnStartDrag, &TRichEdit::FOnStartDrag);
+  C.Publish("ReadOnly");
+  C.Publish("ScrollBars");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
+  C.Publish("WantTabs");
+  C.Publish("WantReturns");
+  C.Publish("WordWrap");
+  C.Publish("OnChange");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnProtectChange");
+  C.Publish("OnResizeRequest");
+  C.Publish("OnSaveClipboard");
+  C.Publish("OnSelectionChange");
+  C.Publish("OnStartDrag");
 }

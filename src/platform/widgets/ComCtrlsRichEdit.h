@@ -179,7 +179,6 @@ public:
   explicit TRichEdit(TComponent* AOwner) : TCustomRichEdit(AOwner) {}
 
   CORVANE_STDCTRLS_WIN_MEMBERS;
-  using TControl::PopupMenu;
-  using TControl::SetPopupMenu;
+  CORVANE_PUBLIC(PopupMenu);
   using TCustomEdit::FOnChange;
 };

@@ -43,14 +43,10 @@ public:
   Integer Index() const;
   TToolBar* ToolBar() const { return FToolBar; }
 
-  using TControl::Caption;
-  using TControl::SetCaption;
-  using TControl::DragCursor;
-  using TControl::SetDragCursor;
-  using TControl::DragMode;
-  using TControl::SetDragMode;
-  using TControl::ParentShowHint;
-  using TControl::SetParentShowHint;
+  CORVANE_PUBLIC(Caption);
+  CORVANE_PUBLIC(DragCursor);
+  CORVANE_PUBLIC(DragMode);
+  CORVANE_PUBLIC(ParentShowHint);
   using TControl::FOnClick;
   using TControl::FOnDragDrop;
   using TControl::FOnDragOver;
@@ -126,8 +122,7 @@ public:
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
 
-  using TControl::Caption;
-  using TControl::SetCaption;
+  CORVANE_PUBLIC(Caption);
   CORVANE_STDCTRLS_WIN_MEMBERS;
   using TControl::FOnResize;
 

@@ -1,6 +1,7 @@
 // TTreeNode, TTreeNodes, TCustomTreeView and TTreeView.
 #include "platform/widgets/ComCtrlsTree.h"
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/ComCtrlsItems.h"
 
 #include <algorithm>
@@ -294,17 +295,12 @@ void TTreeNode::ExpandItem(bool DoExpand, bool Recurse)
   TCustomTreeView* View = TreeView();
   bool Save = View->FManualNotify;
   View->FManualNotify = true;
-  try {
-    if (DoExpand ? View->CanExpand(this) : View->CanCollapse(this)) {
-      SendMessageW(Handle(), TVM_EXPAND, DoExpand ? TVE_EXPAND : TVE_COLLAPSE, LPARAM(FItemId));
-      if (DoExpand) View->Expand(this);
-      else View->Collapse(this);
-    }
-  } catch (...) {
-    View->FManualNotify = Save;
-    throw;
+  TScopeExit Finally([&] { View->FManualNotify = Save; });
+  if (DoExpand ? View->CanExpand(this) : View->CanCollapse(this)) {
+    SendMessageW(Handle(), TVM_EXPAND, DoExpand ? TVE_EXPAND : TVE_COLLAPSE, LPARAM(FItemId));
+    if (DoExpand) View->Expand(this);
+    else View->Collapse(this);
   }
-  View->FManualNotify = Save;
 }
 
 void TTreeNode::Expand(bool Recurse) { ExpandItem(true, Recurse); }
@@ -388,16 +384,11 @@ void TTreeNode::MoveTo(TTreeNode* Destination, TNodeAttachMode Mode)
   bool WasSelected = Selected();
   bool SaveMoving = View->FMoving;
   View->FMoving = true;
-  try {
-    InternalMove(NewParent ? NewParent->FItemId : TVI_ROOT, After);
-    if (NewParent) NewParent->SetHasChildren(true);
-    if (OldParent && OldParent != NewParent && !OldParent->GetFirstChild()) OldParent->SetHasChildren(false);
-    if (WasSelected) SetSelected(true);
-  } catch (...) {
-    View->FMoving = SaveMoving;
-    throw;
-  }
-  View->FMoving = SaveMoving;
+  TScopeExit Finally([&] { View->FMoving = SaveMoving; });
+  InternalMove(NewParent ? NewParent->FItemId : TVI_ROOT, After);
+  if (NewParent) NewParent->SetHasChildren(true);
+  if (OldParent && OldParent != NewParent && !OldParent->GetFirstChild()) OldParent->SetHasChildren(false);
+  if (WasSelected) SetSelected(true);
 }
 
 void TTreeNode::InternalMove(HTREEITEM ParentItem, HTREEITEM InsertAfter)
@@ -625,26 +616,21 @@ void TTreeNodes::ReadData(TStream& Stream)
 
   TCustomTreeView* View = FOwner;
   BeginUpdate();
-  try {
-    Clear();
-    std::vector<TCustomTreeView::TWaitingNode> Waiting;
-    for (auto& [R, Level] : Records) {
-      auto* Node = new TTreeNode(this);
-      Node->FText = R.Text;
-      Node->FData = reinterpret_cast<void*>(static_cast<std::intptr_t>(R.Data));
-      Node->FImageIndex = R.ImageIndex;
-      Node->FSelectedIndex = R.SelectedIndex;
-      Node->FStateIndex = std::max(R.StateIndex, -1);
-      Node->FOverlayIndex = std::clamp(R.OverlayIndex, -1, 14);
-      Waiting.push_back({Node, Level, false, false, R.Count > 0});
-    }
-    View->FWaiting = std::move(Waiting);
-    if (View->HandleAllocated()) View->RestoreNodes();
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TScopeExit Finally([&] { EndUpdate(); });
+  Clear();
+  std::vector<TCustomTreeView::TWaitingNode> Waiting;
+  for (auto& [R, Level] : Records) {
+    auto* Node = new TTreeNode(this);
+    Node->FText = R.Text;
+    Node->FData = reinterpret_cast<void*>(static_cast<std::intptr_t>(R.Data));
+    Node->FImageIndex = R.ImageIndex;
+    Node->FSelectedIndex = R.SelectedIndex;
+    Node->FStateIndex = std::max(R.StateIndex, -1);
+    Node->FOverlayIndex = std::clamp(R.OverlayIndex, -1, 14);
+    Waiting.push_back({Node, Level, false, false, R.Count > 0});
   }
-  EndUpdate();
+  View->FWaiting = std::move(Waiting);
+  if (View->HandleAllocated()) View->RestoreNodes();
 }
 
 void TTreeNodes::WriteData(TStream& Stream)
@@ -689,6 +675,36 @@ void TTreeNodes::DefineProperties(TFiler* Filer)
 
 CORVANE_PUBLISHED(TCustomTreeView, C)
 {
+  C.Unpublished<Named::TBorderStyle>("BorderStyle", &TCustomTreeView::BorderStyle, &TCustomTreeView::SetBorderStyle)
+      .Default(bsSingle);
+  C.Unpublished("DragMode", &TCustomTreeView::DragMode, &TCustomTreeView::SetDragMode).Default(dmManual);
+  C.Unpublished("HideSelection", &TCustomTreeView::HideSelection, &TCustomTreeView::SetHideSelection).Default(true);
+  C.Unpublished("HotTrack", &TCustomTreeView::HotTrack, &TCustomTreeView::SetHotTrack).Default(false);
+  C.Unpublished("Images", &TCustomTreeView::Images, &TCustomTreeView::SetImages);
+  C.Unpublished("Indent", &TCustomTreeView::Indent, &TCustomTreeView::SetIndent);
+  C.Unpublished("Items", &TCustomTreeView::Items, &TCustomTreeView::SetItems);
+  C.Unpublished("OnChange", &TCustomTreeView::OnChange, &TCustomTreeView::OnChange);
+  C.Unpublished("OnChanging", &TCustomTreeView::OnChanging, &TCustomTreeView::OnChanging);
+  C.Unpublished("OnCollapsed", &TCustomTreeView::OnCollapsed, &TCustomTreeView::OnCollapsed);
+  C.Unpublished("OnCollapsing", &TCustomTreeView::OnCollapsing, &TCustomTreeView::OnCollapsing);
+  C.Unpublished("OnCompare", &TCustomTreeView::OnCompare, &TCustomTreeView::OnCompare);
+  C.Unpublished("OnDeletion", &TCustomTreeView::OnDeletion, &TCustomTreeView::OnDeletion);
+  C.Unpublished("OnEdited", &TCustomTreeView::OnEdited, &TCustomTreeView::OnEdited);
+  C.Unpublished("OnEditing", &TCustomTreeView::OnEditing, &TCustomTreeView::OnEditing);
+  C.Unpublished("OnExpanded", &TCustomTreeView::OnExpanded, &TCustomTreeView::OnExpanded);
+  C.Unpublished("OnExpanding", &TCustomTreeView::OnExpanding, &TCustomTreeView::OnExpanding);
+  C.Unpublished("OnGetImageIndex", &TCustomTreeView::OnGetImageIndex, &TCustomTreeView::OnGetImageIndex);
+  C.Unpublished("OnGetSelectedIndex", &TCustomTreeView::OnGetSelectedIndex, &TCustomTreeView::OnGetSelectedIndex);
+  C.Unpublished("ReadOnly", &TCustomTreeView::ReadOnly, &TCustomTreeView::SetReadOnly).Default(false);
+  C.Unpublished("RightClickSelect", &TCustomTreeView::RightClickSelect, &TCustomTreeView::SetRightClickSelect)
+      .Default(false);
+  C.Unpublished("RowSelect", &TCustomTreeView::RowSelect, &TCustomTreeView::SetRowSelect).Default(false);
+  C.Unpublished("ShowButtons", &TCustomTreeView::ShowButtons, &TCustomTreeView::SetShowButtons).Default(true);
+  C.Unpublished("ShowLines", &TCustomTreeView::ShowLines, &TCustomTreeView::SetShowLines).Default(true);
+  C.Unpublished("ShowRoot", &TCustomTreeView::ShowRoot, &TCustomTreeView::SetShowRoot).Default(true);
+  C.Unpublished("SortType", &TCustomTreeView::SortType, &TCustomTreeView::SetSortType).Default(stNone);
+  C.Unpublished("StateImages", &TCustomTreeView::StateImages, &TCustomTreeView::SetStateImages);
+  C.Unpublished("ToolTips", &TCustomTreeView::ToolTips, &TCustomTreeView::SetToolTips).Default(true);
   C.Message(CN_NOTIFY, &TCustomTreeView::CNNotify);
   C.Message(WM_LBUTTONDOWN, &TCustomTreeView::WMLButtonDown);
   C.Message(WM_RBUTTONDOWN, &TCustomTreeView::WMRButtonDown);
@@ -702,70 +718,65 @@ CORVANE_PUBLISHED(TCustomTreeView, C)
 // are bound.
 CORVANE_PUBLISHED(TTreeView, C)
 {
-  C.Property("Align", &TTreeView::Align, &TTreeView::SetAlign).Default(alNone);
-  C.Property("Anchors", &TTreeView::Anchors, &TTreeView::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TTreeView::IsAnchorsStored);
-  C.Property<Named::TBorderStyle>("BorderStyle", &TTreeView::BorderStyle, &TTreeView::SetBorderStyle)
-      .Default(bsSingle);
-  C.Property<Named::TColor>("Color", &TTreeView::Color, &TTreeView::SetColor)
-      .Default(clWindow)
-      .Stored(&TTreeView::IsColorStored);
-  C.Property("Constraints", &TTreeView::Constraints, &TTreeView::SetConstraints);
-  C.Property("Ctl3D", &TTreeView::Ctl3D, &TTreeView::SetCtl3D).Stored(&TTreeView::IsCtl3DStored);
-  C.Property<Named::TCursor>("DragCursor", &TTreeView::DragCursor, &TTreeView::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TTreeView::DragMode, &TTreeView::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TTreeView::Enabled, &TTreeView::SetEnabled).Default(true);
-  C.Property("Font", &TTreeView::Font, &TTreeView::SetFont).Stored(&TTreeView::IsFontStored);
-  C.Property("HideSelection", &TTreeView::HideSelection, &TTreeView::SetHideSelection).Default(true);
-  C.Property("HotTrack", &TTreeView::HotTrack, &TTreeView::SetHotTrack).Default(false);
-  C.Property("Images", &TTreeView::Images, &TTreeView::SetImages);
-  C.Property("Indent", &TTreeView::Indent, &TTreeView::SetIndent);
-  C.Property("ParentColor", &TTreeView::ParentColor, &TTreeView::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TTreeView::ParentCtl3D, &TTreeView::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TTreeView::ParentFont, &TTreeView::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TTreeView::ParentShowHint, &TTreeView::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("BorderStyle");
+  C.Publish("Color");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TTreeView::IsCtl3DStored);
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("HideSelection");
+  C.Publish("HotTrack");
+  C.Publish("Images");
+  C.Publish("Indent");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TTreeView::PopupMenu, &TTreeView::SetPopupMenu<TPopupMenu>);
-  C.Property("ReadOnly", &TTreeView::ReadOnly, &TTreeView::SetReadOnly).Default(false);
-  C.Property("RightClickSelect", &TTreeView::RightClickSelect, &TTreeView::SetRightClickSelect).Default(false);
-  C.Property("RowSelect", &TTreeView::RowSelect, &TTreeView::SetRowSelect).Default(false);
-  C.Property("ShowButtons", &TTreeView::ShowButtons, &TTreeView::SetShowButtons).Default(true);
-  C.Property("ShowHint", &TTreeView::ShowHint, &TTreeView::SetShowHint).Stored(&TTreeView::IsShowHintStored);
-  C.Property("ShowLines", &TTreeView::ShowLines, &TTreeView::SetShowLines).Default(true);
-  C.Property("ShowRoot", &TTreeView::ShowRoot, &TTreeView::SetShowRoot).Default(true);
-  C.Property("SortType", &TTreeView::SortType, &TTreeView::SetSortType).Default(stNone);
-  C.Property("StateImages", &TTreeView::StateImages, &TTreeView::SetStateImages);
-  C.Property<Named::TTabOrder>("TabOrder", &TTreeView::TabOrder, &TTreeView::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TTreeView::TabStop, &TTreeView::SetTabStop).Default(true);
-  C.Property("ToolTips", &TTreeView::ToolTips, &TTreeView::SetToolTips).Default(true);
-  C.Property("Visible", &TTreeView::Visible, &TTreeView::SetVisible).Default(true);
-  C.Property("OnChange", &TTreeView::OnChange, &TTreeView::OnChange);
-  C.Property("OnChanging", &TTreeView::OnChanging, &TTreeView::OnChanging);
-  C.Property("OnClick", &TTreeView::FOnClick, &TTreeView::FOnClick);
-  C.Property("OnCollapsed", &TTreeView::OnCollapsed, &TTreeView::OnCollapsed);
-  C.Property("OnCollapsing", &TTreeView::OnCollapsing, &TTreeView::OnCollapsing);
-  C.Property("OnCompare", &TTreeView::OnCompare, &TTreeView::OnCompare);
-  C.Property("OnDblClick", &TTreeView::FOnDblClick, &TTreeView::FOnDblClick);
-  C.Property("OnDeletion", &TTreeView::OnDeletion, &TTreeView::OnDeletion);
-  C.Property("OnDragDrop", &TTreeView::FOnDragDrop, &TTreeView::FOnDragDrop);
-  C.Property("OnDragOver", &TTreeView::FOnDragOver, &TTreeView::FOnDragOver);
-  C.Property("OnEdited", &TTreeView::OnEdited, &TTreeView::OnEdited);
-  C.Property("OnEditing", &TTreeView::OnEditing, &TTreeView::OnEditing);
-  C.Property("OnEndDrag", &TTreeView::FOnEndDrag, &TTreeView::FOnEndDrag);
-  C.Property("OnEnter", &TTreeView::FOnEnter, &TTreeView::FOnEnter);
-  C.Property("OnExit", &TTreeView::FOnExit, &TTreeView::FOnExit);
-  C.Property("OnExpanding", &TTreeView::OnExpanding, &TTreeView::OnExpanding);
-  C.Property("OnExpanded", &TTreeView::OnExpanded, &TTreeView::OnExpanded);
-  C.Property("OnGetImageIndex", &TTreeView::OnGetImageIndex, &TTreeView::OnGetImageIndex);
-  C.Property("OnGetSelectedIndex", &TTreeView::OnGetSelectedIndex, &TTreeView::OnGetSelectedIndex);
-  C.Property("OnKeyDown", &TTreeView::FOnKeyDown, &TTreeView::FOnKeyDown);
-  C.Property("OnKeyPress", &TTreeView::FOnKeyPress, &TTreeView::FOnKeyPress);
-  C.Property("OnKeyUp", &TTreeView::FOnKeyUp, &TTreeView::FOnKeyUp);
-  C.Property("OnMouseDown", &TTreeView::FOnMouseDown, &TTreeView::FOnMouseDown);
-  C.Property("OnMouseMove", &TTreeView::FOnMouseMove, &TTreeView::FOnMouseMove);
-  C.Property("OnMouseUp", &TTreeView::FOnMouseUp, &TTreeView::FOnMouseUp);
-  C.Property("OnStartDrag", &TTreeView::FOnStartDrag, &TTreeView::FOnStartDrag);
-  C.Property("Items", &TTreeView::Items, &TTreeView::SetItems);
+  C.Publish("ReadOnly");
+  C.Publish("RightClickSelect");
+  C.Publish("RowSelect");
+  C.Publish("ShowButtons");
+  C.Publish("ShowHint");
+  C.Publish("ShowLines");
+  C.Publish("ShowRoot");
+  C.Publish("SortType");
+  C.Publish("StateImages");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("ToolTips");
+  C.Publish("Visible");
+  C.Publish("OnChange");
+  C.Publish("OnChanging");
+  C.Publish("OnClick");
+  C.Publish("OnCollapsed");
+  C.Publish("OnCollapsing");
+  C.Publish("OnCompare");
+  C.Publish("OnDblClick");
+  C.Publish("OnDeletion");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEdited");
+  C.Publish("OnEditing");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnExpanding");
+  C.Publish("OnExpanded");
+  C.Publish("OnGetImageIndex");
+  C.Publish("OnGetSelectedIndex");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
+  C.Publish("Items");
 }
 
 TCustomTreeView::TCustomTreeView(TComponent* AOwner)
@@ -858,24 +869,20 @@ void TCustomTreeView::RestoreNodes()
   FManualNotify = true;
   std::vector<HTREEITEM> Parents{TVI_ROOT};
   TTreeNode* ToSelect = nullptr;
-  try {
-    for (const TWaitingNode& W : Waiting) {
-      Parents.resize(std::size_t(W.Level) + 1);
-      W.Node->FItemId = FTreeNodes->InsertNodeItem(W.Node, Parents.back(), TVI_LAST);
-      if (W.HasChildren) W.Node->SetHasChildren(true);
-      if (W.Selected) ToSelect = W.Node;
-      Parents.push_back(W.Node->FItemId);
-    }
-    for (const TWaitingNode& W : Waiting)
-      if (W.Expanded) SendMessageW(WindowHandle(), TVM_EXPAND, TVE_EXPAND, LPARAM(W.Node->FItemId));
-    if (ToSelect) ToSelect->SetSelected(true);
-  } catch (...) {
+  TScopeExit Finally([&] {
     FMoving = SaveMoving;
     FManualNotify = SaveManual;
-    throw;
+  });
+  for (const TWaitingNode& W : Waiting) {
+    Parents.resize(std::size_t(W.Level) + 1);
+    W.Node->FItemId = FTreeNodes->InsertNodeItem(W.Node, Parents.back(), TVI_LAST);
+    if (W.HasChildren) W.Node->SetHasChildren(true);
+    if (W.Selected) ToSelect = W.Node;
+    Parents.push_back(W.Node->FItemId);
   }
-  FMoving = SaveMoving;
-  FManualNotify = SaveManual;
+  for (const TWaitingNode& W : Waiting)
+    if (W.Expanded) SendMessageW(WindowHandle(), TVM_EXPAND, TVE_EXPAND, LPARAM(W.Node->FItemId));
+  if (ToSelect) ToSelect->SetSelected(true);
 }
 
 void TCustomTreeView::SetStyle(DWORD Bit, bool On)

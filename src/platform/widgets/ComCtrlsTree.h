@@ -369,24 +369,16 @@ class TTreeView : public TCustomTreeView {
 public:
   explicit TTreeView(TComponent* AOwner) : TCustomTreeView(AOwner) {}
 
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TControl::ParentShowHint;
-  using TControl::SetParentShowHint;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(ParentShowHint);
   using TControl::DragMode;
   using TControl::SetDragMode;
-  using TControl::DragCursor;
-  using TControl::SetDragCursor;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
-  using TWinControl::ParentCtl3D;
-  using TWinControl::SetParentCtl3D;
+  CORVANE_PUBLIC(DragCursor);
+  CORVANE_PUBLIC(Ctl3D);
+  CORVANE_PUBLIC(ParentCtl3D);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnDragDrop;

@@ -10,6 +10,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Printers.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
 
@@ -190,15 +191,13 @@ bool TOpenDialog::DoExecute(bool Save)
   FFiles->Clear();
   FShown = &Question;
   bool Accepted;
-  try {
+  {
+    TScopeExit Finally([&] {
+      FShown = nullptr;
+      FHandle = nullptr;
+    });
     Accepted = InteractionService().FileDialog(Question);
-  } catch (...) {
-    FShown = nullptr;
-    FHandle = nullptr;
-    throw;
   }
-  FShown = nullptr;
-  FHandle = nullptr;
   FFiles->Clear();
   if (!Accepted) return false;
   for (const String& File : Question.Files) FFiles->Add(File);

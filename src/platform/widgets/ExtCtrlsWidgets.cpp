@@ -6,6 +6,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Bitmaps.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
 
@@ -35,6 +36,17 @@ void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
 
 CORVANE_PUBLISHED(TCustomPanel, C)
 {
+  C.Unpublished("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);
+  C.Unpublished("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(bvNone);
+  C.Unpublished("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).Default(bvRaised);
+  C.Unpublished<Named::TBevelWidth>("BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth)
+      .Default(Integer(1));
+  C.Unpublished<Named::TBorderStyle>("BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle)
+      .Default(bsNone);
+  C.Unpublished<Named::TBorderWidth>("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth)
+      .Default(Integer(0));
+  C.Unpublished("FullRepaint", &TCustomPanel::FullRepaint, &TCustomPanel::SetFullRepaint).Default(true);
+  C.Unpublished("Locked", &TCustomPanel::Locked, &TCustomPanel::SetLocked).Default(false);
   C.Message(CM_TEXTCHANGED, &TCustomPanel::CMTextChanged);
   C.Message(CM_CTL3DCHANGED, &TCustomPanel::CMCtl3DChanged);
   C.Message(WM_SIZE, &TCustomPanel::WMSize);
@@ -42,52 +54,47 @@ CORVANE_PUBLISHED(TCustomPanel, C)
 
 CORVANE_PUBLISHED(TPanel, C)
 {
-  C.Property("Align", &TPanel::Align, &TPanel::SetAlign).Default(alNone);
-  C.Property("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(taCenter);
-  C.Property("Anchors", &TPanel::Anchors, &TPanel::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TPanel::IsAnchorsStored);
-  C.Property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(bvNone);
-  C.Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised);
-  C.Property<Named::TBevelWidth>("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(Integer(1));
-  C.Property("BiDiMode", &TPanel::BiDiMode, &TPanel::SetBiDiMode).Stored(&TPanel::IsBiDiModeStored);
-  C.Property<Named::TBorderWidth>("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth)
-      .Default(Integer(0));
-  C.Property<Named::TBorderStyle>("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(bsNone);
-  C.Property("Constraints", &TPanel::Constraints, &TPanel::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TPanel::DragCursor, &TPanel::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TPanel::DragMode, &TPanel::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TPanel::Enabled, &TPanel::SetEnabled).Default(true);
-  C.Property("FullRepaint", &TPanel::FullRepaint, &TPanel::SetFullRepaint).Default(true);
-  C.Property<Named::TCaption>("Caption", &TPanel::Caption, &TPanel::SetCaption);
-  C.Property<Named::TColor>("Color", &TPanel::Color, &TPanel::SetColor)
-      .Default(clBtnFace)
-      .Stored(&TPanel::IsColorStored);
-  C.Property("Ctl3D", &TPanel::Ctl3D, &TPanel::SetCtl3D).Stored(&TPanel::IsCtl3DStored);
-  C.Property("Font", &TPanel::Font, &TPanel::SetFont).Stored(&TPanel::IsFontStored);
-  C.Property("Locked", &TPanel::Locked, &TPanel::SetLocked).Default(false);
-  C.Property("ParentBiDiMode", &TPanel::ParentBiDiMode, &TPanel::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TPanel::ParentColor, &TPanel::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TPanel::ParentCtl3D, &TPanel::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TPanel::ParentFont, &TPanel::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TPanel::ParentShowHint, &TPanel::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Alignment");
+  C.Publish("Anchors");
+  C.Publish("BevelInner");
+  C.Publish("BevelOuter");
+  C.Publish("BevelWidth");
+  C.Publish("BiDiMode");
+  C.Publish("BorderWidth");
+  C.Publish("BorderStyle");
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("FullRepaint");
+  C.Publish("Caption");
+  C.Publish("Color").Default(clBtnFace);
+  C.Publish("Ctl3D").NoDefault().Stored(&TPanel::IsCtl3DStored);
+  C.Publish("Font");
+  C.Publish("Locked");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TPanel::PopupMenu, &TPanel::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TPanel::ShowHint, &TPanel::SetShowHint).Stored(&TPanel::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TPanel::TabOrder, &TPanel::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TPanel::TabStop, &TPanel::SetTabStop).Default(false);
-  C.Property("Visible", &TPanel::Visible, &TPanel::SetVisible).Default(true);
-  C.Property("OnClick", &TPanel::FOnClick, &TPanel::FOnClick);
-  C.Property("OnDblClick", &TPanel::FOnDblClick, &TPanel::FOnDblClick);
-  C.Property("OnDragDrop", &TPanel::FOnDragDrop, &TPanel::FOnDragDrop);
-  C.Property("OnDragOver", &TPanel::FOnDragOver, &TPanel::FOnDragOver);
-  C.Property("OnEndDrag", &TPanel::FOnEndDrag, &TPanel::FOnEndDrag);
-  C.Property("OnEnter", &TPanel::FOnEnter, &TPanel::FOnEnter);
-  C.Property("OnExit", &TPanel::FOnExit, &TPanel::FOnExit);
-  C.Property("OnMouseDown", &TPanel::FOnMouseDown, &TPanel::FOnMouseDown);
-  C.Property("OnMouseMove", &TPanel::FOnMouseMove, &TPanel::FOnMouseMove);
-  C.Property("OnMouseUp", &TPanel::FOnMouseUp, &TPanel::FOnMouseUp);
-  C.Property("OnResize", &TPanel::FOnResize, &TPanel::FOnResize);
-  C.Property("OnStartDrag", &TPanel::FOnStartDrag, &TPanel::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnResize");
+  C.Publish("OnStartDrag");
 }
 
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner)
@@ -245,16 +252,14 @@ void TCustomPanel::CMCtl3DChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TBevel, C)
 {
-  C.Property("Align", &TBevel::Align, &TBevel::SetAlign).Default(alNone);
-  C.Property("Anchors", &TBevel::Anchors, &TBevel::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TBevel::IsAnchorsStored);
-  C.Property("Constraints", &TBevel::Constraints, &TBevel::SetConstraints);
-  C.Property("ParentShowHint", &TBevel::ParentShowHint, &TBevel::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Constraints");
+  C.Publish("ParentShowHint");
   C.Property("Shape", &TBevel::Shape, &TBevel::SetShape).Default(bsBox);
-  C.Property("ShowHint", &TBevel::ShowHint, &TBevel::SetShowHint).Stored(&TBevel::IsShowHintStored);
+  C.Publish("ShowHint");
   C.Property("Style", &TBevel::Style, &TBevel::SetStyle).Default(bsLowered);
-  C.Property("Visible", &TBevel::Visible, &TBevel::SetVisible).Default(true);
+  C.Publish("Visible");
 }
 
 TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner)
@@ -335,27 +340,25 @@ void TBevel::Paint()
 
 CORVANE_PUBLISHED(TShape, C)
 {
-  C.Property("Align", &TShape::Align, &TShape::SetAlign).Default(alNone);
-  C.Property("Anchors", &TShape::Anchors, &TShape::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TShape::IsAnchorsStored);
+  C.Publish("Align");
+  C.Publish("Anchors");
   C.Property("Brush", &TShape::Brush, &TShape::SetBrush);
-  C.Property("Constraints", &TShape::Constraints, &TShape::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TShape::DragCursor, &TShape::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TShape::DragMode, &TShape::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TShape::Enabled, &TShape::SetEnabled).Default(true);
-  C.Property("ParentShowHint", &TShape::ParentShowHint, &TShape::SetParentShowHint).Default(true);
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("ParentShowHint");
   C.Property("Pen", &TShape::Pen, &TShape::SetPen);
   C.Property("Shape", &TShape::Shape, &TShape::SetShape).Default(stRectangle);
-  C.Property("ShowHint", &TShape::ShowHint, &TShape::SetShowHint).Stored(&TShape::IsShowHintStored);
-  C.Property("Visible", &TShape::Visible, &TShape::SetVisible).Default(true);
-  C.Property("OnDragDrop", &TShape::FOnDragDrop, &TShape::FOnDragDrop);
-  C.Property("OnDragOver", &TShape::FOnDragOver, &TShape::FOnDragOver);
-  C.Property("OnEndDrag", &TShape::FOnEndDrag, &TShape::FOnEndDrag);
-  C.Property("OnMouseDown", &TShape::FOnMouseDown, &TShape::FOnMouseDown);
-  C.Property("OnMouseMove", &TShape::FOnMouseMove, &TShape::FOnMouseMove);
-  C.Property("OnMouseUp", &TShape::FOnMouseUp, &TShape::FOnMouseUp);
-  C.Property("OnStartDrag", &TShape::FOnStartDrag, &TShape::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("Visible");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 TShape::TShape(TComponent* AOwner)
@@ -409,32 +412,30 @@ void TShape::Paint()
 
 CORVANE_PUBLISHED(TImage, C)
 {
-  C.Property("Align", &TImage::Align, &TImage::SetAlign).Default(alNone);
-  C.Property("Anchors", &TImage::Anchors, &TImage::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TImage::IsAnchorsStored);
+  C.Publish("Align");
+  C.Publish("Anchors");
   C.Property("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize).Default(false);
   C.Property("Center", &TImage::Center, &TImage::SetCenter).Default(false);
-  C.Property("Constraints", &TImage::Constraints, &TImage::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TImage::DragCursor, &TImage::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TImage::DragMode, &TImage::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TImage::Enabled, &TImage::SetEnabled).Default(true);
-  C.Property("ParentShowHint", &TImage::ParentShowHint, &TImage::SetParentShowHint).Default(true);
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("ParentShowHint");
   C.Property("Picture", &TImage::Picture, &TImage::SetPicture);
   C.Property("PopupMenu", &TImage::PopupMenu, &TImage::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TImage::ShowHint, &TImage::SetShowHint).Stored(&TImage::IsShowHintStored);
+  C.Publish("ShowHint");
   C.Property("Stretch", &TImage::Stretch, &TImage::SetStretch).Default(false);
   C.Property("Transparent", &TImage::Transparent, &TImage::SetTransparent).Default(false);
-  C.Property("Visible", &TImage::Visible, &TImage::SetVisible).Default(true);
-  C.Property("OnClick", &TImage::FOnClick, &TImage::FOnClick);
-  C.Property("OnDblClick", &TImage::FOnDblClick, &TImage::FOnDblClick);
-  C.Property("OnDragDrop", &TImage::FOnDragDrop, &TImage::FOnDragDrop);
-  C.Property("OnDragOver", &TImage::FOnDragOver, &TImage::FOnDragOver);
-  C.Property("OnEndDrag", &TImage::FOnEndDrag, &TImage::FOnEndDrag);
-  C.Property("OnMouseDown", &TImage::FOnMouseDown, &TImage::FOnMouseDown);
-  C.Property("OnMouseMove", &TImage::FOnMouseMove, &TImage::FOnMouseMove);
-  C.Property("OnMouseUp", &TImage::FOnMouseUp, &TImage::FOnMouseUp);
-  C.Property("OnStartDrag", &TImage::FOnStartDrag, &TImage::FOnStartDrag);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>())
@@ -484,13 +485,8 @@ void TImage::Paint()
   TGraphic* Graphic = FPicture->Graphic();
   if (!Graphic || Graphic->Empty()) return;
   FDrawing = true;
-  try {
-    C->StretchDraw(DestRect(), Graphic);
-  } catch (...) {
-    FDrawing = false;
-    throw;
-  }
-  FDrawing = false;
+  TScopeExit Finally([&] { FDrawing = false; });
+  C->StretchDraw(DestRect(), Graphic);
 }
 
 void TImage::PictureChanged(TObject*)
@@ -539,32 +535,30 @@ void TImage::SetTransparent(bool Value)
 
 CORVANE_PUBLISHED(TPaintBox, C)
 {
-  C.Property("Align", &TPaintBox::Align, &TPaintBox::SetAlign).Default(alNone);
-  C.Property("Anchors", &TPaintBox::Anchors, &TPaintBox::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TPaintBox::IsAnchorsStored);
-  C.Property<Named::TColor>("Color", &TPaintBox::Color, &TPaintBox::SetColor).Stored(&TPaintBox::IsColorStored);
-  C.Property("Constraints", &TPaintBox::Constraints, &TPaintBox::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TPaintBox::DragCursor, &TPaintBox::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TPaintBox::DragMode, &TPaintBox::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TPaintBox::Enabled, &TPaintBox::SetEnabled).Default(true);
-  C.Property("Font", &TPaintBox::Font, &TPaintBox::SetFont).Stored(&TPaintBox::IsFontStored);
-  C.Property("ParentColor", &TPaintBox::ParentColor, &TPaintBox::SetParentColor).Default(true);
-  C.Property("ParentFont", &TPaintBox::ParentFont, &TPaintBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TPaintBox::ParentShowHint, &TPaintBox::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Color").NoDefault();
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TPaintBox::PopupMenu, &TPaintBox::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TPaintBox::ShowHint, &TPaintBox::SetShowHint).Stored(&TPaintBox::IsShowHintStored);
-  C.Property("Visible", &TPaintBox::Visible, &TPaintBox::SetVisible).Default(true);
-  C.Property("OnClick", &TPaintBox::FOnClick, &TPaintBox::FOnClick);
-  C.Property("OnDblClick", &TPaintBox::FOnDblClick, &TPaintBox::FOnDblClick);
-  C.Property("OnDragDrop", &TPaintBox::FOnDragDrop, &TPaintBox::FOnDragDrop);
-  C.Property("OnDragOver", &TPaintBox::FOnDragOver, &TPaintBox::FOnDragOver);
-  C.Property("OnEndDrag", &TPaintBox::FOnEndDrag, &TPaintBox::FOnEndDrag);
-  C.Property("OnMouseDown", &TPaintBox::FOnMouseDown, &TPaintBox::FOnMouseDown);
-  C.Property("OnMouseMove", &TPaintBox::FOnMouseMove, &TPaintBox::FOnMouseMove);
-  C.Property("OnMouseUp", &TPaintBox::FOnMouseUp, &TPaintBox::FOnMouseUp);
+  C.Publish("ShowHint");
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
   C.Property("OnPaint", &TPaintBox::OnPaint, &TPaintBox::SetOnPaint);
-  C.Property("OnStartDrag", &TPaintBox::FOnStartDrag, &TPaintBox::FOnStartDrag);
+  C.Publish("OnStartDrag");
 }
 
 TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner)
@@ -595,11 +589,11 @@ CORVANE_PUBLISHED(TSplitter, C)
   C.Property("Align", &TSplitter::Align, &TSplitter::SetAlign).Default(alLeft);
   C.Property("AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap).Default(true);
   C.Property("Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(false);
-  C.Property<Named::TColor>("Color", &TSplitter::Color, &TSplitter::SetColor).Stored(&TSplitter::IsColorStored);
+  C.Publish("Color").NoDefault();
   C.Property<Named::TNaturalNumber>("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(Integer(30));
-  C.Property("ParentColor", &TSplitter::ParentColor, &TSplitter::SetParentColor).Default(true);
+  C.Publish("ParentColor").Default(true);
   C.Property("ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle).Default(rsPattern);
-  C.Property("Visible", &TSplitter::Visible, &TSplitter::SetVisible).Default(true);
+  C.Publish("Visible");
   C.Property("OnCanResize", &TSplitter::OnCanResize, &TSplitter::SetOnCanResize);
   C.Property("OnMoved", &TSplitter::OnMoved, &TSplitter::SetOnMoved);
 }
@@ -789,5 +783,5 @@ void TSplitter::DrawLine()
 void RegisterExtCtrlsClasses()
 {
   RegisterClasses({TPanel::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
-                   TPaintBox::StaticClass(), TSplitter::StaticClass()});
+                   TPaintBox::StaticClass(), TSplitter::StaticClass(), TTimer::StaticClass()});
 }

@@ -93,32 +93,19 @@ class TPanel : public TCustomPanel {
 public:
   explicit TPanel(TComponent* AOwner) : TCustomPanel(AOwner) {}
 
-  using TCustomPanel::Alignment;
-  using TCustomPanel::SetAlignment;
-  using TCustomPanel::BevelInner;
-  using TCustomPanel::SetBevelInner;
-  using TCustomPanel::BevelOuter;
-  using TCustomPanel::SetBevelOuter;
-  using TCustomPanel::BevelWidth;
-  using TCustomPanel::SetBevelWidth;
-  using TCustomPanel::BorderWidth;
-  using TCustomPanel::SetBorderWidth;
-  using TCustomPanel::BorderStyle;
-  using TCustomPanel::SetBorderStyle;
-  using TCustomPanel::Locked;
-  using TCustomPanel::SetLocked;
-  using TCustomPanel::FullRepaint;
-  using TCustomPanel::SetFullRepaint;
-  using TControl::Caption;
-  using TControl::SetCaption;
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::PopupMenu;
-  using TControl::SetPopupMenu;
+  CORVANE_PUBLIC(Alignment);
+  CORVANE_PUBLIC(BevelInner);
+  CORVANE_PUBLIC(BevelOuter);
+  CORVANE_PUBLIC(BevelWidth);
+  CORVANE_PUBLIC(BorderWidth);
+  CORVANE_PUBLIC(BorderStyle);
+  CORVANE_PUBLIC(Locked);
+  CORVANE_PUBLIC(FullRepaint);
+  CORVANE_PUBLIC(Caption);
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(PopupMenu);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnMouseDown;
@@ -238,16 +225,11 @@ public:
   explicit TPaintBox(TComponent* AOwner);
 
   using TGraphicControl::Canvas;
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TControl::PopupMenu;
-  using TControl::SetPopupMenu;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(PopupMenu);
   TNotifyEvent OnPaint() const { return FOnPaint; }
   void SetOnPaint(TNotifyEvent Value) { FOnPaint = Value; }
 
@@ -285,10 +267,8 @@ public:
   // the others); the cursor follows (crHSplit beside, crVSplit above or below).
   void SetAlign(TAlign Value);
 
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(ParentColor);
 
 protected:
   void Paint() override;

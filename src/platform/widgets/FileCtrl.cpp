@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/SysUtils.h"
@@ -134,48 +135,46 @@ void SetControlText(TControl* Control, const String& Text)
 
 CORVANE_PUBLISHED(TFileListBox, C)
 {
-  C.Property("Align", &TFileListBox::Align, &TFileListBox::SetAlign).Default(alNone);
-  C.Property("Anchors", &TFileListBox::Anchors, &TFileListBox::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TFileListBox::IsAnchorsStored);
-  C.Property<Named::TColor>("Color", &TFileListBox::Color, &TFileListBox::SetColor).Stored(&TFileListBox::IsColorStored).Default(clWindow);
-  C.Property("Constraints", &TFileListBox::Constraints, &TFileListBox::SetConstraints);
-  C.Property("Ctl3D", &TFileListBox::Ctl3D, &TFileListBox::SetCtl3D).Stored(&TFileListBox::IsCtl3DStored);
-  C.Property<Named::TCursor>("DragCursor", &TFileListBox::DragCursor, &TFileListBox::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TFileListBox::DragMode, &TFileListBox::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TFileListBox::Enabled, &TFileListBox::SetEnabled).Default(true);
-  C.Property("ExtendedSelect", &TFileListBox::ExtendedSelect, &TFileListBox::SetExtendedSelect).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Color");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TFileListBox::IsCtl3DStored);
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("ExtendedSelect");
   C.Property("FileEdit", &TFileListBox::FileEdit, &TFileListBox::SetFileEdit);
   C.Property("FileType", &TFileListBox::FileType, &TFileListBox::SetFileType).Default(TFileType{ftNormal});
-  C.Property("Font", &TFileListBox::Font, &TFileListBox::SetFont).Stored(&TFileListBox::IsFontStored);
-  C.Property("IntegralHeight", &TFileListBox::IntegralHeight, &TFileListBox::SetIntegralHeight).Default(false);
-  C.Property("ItemHeight", &TFileListBox::ItemHeight, &TFileListBox::SetItemHeight);
+  C.Publish("Font");
+  C.Publish("IntegralHeight");
+  C.Publish("ItemHeight");
   C.Property("Mask", &TFileListBox::Mask, &TFileListBox::SetMask).Stored(&TFileListBox::IsMaskStored);
-  C.Property("MultiSelect", &TFileListBox::MultiSelect, &TFileListBox::SetMultiSelect).Default(false);
-  C.Property("ParentColor", &TFileListBox::ParentColor, &TFileListBox::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TFileListBox::ParentCtl3D, &TFileListBox::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TFileListBox::ParentFont, &TFileListBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TFileListBox::ParentShowHint, &TFileListBox::SetParentShowHint).Default(true);
+  C.Publish("MultiSelect");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("ShowGlyphs", &TFileListBox::ShowGlyphs, &TFileListBox::SetShowGlyphs).Default(false);
-  C.Property("ShowHint", &TFileListBox::ShowHint, &TFileListBox::SetShowHint).Stored(&TFileListBox::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TFileListBox::TabOrder, &TFileListBox::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TFileListBox::TabStop, &TFileListBox::SetTabStop).Default(true);
-  C.Property("Visible", &TFileListBox::Visible, &TFileListBox::SetVisible).Default(true);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
   C.Property("OnChange", &TFileListBox::FOnChange, &TFileListBox::FOnChange);
-  C.Property("OnClick", &TFileListBox::FOnClick, &TFileListBox::FOnClick);
-  C.Property("OnDblClick", &TFileListBox::FOnDblClick, &TFileListBox::FOnDblClick);
-  C.Property("OnDragDrop", &TFileListBox::FOnDragDrop, &TFileListBox::FOnDragDrop);
-  C.Property("OnDragOver", &TFileListBox::FOnDragOver, &TFileListBox::FOnDragOver);
-  C.Property("OnEndDrag", &TFileListBox::FOnEndDrag, &TFileListBox::FOnEndDrag);
-  C.Property("OnEnter", &TFileListBox::FOnEnter, &TFileListBox::FOnEnter);
-  C.Property("OnExit", &TFileListBox::FOnExit, &TFileListBox::FOnExit);
-  C.Property("OnKeyDown", &TFileListBox::FOnKeyDown, &TFileListBox::FOnKeyDown);
-  C.Property("OnKeyPress", &TFileListBox::FOnKeyPress, &TFileListBox::FOnKeyPress);
-  C.Property("OnKeyUp", &TFileListBox::FOnKeyUp, &TFileListBox::FOnKeyUp);
-  C.Property("OnMouseDown", &TFileListBox::FOnMouseDown, &TFileListBox::FOnMouseDown);
-  C.Property("OnMouseMove", &TFileListBox::FOnMouseMove, &TFileListBox::FOnMouseMove);
-  C.Property("OnMouseUp", &TFileListBox::FOnMouseUp, &TFileListBox::FOnMouseUp);
-  C.Property("OnStartDrag", &TFileListBox::FOnStartDrag, &TFileListBox::FOnStartDrag);
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 TFileListBox::TFileListBox(TComponent* AOwner) : TCustomListBox(AOwner)
@@ -235,15 +234,12 @@ void TFileListBox::ReadFileNames()
   }
   TStrings* List = Items();
   List->BeginUpdate();
-  try {
+  {
+    TScopeExit Finally([&] { List->EndUpdate(); });
     List->Clear();
     for (const String& Name : Files) List->Add(Name);
     for (const String& Name : Folders) List->Add(Name);
-  } catch (...) {
-    List->EndUpdate();
-    throw;
   }
-  List->EndUpdate();
   FLastSel = -1;
   Change();
 }
@@ -384,45 +380,43 @@ void TFileListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)
 
 CORVANE_PUBLISHED(TDirectoryListBox, C)
 {
-  C.Property("Align", &TDirectoryListBox::Align, &TDirectoryListBox::SetAlign).Default(alNone);
-  C.Property("Anchors", &TDirectoryListBox::Anchors, &TDirectoryListBox::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TDirectoryListBox::IsAnchorsStored);
-  C.Property<Named::TColor>("Color", &TDirectoryListBox::Color, &TDirectoryListBox::SetColor).Stored(&TDirectoryListBox::IsColorStored).Default(clWindow);
-  C.Property("Columns", &TDirectoryListBox::Columns, &TDirectoryListBox::SetColumns).Default(0);
-  C.Property("Constraints", &TDirectoryListBox::Constraints, &TDirectoryListBox::SetConstraints);
-  C.Property("Ctl3D", &TDirectoryListBox::Ctl3D, &TDirectoryListBox::SetCtl3D).Stored(&TDirectoryListBox::IsCtl3DStored);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Color");
+  C.Publish("Columns");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TDirectoryListBox::IsCtl3DStored);
   C.Property("DirLabel", &TDirectoryListBox::DirLabel, &TDirectoryListBox::SetDirLabel);
-  C.Property<Named::TCursor>("DragCursor", &TDirectoryListBox::DragCursor, &TDirectoryListBox::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TDirectoryListBox::DragMode, &TDirectoryListBox::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TDirectoryListBox::Enabled, &TDirectoryListBox::SetEnabled).Default(true);
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
   C.Property("FileList", &TDirectoryListBox::FileList, &TDirectoryListBox::SetFileList);
-  C.Property("Font", &TDirectoryListBox::Font, &TDirectoryListBox::SetFont).Stored(&TDirectoryListBox::IsFontStored);
-  C.Property("IntegralHeight", &TDirectoryListBox::IntegralHeight, &TDirectoryListBox::SetIntegralHeight).Default(false);
-  C.Property("ItemHeight", &TDirectoryListBox::ItemHeight, &TDirectoryListBox::SetItemHeight);
-  C.Property("ParentColor", &TDirectoryListBox::ParentColor, &TDirectoryListBox::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TDirectoryListBox::ParentCtl3D, &TDirectoryListBox::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TDirectoryListBox::ParentFont, &TDirectoryListBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TDirectoryListBox::ParentShowHint, &TDirectoryListBox::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TDirectoryListBox::ShowHint, &TDirectoryListBox::SetShowHint).Stored(&TDirectoryListBox::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TDirectoryListBox::TabOrder, &TDirectoryListBox::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TDirectoryListBox::TabStop, &TDirectoryListBox::SetTabStop).Default(true);
-  C.Property("Visible", &TDirectoryListBox::Visible, &TDirectoryListBox::SetVisible).Default(true);
+  C.Publish("Font");
+  C.Publish("IntegralHeight");
+  C.Publish("ItemHeight");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
   C.Property("OnChange", &TDirectoryListBox::FOnChange, &TDirectoryListBox::FOnChange);
-  C.Property("OnClick", &TDirectoryListBox::FOnClick, &TDirectoryListBox::FOnClick);
-  C.Property("OnDblClick", &TDirectoryListBox::FOnDblClick, &TDirectoryListBox::FOnDblClick);
-  C.Property("OnDragDrop", &TDirectoryListBox::FOnDragDrop, &TDirectoryListBox::FOnDragDrop);
-  C.Property("OnDragOver", &TDirectoryListBox::FOnDragOver, &TDirectoryListBox::FOnDragOver);
-  C.Property("OnEndDrag", &TDirectoryListBox::FOnEndDrag, &TDirectoryListBox::FOnEndDrag);
-  C.Property("OnEnter", &TDirectoryListBox::FOnEnter, &TDirectoryListBox::FOnEnter);
-  C.Property("OnExit", &TDirectoryListBox::FOnExit, &TDirectoryListBox::FOnExit);
-  C.Property("OnKeyDown", &TDirectoryListBox::FOnKeyDown, &TDirectoryListBox::FOnKeyDown);
-  C.Property("OnKeyPress", &TDirectoryListBox::FOnKeyPress, &TDirectoryListBox::FOnKeyPress);
-  C.Property("OnKeyUp", &TDirectoryListBox::FOnKeyUp, &TDirectoryListBox::FOnKeyUp);
-  C.Property("OnMouseDown", &TDirectoryListBox::FOnMouseDown, &TDirectoryListBox::FOnMouseDown);
-  C.Property("OnMouseMove", &TDirectoryListBox::FOnMouseMove, &TDirectoryListBox::FOnMouseMove);
-  C.Property("OnMouseUp", &TDirectoryListBox::FOnMouseUp, &TDirectoryListBox::FOnMouseUp);
-  C.Property("OnStartDrag", &TDirectoryListBox::FOnStartDrag, &TDirectoryListBox::FOnStartDrag);
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 TDirectoryListBox::TDirectoryListBox(TComponent* AOwner) : TCustomListBox(AOwner)
@@ -482,7 +476,8 @@ void TDirectoryListBox::ReadDirectoryNames()
   TStrings* List = Items();
   FLevels.clear();
   List->BeginUpdate();
-  try {
+  {
+    TScopeExit Finally([&] { List->EndUpdate(); });
     List->Clear();
     for (size_t I = 0; I < Path.size(); ++I) {
       List->Add(Path[I]);
@@ -492,11 +487,7 @@ void TDirectoryListBox::ReadDirectoryNames()
       List->Add(Name);
       FLevels.push_back(Integer(Path.size()));
     }
-  } catch (...) {
-    List->EndUpdate();
-    throw;
   }
-  List->EndUpdate();
   FOpenCount = Integer(Path.size());
   SetItemIndex(FOpenCount - 1);
 }
@@ -608,39 +599,37 @@ void TDirectoryListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState Stat
 
 CORVANE_PUBLISHED(TDriveComboBox, C)
 {
-  C.Property("Anchors", &TDriveComboBox::Anchors, &TDriveComboBox::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TDriveComboBox::IsAnchorsStored);
-  C.Property<Named::TColor>("Color", &TDriveComboBox::Color, &TDriveComboBox::SetColor).Stored(&TDriveComboBox::IsColorStored).Default(clWindow);
-  C.Property("Constraints", &TDriveComboBox::Constraints, &TDriveComboBox::SetConstraints);
-  C.Property("Ctl3D", &TDriveComboBox::Ctl3D, &TDriveComboBox::SetCtl3D).Stored(&TDriveComboBox::IsCtl3DStored);
+  C.Publish("Anchors");
+  C.Publish("Color");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TDriveComboBox::IsCtl3DStored);
   C.Property("DirList", &TDriveComboBox::DirList, &TDriveComboBox::SetDirList);
-  C.Property("DragMode", &TDriveComboBox::DragMode, &TDriveComboBox::SetDragMode).Default(dmManual);
-  C.Property<Named::TCursor>("DragCursor", &TDriveComboBox::DragCursor, &TDriveComboBox::SetDragCursor).Default(crDrag);
-  C.Property("Enabled", &TDriveComboBox::Enabled, &TDriveComboBox::SetEnabled).Default(true);
-  C.Property("Font", &TDriveComboBox::Font, &TDriveComboBox::SetFont).Stored(&TDriveComboBox::IsFontStored);
-  C.Property("ParentColor", &TDriveComboBox::ParentColor, &TDriveComboBox::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TDriveComboBox::ParentCtl3D, &TDriveComboBox::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TDriveComboBox::ParentFont, &TDriveComboBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TDriveComboBox::ParentShowHint, &TDriveComboBox::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TDriveComboBox::ShowHint, &TDriveComboBox::SetShowHint).Stored(&TDriveComboBox::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TDriveComboBox::TabOrder, &TDriveComboBox::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TDriveComboBox::TabStop, &TDriveComboBox::SetTabStop).Default(true);
+  C.Publish("DragMode");
+  C.Publish("DragCursor");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
   C.Property("TextCase", &TDriveComboBox::TextCase, &TDriveComboBox::SetTextCase).Default(tcLowerCase);
-  C.Property("Visible", &TDriveComboBox::Visible, &TDriveComboBox::SetVisible).Default(true);
-  C.Property("OnChange", &TDriveComboBox::FOnChange, &TDriveComboBox::FOnChange);
-  C.Property("OnClick", &TDriveComboBox::FOnClick, &TDriveComboBox::FOnClick);
-  C.Property("OnDblClick", &TDriveComboBox::FOnDblClick, &TDriveComboBox::FOnDblClick);
-  C.Property("OnDragDrop", &TDriveComboBox::FOnDragDrop, &TDriveComboBox::FOnDragDrop);
-  C.Property("OnDragOver", &TDriveComboBox::FOnDragOver, &TDriveComboBox::FOnDragOver);
-  C.Property("OnDropDown", &TDriveComboBox::FOnDropDown, &TDriveComboBox::FOnDropDown);
-  C.Property("OnEndDrag", &TDriveComboBox::FOnEndDrag, &TDriveComboBox::FOnEndDrag);
-  C.Property("OnEnter", &TDriveComboBox::FOnEnter, &TDriveComboBox::FOnEnter);
-  C.Property("OnExit", &TDriveComboBox::FOnExit, &TDriveComboBox::FOnExit);
-  C.Property("OnKeyDown", &TDriveComboBox::FOnKeyDown, &TDriveComboBox::FOnKeyDown);
-  C.Property("OnKeyPress", &TDriveComboBox::FOnKeyPress, &TDriveComboBox::FOnKeyPress);
-  C.Property("OnKeyUp", &TDriveComboBox::FOnKeyUp, &TDriveComboBox::FOnKeyUp);
-  C.Property("OnStartDrag", &TDriveComboBox::FOnStartDrag, &TDriveComboBox::FOnStartDrag);
+  C.Publish("Visible");
+  C.Publish("OnChange");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnDropDown");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnStartDrag");
 }
 
 TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TCustomComboBox(AOwner)
@@ -750,12 +739,9 @@ void TDriveComboBox::Change()
   String S = Items()->Strings(Index);
   Char Chosen = Char(std::tolower(static_cast<unsigned char>(S[0])));
   if (Chosen == FDrive) return;
-  try {
-    SetDrive(Chosen);
-  } catch (...) {
-    SelectDrive();
-    throw;
-  }
+  TScopeExit Undo([&] { SelectDrive(); });
+  SetDrive(Chosen);
+  Undo.Dismiss();
 }
 
 void TDriveComboBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)
@@ -774,39 +760,37 @@ void TDriveComboBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)
 
 CORVANE_PUBLISHED(TFilterComboBox, C)
 {
-  C.Property("Anchors", &TFilterComboBox::Anchors, &TFilterComboBox::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TFilterComboBox::IsAnchorsStored);
-  C.Property<Named::TColor>("Color", &TFilterComboBox::Color, &TFilterComboBox::SetColor).Stored(&TFilterComboBox::IsColorStored).Default(clWindow);
-  C.Property("Constraints", &TFilterComboBox::Constraints, &TFilterComboBox::SetConstraints);
-  C.Property("Ctl3D", &TFilterComboBox::Ctl3D, &TFilterComboBox::SetCtl3D).Stored(&TFilterComboBox::IsCtl3DStored);
-  C.Property("DragMode", &TFilterComboBox::DragMode, &TFilterComboBox::SetDragMode).Default(dmManual);
-  C.Property<Named::TCursor>("DragCursor", &TFilterComboBox::DragCursor, &TFilterComboBox::SetDragCursor).Default(crDrag);
-  C.Property("Enabled", &TFilterComboBox::Enabled, &TFilterComboBox::SetEnabled).Default(true);
+  C.Publish("Anchors");
+  C.Publish("Color");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TFilterComboBox::IsCtl3DStored);
+  C.Publish("DragMode");
+  C.Publish("DragCursor");
+  C.Publish("Enabled");
   C.Property("FileList", &TFilterComboBox::FileList, &TFilterComboBox::SetFileList);
   C.Property("Filter", &TFilterComboBox::Filter, &TFilterComboBox::SetFilter).Stored(&TFilterComboBox::IsFilterStored);
-  C.Property("Font", &TFilterComboBox::Font, &TFilterComboBox::SetFont).Stored(&TFilterComboBox::IsFontStored);
-  C.Property("ParentColor", &TFilterComboBox::ParentColor, &TFilterComboBox::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TFilterComboBox::ParentCtl3D, &TFilterComboBox::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TFilterComboBox::ParentFont, &TFilterComboBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TFilterComboBox::ParentShowHint, &TFilterComboBox::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TFilterComboBox::ShowHint, &TFilterComboBox::SetShowHint).Stored(&TFilterComboBox::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TFilterComboBox::TabOrder, &TFilterComboBox::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TFilterComboBox::TabStop, &TFilterComboBox::SetTabStop).Default(true);
-  C.Property("Visible", &TFilterComboBox::Visible, &TFilterComboBox::SetVisible).Default(true);
-  C.Property("OnChange", &TFilterComboBox::FOnChange, &TFilterComboBox::FOnChange);
-  C.Property("OnClick", &TFilterComboBox::FOnClick, &TFilterComboBox::FOnClick);
-  C.Property("OnDblClick", &TFilterComboBox::FOnDblClick, &TFilterComboBox::FOnDblClick);
-  C.Property("OnDragDrop", &TFilterComboBox::FOnDragDrop, &TFilterComboBox::FOnDragDrop);
-  C.Property("OnDragOver", &TFilterComboBox::FOnDragOver, &TFilterComboBox::FOnDragOver);
-  C.Property("OnDropDown", &TFilterComboBox::FOnDropDown, &TFilterComboBox::FOnDropDown);
-  C.Property("OnEndDrag", &TFilterComboBox::FOnEndDrag, &TFilterComboBox::FOnEndDrag);
-  C.Property("OnEnter", &TFilterComboBox::FOnEnter, &TFilterComboBox::FOnEnter);
-  C.Property("OnExit", &TFilterComboBox::FOnExit, &TFilterComboBox::FOnExit);
-  C.Property("OnKeyDown", &TFilterComboBox::FOnKeyDown, &TFilterComboBox::FOnKeyDown);
-  C.Property("OnKeyPress", &TFilterComboBox::FOnKeyPress, &TFilterComboBox::FOnKeyPress);
-  C.Property("OnKeyUp", &TFilterComboBox::FOnKeyUp, &TFilterComboBox::FOnKeyUp);
-  C.Property("OnStartDrag", &TFilterComboBox::FOnStartDrag, &TFilterComboBox::FOnStartDrag);
+  C.Publish("Font");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
+  C.Publish("OnChange");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnDropDown");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnStartDrag");
 }
 
 TFilterComboBox::TFilterComboBox(TComponent* AOwner) : TCustomComboBox(AOwner), FFilter(SDefaultFilter)

@@ -53,18 +53,12 @@ public:
 
   TNotifyEvent FOnChange;
 
-  using TCustomListBox::MultiSelect;
-  using TCustomListBox::SetMultiSelect;
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
+  CORVANE_PUBLIC(MultiSelect);
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(Ctl3D);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnMouseDown;
@@ -129,16 +123,11 @@ public:
 
   TNotifyEvent FOnChange;
 
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(Ctl3D);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnMouseDown;
@@ -191,16 +180,11 @@ public:
   // The kind of drive Letter is.
   static TDriveType DriveTypeOf(Char Letter);
 
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(Ctl3D);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TWinControl::FOnEnter;
@@ -242,16 +226,11 @@ public:
   TFileListBox* FileList() const { return FFileList; }
   void SetFileList(TFileListBox* Value);
 
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(Ctl3D);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TWinControl::FOnEnter;

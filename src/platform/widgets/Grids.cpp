@@ -4,6 +4,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
 
@@ -223,6 +224,21 @@ void TInplaceEdit::KeyPress(Char& Key)
 
 CORVANE_PUBLISHED(TCustomGrid, C)
 {
+  C.Unpublished<Named::TBorderStyle>("BorderStyle", &TCustomGrid::BorderStyle, &TCustomGrid::SetBorderStyle)
+      .Default(bsSingle);
+  C.Unpublished("ColCount", &TCustomGrid::ColCount, &TCustomGrid::SetColCount).Default(5);
+  C.Unpublished("DefaultColWidth", &TCustomGrid::DefaultColWidth, &TCustomGrid::SetDefaultColWidth).Default(64);
+  C.Unpublished("DefaultDrawing", &TCustomGrid::DefaultDrawing, &TCustomGrid::SetDefaultDrawing).Default(true);
+  C.Unpublished("DefaultRowHeight", &TCustomGrid::DefaultRowHeight, &TCustomGrid::SetDefaultRowHeight).Default(24);
+  C.Unpublished<Named::TColor>("FixedColor", &TCustomGrid::FixedColor, &TCustomGrid::SetFixedColor).Default(clBtnFace);
+  C.Unpublished("FixedCols", &TCustomGrid::FixedCols, &TCustomGrid::SetFixedCols).Default(1);
+  C.Unpublished("FixedRows", &TCustomGrid::FixedRows, &TCustomGrid::SetFixedRows).Default(1);
+  C.Unpublished("GridLineWidth", &TCustomGrid::GridLineWidth, &TCustomGrid::SetGridLineWidth).Default(1);
+  C.Unpublished("Options", &TCustomGrid::Options, &TCustomGrid::SetOptions).Default(DefaultGridOptions);
+  C.Unpublished("RowCount", &TCustomGrid::RowCount, &TCustomGrid::SetRowCount).Default(5);
+  C.Unpublished("ScrollBars", &TCustomGrid::ScrollBars, &TCustomGrid::SetScrollBars).Default(ssBoth);
+  C.Unpublished("VisibleColCount", &TCustomGrid::VisibleColCount);
+  C.Unpublished("VisibleRowCount", &TCustomGrid::VisibleRowCount);
   C.Message(WM_GETDLGCODE, &TCustomGrid::WMGetDlgCode);
   C.Message(WM_CHAR, &TCustomGrid::WMChar);
   C.Message(WM_HSCROLL, &TCustomGrid::WMHScroll);
@@ -1650,63 +1666,59 @@ void TCustomGrid::WriteRowHeights(TWriter& Writer)
 // The class library's order; TStringGrid publishes the same.
 CORVANE_PUBLISHED(TDrawGrid, C)
 {
-  C.Property("Align", &TDrawGrid::Align, &TDrawGrid::SetAlign).Default(alNone);
-  C.Property("Anchors", &TDrawGrid::Anchors, &TDrawGrid::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TDrawGrid::IsAnchorsStored);
-  C.Property<Named::TBorderStyle>("BorderStyle", &TDrawGrid::BorderStyle, &TDrawGrid::SetBorderStyle).Default(bsSingle);
-  C.Property<Named::TColor>("Color", &TDrawGrid::Color, &TDrawGrid::SetColor)
-      .Default(clWindow)
-      .Stored(&TDrawGrid::IsColorStored);
-  C.Property("ColCount", &TDrawGrid::ColCount, &TDrawGrid::SetColCount).Default(5);
-  C.Property("Constraints", &TDrawGrid::Constraints, &TDrawGrid::SetConstraints);
-  C.Property("Ctl3D", &TDrawGrid::Ctl3D, &TDrawGrid::SetCtl3D).Stored(&TDrawGrid::IsCtl3DStored);
-  C.Property("DefaultColWidth", &TDrawGrid::DefaultColWidth, &TDrawGrid::SetDefaultColWidth).Default(64);
-  C.Property("DefaultRowHeight", &TDrawGrid::DefaultRowHeight, &TDrawGrid::SetDefaultRowHeight).Default(24);
-  C.Property("DefaultDrawing", &TDrawGrid::DefaultDrawing, &TDrawGrid::SetDefaultDrawing).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TDrawGrid::DragCursor, &TDrawGrid::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TDrawGrid::DragMode, &TDrawGrid::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TDrawGrid::Enabled, &TDrawGrid::SetEnabled).Default(true);
-  C.Property<Named::TColor>("FixedColor", &TDrawGrid::FixedColor, &TDrawGrid::SetFixedColor).Default(clBtnFace);
-  C.Property("FixedCols", &TDrawGrid::FixedCols, &TDrawGrid::SetFixedCols).Default(1);
-  C.Property("RowCount", &TDrawGrid::RowCount, &TDrawGrid::SetRowCount).Default(5);
-  C.Property("FixedRows", &TDrawGrid::FixedRows, &TDrawGrid::SetFixedRows).Default(1);
-  C.Property("Font", &TDrawGrid::Font, &TDrawGrid::SetFont).Stored(&TDrawGrid::IsFontStored);
-  C.Property("GridLineWidth", &TDrawGrid::GridLineWidth, &TDrawGrid::SetGridLineWidth).Default(1);
-  C.Property("Options", &TDrawGrid::Options, &TDrawGrid::SetOptions).Default(DefaultGridOptions);
-  C.Property("ParentColor", &TDrawGrid::ParentColor, &TDrawGrid::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TDrawGrid::ParentCtl3D, &TDrawGrid::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TDrawGrid::ParentFont, &TDrawGrid::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TDrawGrid::ParentShowHint, &TDrawGrid::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("BorderStyle");
+  C.Publish("Color");
+  C.Publish("ColCount");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TDrawGrid::IsCtl3DStored);
+  C.Publish("DefaultColWidth");
+  C.Publish("DefaultRowHeight");
+  C.Publish("DefaultDrawing");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("FixedColor");
+  C.Publish("FixedCols");
+  C.Publish("RowCount");
+  C.Publish("FixedRows");
+  C.Publish("Font");
+  C.Publish("GridLineWidth");
+  C.Publish("Options");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TDrawGrid::PopupMenu, &TDrawGrid::SetPopupMenu<TPopupMenu>);
-  C.Property("ScrollBars", &TDrawGrid::ScrollBars, &TDrawGrid::SetScrollBars).Default(ssBoth);
-  C.Property("ShowHint", &TDrawGrid::ShowHint, &TDrawGrid::SetShowHint).Stored(&TDrawGrid::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TDrawGrid::TabOrder, &TDrawGrid::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TDrawGrid::TabStop, &TDrawGrid::SetTabStop).Default(true);
-  C.Property("Visible", &TDrawGrid::Visible, &TDrawGrid::SetVisible).Default(true);
-  C.Property("VisibleColCount", &TDrawGrid::VisibleColCount);
-  C.Property("VisibleRowCount", &TDrawGrid::VisibleRowCount);
-  C.Property("OnClick", &TDrawGrid::FOnClick, &TDrawGrid::FOnClick);
+  C.Publish("ScrollBars");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
+  C.Publish("VisibleColCount");
+  C.Publish("VisibleRowCount");
+  C.Publish("OnClick");
   C.Property("OnColumnMoved", &TDrawGrid::FOnColumnMoved, &TDrawGrid::FOnColumnMoved);
-  C.Property("OnDblClick", &TDrawGrid::FOnDblClick, &TDrawGrid::FOnDblClick);
-  C.Property("OnDragDrop", &TDrawGrid::FOnDragDrop, &TDrawGrid::FOnDragDrop);
-  C.Property("OnDragOver", &TDrawGrid::FOnDragOver, &TDrawGrid::FOnDragOver);
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
   C.Property("OnDrawCell", &TDrawGrid::FOnDrawCell, &TDrawGrid::FOnDrawCell);
-  C.Property("OnEndDrag", &TDrawGrid::FOnEndDrag, &TDrawGrid::FOnEndDrag);
-  C.Property("OnEnter", &TDrawGrid::FOnEnter, &TDrawGrid::FOnEnter);
-  C.Property("OnExit", &TDrawGrid::FOnExit, &TDrawGrid::FOnExit);
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
   C.Property("OnGetEditMask", &TDrawGrid::FOnGetEditMask, &TDrawGrid::FOnGetEditMask);
   C.Property("OnGetEditText", &TDrawGrid::FOnGetEditText, &TDrawGrid::FOnGetEditText);
-  C.Property("OnKeyDown", &TDrawGrid::FOnKeyDown, &TDrawGrid::FOnKeyDown);
-  C.Property("OnKeyPress", &TDrawGrid::FOnKeyPress, &TDrawGrid::FOnKeyPress);
-  C.Property("OnKeyUp", &TDrawGrid::FOnKeyUp, &TDrawGrid::FOnKeyUp);
-  C.Property("OnMouseDown", &TDrawGrid::FOnMouseDown, &TDrawGrid::FOnMouseDown);
-  C.Property("OnMouseMove", &TDrawGrid::FOnMouseMove, &TDrawGrid::FOnMouseMove);
-  C.Property("OnMouseUp", &TDrawGrid::FOnMouseUp, &TDrawGrid::FOnMouseUp);
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
   C.Property("OnRowMoved", &TDrawGrid::FOnRowMoved, &TDrawGrid::FOnRowMoved);
   C.Property("OnSelectCell", &TDrawGrid::FOnSelectCell, &TDrawGrid::FOnSelectCell);
   C.Property("OnSetEditText", &TDrawGrid::FOnSetEditText, &TDrawGrid::FOnSetEditText);
-  C.Property("OnStartDrag", &TDrawGrid::FOnStartDrag, &TDrawGrid::FOnStartDrag);
+  C.Publish("OnStartDrag");
   C.Property("OnTopLeftChanged", &TDrawGrid::FOnTopLeftChanged, &TDrawGrid::FOnTopLeftChanged);
 }
 
@@ -1799,17 +1811,12 @@ void TStringGridStrings::Assign(TPersistent* Source)
     return;
   }
   BeginUpdate();
-  try {
-    Integer Last = std::min(Strings->Count(), GetCount());
-    for (Integer I = 0; I < Last; ++I) {
-      Put(I, Strings->Strings(I));
-      PutObject(I, Strings->Objects(I));
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TScopeExit Finally([&] { EndUpdate(); });
+  Integer Last = std::min(Strings->Count(), GetCount());
+  for (Integer I = 0; I < Last; ++I) {
+    Put(I, Strings->Strings(I));
+    PutObject(I, Strings->Objects(I));
   }
-  EndUpdate();
 }
 
 void TStringGridStrings::Clear()

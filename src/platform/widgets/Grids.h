@@ -70,8 +70,7 @@ public:
   TCustomGrid* Grid() const { return FGrid; }
   // The mask the grid's GetEditMask gave for the cell; kept for a masked editor, not applied by this one.
   const String& EditMask() const { return FEditMask; }
-  using TControl::Text;
-  using TControl::SetText;
+  CORVANE_PUBLIC(Text);
   bool Modified();
   void SetModified(bool Value);
   void SelectAll();
@@ -334,10 +333,8 @@ public:
   TMovedEvent FOnRowMoved;
 
   using TCustomControl::Canvas;
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnMouseDown;

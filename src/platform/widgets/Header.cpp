@@ -7,6 +7,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
@@ -34,13 +35,8 @@ template <class F>
 void THeaderStrings::Updating(F Change)
 {
   BeginUpdate();
-  try {
-    Change();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit Finally([&] { EndUpdate(); });
+  Change();
 }
 
 void THeaderStrings::DefineProperties(TFiler* Filer)
@@ -87,33 +83,31 @@ void THeaderStrings::DefineProperties(TFiler* Filer)
 
 CORVANE_PUBLISHED(THeader, C)
 {
-  C.Property("Align", &THeader::Align, &THeader::SetAlign).Default(alNone);
+  C.Publish("Align");
   C.Property("AllowResize", &THeader::AllowResize, &THeader::SetAllowResize).Default(true);
-  C.Property("Anchors", &THeader::Anchors, &THeader::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&THeader::IsAnchorsStored);
+  C.Publish("Anchors");
   C.Property("BorderStyle", &THeader::BorderStyle, &THeader::SetBorderStyle).Default(bsSingle);
-  C.Property("Constraints", &THeader::Constraints, &THeader::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &THeader::DragCursor, &THeader::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &THeader::DragMode, &THeader::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &THeader::Enabled, &THeader::SetEnabled).Default(true);
-  C.Property("Font", &THeader::Font, &THeader::SetFont).Stored(&THeader::IsFontStored);
-  C.Property("ParentFont", &THeader::ParentFont, &THeader::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &THeader::ParentShowHint, &THeader::SetParentShowHint).Default(true);
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("Sections", &THeader::Sections, &THeader::SetSections);
-  C.Property("ShowHint", &THeader::ShowHint, &THeader::SetShowHint).Stored(&THeader::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &THeader::TabOrder, &THeader::SetTabOrder).Default(-1);
-  C.Property("TabStop", &THeader::TabStop, &THeader::SetTabStop).Default(false);
-  C.Property("Visible", &THeader::Visible, &THeader::SetVisible).Default(true);
-  C.Property("OnDragDrop", &THeader::FOnDragDrop, &THeader::FOnDragDrop);
-  C.Property("OnDragOver", &THeader::FOnDragOver, &THeader::FOnDragOver);
-  C.Property("OnEndDrag", &THeader::FOnEndDrag, &THeader::FOnEndDrag);
-  C.Property("OnMouseDown", &THeader::FOnMouseDown, &THeader::FOnMouseDown);
-  C.Property("OnMouseMove", &THeader::FOnMouseMove, &THeader::FOnMouseMove);
-  C.Property("OnMouseUp", &THeader::FOnMouseUp, &THeader::FOnMouseUp);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Visible");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
   C.Property("OnSizing", &THeader::FOnSizing, &THeader::FOnSizing);
   C.Property("OnSized", &THeader::FOnSized, &THeader::FOnSized);
-  C.Property("OnStartDrag", &THeader::FOnStartDrag, &THeader::FOnStartDrag);
+  C.Publish("OnStartDrag");
   C.Message(WM_SETCURSOR, &THeader::WMSetCursor);
 }
 

@@ -40,10 +40,8 @@ public:
   // bsNone or bsSingle; EPropertyConvertError for another.
   void SetBorderStyle(TFormBorderStyle Value);
 
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentFont);
   using TControl::FOnMouseDown;
   using TControl::FOnMouseMove;
   using TControl::FOnMouseUp;

@@ -11,6 +11,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Bitmaps.h"
 #include "platform/graphics/Icons.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/win/WinUtils.h"
 
 using namespace ImgListConst;
@@ -64,30 +65,38 @@ Cardinal Le(const std::vector<Byte>& B, std::size_t At, int Size)
   return V;
 }
 
+constexpr std::size_t ListHeaderSize = 28;  // "IL", version, counts, sizes, background, flags, overlays
+constexpr std::size_t ListFlagsAt = 18;
+
+// The flags the list was made with (ILC_MASK, ILC_COLOR32, ...), from its header.
+UINT ListFlags(const std::vector<Byte>& B) { return Le(B, ListFlagsAt, 2); }
+
 // The length of the image list ImageList_Write wrote at the start of Bytes: its header, the image bitmap
-// and, for a masked list, the mask bitmap, each a bitmap file. Zero when the bytes do not hold one whole:
-// the system's reader takes a list cut short without complaint.
+// and, for a masked list, the mask bitmap, each a bitmap file whose pixels begin where its file header
+// says (after the colour table or the colour masks). Zero when the bytes do not hold one whole: the
+// system's reader takes a list cut short without complaint.
 std::size_t ListDataLength(const std::vector<Byte>& B)
 {
-  constexpr std::size_t Header = 28;
-  if (B.size() < Header || B[0] != 'I' || B[1] != 'L' || Le(B, 2, 2) != 0x0101) return 0;
-  bool Masked = (Le(B, 20, 2) & ILC_MASK) != 0;
-  std::size_t At = Header;
-  for (int Bitmaps = Masked ? 2 : 1; Bitmaps > 0; --Bitmaps) {
+  if (B.size() < ListHeaderSize || B[0] != 'I' || B[1] != 'L' || Le(B, 2, 2) != 0x0101) return 0;
+  std::size_t At = ListHeaderSize;
+  for (int Bitmaps = (ListFlags(B) & ILC_MASK) ? 2 : 1; Bitmaps > 0; --Bitmaps) {
     if (B.size() - At < 54 || B[At] != 'B' || B[At + 1] != 'M') return 0;
     std::size_t Info = At + 14;
-    Cardinal InfoSize = Le(B, Info, 4);
+    Cardinal Bits = Le(B, At + 10, 4), InfoSize = Le(B, Info, 4);
     auto Width = Integer(Le(B, Info + 4, 4)), Height = Integer(Le(B, Info + 8, 4));
-    Cardinal BitCount = Le(B, Info + 14, 2), Used = Le(B, Info + 32, 4);
+    Cardinal BitCount = Le(B, Info + 14, 2), Compression = Le(B, Info + 16, 4), SizeImage = Le(B, Info + 20, 4);
+    Cardinal Used = Le(B, Info + 32, 4);
     if (InfoSize < 40 || InfoSize > 124 || Width <= 0 || Height == 0 || Width > 0x8000 || std::abs(Height) > 0x8000)
       return 0;
     if (BitCount != 1 && BitCount != 4 && BitCount != 8 && BitCount != 16 && BitCount != 24 && BitCount != 32)
       return 0;
     std::size_t Palette = BitCount <= 8 ? std::size_t(Used ? std::min<Cardinal>(Used, 1u << BitCount) : 1u << BitCount) : 0;
+    std::size_t Masks = Compression == BI_BITFIELDS && InfoSize == 40 ? 12 : 0;
+    if (Bits < 14 + InfoSize + Palette * 4 + Masks || Bits > B.size() - At) return 0;
     std::size_t Stride = (std::size_t(Width) * BitCount + 31) / 32 * 4;
-    std::size_t Length = 14 + InfoSize + Palette * 4 + Stride * std::size_t(std::abs(Height));
-    if (B.size() - At < Length) return 0;
-    At += Length;
+    std::size_t Pixels = Compression == BI_RLE8 || Compression == BI_RLE4 ? SizeImage : Stride * std::size_t(std::abs(Height));
+    if (B.size() - At - Bits < Pixels) return 0;
+    At += Bits + Pixels;
   }
   return At;
 }
@@ -106,21 +115,33 @@ void TChangeLink::Change() { OnChange(FSender); }
 
 // ---------------------------------------------------------------------------------------------------
 
-CORVANE_PUBLISHED(TCustomImageList, C) {}
+CORVANE_PUBLISHED(TCustomImageList, C) {
+  C.Unpublished("AllocBy", &TCustomImageList::AllocBy, &TCustomImageList::SetAllocBy).Default(4);
+  C.Unpublished<Named::TColor>("BkColor", &TCustomImageList::BkColor, &TCustomImageList::SetBkColor).Default(clNone);
+  C.Unpublished<Named::TColor>("BlendColor", &TCustomImageList::BlendColor, &TCustomImageList::SetBlendColor)
+      .Default(clNone);
+  C.Unpublished("DrawingStyle", &TCustomImageList::DrawingStyle, &TCustomImageList::SetDrawingStyle).Default(dsNormal);
+  C.Unpublished("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16);
+  C.Unpublished("ImageType", &TCustomImageList::ImageType, &TCustomImageList::SetImageType).Default(itImage);
+  C.Unpublished("Masked", &TCustomImageList::Masked, &TCustomImageList::SetMasked).Default(true);
+  C.Unpublished("OnChange", &TCustomImageList::OnChange, &TCustomImageList::OnChange);
+  C.Unpublished("ShareImages", &TCustomImageList::ShareImages, &TCustomImageList::SetShareImages).Default(false);
+  C.Unpublished("Width", &TCustomImageList::Width, &TCustomImageList::SetWidth).Default(16);
+}
 
 // The class library's published order: colours, then the rest alphabetically with Width last.
 CORVANE_PUBLISHED(TImageList, C)
 {
-  C.Property<Named::TColor>("BlendColor", &TImageList::BlendColor, &TImageList::SetBlendColor).Default(clNone);
-  C.Property<Named::TColor>("BkColor", &TImageList::BkColor, &TImageList::SetBkColor).Default(clNone);
-  C.Property("AllocBy", &TImageList::AllocBy, &TImageList::SetAllocBy).Default(4);
-  C.Property("DrawingStyle", &TImageList::DrawingStyle, &TImageList::SetDrawingStyle).Default(dsNormal);
-  C.Property("Height", &TImageList::Height, &TImageList::SetHeight).Default(16);
-  C.Property("ImageType", &TImageList::ImageType, &TImageList::SetImageType).Default(itImage);
-  C.Property("Masked", &TImageList::Masked, &TImageList::SetMasked).Default(true);
-  C.Property("OnChange", &TImageList::OnChange, &TImageList::OnChange);
-  C.Property("ShareImages", &TImageList::ShareImages, &TImageList::SetShareImages).Default(false);
-  C.Property("Width", &TImageList::Width, &TImageList::SetWidth).Default(16);
+  C.Publish("BlendColor");
+  C.Publish("BkColor");
+  C.Publish("AllocBy");
+  C.Publish("DrawingStyle");
+  C.Publish("Height");
+  C.Publish("ImageType");
+  C.Publish("Masked");
+  C.Publish("OnChange");
+  C.Publish("ShareImages");
+  C.Publish("Width");
 }
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
@@ -176,20 +197,15 @@ void TCustomImageList::Assign(TPersistent* Source)
     return;
   }
   BeginUpdate();
-  try {
-    FMasked = List->FMasked;
-    FImageType = List->FImageType;
-    FDrawingStyle = List->FDrawingStyle;
-    FBlendColor = List->FBlendColor;
-    FAllocBy = List->FAllocBy;
-    SetHandle(ImageList_Duplicate(List->Handle()));
-    FShareImages = false;  // the copy is ours
-    FBkColor = List->FBkColor;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit Finally([&] { EndUpdate(); });
+  FMasked = List->FMasked;
+  FImageType = List->FImageType;
+  FDrawingStyle = List->FDrawingStyle;
+  FBlendColor = List->FBlendColor;
+  FAllocBy = List->FAllocBy;
+  SetHandle(ImageList_Duplicate(List->Handle()));
+  FShareImages = false;  // the copy is ours
+  FBkColor = List->FBkColor;
 }
 
 void TCustomImageList::SetNewDimensions(Integer AWidth, Integer AHeight)
@@ -456,7 +472,7 @@ void TCustomImageList::ReadList(TStream& Stream)
   FreeHandle();
   FShareImages = WasShared;
   SetHandle(List);
-  FMasked = (Le(Bytes, 20, 2) & ILC_MASK) != 0;
+  FMasked = (ListFlags(Bytes) & ILC_MASK) != 0;
   FStreamed = std::move(Bytes);
 }
 

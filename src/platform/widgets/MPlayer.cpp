@@ -87,29 +87,27 @@ void SetShapeColor(TCanvas* C, TColor Color)
 CORVANE_PUBLISHED(TMediaPlayer, C)
 {
   C.Property("ColoredButtons", &TMediaPlayer::ColoredButtons, &TMediaPlayer::SetColoredButtons).Default(AllButtons);
-  C.Property("Enabled", &TMediaPlayer::Enabled, &TMediaPlayer::SetEnabled).Default(true);
+  C.Publish("Enabled");
   C.Property("VisibleButtons", &TMediaPlayer::VisibleButtons, &TMediaPlayer::SetVisibleButtons).Default(AllButtons);
-  C.Property("Anchors", &TMediaPlayer::Anchors, &TMediaPlayer::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TMediaPlayer::IsAnchorsStored);
+  C.Publish("Anchors");
   C.Property("AutoEnable", &TMediaPlayer::AutoEnable, &TMediaPlayer::SetAutoEnable).Default(true);
   C.Property("AutoOpen", &TMediaPlayer::AutoOpen, &TMediaPlayer::SetAutoOpen).Default(false);
   C.Property("AutoRewind", &TMediaPlayer::AutoRewind, &TMediaPlayer::SetAutoRewind).Default(true);
-  C.Property("Constraints", &TMediaPlayer::Constraints, &TMediaPlayer::SetConstraints);
+  C.Publish("Constraints");
   C.Property("DeviceType", &TMediaPlayer::DeviceType, &TMediaPlayer::SetDeviceType).Default(dtAutoSelect);
   C.Property("Display", &TMediaPlayer::Display, &TMediaPlayer::SetDisplay);
   C.Property("EnabledButtons", &TMediaPlayer::EnabledButtons, &TMediaPlayer::SetEnabledButtons).Default(AllButtons);
   C.Property("FileName", &TMediaPlayer::FileName, &TMediaPlayer::SetFileName);
-  C.Property("ParentShowHint", &TMediaPlayer::ParentShowHint, &TMediaPlayer::SetParentShowHint).Default(true);
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TMediaPlayer::PopupMenu, &TMediaPlayer::SetPopupMenu<TPopupMenu>);
   C.Property("Shareable", &TMediaPlayer::Shareable, &TMediaPlayer::SetShareable).Default(false);
-  C.Property("ShowHint", &TMediaPlayer::ShowHint, &TMediaPlayer::SetShowHint).Stored(&TMediaPlayer::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TMediaPlayer::TabOrder, &TMediaPlayer::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TMediaPlayer::TabStop, &TMediaPlayer::SetTabStop).Default(true);
-  C.Property("Visible", &TMediaPlayer::Visible, &TMediaPlayer::SetVisible).Default(true);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
   C.Property("OnClick", &TMediaPlayer::FOnClick, &TMediaPlayer::FOnClick);
-  C.Property("OnEnter", &TMediaPlayer::FOnEnter, &TMediaPlayer::FOnEnter);
-  C.Property("OnExit", &TMediaPlayer::FOnExit, &TMediaPlayer::FOnExit);
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
   C.Property("OnNotify", &TMediaPlayer::FOnNotify, &TMediaPlayer::FOnNotify);
   C.Property("OnPostClick", &TMediaPlayer::FOnPostClick, &TMediaPlayer::FOnPostClick);
   C.Message(WM_GETDLGCODE, &TMediaPlayer::WMGetDlgCode);

@@ -116,12 +116,9 @@ public:
   MPlayer::EMPNotify FOnClick;
   TNotifyEvent FOnNotify;
   MPlayer::EMPPostNotify FOnPostClick;
-  using TControl::Enabled;
-  using TControl::SetEnabled;
-  using TControl::ParentShowHint;
-  using TControl::SetParentShowHint;
-  using TControl::PopupMenu;
-  using TControl::SetPopupMenu;
+  CORVANE_PUBLIC(Enabled);
+  CORVANE_PUBLIC(ParentShowHint);
+  CORVANE_PUBLIC(PopupMenu);
   using TWinControl::FOnEnter;
   using TWinControl::FOnExit;
 

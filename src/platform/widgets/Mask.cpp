@@ -8,6 +8,8 @@
 
 CORVANE_PUBLISHED(TCustomMaskEdit, C)
 {
+  C.Unpublished<Named::TEditMask>("EditMask", &TCustomMaskEdit::EditMask, &TCustomMaskEdit::SetEditMask);
+  C.Unpublished<Named::TMaskedText>("Text", &TCustomMaskEdit::Text, &TCustomMaskEdit::SetText);
   C.Message(WM_CHAR, &TCustomMaskEdit::WMChar);
   C.Message(WM_PASTE, &TCustomMaskEdit::WMPaste);
   C.Message(WM_CUT, &TCustomMaskEdit::WMCut);
@@ -276,51 +278,49 @@ void TCustomMaskEdit::WMSetFocus(TMessage& Message)
 
 CORVANE_PUBLISHED(TMaskEdit, C)
 {
-  C.Property("Anchors", &TMaskEdit::Anchors, &TMaskEdit::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TMaskEdit::IsAnchorsStored);
-  C.Property("AutoSelect", &TMaskEdit::AutoSelect, &TMaskEdit::SetAutoSelect).Default(true);
-  C.Property("AutoSize", &TMaskEdit::AutoSize, &TMaskEdit::SetAutoSize).Default(true);
-  C.Property("BiDiMode", &TMaskEdit::BiDiMode, &TMaskEdit::SetBiDiMode).Stored(&TMaskEdit::IsBiDiModeStored);
-  C.Property<Named::TBorderStyle>("BorderStyle", &TMaskEdit::BorderStyle, &TMaskEdit::SetBorderStyle).Default(bsSingle);
-  C.Property("CharCase", &TMaskEdit::CharCase, &TMaskEdit::SetCharCase).Default(ecNormal);
-  C.Property<Named::TColor>("Color", &TMaskEdit::Color, &TMaskEdit::SetColor).Default(clWindow).Stored(&TMaskEdit::IsColorStored);
-  C.Property("Constraints", &TMaskEdit::Constraints, &TMaskEdit::SetConstraints);
-  C.Property("Ctl3D", &TMaskEdit::Ctl3D, &TMaskEdit::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TMaskEdit::DragCursor, &TMaskEdit::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TMaskEdit::DragMode, &TMaskEdit::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TMaskEdit::Enabled, &TMaskEdit::SetEnabled).Default(true);
-  C.Property<Named::TEditMask>("EditMask", &TMaskEdit::EditMask, &TMaskEdit::SetEditMask);
-  C.Property("Font", &TMaskEdit::Font, &TMaskEdit::SetFont).Stored(&TMaskEdit::IsFontStored);
-  C.Property("MaxLength", &TMaskEdit::MaxLength, &TMaskEdit::SetMaxLength).Default(0);
-  C.Property("ParentBiDiMode", &TMaskEdit::ParentBiDiMode, &TMaskEdit::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TMaskEdit::ParentColor, &TMaskEdit::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TMaskEdit::ParentCtl3D, &TMaskEdit::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TMaskEdit::ParentFont, &TMaskEdit::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TMaskEdit::ParentShowHint, &TMaskEdit::SetParentShowHint).Default(true);
-  C.Property("PasswordChar", &TMaskEdit::PasswordChar, &TMaskEdit::SetPasswordChar).Default(Char(0));
+  C.Publish("Anchors");
+  C.Publish("AutoSelect");
+  C.Publish("AutoSize");
+  C.Publish("BiDiMode");
+  C.Publish("BorderStyle");
+  C.Publish("CharCase");
+  C.Publish("Color");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("EditMask");
+  C.Publish("Font");
+  C.Publish("MaxLength");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
+  C.Publish("PasswordChar");
   C.Property("PopupMenu", &TMaskEdit::PopupMenu, &TMaskEdit::SetPopupMenu<TPopupMenu>);
-  C.Property("ReadOnly", &TMaskEdit::ReadOnly, &TMaskEdit::SetReadOnly).Default(false);
-  C.Property("ShowHint", &TMaskEdit::ShowHint, &TMaskEdit::SetShowHint).Stored(&TMaskEdit::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TMaskEdit::TabOrder, &TMaskEdit::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TMaskEdit::TabStop, &TMaskEdit::SetTabStop).Default(true);
-  C.Property<Named::TMaskedText>("Text", &TMaskEdit::Text, &TMaskEdit::SetText);
-  C.Property("Visible", &TMaskEdit::Visible, &TMaskEdit::SetVisible).Default(true);
-  C.Property("OnChange", &TMaskEdit::FOnChange, &TMaskEdit::FOnChange);
-  C.Property("OnClick", &TMaskEdit::FOnClick, &TMaskEdit::FOnClick);
-  C.Property("OnDblClick", &TMaskEdit::FOnDblClick, &TMaskEdit::FOnDblClick);
-  C.Property("OnDragDrop", &TMaskEdit::FOnDragDrop, &TMaskEdit::FOnDragDrop);
-  C.Property("OnDragOver", &TMaskEdit::FOnDragOver, &TMaskEdit::FOnDragOver);
-  C.Property("OnEndDrag", &TMaskEdit::FOnEndDrag, &TMaskEdit::FOnEndDrag);
-  C.Property("OnEnter", &TMaskEdit::FOnEnter, &TMaskEdit::FOnEnter);
-  C.Property("OnExit", &TMaskEdit::FOnExit, &TMaskEdit::FOnExit);
-  C.Property("OnKeyDown", &TMaskEdit::FOnKeyDown, &TMaskEdit::FOnKeyDown);
-  C.Property("OnKeyPress", &TMaskEdit::FOnKeyPress, &TMaskEdit::FOnKeyPress);
-  C.Property("OnKeyUp", &TMaskEdit::FOnKeyUp, &TMaskEdit::FOnKeyUp);
-  C.Property("OnMouseDown", &TMaskEdit::FOnMouseDown, &TMaskEdit::FOnMouseDown);
-  C.Property("OnMouseMove", &TMaskEdit::FOnMouseMove, &TMaskEdit::FOnMouseMove);
-  C.Property("OnMouseUp", &TMaskEdit::FOnMouseUp, &TMaskEdit::FOnMouseUp);
-  C.Property("OnStartDrag", &TMaskEdit::FOnStartDrag, &TMaskEdit::FOnStartDrag);
+  C.Publish("ReadOnly");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Text");
+  C.Publish("Visible");
+  C.Publish("OnChange");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 void RegisterMask()

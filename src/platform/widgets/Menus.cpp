@@ -7,6 +7,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ImgList.h"
 #include "platform/win/WinUtils.h"
@@ -195,15 +196,24 @@ TMainMenu* FormMainMenu(const TCustomForm* Form) { return Form ? dynamic_cast<TM
 
 bool Usable(const TMenu* Menu) { return Menu && !Menu->ComponentState().Contains(csDesigning); }
 
-// CN_KEYDOWN: the popup menus of Control and its parents, then its form's menu bar.
+// CN_KEYDOWN: the popup menus of Control and its parents, then its form's menu bar, then, as the class
+// library's application does, the main form's menu bar, whose shortcuts work from every form.
 bool IsMenuKey(TWinControl* Control, TWMKey& Message)
 {
   for (TControl* C = Control; C; C = C->Parent()) {
     TPopupMenu* Popup = TPopupMenuAccess::Of(C);
     if (Usable(Popup) && Popup->IsShortCut(Message.CharCode, Message.KeyData)) return true;
   }
-  TMainMenu* Menu = FormMainMenu(GetParentForm(Control));
-  return Usable(Menu) && Menu->WindowHandle() && Menu->IsShortCut(Message.CharCode, Message.KeyData);
+  auto BarTakes = [&](TCustomForm* Form) {
+    TMainMenu* Menu = FormMainMenu(Form);
+    return Usable(Menu) && Menu->WindowHandle() && Menu->IsShortCut(Message.CharCode, Message.KeyData);
+  };
+  TCustomForm* Form = GetParentForm(Control);
+  if (BarTakes(Form)) return true;
+  TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+  // Not while a modal window has disabled the main form.
+  return Main && Main != Form && !(Form && Form->ComponentState().Contains(csDesigning)) &&
+         Main->HandleAllocated() && IsWindowEnabled(Main->Handle()) && BarTakes(Main);
 }
 
 bool ContextPopup(TControl* Control, TPoint ScreenPos)
@@ -373,11 +383,10 @@ HMENU TMenuItem::Handle()
   const bool MenuBar = FMenu && FMenu->IsMenuBar();
   FHandle = MenuBar ? CreateMenu() : CreatePopupMenu();
   if (!FHandle) RaiseLastOSError();
-  try {
+  {
+    TScopeExit Undo([&] { ReleaseHandle(); });
     Fill(MenuBar);
-  } catch (...) {
-    ReleaseHandle();
-    throw;
+    Undo.Dismiss();
   }
   return FHandle;
 }

@@ -83,12 +83,12 @@ CORVANE_PUBLISHED(TPage, C)
 {
   C.Redeclare("Width").Stored(false);
   C.Redeclare("Height").Stored(false);
-  C.Property<Named::TCaption>("Caption", &TPage::Caption, &TPage::SetCaption);
-  C.Property("ParentShowHint", &TPage::ParentShowHint, &TPage::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TPage::ShowHint, &TPage::SetShowHint).Stored(&TPage::IsShowHintStored);
-  C.Property("OnMouseDown", &TPage::FOnMouseDown, &TPage::FOnMouseDown);
-  C.Property("OnMouseMove", &TPage::FOnMouseMove, &TPage::FOnMouseMove);
-  C.Property("OnMouseUp", &TPage::FOnMouseUp, &TPage::FOnMouseUp);
+  C.Publish("Caption");
+  C.Publish("ParentShowHint");
+  C.Publish("ShowHint");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
 }
 
 TPage::TPage(TComponent* AOwner) : TCustomControl(AOwner)
@@ -129,40 +129,38 @@ void TPage::Paint()
 
 CORVANE_PUBLISHED(TNotebook, C)
 {
-  C.Property("Align", &TNotebook::Align, &TNotebook::SetAlign).Default(alNone);
-  C.Property("Anchors", &TNotebook::Anchors, &TNotebook::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TNotebook::IsAnchorsStored);
-  C.Property<Named::TColor>("Color", &TNotebook::Color, &TNotebook::SetColor).Stored(&TNotebook::IsColorStored).Default(clBtnFace);
-  C.Property("Constraints", &TNotebook::Constraints, &TNotebook::SetConstraints);
-  C.Property("Ctl3D", &TNotebook::Ctl3D, &TNotebook::SetCtl3D).Stored(&TNotebook::IsCtl3DStored);
-  C.Property<Named::TCursor>("DragCursor", &TNotebook::DragCursor, &TNotebook::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TNotebook::DragMode, &TNotebook::SetDragMode).Default(dmManual);
-  C.Property("Font", &TNotebook::Font, &TNotebook::SetFont).Stored(&TNotebook::IsFontStored);
-  C.Property("Enabled", &TNotebook::Enabled, &TNotebook::SetEnabled).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Color").Default(clBtnFace);
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TNotebook::IsCtl3DStored);
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Font");
+  C.Publish("Enabled");
   C.Property("ActivePage", &TNotebook::ActivePage, &TNotebook::SetActivePage).Stored(&TNotebook::IsActivePageStored);
   C.Property("PageIndex", &TNotebook::PageIndex, &TNotebook::SetPageIndex).Default(0);
   C.Property("Pages", &TNotebook::Pages, &TNotebook::SetPages).Stored(false);
-  C.Property("ParentColor", &TNotebook::ParentColor, &TNotebook::SetParentColor).Default(true);
-  C.Property("ParentCtl3D", &TNotebook::ParentCtl3D, &TNotebook::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TNotebook::ParentFont, &TNotebook::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TNotebook::ParentShowHint, &TNotebook::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TNotebook::ShowHint, &TNotebook::SetShowHint).Stored(&TNotebook::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TNotebook::TabOrder, &TNotebook::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TNotebook::TabStop, &TNotebook::SetTabStop).Default(false);
-  C.Property("Visible", &TNotebook::Visible, &TNotebook::SetVisible).Default(true);
-  C.Property("OnClick", &TNotebook::FOnClick, &TNotebook::FOnClick);
-  C.Property("OnDblClick", &TNotebook::FOnDblClick, &TNotebook::FOnDblClick);
-  C.Property("OnDragDrop", &TNotebook::FOnDragDrop, &TNotebook::FOnDragDrop);
-  C.Property("OnDragOver", &TNotebook::FOnDragOver, &TNotebook::FOnDragOver);
-  C.Property("OnEndDrag", &TNotebook::FOnEndDrag, &TNotebook::FOnEndDrag);
-  C.Property("OnEnter", &TNotebook::FOnEnter, &TNotebook::FOnEnter);
-  C.Property("OnExit", &TNotebook::FOnExit, &TNotebook::FOnExit);
-  C.Property("OnMouseDown", &TNotebook::FOnMouseDown, &TNotebook::FOnMouseDown);
-  C.Property("OnMouseMove", &TNotebook::FOnMouseMove, &TNotebook::FOnMouseMove);
-  C.Property("OnMouseUp", &TNotebook::FOnMouseUp, &TNotebook::FOnMouseUp);
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
   C.Property("OnPageChanged", &TNotebook::FOnPageChanged, &TNotebook::FOnPageChanged);
-  C.Property("OnStartDrag", &TNotebook::FOnStartDrag, &TNotebook::FOnStartDrag);
+  C.Publish("OnStartDrag");
 }
 
 TNotebook::TNotebook(TComponent* AOwner) : TCustomControl(AOwner), FAccess(std::make_unique<TPageAccess>(this))

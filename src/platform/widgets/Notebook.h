@@ -60,8 +60,7 @@ public:
   explicit TPage(TComponent* AOwner);
   ~TPage() override;
 
-  using TControl::Caption;
-  using TControl::SetCaption;
+  CORVANE_PUBLIC(Caption);
   using TControl::FOnMouseDown;
   using TControl::FOnMouseMove;
   using TControl::FOnMouseUp;
@@ -95,16 +94,11 @@ public:
   void SetActivePage(const String& Value);
   bool IsActivePageStored() const { return false; }
 
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(Ctl3D);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnMouseDown;

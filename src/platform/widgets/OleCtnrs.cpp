@@ -12,6 +12,8 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/rtl/ByteOrder.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/Menus.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysFormat.h"
@@ -42,9 +44,6 @@ constexpr Cardinal NoStream = 0xFFFFFFFF;
 constexpr Cardinal MiniStreamCutoff = 4096;  // smaller streams lie in the mini stream, in 64-byte sectors
 constexpr std::size_t DirEntrySize = 128;
 
-Cardinal Word16At(const Byte* P) { return Cardinal(P[0]) | Cardinal(P[1]) << 8; }
-Cardinal Int32At(const Byte* P) { return Word16At(P) | Word16At(P + 2) << 16; }
-
 // The sectors of the chain from Start in Table (the FAT or the mini FAT), each below Count; false for a
 // chain that leaves them or comes back to a sector.
 bool FollowChain(const std::vector<Cardinal>& Table, Cardinal Start, Cardinal Count, std::vector<Cardinal>& Chain)
@@ -63,8 +62,8 @@ bool SoundStorage(const Byte* Data, std::size_t Size)
 {
   static constexpr Byte Signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   if (Size < 512 || std::memcmp(Data, Signature, sizeof Signature) != 0) return false;
-  const Cardinal Major = Word16At(Data + 0x1A), Shift = Word16At(Data + 0x1E);
-  if (Word16At(Data + 0x1C) != 0xFFFE || Word16At(Data + 0x20) != 6 || Int32At(Data + 0x38) != MiniStreamCutoff ||
+  const Cardinal Major = ReadLE16(Data + 0x1A), Shift = ReadLE16(Data + 0x1E);
+  if (ReadLE16(Data + 0x1C) != 0xFFFE || ReadLE16(Data + 0x20) != 6 || ReadLE32(Data + 0x38) != MiniStreamCutoff ||
       !((Major == 3 && Shift == 9) || (Major == 4 && Shift == 12)))
     return false;
   const std::size_t SectorSize = std::size_t(1) << Shift;
@@ -75,21 +74,21 @@ bool SoundStorage(const Byte* Data, std::size_t Size)
   auto Table = [&](const std::vector<Cardinal>& Chain) {
     std::vector<Cardinal> Result;
     for (Cardinal S : Chain)
-      for (Cardinal J = 0; J < PerSector; ++J) Result.push_back(Int32At(SectorAt(S) + 4 * J));
+      for (Cardinal J = 0; J < PerSector; ++J) Result.push_back(ReadLE32(SectorAt(S) + 4 * J));
     return Result;
   };
 
   // The FAT's sectors: as many as the header says, from its own list and then the chain of DIFAT sectors.
-  const Cardinal FatSectors = Int32At(Data + 0x2C), DifatSectors = Int32At(Data + 0x48);
+  const Cardinal FatSectors = ReadLE32(Data + 0x2C), DifatSectors = ReadLE32(Data + 0x48);
   if (FatSectors > Sectors || DifatSectors > Sectors) return false;
   std::vector<Cardinal> FatChain;
-  for (Cardinal I = 0; I < 109 && FatChain.size() < FatSectors; ++I) FatChain.push_back(Int32At(Data + 0x4C + 4 * I));
-  Cardinal Difat = Int32At(Data + 0x44);
+  for (Cardinal I = 0; I < 109 && FatChain.size() < FatSectors; ++I) FatChain.push_back(ReadLE32(Data + 0x4C + 4 * I));
+  Cardinal Difat = ReadLE32(Data + 0x44);
   for (Cardinal I = 0; I < DifatSectors; ++I) {
     if (Difat >= Sectors) return false;
     for (Cardinal J = 0; J + 1 < PerSector && FatChain.size() < FatSectors; ++J)
-      FatChain.push_back(Int32At(SectorAt(Difat) + 4 * J));
-    Difat = Int32At(SectorAt(Difat) + 4 * (PerSector - 1));
+      FatChain.push_back(ReadLE32(SectorAt(Difat) + 4 * J));
+    Difat = ReadLE32(SectorAt(Difat) + 4 * (PerSector - 1));
   }
   if (FatChain.size() < FatSectors ||
       std::any_of(FatChain.begin(), FatChain.end(), [&](Cardinal S) { return S >= Sectors; }))
@@ -99,17 +98,17 @@ bool SoundStorage(const Byte* Data, std::size_t Size)
   // The directory: 128-byte entries, the root first. Below the root every storage and stream is reached
   // once, with a name that fits and links inside the directory (what no link reaches OLE never reads).
   std::vector<Cardinal> Chain;
-  if (!FollowChain(Fat, Int32At(Data + 0x30), Sectors, Chain) || Chain.empty()) return false;
+  if (!FollowChain(Fat, ReadLE32(Data + 0x30), Sectors, Chain) || Chain.empty()) return false;
   std::vector<const Byte*> Entries;
   for (Cardinal S : Chain)
     for (std::size_t J = 0; J < SectorSize; J += DirEntrySize) Entries.push_back(SectorAt(S) + J);
   const Cardinal EntryCount = Cardinal(Entries.size());
   auto Type = [&](Cardinal I) { return Entries[I][0x42]; };
   // Which link: 0 the left sibling, 1 the right one, 2 the first child.
-  auto Link = [&](Cardinal I, std::size_t Which) { return Int32At(Entries[I] + 0x44 + 4 * Which); };
-  auto Start = [&](Cardinal I) { return Int32At(Entries[I] + 0x74); };
+  auto Link = [&](Cardinal I, std::size_t Which) { return ReadLE32(Entries[I] + 0x44 + 4 * Which); };
+  auto Start = [&](Cardinal I) { return ReadLE32(Entries[I] + 0x74); };
   auto Length = [&](Cardinal I) {  // a version 3 file keeps only the low half
-    return Int64(Int32At(Entries[I] + 0x78)) | (Major == 4 ? Int64(Int32At(Entries[I] + 0x7C)) << 32 : 0);
+    return Int64(ReadLE32(Entries[I] + 0x78)) | (Major == 4 ? Int64(ReadLE32(Entries[I] + 0x7C)) << 32 : 0);
   };
   if (Type(0) != 5 || Link(0, 0) != NoStream || Link(0, 1) != NoStream) return false;
   std::vector<bool> Seen(EntryCount);
@@ -121,7 +120,7 @@ bool SoundStorage(const Byte* Data, std::size_t Size)
     if (I == NoStream) continue;
     if (I >= EntryCount || Seen[I]) return false;
     const Byte T = Type(I);
-    const Cardinal NameBytes = Word16At(Entries[I] + 0x40);
+    const Cardinal NameBytes = ReadLE16(Entries[I] + 0x40);
     if ((T != 1 && T != 2) || NameBytes > 64 || NameBytes % 2 || (T == 2 && Link(I, 2) != NoStream)) return false;
     Seen[I] = true;
     for (std::size_t Which = 0; Which < 3; ++Which) Pending.push_back(Link(I, Which));
@@ -131,7 +130,7 @@ bool SoundStorage(const Byte* Data, std::size_t Size)
   auto Holds = [&](const std::vector<Cardinal>& In, Cardinal From, Cardinal Count, std::size_t Unit, Int64 Bytes) {
     return FollowChain(In, From, Count, Chain) && Int64(Chain.size()) * Int64(Unit) >= Bytes;
   };
-  if (!FollowChain(Fat, Int32At(Data + 0x3C), Sectors, Chain) || Chain.size() < Int32At(Data + 0x40)) return false;
+  if (!FollowChain(Fat, ReadLE32(Data + 0x3C), Sectors, Chain) || Chain.size() < ReadLE32(Data + 0x40)) return false;
   const std::vector<Cardinal> MiniFat = Table(Chain);
   if (!Holds(Fat, Start(0), Sectors, SectorSize, Length(0))) return false;
   const auto MiniSectors = Cardinal((Length(0) + 63) / 64);
@@ -404,48 +403,44 @@ CORVANE_PUBLISHED(TOleContainer, C)
   C.Property("AllowInPlace", &TOleContainer::AllowInPlace, &TOleContainer::SetAllowInPlace).Default(true);
   C.Property("AutoActivate", &TOleContainer::AutoActivate, &TOleContainer::SetAutoActivate).Default(aaDoubleClick);
   C.Property("AutoVerbMenu", &TOleContainer::AutoVerbMenu, &TOleContainer::SetAutoVerbMenu).Default(true);
-  C.Property("Align", &TOleContainer::Align, &TOleContainer::SetAlign).Default(alNone);
-  C.Property("Anchors", &TOleContainer::Anchors, &TOleContainer::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TOleContainer::IsAnchorsStored);
+  C.Publish("Align");
+  C.Publish("Anchors");
   C.Property<Named::TBorderStyle>("BorderStyle", &TOleContainer::BorderStyle, &TOleContainer::SetBorderStyle)
       .Default(bsSingle);
-  C.Property<Named::TCaption>("Caption", &TOleContainer::Caption, &TOleContainer::SetCaption);
-  C.Property<Named::TColor>("Color", &TOleContainer::Color, &TOleContainer::SetColor)
-      .Default(clWindow)
-      .Stored(&TOleContainer::IsColorStored);
-  C.Property("Constraints", &TOleContainer::Constraints, &TOleContainer::SetConstraints);
-  C.Property("Ctl3D", &TOleContainer::Ctl3D, &TOleContainer::SetCtl3D).Stored(&TOleContainer::IsCtl3DStored);
-  C.Property<Named::TCursor>("DragCursor", &TOleContainer::DragCursor, &TOleContainer::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TOleContainer::DragMode, &TOleContainer::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TOleContainer::Enabled, &TOleContainer::SetEnabled).Default(true);
+  C.Publish("Caption");
+  C.Publish("Color");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TOleContainer::IsCtl3DStored);
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
   C.Property("SizeMode", &TOleContainer::SizeMode, &TOleContainer::SetSizeMode).Default(smClip);
-  C.Property("ParentColor", &TOleContainer::ParentColor, &TOleContainer::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TOleContainer::ParentCtl3D, &TOleContainer::SetParentCtl3D).Default(true);
-  C.Property("ParentShowHint", &TOleContainer::ParentShowHint, &TOleContainer::SetParentShowHint).Default(true);
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TOleContainer::PopupMenu, &TOleContainer::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TOleContainer::ShowHint, &TOleContainer::SetShowHint).Stored(&TOleContainer::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TOleContainer::TabOrder, &TOleContainer::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TOleContainer::TabStop, &TOleContainer::SetTabStop).Default(true);
-  C.Property("Visible", &TOleContainer::Visible, &TOleContainer::SetVisible).Default(true);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
   C.Property("OnActivate", &TOleContainer::FOnActivate, &TOleContainer::FOnActivate);
-  C.Property("OnClick", &TOleContainer::FOnClick, &TOleContainer::FOnClick);
+  C.Publish("OnClick");
   C.Property("OnDeactivate", &TOleContainer::FOnDeactivate, &TOleContainer::FOnDeactivate);
-  C.Property("OnDblClick", &TOleContainer::FOnDblClick, &TOleContainer::FOnDblClick);
-  C.Property("OnDragDrop", &TOleContainer::FOnDragDrop, &TOleContainer::FOnDragDrop);
-  C.Property("OnDragOver", &TOleContainer::FOnDragOver, &TOleContainer::FOnDragOver);
-  C.Property("OnEndDrag", &TOleContainer::FOnEndDrag, &TOleContainer::FOnEndDrag);
-  C.Property("OnEnter", &TOleContainer::FOnEnter, &TOleContainer::FOnEnter);
-  C.Property("OnExit", &TOleContainer::FOnExit, &TOleContainer::FOnExit);
-  C.Property("OnKeyDown", &TOleContainer::FOnKeyDown, &TOleContainer::FOnKeyDown);
-  C.Property("OnKeyPress", &TOleContainer::FOnKeyPress, &TOleContainer::FOnKeyPress);
-  C.Property("OnKeyUp", &TOleContainer::FOnKeyUp, &TOleContainer::FOnKeyUp);
-  C.Property("OnMouseDown", &TOleContainer::FOnMouseDown, &TOleContainer::FOnMouseDown);
-  C.Property("OnMouseMove", &TOleContainer::FOnMouseMove, &TOleContainer::FOnMouseMove);
-  C.Property("OnMouseUp", &TOleContainer::FOnMouseUp, &TOleContainer::FOnMouseUp);
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
   C.Property("OnObjectMove", &TOleContainer::FOnObjectMove, &TOleContainer::FOnObjectMove);
-  C.Property("OnResize", &TOleContainer::FOnResize, &TOleContainer::FOnResize);
-  C.Property("OnStartDrag", &TOleContainer::FOnStartDrag, &TOleContainer::FOnStartDrag);
+  C.Publish("OnResize");
+  C.Publish("OnStartDrag");
   C.Message(WM_CONTEXTMENU, &TOleContainer::WMContextMenu);
   C.Message(CM_CTL3DCHANGED, &TOleContainer::CMCtl3DChanged);
 }
@@ -668,13 +663,8 @@ void TOleContainer::SaveToStream(TStream& Stream)
   TStreamHeader Header{StreamSignature, Integer(FDrawAspect), Integer(Stat.cbSize.QuadPart)};
   Stream.WriteBuffer(&Header, sizeof Header);
   const void* Bytes = GlobalLock(Memory);
-  try {
-    Stream.WriteBuffer(Bytes, Header.DataSize);
-  } catch (...) {
-    GlobalUnlock(Memory);
-    throw;
-  }
-  GlobalUnlock(Memory);
+  TScopeExit Finally([&] { GlobalUnlock(Memory); });
+  Stream.WriteBuffer(Bytes, Header.DataSize);
 }
 
 void TOleContainer::LoadFromStream(TStream& Stream)
@@ -690,12 +680,13 @@ void TOleContainer::LoadFromStream(TStream& Stream)
   HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(Header.DataSize));
   if (!Memory) throw EOutOfMemory("Out of memory");
   void* Data = GlobalLock(Memory);
-  try {
+  {
+    TScopeExit Undo([&] {
+      GlobalUnlock(Memory);
+      GlobalFree(Memory);
+    });
     Stream.ReadBuffer(Data, Header.DataSize);
-  } catch (...) {
-    GlobalUnlock(Memory);
-    GlobalFree(Memory);
-    throw;
+    Undo.Dismiss();
   }
   bool Sound = SoundStorage(static_cast<const Byte*>(Data), std::size_t(Header.DataSize));
   GlobalUnlock(Memory);

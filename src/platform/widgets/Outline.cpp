@@ -238,6 +238,30 @@ CORVANE_PUBLISHED(TOutlineStrings, C) {}
 
 CORVANE_PUBLISHED(TCustomOutline, C)
 {
+  C.Unpublished("BorderStyle", &TCustomOutline::BorderStyle, &TCustomOutline::SetBorderStyle).Default(bsSingle);
+  C.Unpublished("ItemHeight", &TCustomOutline::ItemHeight, &TCustomOutline::SetItemHeight).Default(0);
+  C.Unpublished("ItemSeparator", &TCustomOutline::ItemSeparator, &TCustomOutline::SetItemSeparator)
+      .Stored(&TCustomOutline::IsItemSeparatorStored);
+  C.Unpublished("Lines", &TCustomOutline::Lines, &TCustomOutline::SetLines);
+  C.Unpublished("OnCollapse", &TCustomOutline::FOnCollapse, &TCustomOutline::FOnCollapse);
+  C.Unpublished("OnDrawItem", &TCustomOutline::FOnDrawItem, &TCustomOutline::FOnDrawItem);
+  C.Unpublished("OnExpand", &TCustomOutline::FOnExpand, &TCustomOutline::FOnExpand);
+  C.Unpublished("Options", &TCustomOutline::Options, &TCustomOutline::SetOptions)
+      .Default(TOutlineOptions{ooDrawTreeRoot, ooDrawFocusRect});
+  C.Unpublished("OutlineStyle", &TCustomOutline::OutlineStyle, &TCustomOutline::SetOutlineStyle)
+      .Default(osTreePictureText);
+  C.Unpublished("PictureClosed", &TCustomOutline::PictureClosed, &TCustomOutline::SetPictureClosed)
+      .Stored(&TCustomOutline::IsPictureClosedStored);
+  C.Unpublished("PictureLeaf", &TCustomOutline::PictureLeaf, &TCustomOutline::SetPictureLeaf)
+      .Stored(&TCustomOutline::IsPictureLeafStored);
+  C.Unpublished("PictureMinus", &TCustomOutline::PictureMinus, &TCustomOutline::SetPictureMinus)
+      .Stored(&TCustomOutline::IsPictureMinusStored);
+  C.Unpublished("PictureOpen", &TCustomOutline::PictureOpen, &TCustomOutline::SetPictureOpen)
+      .Stored(&TCustomOutline::IsPictureOpenStored);
+  C.Unpublished("PicturePlus", &TCustomOutline::PicturePlus, &TCustomOutline::SetPicturePlus)
+      .Stored(&TCustomOutline::IsPicturePlusStored);
+  C.Unpublished("ScrollBars", &TCustomOutline::ScrollBars, &TCustomOutline::SetScrollBars).Default(ssBoth);
+  C.Unpublished("Style", &TCustomOutline::Style, &TCustomOutline::SetStyle).Default(otStandard);
   C.Message(WM_VSCROLL, &TCustomOutline::WMVScroll);
   C.Message(WM_HSCROLL, &TCustomOutline::WMHScroll);
   C.Message(CM_FONTCHANGED, &TCustomOutline::CMFontChanged);
@@ -862,55 +886,53 @@ void TCustomOutline::SetBorderStyle(TFormBorderStyle Value)
 
 CORVANE_PUBLISHED(TOutline, C)
 {
-  C.Property("Lines", &TOutline::Lines, &TOutline::SetLines);
-  C.Property("OutlineStyle", &TOutline::OutlineStyle, &TOutline::SetOutlineStyle).Default(osTreePictureText);
-  C.Property("OnExpand", &TOutline::FOnExpand, &TOutline::FOnExpand);
-  C.Property("OnCollapse", &TOutline::FOnCollapse, &TOutline::FOnCollapse);
-  C.Property("Options", &TOutline::Options, &TOutline::SetOptions).Default(TOutlineOptions{ooDrawTreeRoot, ooDrawFocusRect});
-  C.Property("Style", &TOutline::Style, &TOutline::SetStyle).Default(otStandard);
-  C.Property("ItemHeight", &TOutline::ItemHeight, &TOutline::SetItemHeight).Default(0);
-  C.Property("OnDrawItem", &TOutline::FOnDrawItem, &TOutline::FOnDrawItem);
-  C.Property("Align", &TOutline::Align, &TOutline::SetAlign).Default(alNone);
-  C.Property("Anchors", &TOutline::Anchors, &TOutline::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TOutline::IsAnchorsStored);
-  C.Property("Enabled", &TOutline::Enabled, &TOutline::SetEnabled).Default(true);
-  C.Property("Font", &TOutline::Font, &TOutline::SetFont).Stored(&TOutline::IsFontStored);
-  C.Property<Named::TColor>("Color", &TOutline::Color, &TOutline::SetColor).Stored(&TOutline::IsColorStored).Default(clWindow);
-  C.Property("Constraints", &TOutline::Constraints, &TOutline::SetConstraints);
-  C.Property("ParentColor", &TOutline::ParentColor, &TOutline::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TOutline::ParentCtl3D, &TOutline::SetParentCtl3D).Default(true);
-  C.Property("Ctl3D", &TOutline::Ctl3D, &TOutline::SetCtl3D).Stored(&TOutline::IsCtl3DStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TOutline::TabOrder, &TOutline::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TOutline::TabStop, &TOutline::SetTabStop).Default(true);
-  C.Property("Visible", &TOutline::Visible, &TOutline::SetVisible).Default(true);
-  C.Property("OnClick", &TOutline::FOnClick, &TOutline::FOnClick);
-  C.Property("DragMode", &TOutline::DragMode, &TOutline::SetDragMode).Default(dmManual);
-  C.Property<Named::TCursor>("DragCursor", &TOutline::DragCursor, &TOutline::SetDragCursor).Default(crDrag);
-  C.Property("OnDragDrop", &TOutline::FOnDragDrop, &TOutline::FOnDragDrop);
-  C.Property("OnDragOver", &TOutline::FOnDragOver, &TOutline::FOnDragOver);
-  C.Property("OnEndDrag", &TOutline::FOnEndDrag, &TOutline::FOnEndDrag);
-  C.Property("OnStartDrag", &TOutline::FOnStartDrag, &TOutline::FOnStartDrag);
-  C.Property("OnEnter", &TOutline::FOnEnter, &TOutline::FOnEnter);
-  C.Property("OnExit", &TOutline::FOnExit, &TOutline::FOnExit);
-  C.Property("OnKeyDown", &TOutline::FOnKeyDown, &TOutline::FOnKeyDown);
-  C.Property("OnKeyPress", &TOutline::FOnKeyPress, &TOutline::FOnKeyPress);
-  C.Property("OnKeyUp", &TOutline::FOnKeyUp, &TOutline::FOnKeyUp);
-  C.Property("BorderStyle", &TOutline::BorderStyle, &TOutline::SetBorderStyle).Default(bsSingle);
-  C.Property("ItemSeparator", &TOutline::ItemSeparator, &TOutline::SetItemSeparator).Stored(&TOutline::IsItemSeparatorStored);
-  C.Property("PicturePlus", &TOutline::PicturePlus, &TOutline::SetPicturePlus).Stored(&TOutline::IsPicturePlusStored);
-  C.Property("PictureMinus", &TOutline::PictureMinus, &TOutline::SetPictureMinus).Stored(&TOutline::IsPictureMinusStored);
-  C.Property("PictureOpen", &TOutline::PictureOpen, &TOutline::SetPictureOpen).Stored(&TOutline::IsPictureOpenStored);
-  C.Property("PictureClosed", &TOutline::PictureClosed, &TOutline::SetPictureClosed).Stored(&TOutline::IsPictureClosedStored);
-  C.Property("PictureLeaf", &TOutline::PictureLeaf, &TOutline::SetPictureLeaf).Stored(&TOutline::IsPictureLeafStored);
-  C.Property("OnDblClick", &TOutline::FOnDblClick, &TOutline::FOnDblClick);
-  C.Property("ScrollBars", &TOutline::ScrollBars, &TOutline::SetScrollBars).Default(ssBoth);
-  C.Property("OnMouseDown", &TOutline::FOnMouseDown, &TOutline::FOnMouseDown);
-  C.Property("OnMouseMove", &TOutline::FOnMouseMove, &TOutline::FOnMouseMove);
-  C.Property("OnMouseUp", &TOutline::FOnMouseUp, &TOutline::FOnMouseUp);
-  C.Property("ParentFont", &TOutline::ParentFont, &TOutline::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TOutline::ParentShowHint, &TOutline::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TOutline::ShowHint, &TOutline::SetShowHint).Stored(&TOutline::IsShowHintStored);
+  C.Publish("Lines");
+  C.Publish("OutlineStyle");
+  C.Publish("OnExpand");
+  C.Publish("OnCollapse");
+  C.Publish("Options");
+  C.Publish("Style");
+  C.Publish("ItemHeight");
+  C.Publish("OnDrawItem");
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("Color");
+  C.Publish("Constraints");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("Ctl3D").NoDefault().Stored(&TOutline::IsCtl3DStored);
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("DragMode");
+  C.Publish("DragCursor");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnStartDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("BorderStyle");
+  C.Publish("ItemSeparator");
+  C.Publish("PicturePlus");
+  C.Publish("PictureMinus");
+  C.Publish("PictureOpen");
+  C.Publish("PictureClosed");
+  C.Publish("PictureLeaf");
+  C.Publish("OnDblClick");
+  C.Publish("ScrollBars");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
+  C.Publish("ShowHint");
   C.Property("PopupMenu", &TOutline::PopupMenu, &TOutline::SetPopupMenu<TPopupMenu>);
 }
 

@@ -225,18 +225,12 @@ class TOutline : public TCustomOutline {
 public:
   explicit TOutline(TComponent* AOwner) : TCustomOutline(AOwner) {}
 
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
-  using TControl::PopupMenu;
-  using TControl::SetPopupMenu;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(Ctl3D);
+  CORVANE_PUBLIC(PopupMenu);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnMouseDown;

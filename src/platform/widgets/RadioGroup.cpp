@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Menus.h"
 
@@ -71,6 +72,9 @@ void TGroupButton::KeyPress(Char& Key)
 
 CORVANE_PUBLISHED(TCustomRadioGroup, C)
 {
+  C.Unpublished("Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns).Default(1);
+  C.Unpublished("ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex).Default(-1);
+  C.Unpublished("Items", &TCustomRadioGroup::Items, &TCustomRadioGroup::SetItems);
   C.Message(CM_ENABLEDCHANGED, &TCustomRadioGroup::CMEnabledChanged);
   C.Message(CM_FONTCHANGED, &TCustomRadioGroup::CMFontChanged);
   C.Message(WM_SIZE, &TCustomRadioGroup::WMSize);
@@ -101,13 +105,10 @@ void TCustomRadioGroup::GetChildren(TGetChildProc, TComponent*) {}
 void TCustomRadioGroup::ReadState(TReader* Reader)
 {
   FReading = true;
-  try {
+  {
+    TScopeExit Finally([&] { FReading = false; });
     TCustomGroupBox::ReadState(Reader);
-  } catch (...) {
-    FReading = false;
-    throw;
   }
-  FReading = false;
   UpdateButtons();
 }
 
@@ -217,39 +218,37 @@ void TCustomRadioGroup::WMSize(TWMSize& Message)
 
 CORVANE_PUBLISHED(TRadioGroup, C)
 {
-  C.Property("Align", &TRadioGroup::Align, &TRadioGroup::SetAlign).Default(alNone);
-  C.Property("Anchors", &TRadioGroup::Anchors, &TRadioGroup::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TRadioGroup::IsAnchorsStored);
-  C.Property("BiDiMode", &TRadioGroup::BiDiMode, &TRadioGroup::SetBiDiMode).Stored(&TRadioGroup::IsBiDiModeStored);
-  C.Property<Named::TCaption>("Caption", &TRadioGroup::Caption, &TRadioGroup::SetCaption);
-  C.Property<Named::TColor>("Color", &TRadioGroup::Color, &TRadioGroup::SetColor).Stored(&TRadioGroup::IsColorStored);
-  C.Property("Columns", &TRadioGroup::Columns, &TRadioGroup::SetColumns).Default(1);
-  C.Property("Constraints", &TRadioGroup::Constraints, &TRadioGroup::SetConstraints);
-  C.Property("Ctl3D", &TRadioGroup::Ctl3D, &TRadioGroup::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TRadioGroup::DragCursor, &TRadioGroup::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TRadioGroup::DragMode, &TRadioGroup::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TRadioGroup::Enabled, &TRadioGroup::SetEnabled).Default(true);
-  C.Property("Font", &TRadioGroup::Font, &TRadioGroup::SetFont).Stored(&TRadioGroup::IsFontStored);
-  C.Property("ItemIndex", &TRadioGroup::ItemIndex, &TRadioGroup::SetItemIndex).Default(-1);
-  C.Property("Items", &TRadioGroup::Items, &TRadioGroup::SetItems);
-  C.Property("ParentBiDiMode", &TRadioGroup::ParentBiDiMode, &TRadioGroup::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TRadioGroup::ParentColor, &TRadioGroup::SetParentColor).Default(true);
-  C.Property("ParentCtl3D", &TRadioGroup::ParentCtl3D, &TRadioGroup::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TRadioGroup::ParentFont, &TRadioGroup::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TRadioGroup::ParentShowHint, &TRadioGroup::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("BiDiMode");
+  C.Publish("Caption");
+  C.Publish("Color").NoDefault();
+  C.Publish("Columns");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("ItemIndex");
+  C.Publish("Items");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TRadioGroup::PopupMenu, &TRadioGroup::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TRadioGroup::ShowHint, &TRadioGroup::SetShowHint).Stored(&TRadioGroup::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TRadioGroup::TabOrder, &TRadioGroup::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TRadioGroup::TabStop, &TRadioGroup::SetTabStop).Default(false);
-  C.Property("Visible", &TRadioGroup::Visible, &TRadioGroup::SetVisible).Default(true);
-  C.Property("OnClick", &TRadioGroup::FOnClick, &TRadioGroup::FOnClick);
-  C.Property("OnDragDrop", &TRadioGroup::FOnDragDrop, &TRadioGroup::FOnDragDrop);
-  C.Property("OnDragOver", &TRadioGroup::FOnDragOver, &TRadioGroup::FOnDragOver);
-  C.Property("OnEndDrag", &TRadioGroup::FOnEndDrag, &TRadioGroup::FOnEndDrag);
-  C.Property("OnEnter", &TRadioGroup::FOnEnter, &TRadioGroup::FOnEnter);
-  C.Property("OnExit", &TRadioGroup::FOnExit, &TRadioGroup::FOnExit);
-  C.Property("OnStartDrag", &TRadioGroup::FOnStartDrag, &TRadioGroup::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnStartDrag");
 }
 
 void RegisterRadioGroup()

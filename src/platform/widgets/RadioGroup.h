@@ -60,10 +60,8 @@ public:
   using CorvaneOwner = TComponent;
   explicit TRadioGroup(TComponent* AOwner) : TCustomRadioGroup(AOwner) {}
 
-  using TControl::Caption;
-  using TControl::SetCaption;
-  using TControl::Align;
-  using TControl::SetAlign;
+  CORVANE_PUBLIC(Caption);
+  CORVANE_PUBLIC(Align);
   CORVANE_STDCTRLS_WIN_MEMBERS;
 };
 

@@ -6,41 +6,39 @@
 
 CORVANE_PUBLISHED(TScrollBox, C)
 {
-  C.Property("Align", &TScrollBox::Align, &TScrollBox::SetAlign).Default(alNone);
-  C.Property("Anchors", &TScrollBox::Anchors, &TScrollBox::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TScrollBox::IsAnchorsStored);
-  C.Property("AutoScroll", &TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("AutoScroll");
   C.Property<Named::TBorderStyle>("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle)
       .Default(bsSingle);
-  C.Property("Constraints", &TScrollBox::Constraints, &TScrollBox::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TScrollBox::DragCursor, &TScrollBox::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TScrollBox::DragMode, &TScrollBox::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TScrollBox::Enabled, &TScrollBox::SetEnabled).Default(true);
-  C.Property<Named::TColor>("Color", &TScrollBox::Color, &TScrollBox::SetColor).Stored(&TScrollBox::IsColorStored);
-  C.Property("Ctl3D", &TScrollBox::Ctl3D, &TScrollBox::SetCtl3D).Stored(&TScrollBox::IsCtl3DStored);
-  C.Property("Font", &TScrollBox::Font, &TScrollBox::SetFont).Stored(&TScrollBox::IsFontStored);
-  C.Property("ParentColor", &TScrollBox::ParentColor, &TScrollBox::SetParentColor).Default(true);
-  C.Property("ParentCtl3D", &TScrollBox::ParentCtl3D, &TScrollBox::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TScrollBox::ParentFont, &TScrollBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TScrollBox::ParentShowHint, &TScrollBox::SetParentShowHint).Default(true);
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Color").NoDefault();
+  C.Publish("Ctl3D").NoDefault().Stored(&TScrollBox::IsCtl3DStored);
+  C.Publish("Font");
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TScrollBox::PopupMenu, &TScrollBox::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TScrollBox::ShowHint, &TScrollBox::SetShowHint).Stored(&TScrollBox::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TScrollBox::TabOrder, &TScrollBox::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TScrollBox::TabStop, &TScrollBox::SetTabStop).Default(false);
-  C.Property("Visible", &TScrollBox::Visible, &TScrollBox::SetVisible).Default(true);
-  C.Property("OnClick", &TScrollBox::FOnClick, &TScrollBox::FOnClick);
-  C.Property("OnDblClick", &TScrollBox::FOnDblClick, &TScrollBox::FOnDblClick);
-  C.Property("OnDragDrop", &TScrollBox::FOnDragDrop, &TScrollBox::FOnDragDrop);
-  C.Property("OnDragOver", &TScrollBox::FOnDragOver, &TScrollBox::FOnDragOver);
-  C.Property("OnEndDrag", &TScrollBox::FOnEndDrag, &TScrollBox::FOnEndDrag);
-  C.Property("OnEnter", &TScrollBox::FOnEnter, &TScrollBox::FOnEnter);
-  C.Property("OnExit", &TScrollBox::FOnExit, &TScrollBox::FOnExit);
-  C.Property("OnMouseDown", &TScrollBox::FOnMouseDown, &TScrollBox::FOnMouseDown);
-  C.Property("OnMouseMove", &TScrollBox::FOnMouseMove, &TScrollBox::FOnMouseMove);
-  C.Property("OnMouseUp", &TScrollBox::FOnMouseUp, &TScrollBox::FOnMouseUp);
-  C.Property("OnResize", &TScrollBox::FOnResize, &TScrollBox::FOnResize);
-  C.Property("OnStartDrag", &TScrollBox::FOnStartDrag, &TScrollBox::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnResize");
+  C.Publish("OnStartDrag");
 
   C.Message(CM_CTL3DCHANGED, &TScrollBox::CMCtl3DChanged);
 }
@@ -79,38 +77,37 @@ void TScrollBox::CMCtl3DChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TFrame, C)
 {
-  C.Property("Align", &TFrame::Align, &TFrame::SetAlign).Default(alNone);
-  C.Property("Anchors", &TFrame::Anchors, &TFrame::SetAnchors).Default(TAnchors{akLeft, akTop})
-      .Stored(&TFrame::IsAnchorsStored);
-  C.Property("AutoScroll", &TFrame::AutoScroll, &TFrame::SetAutoScroll).Default(true);
-  C.Property("Constraints", &TFrame::Constraints, &TFrame::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TFrame::DragCursor, &TFrame::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TFrame::DragMode, &TFrame::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TFrame::Enabled, &TFrame::SetEnabled).Default(true);
-  C.Property<Named::TColor>("Color", &TFrame::Color, &TFrame::SetColor).Stored(&TFrame::IsColorStored);
-  C.Property("Ctl3D", &TFrame::Ctl3D, &TFrame::SetCtl3D).Stored(&TFrame::IsCtl3DStored);
-  C.Property("Font", &TFrame::Font, &TFrame::SetFont).Stored(&TFrame::IsFontStored);
-  C.Property("ParentColor", &TFrame::ParentColor, &TFrame::SetParentColor).Default(true);
-  C.Property("ParentCtl3D", &TFrame::ParentCtl3D, &TFrame::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TFrame::ParentFont, &TFrame::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TFrame::ParentShowHint, &TFrame::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("AutoScroll");
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Color").NoDefault();
+  C.Publish("Ctl3D").NoDefault().Stored(&TFrame::IsCtl3DStored);
+  C.Publish("Font");
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TFrame::PopupMenu, &TFrame::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TFrame::ShowHint, &TFrame::SetShowHint).Stored(&TFrame::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TFrame::TabOrder, &TFrame::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TFrame::TabStop, &TFrame::SetTabStop).Default(false);
-  C.Property("Visible", &TFrame::Visible, &TFrame::SetVisible).Default(true);
-  C.Property("OnClick", &TFrame::FOnClick, &TFrame::FOnClick);
-  C.Property("OnDblClick", &TFrame::FOnDblClick, &TFrame::FOnDblClick);
-  C.Property("OnDragDrop", &TFrame::FOnDragDrop, &TFrame::FOnDragDrop);
-  C.Property("OnDragOver", &TFrame::FOnDragOver, &TFrame::FOnDragOver);
-  C.Property("OnEndDrag", &TFrame::FOnEndDrag, &TFrame::FOnEndDrag);
-  C.Property("OnEnter", &TFrame::FOnEnter, &TFrame::FOnEnter);
-  C.Property("OnExit", &TFrame::FOnExit, &TFrame::FOnExit);
-  C.Property("OnMouseDown", &TFrame::FOnMouseDown, &TFrame::FOnMouseDown);
-  C.Property("OnMouseMove", &TFrame::FOnMouseMove, &TFrame::FOnMouseMove);
-  C.Property("OnMouseUp", &TFrame::FOnMouseUp, &TFrame::FOnMouseUp);
-  C.Property("OnResize", &TFrame::FOnResize, &TFrame::FOnResize);
-  C.Property("OnStartDrag", &TFrame::FOnStartDrag, &TFrame::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnResize");
+  C.Publish("OnStartDrag");
 }
 
 TFrame::TFrame(TComponent* AOwner) : TScrollingWinControl(AOwner)

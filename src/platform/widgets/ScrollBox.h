@@ -16,18 +16,12 @@ public:
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
 
-  using TScrollingWinControl::AutoScroll;
-  using TScrollingWinControl::SetAutoScroll;
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TControl::PopupMenu;
-  using TControl::SetPopupMenu;
+  CORVANE_PUBLIC(AutoScroll);
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(PopupMenu);
 
 protected:
   bool IsCtl3DStored() const { return !ParentCtl3D(); }
@@ -47,18 +41,12 @@ public:
   using CorvaneOwner = TComponent;
   explicit TFrame(TComponent* AOwner);
 
-  using TScrollingWinControl::AutoScroll;
-  using TScrollingWinControl::SetAutoScroll;
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TControl::PopupMenu;
-  using TControl::SetPopupMenu;
+  CORVANE_PUBLIC(AutoScroll);
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(PopupMenu);
 
 protected:
   bool IsCtl3DStored() const { return !ParentCtl3D(); }

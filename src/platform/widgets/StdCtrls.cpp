@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
@@ -42,6 +43,13 @@ WPARAM PasswordCharParam(Char Value) { return WPARAM(Utf8ToWide(Win1252ToUtf8(St
 
 CORVANE_PUBLISHED(TCustomLabel, C)
 {
+  C.Unpublished("Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).Default(taLeftJustify);
+  C.Unpublished("AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize).Default(true);
+  C.Unpublished("FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
+  C.Unpublished("Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout).Default(tlTop);
+  C.Unpublished("ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).Default(true);
+  C.Unpublished("Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent).Default(false);
+  C.Unpublished("WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(false);
   C.Message(CM_TEXTCHANGED, &TCustomLabel::CMTextChanged);
   C.Message(CM_FONTCHANGED, &TCustomLabel::CMFontChanged);
   C.Message(CM_DIALOGCHAR, &TCustomLabel::CMDialogChar);
@@ -104,15 +112,13 @@ void TCustomLabel::AdjustBounds()
   HDC DC = GetDC(nullptr);
   Canvas()->SetHandle(DC);
   TRect Rect = ClientRect();
-  try {
+  {
+    TScopeExit Finally([&] {
+      Canvas()->SetHandle(nullptr);
+      ReleaseDC(nullptr, DC);
+    });
     DoDrawText(Rect, DT_EXPANDTABS | DT_CALCRECT | (FWordWrap ? DT_WORDBREAK : 0));
-  } catch (...) {
-    Canvas()->SetHandle(nullptr);
-    ReleaseDC(nullptr, DC);
-    throw;
   }
-  Canvas()->SetHandle(nullptr);
-  ReleaseDC(nullptr, DC);
   Integer X = Left();
   if (FAlignment == taRightJustify) X += Width() - Rect.Right;
   else if (FAlignment == taCenter) X += (Width() - Rect.Right) / 2;
@@ -206,41 +212,39 @@ void TCustomLabel::CMDialogChar(TCMDialogChar& Message)
 
 CORVANE_PUBLISHED(TLabel, C)
 {
-  C.Property("Align", &TLabel::Align, &TLabel::SetAlign).Default(alNone);
-  C.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
-  C.Property("Anchors", &TLabel::Anchors, &TLabel::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TLabel::IsAnchorsStored);
-  C.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true);
-  C.Property("BiDiMode", &TLabel::BiDiMode, &TLabel::SetBiDiMode).Stored(&TLabel::IsBiDiModeStored);
-  C.Property<Named::TCaption>("Caption", &TLabel::Caption, &TLabel::SetCaption);
-  C.Property<Named::TColor>("Color", &TLabel::Color, &TLabel::SetColor).Stored(&TLabel::IsColorStored);
-  C.Property("Constraints", &TLabel::Constraints, &TLabel::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TLabel::DragCursor, &TLabel::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TLabel::DragMode, &TLabel::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TLabel::Enabled, &TLabel::SetEnabled).Default(true);
-  C.Property("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
-  C.Property("Font", &TLabel::Font, &TLabel::SetFont).Stored(&TLabel::IsFontStored);
-  C.Property("ParentBiDiMode", &TLabel::ParentBiDiMode, &TLabel::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TLabel::ParentColor, &TLabel::SetParentColor).Default(true);
-  C.Property("ParentFont", &TLabel::ParentFont, &TLabel::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TLabel::ParentShowHint, &TLabel::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Alignment");
+  C.Publish("Anchors");
+  C.Publish("AutoSize");
+  C.Publish("BiDiMode");
+  C.Publish("Caption");
+  C.Publish("Color").NoDefault();
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("FocusControl");
+  C.Publish("Font");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TLabel::PopupMenu, &TLabel::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(true);
-  C.Property("ShowHint", &TLabel::ShowHint, &TLabel::SetShowHint).Stored(&TLabel::IsShowHintStored);
-  C.Property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(false);
-  C.Property("Layout", &TLabel::Layout, &TLabel::SetLayout).Default(tlTop);
-  C.Property("Visible", &TLabel::Visible, &TLabel::SetVisible).Default(true);
-  C.Property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(false);
-  C.Property("OnClick", &TLabel::FOnClick, &TLabel::FOnClick);
-  C.Property("OnDblClick", &TLabel::FOnDblClick, &TLabel::FOnDblClick);
-  C.Property("OnDragDrop", &TLabel::FOnDragDrop, &TLabel::FOnDragDrop);
-  C.Property("OnDragOver", &TLabel::FOnDragOver, &TLabel::FOnDragOver);
-  C.Property("OnEndDrag", &TLabel::FOnEndDrag, &TLabel::FOnEndDrag);
-  C.Property("OnMouseDown", &TLabel::FOnMouseDown, &TLabel::FOnMouseDown);
-  C.Property("OnMouseMove", &TLabel::FOnMouseMove, &TLabel::FOnMouseMove);
-  C.Property("OnMouseUp", &TLabel::FOnMouseUp, &TLabel::FOnMouseUp);
-  C.Property("OnStartDrag", &TLabel::FOnStartDrag, &TLabel::FOnStartDrag);
+  C.Publish("ShowAccelChar");
+  C.Publish("ShowHint");
+  C.Publish("Transparent");
+  C.Publish("Layout");
+  C.Publish("Visible");
+  C.Publish("WordWrap");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -248,6 +252,17 @@ CORVANE_PUBLISHED(TLabel, C)
 
 CORVANE_PUBLISHED(TCustomEdit, C)
 {
+  C.Unpublished("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(true);
+  C.Unpublished("AutoSize", &TCustomEdit::AutoSize, &TCustomEdit::SetAutoSize).Default(true);
+  C.Unpublished<Named::TBorderStyle>("BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle)
+      .Default(bsSingle);
+  C.Unpublished("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
+  C.Unpublished("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(true);
+  C.Unpublished("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
+  C.Unpublished("OEMConvert", &TCustomEdit::OEMConvert, &TCustomEdit::SetOEMConvert).Default(false);
+  C.Unpublished("OnChange", &TCustomEdit::FOnChange, &TCustomEdit::FOnChange);
+  C.Unpublished("PasswordChar", &TCustomEdit::PasswordChar, &TCustomEdit::SetPasswordChar).Default(Char(0));
+  C.Unpublished("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(false);
   C.Message(CN_COMMAND, &TCustomEdit::CNCommand);
   C.Message(CM_FONTCHANGED, &TCustomEdit::CMFontChanged);
   C.Message(CM_CTL3DCHANGED, &TCustomEdit::CMCtl3DChanged);
@@ -282,13 +297,10 @@ void TCustomEdit::CreateParams(TCreateParams& Params)
 void TCustomEdit::CreateWnd()
 {
   FCreating = true;
-  try {
+  {
+    TScopeExit Finally([&] { FCreating = false; });
     TWinControl::CreateWnd();
-  } catch (...) {
-    FCreating = false;
-    throw;
   }
-  FCreating = false;
   SendMessageW(FHandle, EM_LIMITTEXT, WPARAM(FMaxLength), 0);
   if (FPasswordChar != 0) SendMessageW(FHandle, EM_SETPASSWORDCHAR, PasswordCharParam(FPasswordChar), 0);
   SendMessageW(FHandle, EM_SETMODIFY, FModified ? TRUE : FALSE, 0);
@@ -489,52 +501,50 @@ void TCustomEdit::CMCtl3DChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TEdit, C)
 {
-  C.Property("Anchors", &TEdit::Anchors, &TEdit::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TEdit::IsAnchorsStored);
-  C.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(true);
-  C.Property("AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize).Default(true);
-  C.Property("BiDiMode", &TEdit::BiDiMode, &TEdit::SetBiDiMode).Stored(&TEdit::IsBiDiModeStored);
-  C.Property<Named::TBorderStyle>("BorderStyle", &TEdit::BorderStyle, &TEdit::SetBorderStyle).Default(bsSingle);
-  C.Property("CharCase", &TEdit::CharCase, &TEdit::SetCharCase).Default(ecNormal);
-  C.Property<Named::TColor>("Color", &TEdit::Color, &TEdit::SetColor).Default(clWindow).Stored(&TEdit::IsColorStored);
-  C.Property("Constraints", &TEdit::Constraints, &TEdit::SetConstraints);
-  C.Property("Ctl3D", &TEdit::Ctl3D, &TEdit::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TEdit::DragCursor, &TEdit::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TEdit::DragMode, &TEdit::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TEdit::Enabled, &TEdit::SetEnabled).Default(true);
-  C.Property("Font", &TEdit::Font, &TEdit::SetFont).Stored(&TEdit::IsFontStored);
-  C.Property("HideSelection", &TEdit::HideSelection, &TEdit::SetHideSelection).Default(true);
-  C.Property("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Default(0);
-  C.Property("OEMConvert", &TEdit::OEMConvert, &TEdit::SetOEMConvert).Default(false);
-  C.Property("ParentBiDiMode", &TEdit::ParentBiDiMode, &TEdit::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TEdit::ParentColor, &TEdit::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TEdit::ParentCtl3D, &TEdit::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TEdit::ParentFont, &TEdit::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TEdit::ParentShowHint, &TEdit::SetParentShowHint).Default(true);
-  C.Property("PasswordChar", &TEdit::PasswordChar, &TEdit::SetPasswordChar).Default(Char(0));
+  C.Publish("Anchors");
+  C.Publish("AutoSelect");
+  C.Publish("AutoSize");
+  C.Publish("BiDiMode");
+  C.Publish("BorderStyle");
+  C.Publish("CharCase");
+  C.Publish("Color");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("HideSelection");
+  C.Publish("MaxLength");
+  C.Publish("OEMConvert");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
+  C.Publish("PasswordChar");
   C.Property("PopupMenu", &TEdit::PopupMenu, &TEdit::SetPopupMenu<TPopupMenu>);
-  C.Property("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly).Default(false);
-  C.Property("ShowHint", &TEdit::ShowHint, &TEdit::SetShowHint).Stored(&TEdit::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TEdit::TabOrder, &TEdit::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TEdit::TabStop, &TEdit::SetTabStop).Default(true);
+  C.Publish("ReadOnly");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
   C.Property("Text", &TEdit::Text, &TEdit::SetText);
-  C.Property("Visible", &TEdit::Visible, &TEdit::SetVisible).Default(true);
-  C.Property("OnChange", &TEdit::FOnChange, &TEdit::FOnChange);
-  C.Property("OnClick", &TEdit::FOnClick, &TEdit::FOnClick);
-  C.Property("OnDblClick", &TEdit::FOnDblClick, &TEdit::FOnDblClick);
-  C.Property("OnDragDrop", &TEdit::FOnDragDrop, &TEdit::FOnDragDrop);
-  C.Property("OnDragOver", &TEdit::FOnDragOver, &TEdit::FOnDragOver);
-  C.Property("OnEndDrag", &TEdit::FOnEndDrag, &TEdit::FOnEndDrag);
-  C.Property("OnEnter", &TEdit::FOnEnter, &TEdit::FOnEnter);
-  C.Property("OnExit", &TEdit::FOnExit, &TEdit::FOnExit);
-  C.Property("OnKeyDown", &TEdit::FOnKeyDown, &TEdit::FOnKeyDown);
-  C.Property("OnKeyPress", &TEdit::FOnKeyPress, &TEdit::FOnKeyPress);
-  C.Property("OnKeyUp", &TEdit::FOnKeyUp, &TEdit::FOnKeyUp);
-  C.Property("OnMouseDown", &TEdit::FOnMouseDown, &TEdit::FOnMouseDown);
-  C.Property("OnMouseMove", &TEdit::FOnMouseMove, &TEdit::FOnMouseMove);
-  C.Property("OnMouseUp", &TEdit::FOnMouseUp, &TEdit::FOnMouseUp);
-  C.Property("OnStartDrag", &TEdit::FOnStartDrag, &TEdit::FOnStartDrag);
+  C.Publish("Visible");
+  C.Publish("OnChange");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -653,7 +663,14 @@ void TMemoStrings::SetUpdateState(bool Updating)
 
 CORVANE_PUBLISHED(TMemoStrings, C) {}
 
-CORVANE_PUBLISHED(TCustomMemo, C) { C.Message(WM_GETDLGCODE, &TCustomMemo::WMGetDlgCode); }
+CORVANE_PUBLISHED(TCustomMemo, C) {
+  C.Unpublished("Alignment", &TCustomMemo::Alignment, &TCustomMemo::SetAlignment).Default(taLeftJustify);
+  C.Unpublished("Lines", &TCustomMemo::Lines, &TCustomMemo::SetLines);
+  C.Unpublished("ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars).Default(ssNone);
+  C.Unpublished("WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns).Default(true);
+  C.Unpublished("WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs).Default(false);
+  C.Unpublished("WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap)
+      .Default(true); C.Message(WM_GETDLGCODE, &TCustomMemo::WMGetDlgCode); }
 
 TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomMemo(AOwner, std::make_unique<TMemoStrings>(this)) {}
 
@@ -712,53 +729,51 @@ void TCustomMemo::KeyPress(Char& Key)
 
 CORVANE_PUBLISHED(TMemo, C)
 {
-  C.Property("Align", &TMemo::Align, &TMemo::SetAlign).Default(alNone);
-  C.Property("Alignment", &TMemo::Alignment, &TMemo::SetAlignment).Default(taLeftJustify);
-  C.Property("Anchors", &TMemo::Anchors, &TMemo::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TMemo::IsAnchorsStored);
-  C.Property("BiDiMode", &TMemo::BiDiMode, &TMemo::SetBiDiMode).Stored(&TMemo::IsBiDiModeStored);
-  C.Property<Named::TBorderStyle>("BorderStyle", &TMemo::BorderStyle, &TMemo::SetBorderStyle).Default(bsSingle);
-  C.Property<Named::TColor>("Color", &TMemo::Color, &TMemo::SetColor).Default(clWindow).Stored(&TMemo::IsColorStored);
-  C.Property("Constraints", &TMemo::Constraints, &TMemo::SetConstraints);
-  C.Property("Ctl3D", &TMemo::Ctl3D, &TMemo::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TMemo::DragCursor, &TMemo::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TMemo::DragMode, &TMemo::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TMemo::Enabled, &TMemo::SetEnabled).Default(true);
-  C.Property("Font", &TMemo::Font, &TMemo::SetFont).Stored(&TMemo::IsFontStored);
-  C.Property("HideSelection", &TMemo::HideSelection, &TMemo::SetHideSelection).Default(true);
-  C.Property("Lines", &TMemo::Lines, &TMemo::SetLines);
-  C.Property("MaxLength", &TMemo::MaxLength, &TMemo::SetMaxLength).Default(0);
-  C.Property("ParentBiDiMode", &TMemo::ParentBiDiMode, &TMemo::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TMemo::ParentColor, &TMemo::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TMemo::ParentCtl3D, &TMemo::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TMemo::ParentFont, &TMemo::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TMemo::ParentShowHint, &TMemo::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Alignment");
+  C.Publish("Anchors");
+  C.Publish("BiDiMode");
+  C.Publish("BorderStyle");
+  C.Publish("Color");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("HideSelection");
+  C.Publish("Lines");
+  C.Publish("MaxLength");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TMemo::PopupMenu, &TMemo::SetPopupMenu<TPopupMenu>);
-  C.Property("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly).Default(false);
-  C.Property("ScrollBars", &TMemo::ScrollBars, &TMemo::SetScrollBars).Default(ssNone);
-  C.Property("ShowHint", &TMemo::ShowHint, &TMemo::SetShowHint).Stored(&TMemo::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TMemo::TabOrder, &TMemo::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TMemo::TabStop, &TMemo::SetTabStop).Default(true);
-  C.Property("Visible", &TMemo::Visible, &TMemo::SetVisible).Default(true);
-  C.Property("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns).Default(true);
-  C.Property("WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs).Default(false);
-  C.Property("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap).Default(true);
-  C.Property("OnChange", &TMemo::FOnChange, &TMemo::FOnChange);
-  C.Property("OnClick", &TMemo::FOnClick, &TMemo::FOnClick);
-  C.Property("OnDblClick", &TMemo::FOnDblClick, &TMemo::FOnDblClick);
-  C.Property("OnDragDrop", &TMemo::FOnDragDrop, &TMemo::FOnDragDrop);
-  C.Property("OnDragOver", &TMemo::FOnDragOver, &TMemo::FOnDragOver);
-  C.Property("OnEndDrag", &TMemo::FOnEndDrag, &TMemo::FOnEndDrag);
-  C.Property("OnEnter", &TMemo::FOnEnter, &TMemo::FOnEnter);
-  C.Property("OnExit", &TMemo::FOnExit, &TMemo::FOnExit);
-  C.Property("OnKeyDown", &TMemo::FOnKeyDown, &TMemo::FOnKeyDown);
-  C.Property("OnKeyPress", &TMemo::FOnKeyPress, &TMemo::FOnKeyPress);
-  C.Property("OnKeyUp", &TMemo::FOnKeyUp, &TMemo::FOnKeyUp);
-  C.Property("OnMouseDown", &TMemo::FOnMouseDown, &TMemo::FOnMouseDown);
-  C.Property("OnMouseMove", &TMemo::FOnMouseMove, &TMemo::FOnMouseMove);
-  C.Property("OnMouseUp", &TMemo::FOnMouseUp, &TMemo::FOnMouseUp);
-  C.Property("OnStartDrag", &TMemo::FOnStartDrag, &TMemo::FOnStartDrag);
+  C.Publish("ReadOnly");
+  C.Publish("ScrollBars");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
+  C.Publish("WantReturns");
+  C.Publish("WantTabs");
+  C.Publish("WordWrap");
+  C.Publish("OnChange");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -852,40 +867,38 @@ void TCustomGroupBox::CMFontChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TGroupBox, C)
 {
-  C.Property("Align", &TGroupBox::Align, &TGroupBox::SetAlign).Default(alNone);
-  C.Property("Anchors", &TGroupBox::Anchors, &TGroupBox::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TGroupBox::IsAnchorsStored);
-  C.Property("BiDiMode", &TGroupBox::BiDiMode, &TGroupBox::SetBiDiMode).Stored(&TGroupBox::IsBiDiModeStored);
-  C.Property<Named::TCaption>("Caption", &TGroupBox::Caption, &TGroupBox::SetCaption);
-  C.Property<Named::TColor>("Color", &TGroupBox::Color, &TGroupBox::SetColor).Stored(&TGroupBox::IsColorStored);
-  C.Property("Constraints", &TGroupBox::Constraints, &TGroupBox::SetConstraints);
-  C.Property("Ctl3D", &TGroupBox::Ctl3D, &TGroupBox::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TGroupBox::DragCursor, &TGroupBox::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TGroupBox::DragMode, &TGroupBox::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TGroupBox::Enabled, &TGroupBox::SetEnabled).Default(true);
-  C.Property("Font", &TGroupBox::Font, &TGroupBox::SetFont).Stored(&TGroupBox::IsFontStored);
-  C.Property("ParentBiDiMode", &TGroupBox::ParentBiDiMode, &TGroupBox::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TGroupBox::ParentColor, &TGroupBox::SetParentColor).Default(true);
-  C.Property("ParentCtl3D", &TGroupBox::ParentCtl3D, &TGroupBox::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TGroupBox::ParentFont, &TGroupBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TGroupBox::ParentShowHint, &TGroupBox::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("BiDiMode");
+  C.Publish("Caption");
+  C.Publish("Color").NoDefault();
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TGroupBox::PopupMenu, &TGroupBox::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TGroupBox::ShowHint, &TGroupBox::SetShowHint).Stored(&TGroupBox::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TGroupBox::TabOrder, &TGroupBox::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TGroupBox::TabStop, &TGroupBox::SetTabStop).Default(false);
-  C.Property("Visible", &TGroupBox::Visible, &TGroupBox::SetVisible).Default(true);
-  C.Property("OnClick", &TGroupBox::FOnClick, &TGroupBox::FOnClick);
-  C.Property("OnDblClick", &TGroupBox::FOnDblClick, &TGroupBox::FOnDblClick);
-  C.Property("OnDragDrop", &TGroupBox::FOnDragDrop, &TGroupBox::FOnDragDrop);
-  C.Property("OnDragOver", &TGroupBox::FOnDragOver, &TGroupBox::FOnDragOver);
-  C.Property("OnEndDrag", &TGroupBox::FOnEndDrag, &TGroupBox::FOnEndDrag);
-  C.Property("OnEnter", &TGroupBox::FOnEnter, &TGroupBox::FOnEnter);
-  C.Property("OnExit", &TGroupBox::FOnExit, &TGroupBox::FOnExit);
-  C.Property("OnMouseDown", &TGroupBox::FOnMouseDown, &TGroupBox::FOnMouseDown);
-  C.Property("OnMouseMove", &TGroupBox::FOnMouseMove, &TGroupBox::FOnMouseMove);
-  C.Property("OnMouseUp", &TGroupBox::FOnMouseUp, &TGroupBox::FOnMouseUp);
-  C.Property("OnStartDrag", &TGroupBox::FOnStartDrag, &TGroupBox::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -893,40 +906,38 @@ CORVANE_PUBLISHED(TGroupBox, C)
 
 CORVANE_PUBLISHED(TScrollBar, C)
 {
-  C.Property("Align", &TScrollBar::Align, &TScrollBar::SetAlign).Default(alNone);
-  C.Property("Anchors", &TScrollBar::Anchors, &TScrollBar::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TScrollBar::IsAnchorsStored);
-  C.Property("Constraints", &TScrollBar::Constraints, &TScrollBar::SetConstraints);
-  C.Property("Ctl3D", &TScrollBar::Ctl3D, &TScrollBar::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TScrollBar::DragCursor, &TScrollBar::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TScrollBar::DragMode, &TScrollBar::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TScrollBar::Enabled, &TScrollBar::SetEnabled).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
   C.Property("Kind", &TScrollBar::Kind, &TScrollBar::SetKind).Default(sbHorizontal);
   C.Property<Named::TScrollBarInc>("LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange).Default(1);
   C.Property("Max", &TScrollBar::Max, &TScrollBar::SetMax).Default(100);
   C.Property("Min", &TScrollBar::Min, &TScrollBar::SetMin).Default(0);
   C.Property("PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize);
-  C.Property("ParentCtl3D", &TScrollBar::ParentCtl3D, &TScrollBar::SetParentCtl3D).Default(true);
-  C.Property("ParentShowHint", &TScrollBar::ParentShowHint, &TScrollBar::SetParentShowHint).Default(true);
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TScrollBar::PopupMenu, &TScrollBar::SetPopupMenu<TPopupMenu>);
   C.Property("Position", &TScrollBar::Position, &TScrollBar::SetPosition).Default(0);
-  C.Property("ShowHint", &TScrollBar::ShowHint, &TScrollBar::SetShowHint).Stored(&TScrollBar::IsShowHintStored);
+  C.Publish("ShowHint");
   C.Property<Named::TScrollBarInc>("SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange).Default(1);
-  C.Property<Named::TTabOrder>("TabOrder", &TScrollBar::TabOrder, &TScrollBar::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TScrollBar::TabStop, &TScrollBar::SetTabStop).Default(true);
-  C.Property("Visible", &TScrollBar::Visible, &TScrollBar::SetVisible).Default(true);
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
   C.Property("OnChange", &TScrollBar::FOnChange, &TScrollBar::FOnChange);
-  C.Property("OnDragDrop", &TScrollBar::FOnDragDrop, &TScrollBar::FOnDragDrop);
-  C.Property("OnDragOver", &TScrollBar::FOnDragOver, &TScrollBar::FOnDragOver);
-  C.Property("OnEndDrag", &TScrollBar::FOnEndDrag, &TScrollBar::FOnEndDrag);
-  C.Property("OnEnter", &TScrollBar::FOnEnter, &TScrollBar::FOnEnter);
-  C.Property("OnExit", &TScrollBar::FOnExit, &TScrollBar::FOnExit);
-  C.Property("OnKeyDown", &TScrollBar::FOnKeyDown, &TScrollBar::FOnKeyDown);
-  C.Property("OnKeyPress", &TScrollBar::FOnKeyPress, &TScrollBar::FOnKeyPress);
-  C.Property("OnKeyUp", &TScrollBar::FOnKeyUp, &TScrollBar::FOnKeyUp);
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
   C.Property("OnScroll", &TScrollBar::FOnScroll, &TScrollBar::FOnScroll);
-  C.Property("OnStartDrag", &TScrollBar::FOnStartDrag, &TScrollBar::FOnStartDrag);
+  C.Publish("OnStartDrag");
 
   C.Message(CN_HSCROLL, &TScrollBar::CNScroll);
   C.Message(CN_VSCROLL, &TScrollBar::CNScroll);
@@ -1041,6 +1052,11 @@ void TScrollBar::CNCtlColorScrollBar(TMessage& Message) { Message.Result = LRESU
 
 CORVANE_PUBLISHED(TCustomStaticText, C)
 {
+  C.Unpublished("Alignment", &TCustomStaticText::Alignment, &TCustomStaticText::SetAlignment).Default(taLeftJustify);
+  C.Unpublished("AutoSize", &TCustomStaticText::AutoSize, &TCustomStaticText::SetAutoSize).Default(true);
+  C.Unpublished("BorderStyle", &TCustomStaticText::BorderStyle, &TCustomStaticText::SetBorderStyle).Default(sbsNone);
+  C.Unpublished("FocusControl", &TCustomStaticText::FocusControl, &TCustomStaticText::SetFocusControl);
+  C.Unpublished("ShowAccelChar", &TCustomStaticText::ShowAccelChar, &TCustomStaticText::SetShowAccelChar).Default(true);
   C.Message(CM_DIALOGCHAR, &TCustomStaticText::CMDialogChar);
   C.Message(CM_FONTCHANGED, &TCustomStaticText::CMFontChanged);
   C.Message(CM_TEXTCHANGED, &TCustomStaticText::CMTextChanged);
@@ -1160,41 +1176,39 @@ void TCustomStaticText::CMTextChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TStaticText, C)
 {
-  C.Property("Align", &TStaticText::Align, &TStaticText::SetAlign).Default(alNone);
-  C.Property("Alignment", &TStaticText::Alignment, &TStaticText::SetAlignment).Default(taLeftJustify);
-  C.Property("Anchors", &TStaticText::Anchors, &TStaticText::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TStaticText::IsAnchorsStored);
-  C.Property("AutoSize", &TStaticText::AutoSize, &TStaticText::SetAutoSize).Default(true);
-  C.Property("BiDiMode", &TStaticText::BiDiMode, &TStaticText::SetBiDiMode).Stored(&TStaticText::IsBiDiModeStored);
-  C.Property("BorderStyle", &TStaticText::BorderStyle, &TStaticText::SetBorderStyle).Default(sbsNone);
-  C.Property<Named::TCaption>("Caption", &TStaticText::Caption, &TStaticText::SetCaption);
-  C.Property<Named::TColor>("Color", &TStaticText::Color, &TStaticText::SetColor).Stored(&TStaticText::IsColorStored);
-  C.Property("Constraints", &TStaticText::Constraints, &TStaticText::SetConstraints);
-  C.Property<Named::TCursor>("DragCursor", &TStaticText::DragCursor, &TStaticText::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TStaticText::DragMode, &TStaticText::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TStaticText::Enabled, &TStaticText::SetEnabled).Default(true);
-  C.Property("FocusControl", &TStaticText::FocusControl, &TStaticText::SetFocusControl);
-  C.Property("Font", &TStaticText::Font, &TStaticText::SetFont).Stored(&TStaticText::IsFontStored);
-  C.Property("ParentBiDiMode", &TStaticText::ParentBiDiMode, &TStaticText::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TStaticText::ParentColor, &TStaticText::SetParentColor).Default(true);
-  C.Property("ParentFont", &TStaticText::ParentFont, &TStaticText::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TStaticText::ParentShowHint, &TStaticText::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Alignment");
+  C.Publish("Anchors");
+  C.Publish("AutoSize");
+  C.Publish("BiDiMode");
+  C.Publish("BorderStyle");
+  C.Publish("Caption");
+  C.Publish("Color").NoDefault();
+  C.Publish("Constraints");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("FocusControl");
+  C.Publish("Font");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TStaticText::PopupMenu, &TStaticText::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowAccelChar", &TStaticText::ShowAccelChar, &TStaticText::SetShowAccelChar).Default(true);
-  C.Property("ShowHint", &TStaticText::ShowHint, &TStaticText::SetShowHint).Stored(&TStaticText::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TStaticText::TabOrder, &TStaticText::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TStaticText::TabStop, &TStaticText::SetTabStop).Default(false);
-  C.Property("Visible", &TStaticText::Visible, &TStaticText::SetVisible).Default(true);
-  C.Property("OnClick", &TStaticText::FOnClick, &TStaticText::FOnClick);
-  C.Property("OnDblClick", &TStaticText::FOnDblClick, &TStaticText::FOnDblClick);
-  C.Property("OnDragDrop", &TStaticText::FOnDragDrop, &TStaticText::FOnDragDrop);
-  C.Property("OnDragOver", &TStaticText::FOnDragOver, &TStaticText::FOnDragOver);
-  C.Property("OnEndDrag", &TStaticText::FOnEndDrag, &TStaticText::FOnEndDrag);
-  C.Property("OnMouseDown", &TStaticText::FOnMouseDown, &TStaticText::FOnMouseDown);
-  C.Property("OnMouseMove", &TStaticText::FOnMouseMove, &TStaticText::FOnMouseMove);
-  C.Property("OnMouseUp", &TStaticText::FOnMouseUp, &TStaticText::FOnMouseUp);
-  C.Property("OnStartDrag", &TStaticText::FOnStartDrag, &TStaticText::FOnStartDrag);
+  C.Publish("ShowAccelChar");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 // ---------------------------------------------------------------------------------------------------

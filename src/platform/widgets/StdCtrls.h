@@ -77,22 +77,14 @@ public:
   using CorvaneOwner = TComponent;
   explicit TLabel(TComponent* AOwner) : TCustomLabel(AOwner) {}
 
-  using TControl::Caption;
-  using TControl::SetCaption;
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
-  using TControl::ParentShowHint;
-  using TControl::SetParentShowHint;
-  using TControl::DragCursor;
-  using TControl::SetDragCursor;
-  using TControl::DragMode;
-  using TControl::SetDragMode;
+  CORVANE_PUBLIC(Caption);
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
+  CORVANE_PUBLIC(ParentShowHint);
+  CORVANE_PUBLIC(DragCursor);
+  CORVANE_PUBLIC(DragMode);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnDragDrop;
@@ -151,8 +143,7 @@ public:
   void ClearUndo();
   void Clear() { SetText(String()); }
 
-  using TControl::Text;
-  using TControl::SetText;
+  CORVANE_PUBLIC(Text);
 
 protected:
   TNotifyEvent FOnChange;
@@ -312,8 +303,7 @@ public:
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   void Click() override;
 
-  using TControl::Caption;
-  using TControl::SetCaption;
+  CORVANE_PUBLIC(Caption);
   CORVANE_STDCTRLS_WIN_MEMBERS;
 
 protected:
@@ -374,8 +364,7 @@ public:
   using CorvaneOwner = TComponent;
   explicit TCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {}
 
-  using TControl::Caption;
-  using TControl::SetCaption;
+  CORVANE_PUBLIC(Caption);
   CORVANE_STDCTRLS_WIN_MEMBERS;
 };
 
@@ -396,8 +385,7 @@ public:
   void SetChecked(bool Value);
   TAlignment GetControlsAlignment() const override;
 
-  using TControl::Caption;
-  using TControl::SetCaption;
+  CORVANE_PUBLIC(Caption);
   CORVANE_STDCTRLS_WIN_MEMBERS;
 
 protected:
@@ -440,8 +428,7 @@ public:
   using CorvaneOwner = TComponent;
   explicit TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
 
-  using TControl::Caption;
-  using TControl::SetCaption;
+  CORVANE_PUBLIC(Caption);
   CORVANE_STDCTRLS_WIN_MEMBERS;
 };
 
@@ -474,8 +461,7 @@ public:
   // when AMax is below AMin or the page does not fit; APosition is brought into the range.
   void SetParams(Integer APosition, Integer AMin, Integer AMax);
 
-  using TControl::Align;
-  using TControl::SetAlign;
+  CORVANE_PUBLIC(Align);
   CORVANE_STDCTRLS_WIN_MEMBERS;
   TNotifyEvent FOnChange;
   TScrollEvent FOnScroll;
@@ -548,8 +534,7 @@ public:
   using CorvaneOwner = TComponent;
   explicit TStaticText(TComponent* AOwner) : TCustomStaticText(AOwner) {}
 
-  using TControl::Caption;
-  using TControl::SetCaption;
+  CORVANE_PUBLIC(Caption);
   CORVANE_STDCTRLS_WIN_MEMBERS;
 };
 

@@ -31,40 +31,38 @@ TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
 CORVANE_PUBLISHED(TButton, C)
 {
-  C.Property("Anchors", &TButton::Anchors, &TButton::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TButton::IsAnchorsStored);
-  C.Property("BiDiMode", &TButton::BiDiMode, &TButton::SetBiDiMode).Stored(&TButton::IsBiDiModeStored);
+  C.Publish("Anchors");
+  C.Publish("BiDiMode");
   C.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
-  C.Property<Named::TCaption>("Caption", &TButton::Caption, &TButton::SetCaption);
-  C.Property("Constraints", &TButton::Constraints, &TButton::SetConstraints);
+  C.Publish("Caption");
+  C.Publish("Constraints");
   C.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
-  C.Property<Named::TCursor>("DragCursor", &TButton::DragCursor, &TButton::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TButton::DragMode, &TButton::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TButton::Enabled, &TButton::SetEnabled).Default(true);
-  C.Property("Font", &TButton::Font, &TButton::SetFont).Stored(&TButton::IsFontStored);
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
   C.Property<Named::TModalResult>("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
-  C.Property("ParentBiDiMode", &TButton::ParentBiDiMode, &TButton::SetParentBiDiMode).Default(true);
-  C.Property("ParentFont", &TButton::ParentFont, &TButton::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TButton::ParentShowHint, &TButton::SetParentShowHint).Default(true);
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TButton::PopupMenu, &TButton::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TButton::ShowHint, &TButton::SetShowHint).Stored(&TButton::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TButton::TabOrder, &TButton::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TButton::TabStop, &TButton::SetTabStop).Default(true);
-  C.Property("Visible", &TButton::Visible, &TButton::SetVisible).Default(true);
-  C.Property("OnClick", &TButton::FOnClick, &TButton::FOnClick);
-  C.Property("OnDragDrop", &TButton::FOnDragDrop, &TButton::FOnDragDrop);
-  C.Property("OnDragOver", &TButton::FOnDragOver, &TButton::FOnDragOver);
-  C.Property("OnEndDrag", &TButton::FOnEndDrag, &TButton::FOnEndDrag);
-  C.Property("OnEnter", &TButton::FOnEnter, &TButton::FOnEnter);
-  C.Property("OnExit", &TButton::FOnExit, &TButton::FOnExit);
-  C.Property("OnKeyDown", &TButton::FOnKeyDown, &TButton::FOnKeyDown);
-  C.Property("OnKeyPress", &TButton::FOnKeyPress, &TButton::FOnKeyPress);
-  C.Property("OnKeyUp", &TButton::FOnKeyUp, &TButton::FOnKeyUp);
-  C.Property("OnMouseDown", &TButton::FOnMouseDown, &TButton::FOnMouseDown);
-  C.Property("OnMouseMove", &TButton::FOnMouseMove, &TButton::FOnMouseMove);
-  C.Property("OnMouseUp", &TButton::FOnMouseUp, &TButton::FOnMouseUp);
-  C.Property("OnStartDrag", &TButton::FOnStartDrag, &TButton::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 
   C.Message(CN_COMMAND, &TButton::CNCommand);
   C.Message(CM_DIALOGKEY, &TButton::CMDialogKey);
@@ -161,6 +159,11 @@ void TButton::CMFocusChanged(TCMFocusChanged& Message)
 
 CORVANE_PUBLISHED(TCustomCheckBox, C)
 {
+  C.Unpublished<Named::TLeftRight>("Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment)
+      .Default(taRightJustify);
+  C.Unpublished("AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(false);
+  C.Unpublished("Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).Default(false);
+  C.Unpublished("State", &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked);
   C.Message(CN_COMMAND, &TCustomCheckBox::CNCommand);
   C.Message(CM_DIALOGCHAR, &TCustomCheckBox::CMDialogChar);
 }
@@ -231,45 +234,43 @@ void TCustomCheckBox::CMDialogChar(TCMDialogChar& Message)
 
 CORVANE_PUBLISHED(TCheckBox, C)
 {
-  C.Property<Named::TLeftRight>("Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment).Default(taRightJustify);
-  C.Property("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
-  C.Property("Anchors", &TCheckBox::Anchors, &TCheckBox::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TCheckBox::IsAnchorsStored);
-  C.Property("BiDiMode", &TCheckBox::BiDiMode, &TCheckBox::SetBiDiMode).Stored(&TCheckBox::IsBiDiModeStored);
-  C.Property<Named::TCaption>("Caption", &TCheckBox::Caption, &TCheckBox::SetCaption);
-  C.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Default(false);
-  C.Property<Named::TColor>("Color", &TCheckBox::Color, &TCheckBox::SetColor).Stored(&TCheckBox::IsColorStored);
-  C.Property("Constraints", &TCheckBox::Constraints, &TCheckBox::SetConstraints);
-  C.Property("Ctl3D", &TCheckBox::Ctl3D, &TCheckBox::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TCheckBox::DragCursor, &TCheckBox::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TCheckBox::DragMode, &TCheckBox::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TCheckBox::Enabled, &TCheckBox::SetEnabled).Default(true);
-  C.Property("Font", &TCheckBox::Font, &TCheckBox::SetFont).Stored(&TCheckBox::IsFontStored);
-  C.Property("ParentBiDiMode", &TCheckBox::ParentBiDiMode, &TCheckBox::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TCheckBox::ParentColor, &TCheckBox::SetParentColor).Default(true);
-  C.Property("ParentCtl3D", &TCheckBox::ParentCtl3D, &TCheckBox::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TCheckBox::ParentFont, &TCheckBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TCheckBox::ParentShowHint, &TCheckBox::SetParentShowHint).Default(true);
+  C.Publish("Alignment");
+  C.Publish("AllowGrayed");
+  C.Publish("Anchors");
+  C.Publish("BiDiMode");
+  C.Publish("Caption");
+  C.Publish("Checked");
+  C.Publish("Color").NoDefault();
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TCheckBox::PopupMenu, &TCheckBox::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TCheckBox::ShowHint, &TCheckBox::SetShowHint).Stored(&TCheckBox::IsShowHintStored);
-  C.Property("State", &TCheckBox::State, &TCheckBox::SetState).Default(cbUnchecked);
-  C.Property<Named::TTabOrder>("TabOrder", &TCheckBox::TabOrder, &TCheckBox::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TCheckBox::TabStop, &TCheckBox::SetTabStop).Default(true);
-  C.Property("Visible", &TCheckBox::Visible, &TCheckBox::SetVisible).Default(true);
-  C.Property("OnClick", &TCheckBox::FOnClick, &TCheckBox::FOnClick);
-  C.Property("OnDragDrop", &TCheckBox::FOnDragDrop, &TCheckBox::FOnDragDrop);
-  C.Property("OnDragOver", &TCheckBox::FOnDragOver, &TCheckBox::FOnDragOver);
-  C.Property("OnEndDrag", &TCheckBox::FOnEndDrag, &TCheckBox::FOnEndDrag);
-  C.Property("OnEnter", &TCheckBox::FOnEnter, &TCheckBox::FOnEnter);
-  C.Property("OnExit", &TCheckBox::FOnExit, &TCheckBox::FOnExit);
-  C.Property("OnKeyDown", &TCheckBox::FOnKeyDown, &TCheckBox::FOnKeyDown);
-  C.Property("OnKeyPress", &TCheckBox::FOnKeyPress, &TCheckBox::FOnKeyPress);
-  C.Property("OnKeyUp", &TCheckBox::FOnKeyUp, &TCheckBox::FOnKeyUp);
-  C.Property("OnMouseDown", &TCheckBox::FOnMouseDown, &TCheckBox::FOnMouseDown);
-  C.Property("OnMouseMove", &TCheckBox::FOnMouseMove, &TCheckBox::FOnMouseMove);
-  C.Property("OnMouseUp", &TCheckBox::FOnMouseUp, &TCheckBox::FOnMouseUp);
-  C.Property("OnStartDrag", &TCheckBox::FOnStartDrag, &TCheckBox::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("State");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -279,43 +280,41 @@ CORVANE_PUBLISHED(TRadioButton, C)
 {
   C.Property<Named::TLeftRight>("Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment)
       .Default(taRightJustify);
-  C.Property("Anchors", &TRadioButton::Anchors, &TRadioButton::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TRadioButton::IsAnchorsStored);
-  C.Property("BiDiMode", &TRadioButton::BiDiMode, &TRadioButton::SetBiDiMode).Stored(&TRadioButton::IsBiDiModeStored);
-  C.Property<Named::TCaption>("Caption", &TRadioButton::Caption, &TRadioButton::SetCaption);
+  C.Publish("Anchors");
+  C.Publish("BiDiMode");
+  C.Publish("Caption");
   C.Property("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
-  C.Property<Named::TColor>("Color", &TRadioButton::Color, &TRadioButton::SetColor).Stored(&TRadioButton::IsColorStored);
-  C.Property("Constraints", &TRadioButton::Constraints, &TRadioButton::SetConstraints);
-  C.Property("Ctl3D", &TRadioButton::Ctl3D, &TRadioButton::SetCtl3D).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TRadioButton::DragCursor, &TRadioButton::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TRadioButton::DragMode, &TRadioButton::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TRadioButton::Enabled, &TRadioButton::SetEnabled).Default(true);
-  C.Property("Font", &TRadioButton::Font, &TRadioButton::SetFont).Stored(&TRadioButton::IsFontStored);
-  C.Property("ParentBiDiMode", &TRadioButton::ParentBiDiMode, &TRadioButton::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TRadioButton::ParentColor, &TRadioButton::SetParentColor).Default(true);
-  C.Property("ParentCtl3D", &TRadioButton::ParentCtl3D, &TRadioButton::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TRadioButton::ParentFont, &TRadioButton::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TRadioButton::ParentShowHint, &TRadioButton::SetParentShowHint).Default(true);
+  C.Publish("Color").NoDefault();
+  C.Publish("Constraints");
+  C.Publish("Ctl3D");
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor").Default(true);
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TRadioButton::PopupMenu, &TRadioButton::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TRadioButton::ShowHint, &TRadioButton::SetShowHint).Stored(&TRadioButton::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TRadioButton::TabOrder, &TRadioButton::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TRadioButton::TabStop, &TRadioButton::SetTabStop).Default(false);
-  C.Property("Visible", &TRadioButton::Visible, &TRadioButton::SetVisible).Default(true);
-  C.Property("OnClick", &TRadioButton::FOnClick, &TRadioButton::FOnClick);
-  C.Property("OnDblClick", &TRadioButton::FOnDblClick, &TRadioButton::FOnDblClick);
-  C.Property("OnDragDrop", &TRadioButton::FOnDragDrop, &TRadioButton::FOnDragDrop);
-  C.Property("OnDragOver", &TRadioButton::FOnDragOver, &TRadioButton::FOnDragOver);
-  C.Property("OnEndDrag", &TRadioButton::FOnEndDrag, &TRadioButton::FOnEndDrag);
-  C.Property("OnEnter", &TRadioButton::FOnEnter, &TRadioButton::FOnEnter);
-  C.Property("OnExit", &TRadioButton::FOnExit, &TRadioButton::FOnExit);
-  C.Property("OnKeyDown", &TRadioButton::FOnKeyDown, &TRadioButton::FOnKeyDown);
-  C.Property("OnKeyPress", &TRadioButton::FOnKeyPress, &TRadioButton::FOnKeyPress);
-  C.Property("OnKeyUp", &TRadioButton::FOnKeyUp, &TRadioButton::FOnKeyUp);
-  C.Property("OnMouseDown", &TRadioButton::FOnMouseDown, &TRadioButton::FOnMouseDown);
-  C.Property("OnMouseMove", &TRadioButton::FOnMouseMove, &TRadioButton::FOnMouseMove);
-  C.Property("OnMouseUp", &TRadioButton::FOnMouseUp, &TRadioButton::FOnMouseUp);
-  C.Property("OnStartDrag", &TRadioButton::FOnStartDrag, &TRadioButton::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop").Default(false);
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 
   C.Message(WM_SETFOCUS, &TRadioButton::WMSetFocus);
   C.Message(CN_COMMAND, &TRadioButton::CNCommand);

@@ -150,6 +150,18 @@ CORVANE_PUBLISHED(TListBoxStrings, C) {}
 
 CORVANE_PUBLISHED(TCustomListBox, C)
 {
+  C.Unpublished("BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
+  C.Unpublished("Columns", &TCustomListBox::Columns, &TCustomListBox::SetColumns).Default(0);
+  C.Unpublished("ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect).Default(true);
+  C.Unpublished("IntegralHeight", &TCustomListBox::IntegralHeight, &TCustomListBox::SetIntegralHeight).Default(false);
+  C.Unpublished("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight);
+  C.Unpublished("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
+  C.Unpublished("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(false);
+  C.Unpublished("OnDrawItem", &TCustomListBox::FOnDrawItem, &TCustomListBox::FOnDrawItem);
+  C.Unpublished("OnMeasureItem", &TCustomListBox::FOnMeasureItem, &TCustomListBox::FOnMeasureItem);
+  C.Unpublished("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(false);
+  C.Unpublished("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
+  C.Unpublished("TabWidth", &TCustomListBox::TabWidth, &TCustomListBox::SetTabWidth).Default(0);
   C.Message(CN_COMMAND, &TCustomListBox::CNCommand);
   C.Message(CN_DRAWITEM, &TCustomListBox::CNDrawItem);
   C.Message(CN_MEASUREITEM, &TCustomListBox::CNMeasureItem);
@@ -424,54 +436,52 @@ void TCustomListBox::CNMeasureItem(TWMMeasureItem& Message)
 // The class library's declaration order; Color and Font are stored unless taken from the parent.
 CORVANE_PUBLISHED(TListBox, C)
 {
-  C.Property("Align", &TListBox::Align, &TListBox::SetAlign).Default(alNone);
-  C.Property("Anchors", &TListBox::Anchors, &TListBox::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TListBox::IsAnchorsStored);
-  C.Property("BiDiMode", &TListBox::BiDiMode, &TListBox::SetBiDiMode).Stored(&TListBox::IsBiDiModeStored);
-  C.Property("BorderStyle", &TListBox::BorderStyle, &TListBox::SetBorderStyle).Default(bsSingle);
-  C.Property<Named::TColor>("Color", &TListBox::Color, &TListBox::SetColor).Stored(&TListBox::IsColorStored).Default(clWindow);
-  C.Property("Columns", &TListBox::Columns, &TListBox::SetColumns).Default(0);
-  C.Property("Constraints", &TListBox::Constraints, &TListBox::SetConstraints);
-  C.Property("Ctl3D", &TListBox::Ctl3D, &TListBox::SetCtl3D).Stored(&TListBox::IsCtl3DStored);
-  C.Property<Named::TCursor>("DragCursor", &TListBox::DragCursor, &TListBox::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TListBox::DragMode, &TListBox::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TListBox::Enabled, &TListBox::SetEnabled).Default(true);
-  C.Property("ExtendedSelect", &TListBox::ExtendedSelect, &TListBox::SetExtendedSelect).Default(true);
-  C.Property("Font", &TListBox::Font, &TListBox::SetFont).Stored(&TListBox::IsFontStored);
-  C.Property("IntegralHeight", &TListBox::IntegralHeight, &TListBox::SetIntegralHeight).Default(false);
-  C.Property("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(16);
-  C.Property("Items", &TListBox::Items, &TListBox::SetItems);
-  C.Property("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
-  C.Property("ParentBiDiMode", &TListBox::ParentBiDiMode, &TListBox::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TListBox::ParentColor, &TListBox::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TListBox::ParentCtl3D, &TListBox::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TListBox::ParentFont, &TListBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TListBox::ParentShowHint, &TListBox::SetParentShowHint).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("BiDiMode");
+  C.Publish("BorderStyle");
+  C.Publish("Color");
+  C.Publish("Columns");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TListBox::IsCtl3DStored);
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
+  C.Publish("ExtendedSelect");
+  C.Publish("Font");
+  C.Publish("IntegralHeight");
+  C.Publish("ItemHeight").Default(16);
+  C.Publish("Items");
+  C.Publish("MultiSelect");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TListBox::PopupMenu, &TListBox::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TListBox::ShowHint, &TListBox::SetShowHint).Stored(&TListBox::IsShowHintStored);
-  C.Property("Sorted", &TListBox::Sorted, &TListBox::SetSorted).Default(false);
-  C.Property("Style", &TListBox::Style, &TListBox::SetStyle).Default(lbStandard);
-  C.Property<Named::TTabOrder>("TabOrder", &TListBox::TabOrder, &TListBox::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TListBox::TabStop, &TListBox::SetTabStop).Default(true);
-  C.Property("TabWidth", &TListBox::TabWidth, &TListBox::SetTabWidth).Default(0);
-  C.Property("Visible", &TListBox::Visible, &TListBox::SetVisible).Default(true);
-  C.Property("OnClick", &TListBox::FOnClick, &TListBox::FOnClick);
-  C.Property("OnDblClick", &TListBox::FOnDblClick, &TListBox::FOnDblClick);
-  C.Property("OnDragDrop", &TListBox::FOnDragDrop, &TListBox::FOnDragDrop);
-  C.Property("OnDragOver", &TListBox::FOnDragOver, &TListBox::FOnDragOver);
-  C.Property("OnDrawItem", &TListBox::FOnDrawItem, &TListBox::FOnDrawItem);
-  C.Property("OnEndDrag", &TListBox::FOnEndDrag, &TListBox::FOnEndDrag);
-  C.Property("OnEnter", &TListBox::FOnEnter, &TListBox::FOnEnter);
-  C.Property("OnExit", &TListBox::FOnExit, &TListBox::FOnExit);
-  C.Property("OnKeyDown", &TListBox::FOnKeyDown, &TListBox::FOnKeyDown);
-  C.Property("OnKeyPress", &TListBox::FOnKeyPress, &TListBox::FOnKeyPress);
-  C.Property("OnKeyUp", &TListBox::FOnKeyUp, &TListBox::FOnKeyUp);
-  C.Property("OnMeasureItem", &TListBox::FOnMeasureItem, &TListBox::FOnMeasureItem);
-  C.Property("OnMouseDown", &TListBox::FOnMouseDown, &TListBox::FOnMouseDown);
-  C.Property("OnMouseMove", &TListBox::FOnMouseMove, &TListBox::FOnMouseMove);
-  C.Property("OnMouseUp", &TListBox::FOnMouseUp, &TListBox::FOnMouseUp);
-  C.Property("OnStartDrag", &TListBox::FOnStartDrag, &TListBox::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("Sorted");
+  C.Publish("Style");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("TabWidth");
+  C.Publish("Visible");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnDrawItem");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMeasureItem");
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -549,6 +559,16 @@ const wchar_t* const ComboDefProcProp = L"CorvaneComboDefProc";
 
 CORVANE_PUBLISHED(TCustomComboBox, C)
 {
+  C.Unpublished("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8);
+  C.Unpublished("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight);
+  C.Unpublished("Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems);
+  C.Unpublished("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).Default(0);
+  C.Unpublished("OnChange", &TCustomComboBox::FOnChange, &TCustomComboBox::FOnChange);
+  C.Unpublished("OnDrawItem", &TCustomComboBox::FOnDrawItem, &TCustomComboBox::FOnDrawItem);
+  C.Unpublished("OnDropDown", &TCustomComboBox::FOnDropDown, &TCustomComboBox::FOnDropDown);
+  C.Unpublished("OnMeasureItem", &TCustomComboBox::FOnMeasureItem, &TCustomComboBox::FOnMeasureItem);
+  C.Unpublished("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).Default(false);
+  C.Unpublished("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDown);
   C.Message(CN_COMMAND, &TCustomComboBox::CNCommand);
   C.Message(CN_DRAWITEM, &TCustomComboBox::CNDrawItem);
   C.Message(CN_MEASUREITEM, &TCustomComboBox::CNMeasureItem);
@@ -837,49 +857,47 @@ void TCustomComboBox::CNMeasureItem(TWMMeasureItem& Message)
 // Style comes first, so that the items are read into a window of the stored style.
 CORVANE_PUBLISHED(TComboBox, C)
 {
-  C.Property("Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDown);
-  C.Property("Anchors", &TComboBox::Anchors, &TComboBox::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TComboBox::IsAnchorsStored);
-  C.Property("BiDiMode", &TComboBox::BiDiMode, &TComboBox::SetBiDiMode).Stored(&TComboBox::IsBiDiModeStored);
-  C.Property<Named::TColor>("Color", &TComboBox::Color, &TComboBox::SetColor).Stored(&TComboBox::IsColorStored).Default(clWindow);
-  C.Property("Constraints", &TComboBox::Constraints, &TComboBox::SetConstraints);
-  C.Property("Ctl3D", &TComboBox::Ctl3D, &TComboBox::SetCtl3D).Stored(&TComboBox::IsCtl3DStored);
-  C.Property("DragMode", &TComboBox::DragMode, &TComboBox::SetDragMode).Default(dmManual);
-  C.Property<Named::TCursor>("DragCursor", &TComboBox::DragCursor, &TComboBox::SetDragCursor).Default(crDrag);
-  C.Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).Default(8);
-  C.Property("Enabled", &TComboBox::Enabled, &TComboBox::SetEnabled).Default(true);
-  C.Property("Font", &TComboBox::Font, &TComboBox::SetFont).Stored(&TComboBox::IsFontStored);
-  C.Property("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight);
-  C.Property("Items", &TComboBox::Items, &TComboBox::SetItems);
-  C.Property("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).Default(0);
-  C.Property("ParentBiDiMode", &TComboBox::ParentBiDiMode, &TComboBox::SetParentBiDiMode).Default(true);
-  C.Property("ParentColor", &TComboBox::ParentColor, &TComboBox::SetParentColor).Default(false);
-  C.Property("ParentCtl3D", &TComboBox::ParentCtl3D, &TComboBox::SetParentCtl3D).Default(true);
-  C.Property("ParentFont", &TComboBox::ParentFont, &TComboBox::SetParentFont).Default(true);
-  C.Property("ParentShowHint", &TComboBox::ParentShowHint, &TComboBox::SetParentShowHint).Default(true);
+  C.Publish("Style");
+  C.Publish("Anchors");
+  C.Publish("BiDiMode");
+  C.Publish("Color");
+  C.Publish("Constraints");
+  C.Publish("Ctl3D").NoDefault().Stored(&TComboBox::IsCtl3DStored);
+  C.Publish("DragMode");
+  C.Publish("DragCursor");
+  C.Publish("DropDownCount");
+  C.Publish("Enabled");
+  C.Publish("Font");
+  C.Publish("ItemHeight");
+  C.Publish("Items");
+  C.Publish("MaxLength");
+  C.Publish("ParentBiDiMode");
+  C.Publish("ParentColor");
+  C.Publish("ParentCtl3D");
+  C.Publish("ParentFont");
+  C.Publish("ParentShowHint");
   C.Property("PopupMenu", &TComboBox::PopupMenu, &TComboBox::SetPopupMenu<TPopupMenu>);
-  C.Property("ShowHint", &TComboBox::ShowHint, &TComboBox::SetShowHint).Stored(&TComboBox::IsShowHintStored);
-  C.Property("Sorted", &TComboBox::Sorted, &TComboBox::SetSorted).Default(false);
-  C.Property<Named::TTabOrder>("TabOrder", &TComboBox::TabOrder, &TComboBox::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TComboBox::TabStop, &TComboBox::SetTabStop).Default(true);
-  C.Property<Named::TCaption>("Text", &TComboBox::Text, &TComboBox::SetText);
-  C.Property("Visible", &TComboBox::Visible, &TComboBox::SetVisible).Default(true);
-  C.Property("OnChange", &TComboBox::FOnChange, &TComboBox::FOnChange);
-  C.Property("OnClick", &TComboBox::FOnClick, &TComboBox::FOnClick);
-  C.Property("OnDblClick", &TComboBox::FOnDblClick, &TComboBox::FOnDblClick);
-  C.Property("OnDragDrop", &TComboBox::FOnDragDrop, &TComboBox::FOnDragDrop);
-  C.Property("OnDragOver", &TComboBox::FOnDragOver, &TComboBox::FOnDragOver);
-  C.Property("OnDrawItem", &TComboBox::FOnDrawItem, &TComboBox::FOnDrawItem);
-  C.Property("OnDropDown", &TComboBox::FOnDropDown, &TComboBox::FOnDropDown);
-  C.Property("OnEndDrag", &TComboBox::FOnEndDrag, &TComboBox::FOnEndDrag);
-  C.Property("OnEnter", &TComboBox::FOnEnter, &TComboBox::FOnEnter);
-  C.Property("OnExit", &TComboBox::FOnExit, &TComboBox::FOnExit);
-  C.Property("OnKeyDown", &TComboBox::FOnKeyDown, &TComboBox::FOnKeyDown);
-  C.Property("OnKeyPress", &TComboBox::FOnKeyPress, &TComboBox::FOnKeyPress);
-  C.Property("OnKeyUp", &TComboBox::FOnKeyUp, &TComboBox::FOnKeyUp);
-  C.Property("OnMeasureItem", &TComboBox::FOnMeasureItem, &TComboBox::FOnMeasureItem);
-  C.Property("OnStartDrag", &TComboBox::FOnStartDrag, &TComboBox::FOnStartDrag);
+  C.Publish("ShowHint");
+  C.Publish("Sorted");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Text");
+  C.Publish("Visible");
+  C.Publish("OnChange");
+  C.Publish("OnClick");
+  C.Publish("OnDblClick");
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
+  C.Publish("OnDrawItem");
+  C.Publish("OnDropDown");
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
+  C.Publish("OnKeyDown");
+  C.Publish("OnKeyPress");
+  C.Publish("OnKeyUp");
+  C.Publish("OnMeasureItem");
+  C.Publish("OnStartDrag");
 }
 
 void RegisterListControls()

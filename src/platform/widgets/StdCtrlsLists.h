@@ -129,14 +129,10 @@ class TListBox : public TCustomListBox {
 public:
   explicit TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
 
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnMouseDown;
@@ -147,8 +143,7 @@ public:
   using TWinControl::FOnKeyDown;
   using TWinControl::FOnKeyPress;
   using TWinControl::FOnKeyUp;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
+  CORVANE_PUBLIC(Ctl3D);
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -179,8 +174,7 @@ public:
   // The window of the edit part, nullptr for a style without one.
   HWND EditHandle() const { return FEditHandle; }
 
-  using TControl::Text;
-  using TControl::SetText;
+  CORVANE_PUBLIC(Text);
   TComboBoxStyle Style() const { return FStyle; }
   void SetStyle(TComboBoxStyle Value);
   Integer DropDownCount() const { return FDropDownCount; }
@@ -237,14 +231,10 @@ class TComboBox : public TCustomComboBox {
 public:
   explicit TComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {}
 
-  using TControl::Color;
-  using TControl::SetColor;
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentColor;
-  using TControl::SetParentColor;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentColor);
+  CORVANE_PUBLIC(ParentFont);
   using TControl::FOnClick;
   using TControl::FOnDblClick;
   using TControl::FOnMouseDown;
@@ -255,8 +245,7 @@ public:
   using TWinControl::FOnKeyDown;
   using TWinControl::FOnKeyPress;
   using TWinControl::FOnKeyUp;
-  using TWinControl::Ctl3D;
-  using TWinControl::SetCtl3D;
+  CORVANE_PUBLIC(Ctl3D);
 };
 
 // The StdCtrls list controls' part of the widgets' start-up: registers their classes with the streaming

@@ -21,10 +21,10 @@ CORVANE_PUBLISHED(TTabPage, C)
 {
   C.Redeclare("Width").Stored(false);
   C.Redeclare("Height").Stored(false);
-  C.Property<Named::TCaption>("Caption", &TTabPage::Caption, &TTabPage::SetCaption);
-  C.Property("Enabled", &TTabPage::Enabled, &TTabPage::SetEnabled).Default(true);
-  C.Property("ParentShowHint", &TTabPage::ParentShowHint, &TTabPage::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TTabPage::ShowHint, &TTabPage::SetShowHint).Stored(&TTabPage::IsShowHintStored);
+  C.Publish("Caption");
+  C.Publish("Enabled");
+  C.Publish("ParentShowHint");
+  C.Publish("ShowHint");
 }
 
 TTabPage::TTabPage(TComponent* AOwner) : TCustomControl(AOwner)
@@ -54,26 +54,24 @@ CORVANE_PUBLISHED(TTabbedNotebook, C)
 {
   C.Property("ActivePage", &TTabbedNotebook::ActivePage, &TTabbedNotebook::SetActivePage)
       .Stored(&TTabbedNotebook::IsActivePageStored);
-  C.Property("Align", &TTabbedNotebook::Align, &TTabbedNotebook::SetAlign).Default(alNone);
-  C.Property("Anchors", &TTabbedNotebook::Anchors, &TTabbedNotebook::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TTabbedNotebook::IsAnchorsStored);
-  C.Property("Constraints", &TTabbedNotebook::Constraints, &TTabbedNotebook::SetConstraints);
-  C.Property("Enabled", &TTabbedNotebook::Enabled, &TTabbedNotebook::SetEnabled).Default(true);
+  C.Publish("Align");
+  C.Publish("Anchors");
+  C.Publish("Constraints");
+  C.Publish("Enabled");
   C.Property("PageIndex", &TTabbedNotebook::PageIndex, &TTabbedNotebook::SetPageIndex).Default(0);
   C.Property("Pages", &TTabbedNotebook::Pages, &TTabbedNotebook::SetPages).Stored(false);
-  C.Property("Font", &TTabbedNotebook::Font, &TTabbedNotebook::SetFont).Stored(&TTabbedNotebook::IsFontStored);
+  C.Publish("Font");
   C.Property("TabsPerRow", &TTabbedNotebook::TabsPerRow, &TTabbedNotebook::SetTabsPerRow).Default(3);
   C.Property("TabFont", &TTabbedNotebook::TabFont, &TTabbedNotebook::SetTabFont);
-  C.Property("ParentShowHint", &TTabbedNotebook::ParentShowHint, &TTabbedNotebook::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TTabbedNotebook::ShowHint, &TTabbedNotebook::SetShowHint).Stored(&TTabbedNotebook::IsShowHintStored);
-  C.Property<Named::TTabOrder>("TabOrder", &TTabbedNotebook::TabOrder, &TTabbedNotebook::SetTabOrder).Default(-1);
-  C.Property("TabStop", &TTabbedNotebook::TabStop, &TTabbedNotebook::SetTabStop).Default(true);
-  C.Property("Visible", &TTabbedNotebook::Visible, &TTabbedNotebook::SetVisible).Default(true);
-  C.Property("OnClick", &TTabbedNotebook::FOnClick, &TTabbedNotebook::FOnClick);
+  C.Publish("ParentShowHint");
+  C.Publish("ShowHint");
+  C.Publish("TabOrder");
+  C.Publish("TabStop");
+  C.Publish("Visible");
+  C.Publish("OnClick");
   C.Property("OnChange", &TTabbedNotebook::FOnChange, &TTabbedNotebook::FOnChange);
-  C.Property("OnEnter", &TTabbedNotebook::FOnEnter, &TTabbedNotebook::FOnEnter);
-  C.Property("OnExit", &TTabbedNotebook::FOnExit, &TTabbedNotebook::FOnExit);
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
   C.Message(WM_ERASEBKGND, &TTabbedNotebook::WMEraseBkgnd);
   C.Message(WM_GETDLGCODE, &TTabbedNotebook::WMGetDlgCode);
 }

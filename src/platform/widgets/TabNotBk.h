@@ -18,8 +18,7 @@ public:
   explicit TTabPage(TComponent* AOwner);
   ~TTabPage() override;
 
-  using TControl::Caption;
-  using TControl::SetCaption;
+  CORVANE_PUBLIC(Caption);
 
 protected:
   void ReadState(TReader* Reader) override;
@@ -56,8 +55,7 @@ public:
   // The rectangle the pages fill.
   TRect PageRect();
 
-  using TControl::Font;
-  using TControl::SetFont;
+  CORVANE_PUBLIC(Font);
   using TControl::FOnClick;
   using TWinControl::FOnEnter;
   using TWinControl::FOnExit;

@@ -32,21 +32,19 @@ void FillDithered(HDC DC, const TRect& Rect, TColor Color)
 
 CORVANE_PUBLISHED(TTabSet, C)
 {
-  C.Property("Align", &TTabSet::Align, &TTabSet::SetAlign).Default(alNone);
-  C.Property("Anchors", &TTabSet::Anchors, &TTabSet::SetAnchors)
-      .Default(TAnchors{akLeft, akTop})
-      .Stored(&TTabSet::IsAnchorsStored);
+  C.Publish("Align");
+  C.Publish("Anchors");
   C.Property("AutoScroll", &TTabSet::AutoScroll, &TTabSet::SetAutoScroll).Default(true);
   C.Property<Named::TColor>("BackgroundColor", &TTabSet::BackgroundColor, &TTabSet::SetBackgroundColor).Default(clBtnFace);
-  C.Property("Constraints", &TTabSet::Constraints, &TTabSet::SetConstraints);
+  C.Publish("Constraints");
   C.Property("DitherBackground", &TTabSet::DitherBackground, &TTabSet::SetDitherBackground).Default(true);
-  C.Property<Named::TCursor>("DragCursor", &TTabSet::DragCursor, &TTabSet::SetDragCursor).Default(crDrag);
-  C.Property("DragMode", &TTabSet::DragMode, &TTabSet::SetDragMode).Default(dmManual);
-  C.Property("Enabled", &TTabSet::Enabled, &TTabSet::SetEnabled).Default(true);
+  C.Publish("DragCursor");
+  C.Publish("DragMode");
+  C.Publish("Enabled");
   C.Property("EndMargin", &TTabSet::EndMargin, &TTabSet::SetEndMargin).Default(5);
-  C.Property("Font", &TTabSet::Font, &TTabSet::SetFont).Stored(&TTabSet::IsFontStored);
-  C.Property("ParentShowHint", &TTabSet::ParentShowHint, &TTabSet::SetParentShowHint).Default(true);
-  C.Property("ShowHint", &TTabSet::ShowHint, &TTabSet::SetShowHint).Stored(&TTabSet::IsShowHintStored);
+  C.Publish("Font");
+  C.Publish("ParentShowHint");
+  C.Publish("ShowHint");
   C.Property("StartMargin", &TTabSet::StartMargin, &TTabSet::SetStartMargin).Default(5);
   C.Property<Named::TColor>("SelectedColor", &TTabSet::SelectedColor, &TTabSet::SetSelectedColor).Default(clBtnFace);
   C.Property("SoftTop", &TTabSet::SoftTop, &TTabSet::SetSoftTop).Default(false);
@@ -55,20 +53,20 @@ CORVANE_PUBLISHED(TTabSet, C)
   C.Property("Tabs", &TTabSet::Tabs, &TTabSet::SetTabs);
   C.Property("TabIndex", &TTabSet::TabIndex, &TTabSet::SetTabIndex).Default(-1);
   C.Property<Named::TColor>("UnselectedColor", &TTabSet::UnselectedColor, &TTabSet::SetUnselectedColor).Default(clWindow);
-  C.Property("Visible", &TTabSet::Visible, &TTabSet::SetVisible).Default(true);
-  C.Property("OnClick", &TTabSet::FOnClick, &TTabSet::FOnClick);
+  C.Publish("Visible");
+  C.Publish("OnClick");
   C.Property("OnChange", &TTabSet::FOnChange, &TTabSet::FOnChange);
-  C.Property("OnDragDrop", &TTabSet::FOnDragDrop, &TTabSet::FOnDragDrop);
-  C.Property("OnDragOver", &TTabSet::FOnDragOver, &TTabSet::FOnDragOver);
+  C.Publish("OnDragDrop");
+  C.Publish("OnDragOver");
   C.Property("OnDrawTab", &TTabSet::FOnDrawTab, &TTabSet::FOnDrawTab);
-  C.Property("OnEndDrag", &TTabSet::FOnEndDrag, &TTabSet::FOnEndDrag);
-  C.Property("OnEnter", &TTabSet::FOnEnter, &TTabSet::FOnEnter);
-  C.Property("OnExit", &TTabSet::FOnExit, &TTabSet::FOnExit);
+  C.Publish("OnEndDrag");
+  C.Publish("OnEnter");
+  C.Publish("OnExit");
   C.Property("OnMeasureTab", &TTabSet::FOnMeasureTab, &TTabSet::FOnMeasureTab);
-  C.Property("OnMouseDown", &TTabSet::FOnMouseDown, &TTabSet::FOnMouseDown);
-  C.Property("OnMouseMove", &TTabSet::FOnMouseMove, &TTabSet::FOnMouseMove);
-  C.Property("OnMouseUp", &TTabSet::FOnMouseUp, &TTabSet::FOnMouseUp);
-  C.Property("OnStartDrag", &TTabSet::FOnStartDrag, &TTabSet::FOnStartDrag);
+  C.Publish("OnMouseDown");
+  C.Publish("OnMouseMove");
+  C.Publish("OnMouseUp");
+  C.Publish("OnStartDrag");
   C.Message(CM_FONTCHANGED, &TTabSet::CMFontChanged);
   C.Message(WM_ERASEBKGND, &TTabSet::WMEraseBkgnd);
 }

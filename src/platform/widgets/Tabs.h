@@ -61,10 +61,8 @@ public:
   void SetTabHeight(Integer Value);
   using TCustomControl::Canvas;
 
-  using TControl::Font;
-  using TControl::SetFont;
-  using TControl::ParentFont;
-  using TControl::SetParentFont;
+  CORVANE_PUBLIC(Font);
+  CORVANE_PUBLIC(ParentFont);
   using TControl::FOnClick;
   using TControl::FOnMouseDown;
   using TControl::FOnMouseMove;

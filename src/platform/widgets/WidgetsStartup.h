@@ -3,6 +3,6 @@
 // classes with the streaming system when the program starts. Windows only.
 #include <span>
 
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 
 std::span<const TUnitEntry> WidgetsUnits();

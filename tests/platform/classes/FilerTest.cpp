@@ -345,9 +345,9 @@ TEST_F(Filer, TheTextFormShowsWhatWasWritten)
     Caption = 'Gr'#246#223'e '#8364
     Color = ftRed
     Cursor = -21
-    Ratio = 0.1
+    Ratio = 0.10000000000000000555
     Scale = 2.5s
-    Precise = 0.333333333333333
+    Precise = 0.33333333333333333334
     Price = 123456789c
     Born = 36526.5d
     Big = 1099511627776

@@ -66,43 +66,6 @@ String ReadFile(const std::filesystem::path& Path)
   return String(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
 }
 
-// Form files of the corpus edited by hand after the class library wrote them. Each entry puts back what
-// the class library writes in place of Count lines from Line on, so the rest is compared line for line.
-struct THandEdit {
-  const char* File;
-  size_t Line, Count;
-  std::vector<String> Written;
-};
-const THandEdit HandEdits[] = {
-    {"tests_RALib_visual_demos_RADBTreeView_fJvDBTree.dfm", 159, 1, {"      "}},  // blanks stripped
-    {"tests_RxLib_Source_JvSBSetup.dfm", 78, 2,  // a string split by hand
-     {"      'To add command buttons, drag and drop buttons onto the JvSpeedba' +",
-      "      'r. To remove command buttons, drag them off of the JvSpeedbar.'"}},
-    // lines of blanks where properties were taken out
-    {"jvcl_run_JvPainterQBForm.dfm", 168, 1, {}},
-    {"jvcl_run_JvPainterQBForm.dfm", 156, 1, {}},
-    {"jvcl_run_JvPainterQBForm.dfm", 145, 1, {}},
-    {"jvcl_run_JvPainterQBForm.dfm", 134, 1, {}},
-};
-
-// The text the class library would have written for the form file Name holding Text.
-String UndoHandEdits(const String& Name, const String& Text)
-{
-  std::vector<String> L = Lines(Text);
-  bool Edited = false;
-  for (const THandEdit& E : HandEdits) {  // listed from the end of each file, so the line numbers hold
-    if (Name != E.File) continue;
-    Edited = true;
-    if (E.Line + E.Count - 1 > L.size()) return Text;
-    L.erase(L.begin() + std::ptrdiff_t(E.Line - 1), L.begin() + std::ptrdiff_t(E.Line - 1 + E.Count));
-    L.insert(L.begin() + std::ptrdiff_t(E.Line - 1), E.Written.begin(), E.Written.end());
-  }
-  if (!Edited) return Text;
-  String Result;
-  for (const String& Line : L) Result += Line + "\r\n";
-  return Result;
-}
-
 template <typename E>
 String ErrorOf(void (*Convert)(TStream&, TStream&), const String& Input, String* Output = nullptr)
 {
@@ -119,14 +82,24 @@ String ErrorOf(void (*Convert)(TStream&, TStream&), const String& Input, String*
 }
 }  // namespace
 
-// Text to binary to text gives each text form file back; binary to text to binary each binary form
-// file, resource header and all, byte for byte. CORVANE_DFM_CORPUS names another folder to check.
+// The offset of the first byte where A and B differ (the length of the shorter when one begins the other).
+size_t FirstByteDifference(const String& A, const String& B)
+{
+  return size_t(std::mismatch(A.begin(), A.end(), B.begin(), B.end()).first - A.begin());
+}
+
+// Every form file of the fixtures, or of the folder CORVANE_DFM_CORPUS names, converts as a user relies on:
+// a text file to binary, back to text and to binary again with the binary unchanged (values, kinds and
+// bits); a binary file to text and back byte for byte. Where the text written differs from the file's own
+// (a file edited by hand: blanks, case, strings split otherwise; reals in the older notation) that is
+// reported, not failed. A binary file whose line ends a tool converted is refused, naming the byte.
 TEST(FormText, CorpusRoundTrips)
 {
   const char* Env = std::getenv("CORVANE_DFM_CORPUS");
   std::filesystem::path Root = Env && *Env ? Env : SourcePath("tests/platform/classes/dfm");
   ASSERT_TRUE(std::filesystem::is_directory(Root)) << Root;
   int Texts = 0, Binaries = 0;
+  std::vector<String> Rewritten;  // "file: the first line written otherwise"
   for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root)) {
     if (!Entry.is_regular_file() || LowerCase(Entry.path().extension().string()) != ".dfm") continue;
     String Name = Entry.path().string(), Original = ReadFile(Entry.path());
@@ -138,28 +111,56 @@ TEST(FormText, CorpusRoundTrips)
         EXPECT_EQ(In.Position(), Int64(Original.size())) << Name;
         Text.SetPosition(0);
         ObjectTextToResource(Text, Again);
-        if (Again.DataString() != Original) {
-          const String& R = Again.DataString();
-          size_t At = std::mismatch(R.begin(), R.end(), Original.begin(), Original.end()).first - R.begin();
-          ADD_FAILURE() << Name << ": differs from byte " << At << " of " << Original.size() << " (got "
-                        << R.size() << ")\n" << Text.DataString();
+        if (Again.DataString() != Original)
+          ADD_FAILURE() << Name << ": differs from byte " << FirstByteDifference(Again.DataString(), Original)
+                        << " of " << Original.size() << " (got " << Again.DataString().size() << ")";
+        // The file as a tool that converts line ends leaves it, either way.
+        String Crlf, Lf = Original;
+        for (char C : Original) Crlf += C == '\n' ? String("\r\n") : String(1, C);
+        for (size_t At; (At = Lf.find("\r\n")) != String::npos;) Lf.erase(At, 1);
+        for (const String& Converted : {Crlf, Lf}) {
+          if (Converted == Original) continue;
+          TStringStream Damaged(Converted), Out;
+          try {
+            ObjectResourceToText(Damaged, Out);
+            ADD_FAILURE() << Name << ": read with its line ends converted";
+          } catch (const EFilerError& E) {
+            EXPECT_NE(E.Message().find(" at byte "), String::npos) << Name << ": " << E.Message();
+          }
         }
       } else {
         ++Texts;
         String Binary = TextToBin(Original);
         String Text = BinToText(Binary);
-        String Difference = FirstDifference(UndoHandEdits(Entry.path().filename().string(), Original), Text);
-        if (!Difference.empty()) ADD_FAILURE() << Name << ": " << Difference;
-        EXPECT_EQ(TextToBin(Text), Binary) << Name << ": the text written reads back differently";
+        String Again = TextToBin(Text);
+        if (Again != Binary)
+          ADD_FAILURE() << Name << ": the text written reads back otherwise from byte "
+                        << FirstByteDifference(Again, Binary);
+        if (String Difference = FirstDifference(Original, Text); !Difference.empty())
+          Rewritten.push_back(Entry.path().filename().string() + ": " + Difference);
       }
     } catch (const Exception& E) {
       ADD_FAILURE() << Name << ": " << E.ClassName() << ": " << E.Message();
     }
   }
+  std::sort(Rewritten.begin(), Rewritten.end());
+  std::printf("%d text and %d binary form files; %zu written back in other text:\n", Texts, Binaries,
+              Rewritten.size());
+  for (const String& Line : Rewritten) std::printf("  %s\n", Line.c_str());
   EXPECT_GT(Texts + Binaries, 0) << "no form files in " << Root;
   if (!Env) {
     EXPECT_EQ(Texts, 80);
     EXPECT_EQ(Binaries, 2);
+    // Three were edited by hand after they were written; two hold reals in the older notation.
+    std::vector<String> Files;
+    for (const String& Line : Rewritten) Files.push_back(Line.substr(0, Line.find(':')));
+    EXPECT_EQ(Files, (std::vector<String>{
+                         "jvcl_run_JvPainterQBForm.dfm",
+                         "tests_RALib_interpreter_demos_JvInterpreterEndUser_new_qr_new.dfm",
+                         "tests_RALib_visual_demos_RADBTreeView_fJvDBTree.dfm",
+                         "tests_RxLib_Source_JvSBSetup.dfm",
+                         "tests_restructured_examples_RALib_RaInterpreterEndUser_Reports_qr_employeelist.dfm",
+                     }));
   }
 }
 
@@ -204,7 +205,7 @@ TEST(FormText, EveryValueTypeRoundTrips)
       "  I16 = 1000\r\n"
       "  I32 = -100000\r\n"
       "  I64 = 5000000000\r\n"
-      "  Ext = 12.25\r\n"
+      "  Ext = 12.250000000000000000\r\n"
       "  Sgl = 0.5s\r\n"
       "  Cur = 15000c\r\n"
       "  Dat = 36526.25d\r\n"
@@ -263,28 +264,77 @@ TEST(FormText, KindsTheTextCannotShow)
   EXPECT_EQ(Hex(TextToBin(BinToText(AsciiWide))), Hex(PropX().V(vaString).S("ab").End().B));
   EXPECT_EQ(Hex(TextToBin(BinToText(ShortLong))), Hex(PropX().V(vaString).S("ab").End().B));
 
-  // An extended without a fraction is written as an integer, and read back as one.
-  EXPECT_EQ(BinToText(PropX().V(vaExtended).Raw(Extended10(100.0L)).End().B), PropXText("100"));
+  // A whole number written by the older class library reads back as an integer: its kind is not in the text.
   EXPECT_EQ(Hex(TextToBin(PropXText("100"))), Hex(PropX().V(vaInt8).V(100).End().B));
 }
 
-// Reals are written by FloatToStr's general format with 15 digits and a point, whatever the settings.
-TEST(FormText, RealsAsTheClassLibraryWritesThem)
+// Extended values through the text form: written in the class library's later notation (18 significant
+// digits, 18 decimals) where that reads back to the same bits, else with the digits it takes; read back
+// bit for bit and as extended, from either notation of the class library. The bytes are Free Pascal's
+// (fpc/formreals.txt), for values it computed or read from text itself.
+TEST(FormText, ExtendedValuesKeepTheirBits)
 {
-  struct Case { Extended Value; const char* Text; };
+  struct Case {
+    const char* Name;
+    const char* Bytes;  // the ten bytes of the value, in hex
+    const char* Text;   // as written
+    std::vector<const char*> Read;  // other texts that read as the same value
+  };
+  const Case Cases[] = {
+      {"zero", "00000000000000000000", "0.000000000000000000", {"0.0", "0E0"}},
+      {"minus zero", "00000000000000000080", "-0.000000000000000000", {"-0.0"}},
+      {"one", "0000000000000080FF3F", "1.000000000000000000", {"1.0", "1E0"}},
+      {"whole", "00000000000000FF0640", "255.000000000000000000", {"255.0", "2.55E2"}},
+      {"negative", "00000000000000C402C0", "-12.250000000000000000", {"-12.25"}},
+      {"0.1", "CDCCCCCCCCCCCCCCFB3F", "0.100000000000000000", {"0.1"}},
+      {"1/3", "ABAAAAAAAAAAAAAAFD3F", "0.33333333333333333334", {}},
+      {"a double's 0.1", "00D0CCCCCCCCCCCCFB3F", "0.10000000000000000555", {}},
+      {"a single's 1.08", "0000000000713D8AFF3F", "1.0800000429153442383", {}},
+      {"largest", "FFFFFFFFFFFFFFFFFE7F", "1.189731495357231765E4932", {}},
+      {"smallest normal", "00000000000000800100", "3.3621031431120935063E-4932", {}},
+      {"largest denormal", "FFFFFFFFFFFFFF7F0000", "3.362103143112093506E-4932", {}},
+      {"smallest denormal", "01000000000000000000", "3.6451995318824746E-4951", {}},
+      {"beyond 18 integer digits", "000062ACC5EB78AD4140", "1E20", {"100000000000000000000.0"}},
+      {"a date with its time", "00508F80247E2D920E40", "37421.492744479168323000", {}},
+      // Written by the class library: in its later notation, and in its older one (15 digits).
+      {"later date", "7B96C38D247E2D920E40", "37421.492745266200000000", {"37421.4927452662"}},
+      {"later", "6AF7FFFFFF703D8AFF3F", "1.080000042915344000", {}},
+      {"older", "04EFA9AAAAAAAAD30540", "105.833333333333000000", {"105.833333333333"}},
+  };
   TFormatSettings Saved = FormatSettings;
-  FormatSettings.DecimalSeparator = ',';
-  for (const Case& C : {Case{1.5L, "1.5"}, Case{0.5L, "0.5"}, Case{-12.25L, "-12.25"},
-                        Case{105.833333333333333333L, "105.833333333333"}, Case{1e20L, "1E20"},
-                        Case{1.0L / 3, "0.333333333333333"}}) {
-    EXPECT_EQ(BinToText(PropX().V(vaExtended).Raw(Extended10(C.Value)).End().B), PropXText(C.Text)) << C.Text;
+  FormatSettings.DecimalSeparator = ',';  // the text form's point, whatever the settings
+  for (const Case& C : Cases) {
+    String Bytes;
+    for (int I = 0; I < 10; ++I) Bytes += char(std::stoi(String(C.Bytes + 2 * I, 2), nullptr, 16));
+    String Binary = PropX().V(vaExtended).Raw(Bytes).End().B;
+    EXPECT_EQ(BinToText(Binary), PropXText(C.Text)) << C.Name;
+    EXPECT_EQ(Hex(TextToBin(PropXText(C.Text))), Hex(Binary)) << C.Name;
+    for (const char* Other : C.Read) EXPECT_EQ(Hex(TextToBin(PropXText(Other))), Hex(Binary)) << C.Name << ": " << Other;
   }
   FormatSettings = Saved;
+}
 
-  // Currency is written as its scaled integer, exactly even where a real would round.
-  String Big = PropX().V(vaCurrency).LE<int64_t>(-9223372036854775807 - 1).End().B;
-  EXPECT_EQ(BinToText(Big), PropXText("-9223372036854775808c"));
-  EXPECT_EQ(Hex(TextToBin(BinToText(Big))), Hex(Big));
+// Singles and dates keep the class library's short notation with their suffix, and the digits they need to
+// read back the same; currency is written as its scaled integer, exactly even where a real would round.
+TEST(FormText, SinglesDatesAndCurrency)
+{
+  struct Case { String Binary; const char* Text; };
+  const Case Cases[] = {
+      {TBin().V(vaSingle).LE<float>(0.5f).B, "0.5s"},
+      {TBin().V(vaSingle).LE<float>(1.08f).B, "1.08000004291534s"},
+      {TBin().V(vaSingle).LE<float>(16777215.0f).B, "16777215s"},
+      {TBin().V(vaSingle).LE<float>(-3.4028234663852886e38f).B, "-3.40282346638529E38s"},
+      {TBin().V(vaDate).LE<double>(36526.25).B, "36526.25d"},
+      // 15 digits read back as another double.
+      {TBin().V(vaDate).LE<double>(37421.492744479168).B, "37421.49274447917d"},
+      {TBin().V(vaDate).LE<double>(0.1).B, "0.1d"},
+      {TBin().V(vaCurrency).LE<int64_t>(-9223372036854775807 - 1).B, "-9223372036854775808c"},
+  };
+  for (const Case& C : Cases) {
+    String Binary = PropX().Raw(C.Binary).End().B;
+    EXPECT_EQ(BinToText(Binary), PropXText(C.Text)) << C.Text;
+    EXPECT_EQ(Hex(TextToBin(PropXText(C.Text))), Hex(Binary)) << C.Text;
+  }
 }
 
 // Text to binary takes the smallest integer type, reads every float suffix and every string notation.
@@ -435,8 +485,8 @@ TEST(FormText, ResourceHeader)
   EXPECT_EQ(M.ReadResHeader(), 5u);
 }
 
-// A damaged binary stream or resource header gives EReadError, leaves Output alone, never crashes nor
-// allocates what the stream cannot hold.
+// A damaged binary stream or resource header gives EReadError naming the byte, leaves Output alone, never
+// crashes nor allocates what the stream cannot hold.
 TEST(FormText, DamagedBinaryStreams)
 {
   auto Object = [] { return TBin().Sig().S("TForm1").S("Form1"); };
@@ -457,30 +507,30 @@ TEST(FormText, DamagedBinaryStreams)
   const String Deep = "Objects and values nested deeper than 100 levels";
   struct Case { const char* Name; String Input; String Message; };
   const Case Cases[] = {
-      {"empty", "", "Stream read error"},
-      {"signature", "TPF1" + Object().V(0).V(0).B.substr(4), "Invalid stream format"},
-      {"text given", "object Form1: TForm1\r\nend\r\n", "Invalid stream format"},
-      {"no end", Object().B, "Stream read error"},
-      {"cut class name", TBin().Sig().V(6).Raw("TFo").B, "Stream read error"},
-      {"cut integer", Object().S("X").V(vaInt32).V(1).B, "Stream read error"},
-      {"cut extended", Object().S("X").V(vaExtended).Raw("123").B, "Stream read error"},
-      {"value type 21", Object().S("X").V(21).V(0).V(0).B, "Invalid property value"},
-      {"value type 255", Object().S("X").V(255).V(0).V(0).B, "Invalid property value"},
+      {"empty", "", "Stream read error at byte 0"},
+      {"signature", "TPF1" + Object().V(0).V(0).B.substr(4), "Invalid stream format at byte 0"},
+      {"text given", "object Form1: TForm1\r\nend\r\n", "Invalid stream format at byte 0"},
+      {"no end", Object().B, "Stream read error at byte 17"},
+      {"cut class name", TBin().Sig().V(6).Raw("TFo").B, "Stream read error at byte 5"},
+      {"cut integer", Object().S("X").V(vaInt32).V(1).B, "Stream read error at byte 20"},
+      {"cut extended", Object().S("X").V(vaExtended).Raw("123").B, "Stream read error at byte 20"},
+      {"value type 21", Object().S("X").V(21).V(0).V(0).B, "Invalid property value at byte 19"},
+      {"value type 255", Object().S("X").V(255).V(0).V(0).B, "Invalid property value at byte 19"},
       {"huge long string", Object().S("X").V(vaLString).LE<int32_t>(0x7FFFFFFF).Raw("abc").B,
-       "Stream read error"},
-      {"negative length", Object().S("X").V(vaLString).LE<int32_t>(-1).Raw("abc").B, "Invalid stream format"},
+       "Stream read error at byte 24"},
+      {"negative length", Object().S("X").V(vaLString).LE<int32_t>(-1).Raw("abc").B, "Invalid stream format at byte 20"},
       {"huge wide string", Object().S("X").V(vaWString).LE<int32_t>(0x40000000).Raw("ab").B,
-       "Stream read error"},
-      {"huge UTF-8 string", Object().S("X").V(vaUTF8String).LE<int32_t>(1 << 30).B, "Stream read error"},
-      {"huge binary", Object().S("X").V(vaBinary).LE<int32_t>(0x7FFFFFF0).Raw("ab").B, "Stream read error"},
-      {"unknown flag", TBin().Sig().V(0xF8).S("T").S("").V(0).V(0).B, "Invalid stream format"},
+       "Stream read error at byte 24"},
+      {"huge UTF-8 string", Object().S("X").V(vaUTF8String).LE<int32_t>(1 << 30).B, "Stream read error at byte 24"},
+      {"huge binary", Object().S("X").V(vaBinary).LE<int32_t>(0x7FFFFFF0).Raw("ab").B, "Stream read error at byte 24"},
+      {"unknown flag", TBin().Sig().V(0xF8).S("T").S("").V(0).V(0).B, "Invalid stream format at byte 4"},
       {"position not an integer", TBin().Sig().V(0xF2).V(vaString).S("1").S("T").S("").V(0).V(0).B,
-       "Invalid property value"},
+       "Invalid property value at byte 5"},
       {"item without list", Object().S("C").V(vaCollection).V(vaInt8).V(1).V(vaString).B,
-       "Invalid property value"},
-      {"set without end", Object().S("S").V(vaSet).S("a").B, "Stream read error"},
-      {"lists too deep", Nested(100), Deep},
-      {"objects too deep", Objects(MaxFormNesting + 1), Deep},
+       "Invalid property value at byte 22"},
+      {"set without end", Object().S("S").V(vaSet).S("a").B, "Stream read error at byte 22"},
+      {"lists too deep", Nested(100), Deep + " at byte 108"},
+      {"objects too deep", Objects(MaxFormNesting + 1), Deep + " at byte 403"},
   };
   for (const Case& C : Cases) {
     String Output = "untouched";
@@ -493,13 +543,25 @@ TEST(FormText, DamagedBinaryStreams)
 
   // A header that is not a form's is EInvalidImage, as the class library's ReadResHeader raises.
   struct ResCase { const char* Name; String Input; const char* Error; };
+  auto WithoutCr = [](String S) { return S.erase(S.find('\r'), 1); };
   const String Data = Object().V(0).V(0).B;
   const ResCase ResCases[] = {
-      {"not a resource", Data, "EInvalidImage: Invalid stream format"},
+      {"not a resource", Data, "EInvalidImage: Invalid stream format at byte 0"},
       {"wrong type", TBin().V(0xFF).V(11).V(0).Raw("T").V(0).V(0x30).V(0x10).LE<int32_t>(0).Raw(Data).B,
-       "EInvalidImage: Invalid stream format"},
-      {"endless name", TBin().V(0xFF).V(10).V(0).Raw(String(300, 'N')).B, "EInvalidImage: Invalid stream format"},
-      {"cut header", TBin().V(0xFF).V(10).V(0).Raw("T").V(0).V(0x30).B, "EReadError: Stream read error"},
+       "EInvalidImage: Invalid stream format at byte 1"},
+      {"endless name", TBin().V(0xFF).V(10).V(0).Raw(String(300, 'N')).B, "EInvalidImage: Invalid stream format at byte 258"},
+      {"cut header", TBin().V(0xFF).V(10).V(0).Raw("T").V(0).V(0x30).B, "EReadError: Stream read error at byte 5"},
+      // The header's size of the data is not the object's: bytes were lost or gained.
+      {"size too big", TBin().V(0xFF).V(10).V(0).Raw("T").V(0).V(0x30).V(0x10).LE<int32_t>(Integer(Data.size()) + 1)
+                           .Raw(Data).B,
+       "EReadError: Form data ends at byte 30 where its resource header says 31"},
+      // A string's line break lost its CR to a tool that converted line ends.
+      {"line ends converted", WithoutCr(TBin().V(0xFF).V(10).V(0).Raw("T").V(0).V(0x30).V(0x10).LE<int32_t>(27)
+                                            .Raw(Object().S("X").V(vaString).S("a\r\nb").V(0).V(0).B).B),
+       "EReadError: Stream read error at byte 37"},
+      {"size too small", TBin().V(0xFF).V(10).V(0).Raw("T").V(0).V(0x30).V(0x10).LE<int32_t>(Integer(Data.size()) - 1)
+                             .Raw(Data + "x").B,
+       "EReadError: Form data ends at byte 30 where its resource header says 29"},
   };
   for (const ResCase& C : ResCases) {
     TStringStream In(C.Input), Out;

@@ -274,14 +274,14 @@ namespace {
 class TTestDesigner : public IDesignerHook {
 public:
   struct TSeen {
-    TControl* Sender;
+    TComponent* Sender;
     UINT Msg;
     TPoint Pos;
   };
   std::vector<TSeen> Seen;
   int Offered = 0;
 
-  bool IsDesignMsg(TControl* Sender, TMessage& Message) override
+  bool IsDesignMsg(TComponent* Sender, TMessage& Message) override
   {
     ++Offered;
     if (Message.Msg < WM_MOUSEFIRST || Message.Msg > WM_MOUSELAST) return false;

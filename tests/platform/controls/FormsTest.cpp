@@ -586,7 +586,7 @@ class TGridDesigner : public IDesignerHook {
 public:
   TForm* Form = nullptr;
   std::vector<String> Events;
-  bool IsDesignMsg(TControl*, TMessage&) override { return false; }
+  bool IsDesignMsg(TComponent*, TMessage&) override { return false; }
   void Modified() override {}
   void Notification(TComponent* AComponent, TOperation Operation) override
   {

@@ -11,7 +11,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/design/DsgnIntf.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Exceptions.h"

@@ -14,7 +14,7 @@ class TTestDesigner : public TFormDesigner {
 public:
   explicit TTestDesigner(TComponent* ARoot) { SetForm(ARoot); }
 
-  bool IsDesignMsg(TControl*, TMessage&) override { return false; }
+  bool IsDesignMsg(TComponent*, TMessage&) override { return false; }
   void Modified() override { ++ModifiedCount; }
   // (An inserted component is not built yet and a removed one half gone: only the operation is kept.)
   void Notification(TComponent*, TOperation Operation) override

@@ -268,8 +268,10 @@ TEST(BitmapFiles, SavedFilesLoadInImageMagickWithTheSamePixels)
     Bitmap.SaveToFile(File.string());
 
     std::vector<TMagickPixel> Pixels;
-    if (!MagickPixels(File, Pixels)) GTEST_SKIP() << "ImageMagick cannot be run from here";
-    ASSERT_EQ(Pixels.size(), size_t(Bitmap.Width() * 2));
+    TMagickRead Read = MagickPixels(File, Pixels);
+    if (Read == TMagickRead::NotUnderWine) GTEST_SKIP() << "ImageMagick cannot be run from here";
+    EXPECT_EQ(Read, TMagickRead::Read) << "ImageMagick does not read the file written";
+    EXPECT_EQ(Pixels.size(), Read == TMagickRead::Read ? size_t(Bitmap.Width() * 2) : 0);
     for (const TMagickPixel& P : Pixels) {
       EXPECT_EQ(P.Color, PixelAt(Bitmap, P.X, P.Y)) << "at " << P.X << "," << P.Y;
       EXPECT_EQ(P.Alpha, 255);

@@ -201,7 +201,9 @@ TEST(Icons, AnIconGivenAsAHandleIsWrittenAsAOneImageFile)
   EXPECT_EQ(PixelAt(*Bitmap, 11, 4), clGray);
 
   std::vector<TMagickPixel> Magick;
-  if (!MagickPixels(File, Magick)) GTEST_SKIP() << "ImageMagick cannot be run from here";
+  TMagickRead Read = MagickPixels(File, Magick);
+  if (Read == TMagickRead::NotUnderWine) GTEST_SKIP() << "ImageMagick cannot be run from here";
+  ASSERT_EQ(Read, TMagickRead::Read) << "ImageMagick does not read the icon file written";
   ASSERT_EQ(Magick.size(), 64u);
   for (const TMagickPixel& P : Magick) {
     SCOPED_TRACE(std::to_string(P.X) + "," + std::to_string(P.Y));

@@ -98,15 +98,18 @@ struct TMagickPixel {
   int Alpha;     // 255 when the file has none
 };
 
-// ImageMagick's pixels of the image file at Path (a Windows path), through `convert file -depth 8 txt:`;
-// false when ImageMagick cannot be run (not under Wine) or fails.
-inline bool MagickPixels(const std::filesystem::path& Path, std::vector<TMagickPixel>& Pixels)
+enum class TMagickRead { Read, NotUnderWine, Failed };
+
+// ImageMagick's pixels of the image file at Path (a Windows path), through `convert file -depth 8 txt:`.
+// NotUnderWine when no Unix program can be run from here; Failed when ImageMagick does not read the file
+// (a damaged file, as far as the test goes).
+inline TMagickRead MagickPixels(const std::filesystem::path& Path, std::vector<TMagickPixel>& Pixels)
 {
   std::filesystem::path Text = Path;
   Text += ".txt";
   std::string Source = UnixTools::UnixPath(Path), Target = UnixTools::UnixPath(Text);
-  if (Source.empty() || Target.empty()) return false;
-  if (UnixTools::Run({"convert", Source, "-depth", "8", "txt:" + Target}) != 0) return false;
+  if (Source.empty() || Target.empty()) return TMagickRead::NotUnderWine;
+  if (UnixTools::Run({"convert", Source, "-depth", "8", "txt:" + Target}) != 0) return TMagickRead::Failed;
   std::istringstream In(UnixTools::ReadAll(Text));
   std::string Line;
   std::getline(In, Line);  // # ImageMagick pixel enumeration: ...
@@ -114,12 +117,12 @@ inline bool MagickPixels(const std::filesystem::path& Path, std::vector<TMagickP
   Pixels.clear();
   while (std::getline(In, Line)) {
     std::smatch M;
-    if (!std::regex_search(Line, M, Pattern)) return false;
+    if (!std::regex_search(Line, M, Pattern)) return TMagickRead::Failed;
     int R = std::stoi(M[3]), G = std::stoi(M[4]), B = std::stoi(M[5]);
     int Alpha = M[6].matched ? std::stoi(M[6]) : 255;
     Pixels.push_back({std::stoi(M[1]), std::stoi(M[2]), TColor(R | G << 8 | B << 16), Alpha});
   }
-  return true;
+  return TMagickRead::Read;
 }
 
 }  // namespace ImageFixtures

@@ -15,7 +15,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Mask.h"
 #include "platform/widgets/WidgetsStartup.h"

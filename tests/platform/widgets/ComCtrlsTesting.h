@@ -16,7 +16,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "support/TestSupport.h"
 

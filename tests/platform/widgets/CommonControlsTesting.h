@@ -13,7 +13,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/win/WinUtils.h"

@@ -8,7 +8,7 @@
 #include "WidgetsTesting.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Dialogs.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/widgets/ImgList.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/WidgetsStartup.h"

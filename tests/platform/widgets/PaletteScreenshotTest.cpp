@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "ComCtrlsTesting.h"
+#include "support/Screenshots.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Bitmaps.h"
 #include "platform/rtl/SysFiles.h"
@@ -33,6 +34,7 @@
 
 using namespace ComCtrlsTesting;
 using namespace WidgetsTesting;
+using namespace Screenshots;
 
 namespace {
 
@@ -66,236 +68,6 @@ public:
 CORVANE_PUBLISHED(TPaletteForm, C) { C.Method<&TPaletteForm::PaintBoxPaint>("PaintBoxPaint"); }
 
 namespace {
-
-// How far a capture may stray from its reference: a pixel differs when one of its channels is off by more
-// than ChannelTolerance (Wine's button highlight is 10 above its face); the whole may have MaxShare of its
-// pixels differ, and each control (the pixels it shows itself, not those of the controls on it)
-// MaxControlShare of its own, and MinControlPixels however small it is.
-constexpr int ChannelTolerance = 8;
-constexpr double MaxShare = 0.0025;
-constexpr double MaxControlShare = 0.02;
-constexpr Integer MinControlPixels = 6;
-
-// A picture as 0x00RRGGBB pixels, rows from the top.
-struct TShot {
-  Integer Width = 0, Height = 0;
-  std::vector<Cardinal> Pixels;
-
-  Cardinal At(Integer X, Integer Y) const { return Pixels[size_t(Y) * size_t(Width) + size_t(X)]; }
-  bool operator==(const TShot&) const = default;
-};
-
-TShot ShotOf(TBitmap& Bitmap)
-{
-  Bitmap.SetPixelFormat(pf32bit);
-  TShot Shot{Bitmap.Width(), Bitmap.Height(), {}};
-  Shot.Pixels.reserve(size_t(Shot.Width) * size_t(Shot.Height));
-  for (Integer Y = 0; Y < Shot.Height; ++Y) {
-    auto* Row = static_cast<const Cardinal*>(Bitmap.ScanLine(Y));
-    for (Integer X = 0; X < Shot.Width; ++X) Shot.Pixels.push_back(Row[X] & 0xFFFFFF);
-  }
-  return Shot;
-}
-
-TShot Capture(HWND Wnd)
-{
-  TBitmap Image;
-  CaptureFromScreen(Wnd, Image);
-  return ShotOf(Image);
-}
-
-// Form as shown once its painting has settled: two captures a while apart that agree, the form in front.
-TShot SettledCapture(TCustomForm* Form)
-{
-  TShot Last;
-  for (int Attempt = 0; Attempt < 20; ++Attempt) {
-    Pump(150);
-    if (GetForegroundWindow() != Form->Handle()) {
-      SetForegroundWindow(Form->Handle());
-      Last = {};
-      continue;
-    }
-    TShot Next = Capture(Form->Handle());
-    if (Next == Last) break;
-    Last = std::move(Next);
-  }
-  return Last;
-}
-
-// Shot as an 8-bit BMP file with run-length encoded rows (a screen of controls has a few dozen colours in
-// long runs); empty when it has more than 256 colours.
-std::vector<Byte> Rle8File(const TShot& Shot)
-{
-  std::vector<Cardinal> Table;
-  std::unordered_map<Cardinal, Byte> Index;
-  for (Cardinal Pixel : Shot.Pixels) {
-    if (Index.count(Pixel)) continue;
-    if (Table.size() == 256) return {};
-    Index[Pixel] = Byte(Table.size());
-    Table.push_back(Pixel);
-  }
-  std::vector<Byte> Data;
-  for (Integer Y = Shot.Height - 1; Y >= 0; --Y) {  // bottom-up
-    for (Integer X = 0; X < Shot.Width;) {
-      Byte Value = Index[Shot.At(X, Y)];
-      Integer Run = 1;
-      while (X + Run < Shot.Width && Run < 255 && Index[Shot.At(X + Run, Y)] == Value) ++Run;
-      Data.insert(Data.end(), {Byte(Run), Value});
-      X += Run;
-    }
-    Data.insert(Data.end(), {0, 0});  // end of line
-  }
-  Data.insert(Data.end(), {0, 1});  // end of bitmap
-
-  std::vector<Byte> File{'B', 'M'};
-  auto U16 = [&](Cardinal V) { File.insert(File.end(), {Byte(V), Byte(V >> 8)}); };
-  auto U32 = [&](Cardinal V) {
-    U16(V & 0xFFFF);
-    U16(V >> 16);
-  };
-  const Cardinal Offset = 14 + 40 + 4 * Cardinal(Table.size());
-  U32(Offset + Cardinal(Data.size()));  // BITMAPFILEHEADER
-  U32(0);
-  U32(Offset);
-  U32(40);  // BITMAPINFOHEADER
-  U32(Cardinal(Shot.Width));
-  U32(Cardinal(Shot.Height));
-  U16(1);  // planes
-  U16(8);  // bits a pixel
-  U32(1);  // BI_RLE8
-  U32(Cardinal(Data.size()));
-  U32(3780);  // 96 dots an inch, twice
-  U32(3780);
-  U32(Cardinal(Table.size()));  // colours used, all of them important
-  U32(0);
-  // The colour table: a 0x00RRGGBB pixel's bytes are an RGBQUAD's.
-  for (Cardinal Color : Table) U32(Color);
-  File.insert(File.end(), Data.begin(), Data.end());
-  return File;
-}
-
-void WriteShot(const TShot& Shot, const String& Path)
-{
-  std::vector<Byte> File = Rle8File(Shot);
-  if (File.empty()) {  // too many colours: 32 bits a pixel
-    TBitmap Image;
-    Image.SetPixelFormat(pf32bit);
-    Image.SetSize(Shot.Width, Shot.Height);
-    for (Integer Y = 0; Y < Shot.Height; ++Y)
-      std::copy_n(&Shot.Pixels[size_t(Y) * size_t(Shot.Width)], Shot.Width, static_cast<Cardinal*>(Image.ScanLine(Y)));
-    Image.SaveToFile(Path);
-    return;
-  }
-  TFileStream Out(Path, fmCreate);
-  Out.WriteBuffer(File.data(), Integer(File.size()));
-}
-
-// What a part of the capture is and how much of it differs.
-struct TRegion {
-  String Name;
-  Integer Pixels = 0, Differing = 0;
-};
-
-// The capture of a form cut into regions: each pixel belongs to the innermost control shown there, else to
-// the menu bar or the form (its frame, caption and bare client area).
-class TRegionMap {
-public:
-  explicit TRegionMap(TCustomForm* Form)
-  {
-    RECT Window{};
-    GetWindowRect(Form->Handle(), &Window);
-    FOrigin = {Window.left, Window.top};
-    FWidth = Window.right - Window.left;
-    FHeight = Window.bottom - Window.top;
-    FOwner.assign(size_t(FWidth) * size_t(FHeight), 0);
-    FRegions.push_back({Form->Name() + " (the form)"});
-    MENUBARINFO Bar{};
-    Bar.cbSize = sizeof Bar;
-    if (GetMenuBarInfo(Form->Handle(), OBJID_MENU, 0, &Bar))
-      Mark(Rect(Bar.rcBar.left, Bar.rcBar.top, Bar.rcBar.right, Bar.rcBar.bottom), "the menu bar");
-    MarkChildren(Form, Form->Name(), ClientOnScreen(Form));
-  }
-
-  TRegion& RegionAt(Integer X, Integer Y) { return FRegions[FOwner[size_t(Y) * size_t(FWidth) + size_t(X)]]; }
-  std::vector<TRegion>& Regions() { return FRegions; }
-
-private:
-  static TRect ClientOnScreen(TWinControl* Control)
-  {
-    RECT Client{};
-    GetClientRect(Control->Handle(), &Client);
-    MapWindowPoints(Control->Handle(), nullptr, reinterpret_cast<POINT*>(&Client), 2);
-    return Rect(Client.left, Client.top, Client.right, Client.bottom);
-  }
-  static TRect Intersection(const TRect& A, const TRect& B)
-  {
-    TRect R = Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-                   std::min(A.Bottom, B.Bottom));
-    return R.Right > R.Left && R.Bottom > R.Top ? R : Rect(0, 0, 0, 0);
-  }
-  // The controls shown on Parent (named ParentName), whose client area shows Clip of the screen: those
-  // without a window first, as the windowed ones are in front of them.
-  void MarkChildren(TWinControl* Parent, const String& ParentName, const TRect& Clip)
-  {
-    for (Integer I = 0; I < Parent->ControlCount(); ++I) {
-      TControl* Control = Parent->Controls(I);
-      auto* Windowed = dynamic_cast<TWinControl*>(Control);
-      if (!Control->Visible() || (Windowed && !Windowed->Showing())) continue;
-      TPoint At = Parent->ClientToScreen({Control->Left(), Control->Top()});
-      TRect Outer = Intersection(Rect(At.X, At.Y, At.X + Control->Width(), At.Y + Control->Height()), Clip);
-      String Name = Control->Name().empty() ? String("a ") + Control->ClassName() + " on " + ParentName
-                                            : Control->Name() + " (" + Control->ClassName() + ")";
-      Mark(Outer, Name);
-      if (Windowed) MarkChildren(Windowed, Name, Intersection(ClientOnScreen(Windowed), Outer));
-    }
-  }
-  // A new region over Area (screen coordinates).
-  void Mark(const TRect& Area, const String& Name)
-  {
-    Integer Index = Integer(FRegions.size());
-    FRegions.push_back({Name});
-    for (Integer Y = std::max(Area.Top - FOrigin.Y, 0); Y < std::min(Area.Bottom - FOrigin.Y, FHeight); ++Y)
-      for (Integer X = std::max(Area.Left - FOrigin.X, 0); X < std::min(Area.Right - FOrigin.X, FWidth); ++X)
-        FOwner[size_t(Y) * size_t(FWidth) + size_t(X)] = Index;
-  }
-
-  TPoint FOrigin;
-  Integer FWidth = 0, FHeight = 0;
-  std::vector<Integer> FOwner;
-  std::vector<TRegion> FRegions;
-};
-
-bool Differs(Cardinal A, Cardinal B)
-{
-  for (int Shift : {0, 8, 16})
-    if (std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)) > ChannelTolerance) return true;
-  return false;
-}
-
-// What differs between Shot and Reference beyond the tolerances, one line each; empty when they agree.
-String Compare(const TShot& Shot, const TShot& Reference, TRegionMap& Map)
-{
-  if (Shot.Width != Reference.Width || Shot.Height != Reference.Height)
-    return "the form is " + IntToStr(Shot.Width) + " x " + IntToStr(Shot.Height) + " pixels, its reference " +
-           IntToStr(Reference.Width) + " x " + IntToStr(Reference.Height) + "\n";
-  Integer Differing = 0;
-  for (Integer Y = 0; Y < Shot.Height; ++Y)
-    for (Integer X = 0; X < Shot.Width; ++X) {
-      TRegion& Region = Map.RegionAt(X, Y);
-      ++Region.Pixels;
-      if (Differs(Shot.At(X, Y), Reference.At(X, Y))) ++Region.Differing, ++Differing;
-    }
-  String Report;
-  auto Share = [](double Part, double Whole) { return Format("%.2f%%", {100.0 * Part / std::max(Whole, 1.0)}); };
-  Integer Total = Shot.Width * Shot.Height;
-  if (Differing > MaxShare * Total)
-    Report += Share(Differing, Total) + " of the form's pixels differ (at most " + Share(MaxShare, 1) + ")\n";
-  for (const TRegion& Region : Map.Regions())
-    if (Region.Differing > MinControlPixels && Region.Differing > MaxControlShare * Region.Pixels)
-      Report += Region.Name + ": " + Share(Region.Differing, Region.Pixels) + " of its " + IntToStr(Region.Pixels) +
-                " pixels differ\n";
-  return Report;
-}
 
 // A folder with the same names in it on every machine, for the file controls.
 const String FilesFolder = "C:\\PaletteFiles";
@@ -354,18 +126,8 @@ protected:
     TShot Shot = SettledCapture(Form.get());
     ASSERT_FALSE(Shot.Pixels.empty()) << "the form never came to the front";
 
-    const String Reference = SourcePath("tests/platform/widgets/" + Name + ".bmp");
-    if (std::getenv("CORVANE_SHOTS_NEW")) WriteShot(Shot, ChangeFileExt(Reference, ".new.bmp"));
-    ASSERT_TRUE(FileExists(Reference)) << "no reference: see how to make one at the top of this file";
-    TBitmap Stored;
-    Stored.LoadFromFile(Reference);
-    TRegionMap Map(Form.get());
-    String Differences = Compare(Shot, ShotOf(Stored), Map);
-    if (!Differences.empty()) {
-      String Failed = ExpandFileName(Name + ".failed.bmp");
-      WriteShot(Shot, Failed);
-      ADD_FAILURE() << Name << " does not look as reviewed (the capture: " << Failed << "):\n" << Differences;
-    }
+    String Differences = CompareWithReference(Form.get(), Shot, SourcePath("tests/platform/widgets/" + Name + ".bmp"));
+    if (!Differences.empty()) ADD_FAILURE() << Name << " does not look as reviewed " << Differences;
   }
 };
 

@@ -7,14 +7,23 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "ComCtrlsTesting.h"
+#include "DeclaredClasses.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/graphics/Bitmaps.h"
 #include "platform/graphics/Colors.h"
+#include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/ComCtrlsAnimate.h"
+#include "platform/widgets/ComCtrlsToolBar.h"
+#include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/ScrollBox.h"
+#include "platform/widgets/StdCtrls.h"
 
 using namespace ComCtrlsTesting;
 using namespace WidgetsTesting;
@@ -152,22 +161,57 @@ String NameOf(const String& Property)
 
 String ValueOf(const String& Property) { return Property.substr(Property.find(" = ") + 3); }
 
-// The property Line, which the file stores and the class library leaves out as its default, has the
-// value the component has: the file's designer declared another default.
+// The value the text Value gives a property of ordinal type Type, as the reader takes it; none when it
+// gives none.
+std::optional<Int64> OrdinalOf(PTypeInfo Type, const String& Value)
+{
+  WideString Text;
+  switch (Type->Kind) {
+    case tkInteger: {
+      Integer Ident = 0;
+      Int64 Number = 0;
+      if (TIdentToInt Convert = FindIdentToInt(Type); Convert && Convert(Value, Ident)) return Ident;
+      if (TryStrToInt64(Value, Number)) return Number;
+      return std::nullopt;
+    }
+    case tkEnumeration: {
+      Integer Number = GetEnumValue(Type, Value);
+      return Number < 0 ? std::nullopt : std::optional<Int64>(Number);
+    }
+    case tkSet:
+      try {
+        return StringToSet(Type, Value);
+      } catch (const Exception&) {
+        return std::nullopt;
+      }
+    case tkChar:
+    case tkWChar:
+      if (DecodeString(Value, Text) && Text.size() == 1) return Text[0];
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+// The property Line, which the file stores and the writer leaves out, holds its class's default: a new
+// component of the class has the value the file gives, and so has the component read from it. The file's
+// designer declared no default, or another.
 bool StoredDefault(const String& Header, const String& Line, TAllowed& Allowed)
 {
   TComponent* Component = ComponentOf(Header, Allowed.Root);
   String Name = NameOf(Line), Value = ValueOf(Line);
   PPropInfo Info = Component && Name.find('.') == String::npos ? GetPropInfo(Component, Name) : nullptr;
   if (!Info) return false;
+  std::unique_ptr<TComponent> Fresh(TComponentClass(Component->ClassType()).Create(nullptr));
+  PTypeInfo Type = Info->PropType();
   WideString Text;
   bool Same = false;
-  Integer Color = 0;
-  if (DecodeString(Value, Text)) Same = Utf8ToWide(GetStrProp(Component, Info)) == Text;
-  else if (IdentToColor(Value, Color)) Same = GetOrdProp(Component, Info) == Color;
-  else if (!Value.empty() && (std::isdigit(Byte(Value[0])) || Value[0] == '-')) Same = GetOrdProp(Component, Info) == StrToIntDef(Value, -1);
-  else Same = SameText(GetEnumProp(Component, Info), Value);
-  if (Same) Allowed.Notes.push_back(Name + " = " + Value + " stored by the file though the class library's default");
+  if (Type->Kind == tkLString || Type->Kind == tkString || Type->Kind == tkWString) {
+    Same = DecodeString(Value, Text) && Utf8ToWide(GetStrProp(Component, Info)) == Text &&
+           GetStrProp(Fresh.get(), Info) == GetStrProp(Component, Info);
+  } else if (std::optional<Int64> Ordinal = OrdinalOf(Type, Value)) {
+    Same = GetOrdProp(Component, Info) == *Ordinal && GetOrdProp(Fresh.get(), Info) == *Ordinal;
+  }
+  if (Same) Allowed.Notes.push_back(Name + " = " + Value + " stored by the file though the class's default");
   return Same;
 }
 
@@ -196,6 +240,13 @@ bool SameValue(const String& Header, const String& A, const String& B, TAllowed&
   WideString TextA, TextB;
   if (DecodeString(ValueA, TextA) && DecodeString(ValueB, TextB) && TextA == TextB) {
     Allowed.Notes.push_back(Name + " in another notation");
+    return true;
+  }
+  // A real: the older notation's digits (or a whole number), the later one's 18 decimals.
+  static const TFormatSettings Dot;
+  Extended RealA = 0, RealB = 0;
+  if (TryStrToFloat(ValueA, RealA, Dot) && TryStrToFloat(ValueB, RealB, Dot) && RealA == RealB) {
+    Allowed.Notes.push_back(Name + " = " + ValueB + " in the later notation");
     return true;
   }
   TComponent* Component = ComponentOf(Header, Allowed.Root);
@@ -306,6 +357,138 @@ String FormFileText(const std::filesystem::path& File)
   return Unix(Out.DataString());
 }
 
+// Whether a graphic control has nothing to show by its nature: an empty image, a paint box (it paints only
+// through its OnPaint, and a form read here has no code), a transparent label without caption, a spacer
+// bevel, a shape with neither pen nor brush, a tool button (its tool bar draws it).
+bool PaintsNothingByNature(TControl* Control)
+{
+  if (auto* Image = dynamic_cast<TImage*>(Control)) return !Image->Picture()->Graphic() || Image->Picture()->Graphic()->Empty();
+  if (auto* Label = dynamic_cast<TCustomLabel*>(Control)) return Label->Transparent() && GetStrProp(Label, "Caption").empty();
+  if (auto* Bevel = dynamic_cast<TBevel*>(Control)) return Bevel->Shape() == bsSpacer;
+  if (auto* Shape = dynamic_cast<TShape*>(Control))
+    return Shape->Brush()->Style() == bsClear && Shape->Pen()->Style() == psClear;
+  return dynamic_cast<TPaintBox*>(Control) || dynamic_cast<TToolButton*>(Control);
+}
+
+// A colour no control paints with, as a brush and as a 32-bit pixel.
+constexpr COLORREF Unpainted = RGB(1, 2, 3);
+constexpr Cardinal UnpaintedPixel = 0x010203;
+
+// Whether the graphic control Control paints a pixel into a bitmap of its size that it finds filled with a
+// colour no control uses.
+bool PaintsOwnPixels(TControl* Control)
+{
+  TBitmap Image;
+  Image.SetPixelFormat(pf32bit);
+  Image.SetSize(Control->Width(), Control->Height());
+  HDC DC = Image.Canvas()->Handle();
+  HBRUSH Brush = CreateSolidBrush(Unpainted);
+  RECT All{0, 0, Control->Width(), Control->Height()};
+  FillRect(DC, &All, Brush);
+  DeleteObject(Brush);
+  Control->Perform(WM_PAINT, WPARAM(DC), 0);
+  GdiFlush();
+  for (Integer Y = 0; Y < Image.Height(); ++Y) {
+    auto* Row = static_cast<const Cardinal*>(Image.ScanLine(Y));
+    for (Integer X = 0; X < Image.Width(); ++X)
+      if ((Row[X] & 0xFFFFFF) != UnpaintedPixel) return true;
+  }
+  return false;
+}
+
+// The pixels of Bounds (screen coordinates) as the window Top and its children show them, rows from the top:
+// read from the window's own surface, which holds what was painted at once.
+std::vector<Cardinal> ShownPixels(HWND Top, const RECT& Bounds)
+{
+  RECT Window{};
+  GetWindowRect(Top, &Window);
+  TBitmap Image;
+  Image.SetPixelFormat(pf32bit);
+  Image.SetSize(Bounds.right - Bounds.left, Bounds.bottom - Bounds.top);
+  HDC DC = GetWindowDC(Top);
+  BitBlt(Image.Canvas()->Handle(), 0, 0, Image.Width(), Image.Height(), DC, Bounds.left - Window.left,
+         Bounds.top - Window.top, SRCCOPY);
+  ReleaseDC(Top, DC);
+  std::vector<Cardinal> Pixels;
+  for (Integer Y = 0; Y < Image.Height(); ++Y) {
+    auto* Row = static_cast<const Cardinal*>(Image.ScanLine(Y));
+    Pixels.insert(Pixels.end(), Row, Row + Image.Width());
+  }
+  return Pixels;
+}
+
+// Whether the windowed control Control shows pixels of its own: where it is seen (not under its children
+// or siblings), its form looks otherwise once its window is hidden. A bare container may show only its
+// parent's colour. None of it seen is no fault.
+bool ShowsOwnPixels(TWinControl* Control, String& Note)
+{
+  HWND Wnd = Control->Handle(), Top = GetAncestor(Wnd, GA_ROOT);
+  RECT Bounds{}, Form{};
+  GetWindowRect(Wnd, &Bounds);
+  GetWindowRect(Top, &Form);
+  IntersectRect(&Bounds, &Bounds, &Form);
+  if (IsRectEmpty(&Bounds)) return true;
+  HRGN Seen = CreateRectRgn(0, 0, 0, 0);
+  HDC DC = GetDCEx(Wnd, nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPCHILDREN | DCX_CLIPSIBLINGS);
+  GetRandomRgn(DC, Seen, SYSRGN);  // in screen coordinates
+  ReleaseDC(Wnd, DC);
+  std::vector<Cardinal> Shown = ShownPixels(Top, Bounds);
+  ShowWindow(Wnd, SW_HIDE);
+  UpdateWindow(GetParent(Wnd));
+  std::vector<Cardinal> Hidden = ShownPixels(Top, Bounds);
+  ShowWindow(Wnd, SW_SHOWNA);
+  RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  std::vector<size_t> Where;  // the pixels seen
+  const Integer W = Bounds.right - Bounds.left;
+  for (Integer Y = Bounds.top; Y < Bounds.bottom; ++Y)
+    for (Integer X = Bounds.left; X < Bounds.right; ++X)
+      if (PtInRegion(Seen, X, Y)) Where.push_back(size_t(Y - Bounds.top) * size_t(W) + size_t(X - Bounds.left));
+  DeleteObject(Seen);
+  if (Where.empty() || std::any_of(Where.begin(), Where.end(), [&](size_t At) {
+        return (Shown[At] & 0xFFFFFF) != (Hidden[At] & 0xFFFFFF);
+      }))
+    return true;
+  if (Control->ControlStyle().Contains(csAcceptsControls)) {
+    Note = Control->Name() + " shows only its parent's colour";
+    return true;
+  }
+  // Without text its own colour may be all it has to show, the same as behind it.
+  if (!GetPropInfo(Control, "Color")) return false;
+  const Cardinal Rgb = Cardinal(ColorToRGB(TColor(GetOrdProp(Control, "Color"))));
+  const Cardinal Pixel = (Rgb & 0xFF) << 16 | (Rgb & 0xFF00) | (Rgb >> 16 & 0xFF);
+  if (std::all_of(Where.begin(), Where.end(), [&](size_t At) { return (Shown[At] & 0xFFFFFF) == Pixel; })) {
+    Note = Control->Name() + " shows only its own colour, the same as behind it";
+    return true;
+  }
+  if (auto* Animation = dynamic_cast<TAnimate*>(Control); Animation && !Animation->Open()) {
+    Note = Control->Name() + " has no clip to show here";
+    return true;
+  }
+  return false;
+}
+
+// '' when each control of Parent shown painted something of its own inside its bounds, else the first that
+// did not. Notes gets the bare containers.
+String PaintFault(TWinControl* Parent, std::vector<String>& Notes)
+{
+  for (Integer I = 0; I < Parent->ControlCount(); ++I) {
+    TControl* Control = Parent->Controls(I);
+    // A part a control makes for itself (a grid's editor) has no name: its control paints it.
+    if (!Control->Visible() || Control->Name().empty() || Control->Width() <= 0 || Control->Height() <= 0) continue;
+    auto* Windowed = dynamic_cast<TWinControl*>(Control);
+    if (Windowed) {
+      if (!Windowed->Showing()) continue;
+      String Note;
+      if (!ShowsOwnPixels(Windowed, Note)) return Control->Name() + ": " + Control->ClassName() + " shows nothing of its own";
+      if (!Note.empty()) Notes.push_back(Note);
+      if (String Fault = PaintFault(Windowed, Notes); !Fault.empty()) return Fault;
+    } else if (!PaintsNothingByNature(Control) && !PaintsOwnPixels(Control)) {
+      return Control->Name() + ": " + Control->ClassName() + " paints nothing";
+    }
+  }
+  return {};
+}
+
 // The errors that reach the application (from window procedures) while it lives.
 struct TCaughtErrors : TObject {
   std::vector<String> Messages;
@@ -360,13 +543,18 @@ String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<Stri
     Pump(30);
     Stage = "writing after showing";
     String After = Unix(Text.Write(Root.get()));
+    Stage = "painting";
+    std::vector<String> PaintNotes;
+    String PaintProblem = PaintFault(Shown, PaintNotes);
     Shown->Hide();
+    if (!PaintProblem.empty()) return "shown, " + PaintProblem;
     if (!Errors.Messages.empty()) return "showing raised " + Errors.Messages.front();
     // The form's own place may have changed (Position); its components stay where they were.
     After = After.substr(0, After.find('\n') + 1) + Components(After);
     if (String Difference = Compare(After, Source.substr(0, Source.find('\n') + 1) + Components(Source), Allowed);
         !Difference.empty())
       return "shown, its components write back differently:\n" + Difference;
+    Allowed.Notes.insert(Allowed.Notes.end(), PaintNotes.begin(), PaintNotes.end());
     std::sort(Allowed.Notes.begin(), Allowed.Notes.end());
     Allowed.Notes.erase(std::unique(Allowed.Notes.begin(), Allowed.Notes.end()), Allowed.Notes.end());
     Notes = Allowed.Notes;
@@ -376,39 +564,63 @@ String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<Stri
   }
 }
 
-// The folders of form files the test reads: the fixtures', and CORVANE_STD_DFM_CORPUS's when set.
-std::vector<std::filesystem::path> CorpusFolders()
+// A folder of form files the test reads, and for the project's own folders the forms it must skip, each
+// with the classes it lacks (a corpus folder's skips are checked by class instead).
+struct TCorpusFolder {
+  std::filesystem::path Path;
+  std::optional<std::vector<String>> Skips;
+};
+
+// The fixtures' folders, and CORVANE_STD_DFM_CORPUS's when set.
+std::vector<TCorpusFolder> CorpusFolders()
 {
-  std::vector<std::filesystem::path> Folders{SourcePath("tests/platform/classes/dfm/dfm-standard")};
-  if (const char* Extra = std::getenv("CORVANE_STD_DFM_CORPUS"); Extra && *Extra) Folders.emplace_back(ProgramPath(Extra));
+  std::vector<TCorpusFolder> Folders{
+      {SourcePath("tests/platform/classes/dfm/dfm-standard"),
+       std::vector<String>{"jvcl_examples_JvDBExplorer_EDITPICT.DFM (TDBImage, TDBNavigator, TDataSource)",
+                           "jvcl_examples_JvInterpreterDemos_JvInterpreterTest_samples_project1_Unit3.dfm (TDBGrid)"}},
+  };
+  if (const char* Extra = std::getenv("CORVANE_STD_DFM_CORPUS"); Extra && *Extra)
+    Folders.push_back({ProgramPath(Extra), std::nullopt});
   return Folders;
 }
 
 TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
 {
-  int Passed = 0, Total = 0;
+  int Passed = 0, Failed = 0, Total = 0;
   std::vector<String> Skipped, Allowed;
-  for (const auto& Folder : CorpusFolders()) {
-    ASSERT_TRUE(std::filesystem::is_directory(Folder)) << Folder.string();
+  for (const TCorpusFolder& Folder : CorpusFolders()) {
+    ASSERT_TRUE(std::filesystem::is_directory(Folder.Path)) << Folder.Path.string();
     std::vector<std::filesystem::path> Files;
-    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder.Path))
       if (SameText(Entry.path().extension().string(), ".dfm")) Files.push_back(Entry.path());
     std::sort(Files.begin(), Files.end());
+    std::vector<String> FolderSkips;
     for (const auto& File : Files) {
       ++Total;
       String Name = File.filename().string(), Source = FormFileText(File);
       std::vector<String> Classes = ObjectClasses(Source);
-      std::set<String> Missing;
-      for (std::size_t I = 1; I < Classes.size(); ++I)
-        if (!GetClass(Classes[I])) Missing.insert(Classes[I]);
       if (Classes.empty()) {
+        ++Failed;
         ADD_FAILURE() << Name << ": no form in it";
         continue;
       }
+      // Only a class foreign to this class library may keep a form from loading: one of its own that is
+      // not found has lost its registration.
+      std::set<String> Missing, Unregistered;
+      for (std::size_t I = 1; I < Classes.size(); ++I)
+        if (!GetClass(Classes[I])) (DeclaredClasses().count(Classes[I]) ? Unregistered : Missing).insert(Classes[I]);
+      auto Listed = [](const std::set<String>& Names) {
+        String List;
+        for (const String& Class : Names) List += (List.empty() ? "" : ", ") + Class;
+        return List;
+      };
+      if (!Unregistered.empty()) {
+        ++Failed;
+        ADD_FAILURE() << Name << ": classes of this library not registered: " << Listed(Unregistered);
+        continue;
+      }
       if (!Missing.empty()) {
-        String Lacks;
-        for (const String& Class : Missing) Lacks += (Lacks.empty() ? "" : ", ") + Class;
-        Skipped.push_back(Name + " (" + Lacks + ")");
+        FolderSkips.push_back(Name + " (" + Listed(Missing) + ")");
         continue;
       }
       // The root's class is the program's own: a form, or else (a root a form cannot take) a frame.
@@ -420,24 +632,79 @@ TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
         if (Result.empty()) break;
       }
       if (!Failure.empty()) {
+        ++Failed;
         ADD_FAILURE() << Name << ": " << Failure;
         continue;
       }
       ++Passed;
       for (const String& Note : Notes) Allowed.push_back(Name + ": " + Note);
     }
+    if (Folder.Skips) {
+      EXPECT_EQ(FolderSkips, *Folder.Skips) << Folder.Path.string();
+    }
+    Skipped.insert(Skipped.end(), FolderSkips.begin(), FolderSkips.end());
   }
-  String Report = IntToStr(Passed) + " of " + IntToStr(Total) + " forms read, shown and written back";
+  String Report = IntToStr(Total) + " forms: " + IntToStr(Passed) + " read, shown, painted and written back, " +
+                  IntToStr(Int64(Skipped.size())) + " skipped for classes outside this class library, " +
+                  IntToStr(Failed) + " failed";
   if (!Allowed.empty()) {
     Report += "; written back with:";
     for (const String& Line : Allowed) Report += "\n  " + Line;
   }
   if (!Skipped.empty()) {
-    Report += "; skipped:";
+    Report += "\nskipped:";
     for (const String& Line : Skipped) Report += "\n  " + Line;
   }
   std::printf("%s\n", Report.c_str());
-  if (Skipped.size() == std::size_t(Total)) GTEST_SKIP() << "every form needs a class not registered: " << Report;
+}
+
+// Controls that paint nothing of their own, a graphic one and one with a window (which leaves even its
+// background alone).
+class TBlankGraphic : public TGraphicControl {
+  CORVANE_CLASS(TBlankGraphic, TGraphicControl, "RealFormsTest")
+public:
+  using TGraphicControl::TGraphicControl;
+};
+
+class TBlankWindow : public TCustomControl {
+  CORVANE_CLASS(TBlankWindow, TCustomControl, "RealFormsTest")
+public:
+  using TCustomControl::TCustomControl;
+  void WMEraseBkgnd(TWMEraseBkgnd& Message) { Message.Result = 1; }
+};
+
+}  // namespace
+
+CORVANE_PUBLISHED(TBlankGraphic, C) {}
+CORVANE_PUBLISHED(TBlankWindow, C) { C.Message(WM_ERASEBKGND, &TBlankWindow::WMEraseBkgnd); }
+
+namespace {
+
+// The check of the real forms' painting names a control that paints nothing of its own.
+TEST_F(RealFormsTest, ThePaintCheckNamesAControlThatPaintsNothing)
+{
+  TForm* Form = NewForm(300, 200);
+  auto* Label = new TLabel(Form);
+  Label->SetName("Shown");
+  Label->SetParent(Form);
+  auto* Blank = new TBlankGraphic(Form);
+  Blank->SetName("Blank");
+  Blank->SetBounds(10, 40, 60, 30);
+  Blank->SetParent(Form);
+  Form->Show();
+  Pump(30);
+  std::vector<String> Notes;
+  EXPECT_EQ(PaintFault(Form, Notes), "Blank: TBlankGraphic paints nothing");
+  delete Blank;
+  auto* Window = new TBlankWindow(Form);
+  Window->SetName("Window");
+  Window->SetBounds(100, 40, 60, 30);
+  Window->SetParent(Form);
+  Pump(30);
+  EXPECT_EQ(PaintFault(Form, Notes), "Window: TBlankWindow shows nothing of its own");
+  delete Window;
+  EXPECT_EQ(PaintFault(Form, Notes), "");
+  Form->Hide();
 }
 
 // Anchors keep a control's distances to its parent's edges as the parent is resized; a layout's design size

@@ -17,7 +17,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
-#include "platform/controls/Startup.h"
+#include "platform/controls/PlatformUnits.h"
 #include "platform/graphics/Bitmaps.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"

@@ -66,8 +66,8 @@ object PickersForm: TForm
     Height = 21
     Anchors = [akLeft, akTop, akRight]
     CalAlignment = dtaLeft
-    Date = 45366.4375
-    Time = 45366.4375
+    Date = 45366.437500000000000000
+    Time = 45366.437500000000000000
     ShowCheckbox = True
     Checked = False
     Constraints.MinWidth = 120
@@ -86,8 +86,8 @@ object PickersForm: TForm
     Width = 120
     Height = 21
     CalAlignment = dtaRight
-    Date = 45366.4375
-    Time = 45366.4375
+    Date = 45366.437500000000000000
+    Time = 45366.437500000000000000
     DateFormat = dfLong
     DateMode = dmUpDown
     Kind = dtkTime

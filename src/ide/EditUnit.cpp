@@ -1,0 +1,360 @@
+#include "ide/EditUnit.h"
+
+#include "editor/OCSearch.h"
+#include "foundation/OCGen.h"
+#include "platform/rtl/SysFiles.h"
+#include "platform/rtl/SysStrings.h"
+
+TEditForm* EditForm = nullptr;
+
+namespace {
+// The reserved words as the parser keeps them (five stand twice).
+const char* const ReservedWords[] = {
+    "and", "exports", "mod", "shr", "array", "file", "nil", "string", "as", "finalization", "not", "stringresource",
+    "asm", "finally", "object", "then", "begin", "for", "of", "threadvar", "case", "function", "or", "to", "class",
+    "goto", "out", "try", "const", "if", "packed", "type", "constructor", "implementation", "procedure", "unit",
+    "destructor", "in", "program", "until", "dispinterface", "inherited", "property", "uses", "div",
+    "initialization", "raise", "var", "do", "inline", "record", "while", "downto", "interface", "repeat", "with",
+    "else", "is", "resourcestring", "xor", "end", "label", "set", "except", "library", "shl", "absolute",
+    "external", "pascal", "safecall", "abstract", "far", "private", "stdcall", "assembler", "forward",
+    "protected", "stored", "automated", "index", "public", "virtual", "cdecl", "message", "published", "write",
+    "default", "name", "read", "writeonly", "dispid", "near", "readonly", "dynamic", "nodefault", "register",
+    "export", "override", "resident", "private", "protected", "public", "published", "automated"};
+
+const char* const Delimiters = "{}+-/*():=,;><$.#[]^@&~|%'";
+
+// The styles every unit is drawn in: token code i in style i; 8 the search match, 9 the selection.
+void SetValueStyles(TOCMemo& Memo)
+{
+  const struct {
+    const char* Name;
+    TColor Text, Back;
+  } Styles[] = {{"Whitespace", clBlack, clWindow},   {"String", clMaroon, clWindow},
+                {"Comment", clGray, clWindow},       {"Identifier", clBlack, clWindow},
+                {"Integer", clGreen, clWindow},      {"Float", clGreen, clWindow},
+                {"Reserwed words", clNavy, clWindow}, {"Delimeters", clBlack, clWindow},
+                {"Search Match", clYellow, clBlack}, {"Selected Text", clWhite, clNavy}};
+  Memo.TextStyles()->Clear();
+  for (const auto& S : Styles) {
+    auto* Style = static_cast<TTextStyle*>(Memo.TextStyles()->Add());
+    Style->SetName(S.Name);
+    Style->Font()->SetName("Courier");
+    Style->Font()->SetHeight(-17);
+    Style->Font()->SetColor(S.Text);
+    Style->SetColor(S.Back);
+  }
+  // Without these a selection and a match would be drawn in the plain whitespace style: invisible.
+  Memo.SetSearchMatchStyle(8);
+  Memo.SetSelectionStyle(9);
+}
+
+// The gutter image of line flag 0, a bookmark: a small navy tag on the transparent colour.
+void SetBookmarkGlyph(TOCMemo& Memo)
+{
+  Memo.GutterImgs()->Clear();
+  auto* Image = static_cast<TGutterImage*>(Memo.GutterImgs()->Add());
+  Image->SetName("Bookmark");
+  TBitmap* G = Image->Glyph();
+  G->SetSize(8, 8);
+  TCanvas& C = *G->Canvas();
+  C.Brush()->SetColor(clFuchsia);
+  C.FillRect(Rect(0, 0, 8, 8));
+  C.Brush()->SetColor(clNavy);
+  C.FillRect(Rect(1, 0, 7, 6));
+  C.SetPixels(1, 6, clNavy);
+  C.SetPixels(6, 6, clNavy);
+  C.Brush()->SetColor(clAqua);
+  C.FillRect(Rect(3, 2, 5, 4));
+  G->SetTransparentColor(clFuchsia);
+}
+}  // namespace
+
+CORVANE_PUBLISHED(TEditForm, C)
+{
+  C.Message(OCM_SEARCHAGAIN, &TEditForm::OCMSearchAgain);
+  for (Cardinal Id : {OCM_UNDO, OCM_REDO, OCM_PASTE, OCM_COPY, OCM_DELETE, OCM_SELECTALL, OCM_CUT})
+    C.Message(Id, &TEditForm::OCMEdit);
+  C.Message(OCM_OPTIONSOPENING, &TEditForm::OCMOptionsOpening);
+  C.Message(OCM_OPTIONSAPPLIED, &TEditForm::OCMOptionsApplied);
+  C.Message(WM_GETMINMAXINFO, &TEditForm::WMGetMinMaxInfo);
+}
+
+TEditForm::TEditForm(TComponent* AOwner) : TForm(AOwner)
+{
+  SetName("EditForm");
+  SetBounds(200, 120, 560, 420);
+  SetKeyPreview(true);
+
+  PageControl = new TPageControl(this);
+  PageControl->SetName("PageControl");
+  PageControl->SetParent(this);
+  PageControl->SetAlign(alClient);
+  PageControl->FOnChange = TNotifyEvent(Bind<&TEditForm::PageChange>(this));
+
+  StatusBar1 = new TStatusBar(this);
+  StatusBar1->SetName("StatusBar1");
+  StatusBar1->SetParent(this);
+  for (Integer Width : {60, 60, 50}) {
+    auto* Panel = static_cast<TStatusPanel*>(StatusBar1->Panels()->Add());
+    Panel->SetWidth(Width);
+    if (Width == 60) Panel->SetAlignment(taRightJustify);
+  }
+
+  SyntaxParser = new TOCParser(this);
+  SyntaxParser->SetName("SyntaxParser");
+  SyntaxParser->SetOptions(TParserOptions{poParseResWords});
+  for (const char* Word : ReservedWords) SyntaxParser->ResWords()->Add(Word);
+
+  ValueSource = new TMemoSource(this);
+  ValueSource->SetName("ValueSource");
+  SampleMemoSource = new TMemoSource(this);
+  SampleMemoSource->SetName("SampleMemoSource");
+  for (TMemoSource* S : {ValueSource, SampleMemoSource}) {
+    S->SetOptions(DefaultStringsOptions);
+    S->SetTabStops("9,17");
+  }
+  ValueSource->SetDelimeters(Delimiters);
+
+  ValueMemo = new TOCMemo(this);
+  ValueMemo->SetName("ValueMemo");
+  SampleMemo = new TOCMemo(this);
+  SampleMemo->SetName("SampleMemo");
+  for (TOCMemo* M : {ValueMemo, SampleMemo}) {
+    M->SetVisible(false);
+    M->SetParent(this);
+  }
+  SetValueStyles(*ValueMemo);
+  SetBookmarkGlyph(*ValueMemo);
+  ValueMemo->SetOptions(TMemoOptions{moDrawMargin, moDrawGutter, moThumbTracking, moColorSyntax});
+  ValueMemo->GutterBrush()->SetColor(clBtnFace);
+  ValueMemo->MarginPen()->SetColor(clGrayText);
+  ValueMemo->SetScrollBars(ssBoth);
+
+  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1->SetName("PopupMenu1");
+  PopupMenu1->SetOnPopup(TNotifyEvent(Bind<&TEditForm::PopupMenu1Popup>(this)));
+  auto Item = [&](const char* Caption, TNotifyEvent Click, bool Enabled = false) {
+    auto* I = new TMenuItem(this);
+    I->SetCaption(Caption);
+    I->SetEnabled(Enabled);
+    I->SetOnClick(Click);
+    PopupMenu1->Items()->Add(I);
+    return I;
+  };
+  TMenuItem* Close = Item("&Close Page", TNotifyEvent(Bind<&TEditForm::ClosePageClick>(this)), true);
+  Close->SetShortCut(ShortCut(VK_F3, {ssAlt}));
+  FReadOnlyItem = Item("Read &Only", TNotifyEvent(Bind<&TEditForm::ReadOnlyClick>(this)), true);
+  FReadOnlyItem->SetVisible(false);
+  for (const char* Caption : {"Open &File at Cursor", "&New Edit Window", "&Browse Symbol at Cursor", "Topic &Search",
+                              "Add to &Interface...", "Toggle Brea&kpoint", "R&un to Cursor", "&Evaluate/Modify...",
+                              "&Add Watch at Cursor...", "&View as Form", "P&roperties"})
+    Item(Caption, TNotifyEvent());
+
+  RestoreFormPlacement(this, "CodeEdit");
+  RegisterListener(this);
+}
+
+TEditForm::~TEditForm()
+{
+  UnregisterListener(this);
+  if (HandleAllocated()) SaveFormPlacement(this, "CodeEdit");
+  if (EditForm == this) EditForm = nullptr;
+}
+
+TEditForm* GetEditForm()
+{
+  if (!EditForm) EditForm = new TEditForm(Application);
+  return EditForm;
+}
+
+// --- Pages
+
+TOCMemo* TEditForm::MemoOfPage(TTabSheet* Page) const
+{
+  if (!Page) return nullptr;
+  for (Integer I = 0; I < Page->ControlCount(); ++I)
+    if (auto* Memo = dynamic_cast<TOCMemo*>(Page->Controls(I))) return Memo;
+  return nullptr;
+}
+
+TOCMemo* TEditForm::PageMemo(TMemoSource* Source) const
+{
+  for (Integer I = 0; I < PageControl->PageCount(); ++I)
+    if (TOCMemo* Memo = MemoOfPage(PageControl->Pages(I)); Memo && Memo->MemoSource() == Source) return Memo;
+  return nullptr;
+}
+
+TOCMemo* TEditForm::ActiveMemo() const { return MemoOfPage(PageControl->ActivePage()); }
+
+void TEditForm::AddUnitPage(TOCMemo*& Memo, TMemoSource*& MemoSource, const String& Caption, const String& FileName)
+{
+  MemoSource = new TMemoSource(this);
+  MemoSource->SetOnParseSyntax(TOnParseSyntaxEvent(Bind<&TOCParser::ParseLine>(SyntaxParser)));
+  MemoSource->AssignSettings(ValueSource);
+  TTabSheet* Sheet = NewTabSheet(PageControl);
+  Sheet->SetCaption(Caption);
+  Memo = new TOCMemo(this);
+  Memo->SetAlign(alClient);
+  Memo->SetMemoSource(MemoSource);
+  Memo->SetOnStateChange(TMemoChangeEvent(Bind<&TEditForm::StateChange>(this)));
+  Memo->AssignSettings(ValueMemo);
+  Memo->SetPopupMenu(PopupMenu1);
+  Memo->SetParent(Sheet);
+  FFiles.emplace_back(MemoSource, FileName);
+  ShowUnitPage(MemoSource, false);
+}
+
+void TEditForm::CloseUnitPage(TMemoSource* MemoSource)
+{
+  TOCMemo* Memo = PageMemo(MemoSource);
+  if (!Memo) return;
+  TWinControl* Sheet = Memo->Parent();
+  delete Memo;
+  delete Sheet;
+  delete MemoSource;
+  std::erase_if(FFiles, [&](const auto& F) { return F.first == MemoSource; });
+  if (PageControl->PageCount() > 0) {
+    PageControl->SetActivePageIndex(0);
+    UpdateCaption();
+  } else {
+    Close();
+  }
+}
+
+void TEditForm::ShowUnitPage(TMemoSource* MemoSource, bool Centre)
+{
+  TOCMemo* Memo = PageMemo(MemoSource);
+  if (!Memo) return;
+  if (WindowState() == wsMinimized) SetWindowState(wsNormal);
+  Show();
+  PageControl->SetActivePage(static_cast<TTabSheet*>(Memo->Parent()));
+  if (Memo->CanFocus()) SetActiveControl(Memo);
+  if (Centre) Memo->CenterCaretLine();
+  UpdateCaption();
+}
+
+void TEditForm::UpdateCaption()
+{
+  TOCMemo* Memo = ActiveMemo();
+  String Caption;
+  for (const auto& [Source, File] : FFiles)
+    if (Memo && Source == Memo->MemoSource() && !File.empty())
+      Caption = AnsiUpperCase(ExtractFilePath(File)) + AnsiLowerCase(ExtractFileName(File));
+  SetCaption(Caption);
+}
+
+void TEditForm::PageChange(TObject*) { UpdateCaption(); }
+
+bool TEditForm::CloseQuery() { return PageControl->PageCount() == 0 && TForm::CloseQuery(); }
+
+void TEditForm::StateChange(TObject* Sender, TMemoStates State)
+{
+  auto* Memo = static_cast<TOCMemo*>(Sender);
+  if (State.Contains(msCursorMoved)) StatusBar1->Panels()->Items(0)->SetText(Memo->GetPositionText());
+  if (State.Contains(msModeChanged)) StatusBar1->Panels()->Items(2)->SetText(OverwriteMode ? "Overwrite" : "Insert");
+  if (State.Contains(msModifiedChanged))
+    StatusBar1->Panels()->Items(1)->SetText(Memo->Source()->Modified() ? "Modified" : "");
+}
+
+void TEditForm::KeyDown(Word& Key, TShiftState Shift)
+{
+  TForm::KeyDown(Key, Shift);
+  const TShiftState Keys = Shift * TShiftState{ssShift, ssAlt, ssCtrl};
+  if (Key == VK_TAB && (Keys == TShiftState{ssCtrl} || Keys == TShiftState{ssCtrl, ssShift})) {
+    const Integer Count = PageControl->PageCount();
+    if (Count > 0) {
+      const Integer Step = Keys.Contains(ssShift) ? Count - 1 : 1;
+      PageControl->SetActivePageIndex((PageControl->ActivePageIndex() + Step) % Count);
+      if (TOCMemo* Memo = ActiveMemo(); Memo && Memo->CanFocus()) SetActiveControl(Memo);
+      UpdateCaption();
+    }
+    Key = 0;
+  } else if (Key == VK_F5 && Keys.Empty()) {
+    SetWindowState(WindowState() == wsMaximized ? wsNormal : wsMaximized);
+    Key = 0;
+  }
+}
+
+// --- The popup menu
+
+void TEditForm::ClosePageClick(TObject*)
+{
+  if (TOCMemo* Memo = ActiveMemo()) CloseUnitPage(Memo->MemoSource());
+}
+
+void TEditForm::PopupMenu1Popup(TObject*)
+{
+  TOCMemo* Memo = ActiveMemo();
+  FReadOnlyItem->SetEnabled(Memo != nullptr);
+  FReadOnlyItem->SetChecked(Memo && Memo->Source()->ReadOnly());
+}
+
+void TEditForm::ReadOnlyClick(TObject*)
+{
+  if (TOCMemo* Memo = ActiveMemo()) {
+    FReadOnlyItem->SetChecked(!FReadOnlyItem->Checked());
+    Memo->Source()->SetReadOnly(FReadOnlyItem->Checked());
+  }
+}
+
+// --- The bus
+
+void TEditForm::OCMSearchAgain(TMessage&)
+{
+  TOCMemo* Memo = ActiveMemo();
+  if (!Memo) return;
+  Show();
+  Memo->Source()->SearchAgain();
+}
+
+void TEditForm::OCMEdit(TMessage& Message)
+{
+  TOCMemo* Memo = ActiveMemo();
+  if (!Memo || !IsTopmostForm(this)) return;
+  TMemoSource& S = *Memo->Source();
+  switch (Message.Msg) {
+  case OCM_UNDO: Show(); S.Undo(); return;
+  case OCM_REDO: Show(); S.Redo(); return;
+  case OCM_PASTE: S.PasteFromClipboard(); break;
+  case OCM_COPY: S.CopyToClipboard(); break;
+  case OCM_DELETE: S.DeleteSelection(); break;
+  case OCM_SELECTALL: S.SelectAll(); break;
+  case OCM_CUT: S.CutToClipboard(); break;
+  default: return;
+  }
+  Show();
+}
+
+void TEditForm::OCMOptionsOpening(TMessage&)
+{
+  SampleMemo->AssignSettings(ValueMemo);
+  SampleMemoSource->AssignSettings(ValueSource);
+}
+
+// The settings go to this window's own views and models: the value pair and every page. A designed form's
+// views and models are the user's, and keep theirs.
+void TEditForm::OCMOptionsApplied(TMessage&)
+{
+  ValueMemo->AssignSettings(SampleMemo);
+  ValueSource->AssignSettings(SampleMemoSource);
+  for (Integer I = 0; I < PageControl->PageCount(); ++I)
+    if (TOCMemo* Memo = MemoOfPage(PageControl->Pages(I))) {
+      Memo->AssignSettings(SampleMemo);
+      Memo->Source()->AssignSettings(SampleMemoSource);
+    }
+}
+
+// Maximised, the window fills the screen below the main window.
+void TEditForm::WMGetMinMaxInfo(TWMGetMinMaxInfo& Message)
+{
+  InheritedMessage(Message);
+  MINMAXINFO& Info = *Message.MinMaxInfo;
+  if (Application && Application->MainForm() && Application->MainForm() != this) {
+    TCustomForm* Main = Application->MainForm();
+    const Integer Bottom = Main->Top() + Main->Height();
+    Info.ptMaxPosition.y = Bottom;
+    Info.ptMaxSize.y -= Bottom;
+  }
+  Info.ptMinTrackSize = {320, 240};
+  Info.ptMaxSize.y = std::max<LONG>(Info.ptMaxSize.y, 240);
+}

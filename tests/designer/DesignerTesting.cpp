@@ -1,0 +1,208 @@
+#include "DesignerTesting.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/controls/Clipbrd.h"
+#include "platform/rtl/SysStrings.h"
+
+CORVANE_PUBLISHED(DesignerTesting::TBusSpy, C)
+{
+  for (Cardinal Msg : {OCM_MODIFIED, OCM_SELECTIONCHANGED, OCM_COMPONENTINSERTED, OCM_COMPONENTREMOVED,
+                       OCM_COMPONENTRENAMED, OCM_SHOWINSPECTOR, OCM_HIDEINSPECTOR, OCM_ALIGNSELECTION})
+    C.Message(Msg, &DesignerTesting::TBusSpy::Heard);
+}
+
+namespace DesignerTesting {
+
+String Names(const std::vector<void*>& List)
+{
+  String Result;
+  for (void* Item : List) {
+    if (!Result.empty()) Result += ",";
+    Result += static_cast<TComponent*>(Item)->Name();
+  }
+  return Result;
+}
+
+String Names(const TList* List)
+{
+  std::vector<void*> Items;
+  for (Integer I = 0; I < List->Count(); ++I) Items.push_back(List->Items(I));
+  return Names(Items);
+}
+
+std::string ClipboardBlock()
+{
+  TClipboardOpen Open(nullptr);
+  HANDLE Data = GetClipboardData(CF_TEXT);
+  if (!Data) return std::string();
+  std::string Block(static_cast<const char*>(GlobalLock(Data)), GlobalSize(Data));
+  GlobalUnlock(Data);
+  return Block;
+}
+
+String Lines(std::initializer_list<const char*> L)
+{
+  String Result;
+  for (const char* Line : L) Result += String(Line) + "\n";
+  return Result;
+}
+
+TDesignFixture::~TDesignFixture()
+{
+  Designer.reset();
+  Form.reset();
+  ReleaseCapture();
+  ClipCursor(nullptr);
+  for (WORD K : {VK_SHIFT, VK_CONTROL, VK_MENU})
+    if (GetAsyncKeyState(K) & 0x8000) SendKey(K, true);
+  Pump(20);
+}
+
+void TDesignFixture::Open(const String& Text)
+{
+  Form = std::make_unique<TForm>(nullptr);
+  SetComponentDesigning(Form.get(), true);
+  Designer = std::make_unique<TOCFormDesigner>();
+  Designer->SetForm(Form.get());
+  Form->SetDesigner(Designer.get());
+  TStringStream In(Text);
+  TMemoryStream Binary;
+  ObjectTextToBinary(In, Binary);
+  Binary.SetPosition(0);
+  TReader Reader(Binary);
+  Reader.OnFindMethod = [this](TReader& R, const String& Name, void*& Address, bool& Error) {
+    Designer->FindMethod(R, Name, Address, Error);
+  };
+  Reader.ReadRootComponent(Form.get());
+  // The designed root keeps its name through the read: it takes the stored one.
+  std::istringstream First(Text);
+  String Word, Name;
+  First >> Word >> Name;
+  if (!Name.empty() && Name.back() == ':') Name.pop_back();
+  Form->SetName(Name);
+}
+
+void TDesignFixture::Design(const String& Text)
+{
+  Input = std::make_unique<TDesktopInputLock>();
+  Open(Text);
+  Form->SetBounds(100, 100, Form->Width(), Form->Height());
+  Designer->SetActive(true);
+  ASSERT_TRUE(ShowActive(Form.get()));
+  // Wine takes the keyboard's state from the X server once the window has the focus: a first key press
+  // lets that happen before a test holds a key down.
+  SendKey(VK_SHIFT, false);
+  SendKey(VK_SHIFT, true);
+  Pump(100);
+  Bus.Clear();
+}
+
+TComponent* TDesignFixture::Find(const String& Name) const
+{
+  if (SameText(Form->Name(), Name)) return Form.get();
+  return Form->FindComponent(Name);
+}
+
+String TDesignFixture::Written()
+{
+  TMemoryStream Binary;
+  Designer->WriteFormToStream(Binary, false);
+  Binary.SetPosition(0);
+  TStringStream Text;
+  ObjectBinaryToText(Binary, Text);
+  return Unix(Text.DataString());
+}
+
+TPoint TDesignFixture::At(const String& Name, Integer X, Integer Y)
+{
+  TComponent* C = Find(Name);
+  if (auto* Ctl = dynamic_cast<TControl*>(C)) return Ctl->ClientToScreen({X, Y});
+  TComponentContainer* Icon = Designer->IconOf(C);
+  if (!Icon) return {0, 0};
+  return Form->ClientToScreen({Icon->Left() + X, Icon->Top() + Y});
+}
+
+namespace {
+void Hold(const std::vector<WORD>& Keys, bool Up)
+{
+  if (Up) {
+    for (auto It = Keys.rbegin(); It != Keys.rend(); ++It) SendKey(*It, true);
+  } else {
+    for (WORD K : Keys) SendKey(K, false);
+  }
+}
+}  // namespace
+
+void TDesignFixture::MoveTo(TPoint Screen)
+{
+  SendMouseMove(Screen);
+  Pump(30);
+}
+
+// The pointer moves first: under Wine a move of the X pointer brings the X server's modifier state, which
+// knows nothing of keys sent as input, so the keys go down once the pointer is in place.
+void TDesignFixture::Press(TPoint Screen, std::vector<WORD> Held)
+{
+  AwayFromDoubleClick(Screen);
+  MoveTo(Screen);
+  Hold(Held, false);
+  Pump(20);
+  SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+  Pump(40);
+}
+
+void TDesignFixture::Release(std::vector<WORD> Held)
+{
+  SendMouseButton(MOUSEEVENTF_LEFTUP);
+  Pump(40);
+  Hold(Held, true);
+  Pump(40);
+}
+
+// Two presses at one place in a short time are a double click, which the designer takes as one: a test's
+// presses wait that time out.
+void TDesignFixture::AwayFromDoubleClick(TPoint Screen)
+{
+  const DWORD Now = GetTickCount();
+  const bool Near = std::abs(Screen.X - FLastPress.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                    std::abs(Screen.Y - FLastPress.Y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+  const DWORD Wait = GetDoubleClickTime() + 50;
+  if (Near && Now - FLastPressTime < Wait) Pump(Integer(Wait - (Now - FLastPressTime)));
+  FLastPress = Screen;
+  FLastPressTime = GetTickCount();
+}
+
+void TDesignFixture::Click(TPoint Screen, std::vector<WORD> Held, bool Right)
+{
+  AwayFromDoubleClick(Screen);
+  MoveTo(Screen);
+  Hold(Held, false);
+  Pump(20);
+  SendMouseButton(Right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+  Pump(30);
+  SendMouseButton(Right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+  Pump(60);
+  Hold(Held, true);
+  Pump(40);
+}
+
+void TDesignFixture::Drag(TPoint From, TPoint To, Integer Steps, std::vector<WORD> Held)
+{
+  Press(From, Held);
+  for (Integer I = 1; I <= Steps; ++I)
+    MoveTo({From.X + (To.X - From.X) * I / Steps, From.Y + (To.Y - From.Y) * I / Steps});
+  Release(Held);
+}
+
+void TDesignFixture::Key(WORD K, std::vector<WORD> Held)
+{
+  Hold(Held, false);
+  SendKey(K, false);
+  SendKey(K, true);
+  Hold(Held, true);
+  Pump(80);
+}
+
+}  // namespace DesignerTesting
