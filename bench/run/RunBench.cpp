@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/OCGenHooks.h"
 #include "foundation/OCGenServices.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"

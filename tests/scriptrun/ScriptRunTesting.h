@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/OCGenHooks.h"
 #include "foundation/OCGenServices.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
