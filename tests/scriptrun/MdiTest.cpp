@@ -193,6 +193,97 @@ TEST_F(MdiTest, DISABLED_AFrameArrangesItsChildren)
   EXPECT_EQ(Screen->FormCount(), Forms);
 }
 
+namespace {
+// Counts the components it was asked to watch as they are freed.
+class TFreeWatcher : public TComponent {
+public:
+  TFreeWatcher() : TComponent(nullptr) {}
+  void Watch(TComponent* Component) { Component->FreeNotification(this); }
+  int Freed = 0;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override
+  {
+    if (Operation == opRemove) ++Freed;
+    TComponent::Notification(AComponent, Operation);
+  }
+};
+
+enum class TTeardown { FrameFirst, ChildrenFirst, ActiveChildThenFrame, ReleasedChildThenFrame, ClosedByTheirOwner };
+}  // namespace
+
+// However a frame and its children go (the frame first, taking its children with it; the children first, the
+// active one leading; a child released by its close and the frame freed before the release arrives; their
+// common owner freeing them all), each is freed once, the screen keeps no form that went, and the next form
+// reads and runs.
+TEST_F(MdiTest, AFrameAndItsChildrenGoInAnyOrder)
+{
+  const std::string Next =
+      Write("Next", "object Next: TNext\n  Caption = 'Next'\n  OnCreate = FormCreate\nend\n",
+            "procedure TNext.FormCreate(Sender: TObject); begin Self.Caption := 'ran' end; end.");
+  for (TTeardown Order : {TTeardown::FrameFirst, TTeardown::ChildrenFirst, TTeardown::ActiveChildThenFrame,
+                          TTeardown::ReleasedChildThenFrame, TTeardown::ClosedByTheirOwner}) {
+    SCOPED_TRACE(int(Order));
+    const int Forms = Screen->CustomFormCount();
+    TFreeWatcher Watcher;
+    auto* Owner = new TComponent(Application);
+    auto* Frame = new TForm(Owner);
+    Frame->SetFormStyle(fsMDIForm);
+    Frame->SetBounds(60, 40, 500, 380);
+    Watcher.Watch(Frame);
+    Frame->Show();
+    std::vector<TForm*> Children;
+    for (int I = 0; I < 3; ++I) {
+      auto* Child = new TForm(Owner);
+      Child->SetFormStyle(fsMDIChild);
+      Child->SetCaption(String("Child ") + char('0' + I));
+      Child->Show();
+      Watcher.Watch(Child);
+      Children.push_back(Child);
+    }
+    ASSERT_TRUE(Foreground(*Frame));
+    ASSERT_EQ(Frame->MDIChildCount(), 3);
+    ASSERT_EQ(Frame->ActiveMDIChild(), Children.back());
+    switch (Order) {
+      case TTeardown::FrameFirst:
+        delete Frame;
+        break;
+      case TTeardown::ChildrenFirst:
+        for (auto It = Children.rbegin(); It != Children.rend(); ++It) {
+          delete *It;
+          Pump(10);
+        }
+        EXPECT_EQ(Frame->MDIChildCount(), 0);
+        delete Frame;
+        break;
+      case TTeardown::ActiveChildThenFrame:
+        delete Frame->ActiveMDIChild();
+        Pump(20);
+        EXPECT_EQ(Frame->MDIChildCount(), 2);
+        EXPECT_TRUE(Frame->ActiveMDIChild() == Children[0] || Frame->ActiveMDIChild() == Children[1]);
+        delete Frame;
+        break;
+      case TTeardown::ReleasedChildThenFrame:
+        Children[1]->Release();
+        delete Frame;
+        break;
+      case TTeardown::ClosedByTheirOwner:
+        break;
+    }
+    delete Owner;
+    Pump(50);  // a release posted before its form went arrives now, and finds nothing
+    EXPECT_EQ(Watcher.Freed, 4);
+    EXPECT_EQ(Screen->CustomFormCount(), Forms);
+    if (TCustomForm* Active = Screen->ActiveCustomForm()) {
+      bool Listed = false;
+      for (Integer I = 0; I < Screen->CustomFormCount(); ++I) Listed = Listed || Screen->CustomForms(I) == Active;
+      EXPECT_TRUE(Listed) << "the active form is one the screen lists";
+    }
+    Script.RunForm([](TCustomForm& Form) { EXPECT_EQ(Form.Caption(), "ran"); });
+    RunProc(String(Next));
+  }
+}
+
 // An MDI child made while no frame is there has nowhere to go.
 TEST_F(MdiTest, AChildWithoutAFrameIsRefused)
 {

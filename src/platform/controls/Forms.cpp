@@ -588,6 +588,9 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
 bool TCustomForm::SetFocusedControl(TWinControl* Control)
 {
   ++FocusCount;
+  // A form being destroyed (an MDI child's window goes after the form left the screen, and its client may
+  // hand it the focus on the way) is no longer the screen's to remember.
+  if (ComponentState().Contains(csDestroying)) return true;
   if (!FDesigner) FActiveControl = Control != this ? Control : nullptr;
   Screen->FormActivated(this, Control);
   if (Control->ControlState().Contains(csFocusing)) return false;
