@@ -85,9 +85,7 @@ void Screenshot(HWND Wnd, const char* Name)
 
 }  // namespace
 
-// Disabled: under Wine, Ctrl+F6 leaves the active child as it is, and the program then ends in a page fault
-// when the frame goes; both are open faults of the MDI frame.
-TEST_F(MdiTest, DISABLED_AFrameArrangesItsChildren)
+TEST_F(MdiTest, AFrameArrangesItsChildren)
 {
   const std::string Path = WriteFrame();
   Script.RunForm([&](TCustomForm& Frame) {
@@ -109,6 +107,8 @@ TEST_F(MdiTest, DISABLED_AFrameArrangesItsChildren)
     std::vector<HWND> Children;
     for (Integer I = 0; I < 3; ++I) Children.push_back(Frame.MDIChildren(I)->Handle());
     for (HWND Child : Children) EXPECT_EQ(GetParent(Child), Frame.ClientHandle());
+    // Each child's window is its form's, also the first child's, whose making made the frame's window.
+    for (Integer I = 0; I < 3; ++I) EXPECT_EQ(FindControl(Children[I]), Frame.MDIChildren(I)) << I;
 
     // Tiled (in OnCreate, horizontally: stacked, each as wide as the client), then cascaded, then the icons.
     Frame.Tile();

@@ -758,6 +758,10 @@ void TCustomForm::CreateParams(TCreateParams& Params)
 
 void TCustomForm::CreateWnd()
 {
+  // An MDI child's window is made inside its frame's: the frame's comes first, so that its making does not
+  // come between this window's creation and its first message, which binds the window to this form.
+  if (FFormStyle == fsMDIChild && !ComponentState().Contains(csDesigning))
+    if (TCustomForm* Frame = CurrentFrame()) Frame->HandleNeeded();
   TScrollingWinControl::CreateWnd();
   if (!FIcon->Empty()) SendMessageW(FHandle, WM_SETICON, ICON_BIG, LPARAM(FIcon->Handle()));
   if (FMenu && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, FHandle);
