@@ -384,32 +384,18 @@ void TDBMemo::Change()
 void TDBMemo::KeyDown(Word& Key, TShiftState Shift)
 {
   TCustomMemo::KeyDown(Key, Shift);
-  if (FMemoLoaded && (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift)))) FDataLink->Edit();
+  MemoKeyDown(*FDataLink, FMemoLoaded, Key, Shift);
 }
 
 void TDBMemo::KeyPress(Char& Key)
 {
   TCustomMemo::KeyPress(Key);
-  if (!FMemoLoaded) {
-    if (Key == 13) LoadMemo();
-    Key = 0;
-    return;
-  }
-  if (Key == 8 || Key == 10 || Key == 13 || Key == 22 || Key == 24 || Byte(Key) >= 32) {
-    FDataLink->Edit();
-  } else if (Key == 27) {
-    FDataLink->Reset();
-    Key = 0;
-  }
+  MemoKeyPress(*FDataLink, FMemoLoaded, Key, [this] { LoadMemo(); });
 }
 
 void TDBMemo::DoExit()
 {
-  try {
-    FDataLink->UpdateRecord();
-  } catch (...) {
-    KeepFocus(this);
-  }
+  UpdateRecordOrKeepFocus(*FDataLink, this);
   TCustomMemo::DoExit();
 }
 

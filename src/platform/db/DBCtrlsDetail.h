@@ -74,6 +74,41 @@ std::unique_ptr<TFieldDataLink> NewFieldLink(T* Control)
   if (Control->CanFocus()) Control->SetFocus();
   throw;
 }
+
+// As a control loses the focus its value goes to the record; when the field refuses it, the control keeps
+// the focus and the error goes on.
+inline void UpdateRecordOrKeepFocus(TFieldDataLink& Link, TWinControl* Control)
+{
+  try {
+    Link.UpdateRecord();
+  } catch (...) {
+    KeepFocus(Control);
+  }
+}
+
+// The keys of a memo on a field (TDBMemo, TDBRichEdit): deleting or pasting puts the record in Edit.
+inline void MemoKeyDown(TFieldDataLink& Link, bool Loaded, Word Key, TShiftState Shift)
+{
+  if (Loaded && (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift)))) Link.Edit();
+}
+
+// A typed character puts the record in Edit and Escape takes the field's value back; a memo not loaded yet
+// takes no keys, and Enter loads it (Load).
+template <class F>
+void MemoKeyPress(TFieldDataLink& Link, bool Loaded, Char& Key, F Load)
+{
+  if (!Loaded) {
+    if (Key == 13) Load();
+    Key = 0;
+    return;
+  }
+  if (Key == 8 || Key == 10 || Key == 13 || Key == 22 || Key == 24 || Byte(Key) >= 32) {
+    Link.Edit();
+  } else if (Key == 27) {
+    Link.Reset();
+    Key = 0;
+  }
+}
 }  // namespace DBCtrlsDetail
 
 

@@ -283,11 +283,7 @@ void TDBImage::DblClick()
 
 void TDBImage::DoExit()
 {
-  try {
-    FDataLink->UpdateRecord();
-  } catch (...) {
-    KeepFocus(this);
-  }
+  UpdateRecordOrKeepFocus(*FDataLink, this);
   Invalidate();
   TCustomControl::DoExit();
 }
@@ -383,31 +379,17 @@ void TDBRichEdit::Change()
 void TDBRichEdit::KeyDown(Word& Key, TShiftState Shift)
 {
   TCustomRichEdit::KeyDown(Key, Shift);
-  if (FMemoLoaded && (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift)))) FDataLink->Edit();
+  MemoKeyDown(*FDataLink, FMemoLoaded, Key, Shift);
 }
 
 void TDBRichEdit::KeyPress(Char& Key)
 {
   TCustomRichEdit::KeyPress(Key);
-  if (!FMemoLoaded) {
-    if (Key == 13) LoadMemo();
-    Key = 0;
-    return;
-  }
-  if (Key == 8 || Key == 10 || Key == 13 || Key == 22 || Key == 24 || Byte(Key) >= 32) {
-    FDataLink->Edit();
-  } else if (Key == 27) {
-    FDataLink->Reset();
-    Key = 0;
-  }
+  MemoKeyPress(*FDataLink, FMemoLoaded, Key, [this] { LoadMemo(); });
 }
 
 void TDBRichEdit::DoExit()
 {
-  try {
-    FDataLink->UpdateRecord();
-  } catch (...) {
-    KeepFocus(this);
-  }
+  UpdateRecordOrKeepFocus(*FDataLink, this);
   TCustomRichEdit::DoExit();
 }

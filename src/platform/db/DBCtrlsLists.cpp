@@ -123,11 +123,7 @@ void TDBCheckBox::KeyPress(Char& Key)
 
 void TDBCheckBox::DoExit()
 {
-  try {
-    FDataLink->UpdateRecord();
-  } catch (...) {
-    KeepFocus(this);
-  }
+  UpdateRecordOrKeepFocus(*FDataLink, this);
   TCustomCheckBox::DoExit();
 }
 
@@ -235,11 +231,7 @@ void TDBComboBox::KeyPress(Char& Key)
 
 void TDBComboBox::DoExit()
 {
-  try {
-    FDataLink->UpdateRecord();
-  } catch (...) {
-    KeepFocus(this);
-  }
+  UpdateRecordOrKeepFocus(*FDataLink, this);
   TCustomComboBox::DoExit();
 }
 
@@ -329,11 +321,7 @@ void TDBListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, In
 
 void TDBListBox::DoExit()
 {
-  try {
-    FDataLink->UpdateRecord();
-  } catch (...) {
-    KeepFocus(this);
-  }
+  UpdateRecordOrKeepFocus(*FDataLink, this);
   TCustomListBox::DoExit();
 }
 
@@ -414,11 +402,7 @@ void TDBRadioGroup::Click()
 
 void TDBRadioGroup::DoExit()
 {
-  try {
-    FDataLink->UpdateRecord();
-  } catch (...) {
-    KeepFocus(this);
-  }
+  UpdateRecordOrKeepFocus(*FDataLink, this);
   TCustomRadioGroup::DoExit();
 }
 
