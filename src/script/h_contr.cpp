@@ -4,6 +4,7 @@
 #include <richedit.h>
 
 #include "foundation/OCGen.h"
+#include "platform/controls/ControlsDetail.h"
 #include "platform/rtl/SysFormat.h"
 #include "script/Bindings.h"
 
@@ -94,9 +95,19 @@ Integer Perform(TControl& Self, Integer Msg, Integer WParam, Integer LParam)
   return Integer(Self.Perform(UINT(Msg), WPARAM(std::uintptr_t(std::uint32_t(WParam))), LPARAM(LParam)));
 }
 
-// Controls are inserted and removed by reference: nil is no control.
-void InsertControl(TWinControl& Self, TControl& Control) { Self.InsertControl(&Control); }
-void RemoveControl(TWinControl& Self, TControl& Control) { Self.RemoveControl(&Control); }
+// Controls are inserted and removed by reference: nil is no control. A control inserted leaves the parent it
+// had (left in two parents' lists it would be freed twice); one inserted into itself or into a control of its
+// own is refused; removing a control of another parent changes nothing.
+void InsertControl(TWinControl& Self, TControl& Control)
+{
+  auto* Window = dynamic_cast<TWinControl*>(&Control);
+  if (Window && Window->ContainsControl(&Self)) throw EInvalidOperation(ControlsConst::SControlParentSetToSelf);
+  Control.SetParent(&Self);
+}
+void RemoveControl(TWinControl& Self, TControl& Control)
+{
+  if (Control.Parent() == &Self) Self.RemoveControl(&Control);
+}
 bool ContainsControl(TWinControl& Self, TControl* Control) { return Self.ContainsControl(Control); }
 
 }  // namespace

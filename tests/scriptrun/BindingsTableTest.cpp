@@ -404,11 +404,25 @@ std::vector<TRow> Rows()
                    [](L_& L) { return L.Get<TLabel>("Label1")->Caption(); }),
       {"h_contr", "TWINCONTROL.SETFOCUS", X, "TEdit", "Edit1.SetFocus; Print(Edit1.Focused)", "True\n",
        [](L_& L, S_) { EXPECT_EQ(GetFocus(), L.Wnd("Edit1")); }},
-      {"h_contr", "TWINCONTROL.INSERTCONTROL", X, "TPanel", "Panel1.InsertControl(Bevel1); Print(Panel1.ControlCount)",
-       "1\n", [](L_& L, S_) { EXPECT_EQ(L.Get<TBevel>("Bevel1")->Parent(), L.Get("Panel1")); }},
+      // The control leaves the form for the panel (listed by both, it would be freed twice), once however often
+      // it is inserted; a control never goes into itself.
+      {"h_contr", "TWINCONTROL.INSERTCONTROL", X, "TPanel",
+       "Panel1.InsertControl(Bevel1); Panel1.InsertControl(Bevel1); Print(Panel1.ControlCount); "
+       "Panel1.InsertControl(Panel1)",
+       "1\n!EInvalidOperation: A control cannot have itself as its parent", [](L_& L, S_) {
+         auto* Bevel = L.Get<TBevel>("Bevel1");
+         EXPECT_EQ(Bevel->Parent(), L.Get("Panel1"));
+         for (Integer I = 0; I < L.Form->ControlCount(); ++I) EXPECT_NE(L.Form->Controls(I), Bevel);
+         EXPECT_EQ(L.Get<TPanel>("Panel1")->Parent(), L.Form);
+       }},
+      // Removing a control of another parent leaves it where it is.
       {"h_contr", "TWINCONTROL.REMOVECONTROL", X, "TPanel",
-       "Panel1.InsertControl(Bevel1); Panel1.RemoveControl(Bevel1); Print(Panel1.ControlCount)", "0\n",
-       [](L_& L, S_) { EXPECT_EQ(L.Get<TBevel>("Bevel1")->Parent(), nullptr); }},
+       "Panel1.RemoveControl(Edit1); Panel1.InsertControl(Bevel1); Panel1.RemoveControl(Bevel1); "
+       "Print(Panel1.ControlCount)",
+       "0\n", [](L_& L, S_) {
+         EXPECT_EQ(L.Get<TBevel>("Bevel1")->Parent(), nullptr);
+         EXPECT_EQ(L.Get<TEdit>("Edit1")->Parent(), L.Form);
+       }},
       {"h_contr", "TWINCONTROL.SCALEBY", X, "TPanel", "Panel1.ScaleBy(2, 1); Print(Panel1.Width)", "370\n",
        [](L_& L, S_) {
          RECT R{};
