@@ -21,8 +21,6 @@
 
 namespace {
 
-const TUnitEntry ScriptTable[] = {{"ScriptUnits", &InitializeScriptUnits, &FinalizeScriptUnits}};
-
 void RegisterBuiltIns()
 {
   if (IsVclPackageLoaded()) return;
@@ -36,7 +34,7 @@ std::unique_ptr<TUnitsStarted> StartEnvironmentUnits()
 {
   return std::make_unique<TUnitsStarted>(std::initializer_list<std::span<const TUnitEntry>>{
       PlatformUnits(), WidgetsUnits(), DbUnits(), FoundationUnits(), EditorUnits(), DesignerUnits(),
-      TreeEditorUnits(), InspectorUnits(), ReportUnits(), ScriptTable});
+      TreeEditorUnits(), InspectorUnits(), ReportUnits(), ScriptUnits()});
 }
 
 TMainForm* StartEnvironment(const std::vector<String>& Files)

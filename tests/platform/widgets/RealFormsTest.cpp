@@ -508,6 +508,14 @@ String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<Stri
     std::unique_ptr<TMetaClass> Own;
     if (!SameText(RootClassName, RootClass->ClassName())) Own = CopyClass(RootClass, RootClassName);
     std::unique_ptr<TForm> Host;  // freed after the root, which leaves it first
+    // An MDI child stands in a frame, as in its program (without one it cannot be made).
+    std::unique_ptr<TForm> Frame;
+    if (Source.substr(0, Source.find("\n  object ")).find("FormStyle = fsMDIChild") != String::npos) {
+      Frame.reset(new TForm(nullptr));
+      Frame->SetFormStyle(fsMDIForm);
+      Frame->SetBounds(0, 0, 1000, 740);
+      Frame->HandleNeeded();
+    }
     std::unique_ptr<TComponent> Root(TComponentClass(RootClass).Create(nullptr));
     if (Own) Root->SetClassType(Own.get());
     auto* Form = dynamic_cast<TCustomForm*>(Root.get());
@@ -546,7 +554,7 @@ String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<Stri
     Stage = "painting";
     std::vector<String> PaintNotes;
     String PaintProblem = PaintFault(Shown, PaintNotes);
-    Shown->Hide();
+    if (Shown->FormStyle() != fsMDIChild) Shown->Hide();  // an MDI child cannot hide; it goes with its frame
     if (!PaintProblem.empty()) return "shown, " + PaintProblem;
     if (!Errors.Messages.empty()) return "showing raised " + Errors.Messages.front();
     // The form's own place may have changed (Position); its components stay where they were.
