@@ -100,6 +100,7 @@ TEST_F(RoundTrip, EveryFormCopiedAndPastedWritesWhatItWroteBefore)
     String Binary;
     // An MDI child is read in a frame, as in its program (without one it cannot be made).
     std::unique_ptr<TForm> Frame;
+    const String Text = ReadFile(File.string());
     if (Text.substr(0, Text.find("\n  object ")).find("FormStyle = fsMDIChild") != String::npos) {
       Frame.reset(new TForm(nullptr));
       Frame->SetFormStyle(fsMDIForm);
