@@ -112,6 +112,6 @@ void RegisterFormNatives()
       {"bsSizeable", 2}, {"bsToolWindow", 4}, {"bsSizeToolWin", 5}, {"sbHorizontal", 0}, {"sbVertical", 1}};
   for (const auto& [Name, Value] : Constants) BindConst(Name, Value);
 
-  RegisterClasses({TForm::StaticClass(), TApplication::StaticClass(), TScreen::StaticClass(),
+  RegisterClasses({TForm::StaticClass(), TDataModule::StaticClass(), TApplication::StaticClass(), TScreen::StaticClass(),
                    TScrollBox::StaticClass()});
 }

@@ -26,6 +26,7 @@
 #include "script/Bindings.h"
 #include "script/HalComp.h"
 #include "script/NativeRegistry.h"
+#include "script/Scanner.h"
 #include "script/ScriptForms.h"
 #include "script/h_contr.h"
 #include "script/h_sys.h"
@@ -170,14 +171,26 @@ struct THelpRecorder : TObject {
 THelpRecorder Helper;
 
 // A window whose posted messages are counted: what ProcessMessages and HandleMessage handle.
+// Messages posted for the HandleMessage and ProcessMessages rows. The compiler pumps messages now and then
+// while it reads the script, which would take them before the call under test and leave HandleMessage
+// waiting for a message that never comes: its pumping is off from the post until the row's check.
 struct TPostBox : TObject {
   HWND Wnd = nullptr;
   int Handled = 0;
+  TProcessMessagesProc CompilerPump = nullptr;
   void Proc(TMessage& M)
   {
     if (M.Msg == WM_USER) ++Handled;
     else M.Result = DefWindowProcW(Wnd, M.Msg, M.WParam, M.LParam);
   }
+  void Post(int Count)
+  {
+    Handled = 0;
+    if (!Wnd) Wnd = AllocateHWnd(Bind<&TPostBox::Proc>(this));
+    CompilerPump = std::exchange(CompilerProcessMessages, nullptr);
+    for (int I = 0; I < Count; ++I) PostMessageW(Wnd, WM_USER, 0, 0);
+  }
+  void Resume() { CompilerProcessMessages = CompilerPump; }
 };
 TPostBox PostBox;
 
@@ -1061,20 +1074,17 @@ std::vector<TRow> FormRows()
       {"h_forms", "TSCREEN.FORMS", I, "TScreen", "Fm := Screen.Forms[0]; Print(Fm = Screen.ActiveForm)", "True\n"},
       {"h_forms", "TAPPLICATION.BRINGTOFRONT", X, "TApplication", "Application.BringToFront", ""},
       {"h_forms", "TAPPLICATION.HANDLEMESSAGE", X, "TApplication", "Application.HandleMessage", "",
-       [](L_&, S_) { EXPECT_GE(PostBox.Handled, 1); },
-       [](L_&) {
-         PostBox.Handled = 0;
-         if (!PostBox.Wnd) PostBox.Wnd = AllocateHWnd(Bind<&TPostBox::Proc>(&PostBox));
-         PostMessageW(PostBox.Wnd, WM_USER, 0, 0);
-       }},
+       [](L_&, S_) {
+         PostBox.Resume();
+         EXPECT_GE(PostBox.Handled, 1);
+       },
+       [](L_&) { PostBox.Post(1); }},
       {"h_forms", "TAPPLICATION.PROCESSMESSAGES", X, "TApplication", "Application.ProcessMessages", "",
-       [](L_&, S_) { EXPECT_EQ(PostBox.Handled, 2); },
-       [](L_&) {
-         PostBox.Handled = 0;
-         if (!PostBox.Wnd) PostBox.Wnd = AllocateHWnd(Bind<&TPostBox::Proc>(&PostBox));
-         PostMessageW(PostBox.Wnd, WM_USER, 0, 0);
-         PostMessageW(PostBox.Wnd, WM_USER, 0, 0);
-       }},
+       [](L_&, S_) {
+         PostBox.Resume();
+         EXPECT_EQ(PostBox.Handled, 2);
+       },
+       [](L_&) { PostBox.Post(2); }},
       // A script has no exception of its own being handled: nothing to hand on.
       {"h_forms", "TAPPLICATION.HANDLEEXCEPTION", X, "TApplication", "Application.HandleException(Self); Print('on')", "on\n"},
       Help("TAPPLICATION.HELPCOMMAND", "HelpCommand(3, 7)", "3,7"),
