@@ -7,11 +7,13 @@
 #include <exception>
 
 #include "designer/AligUnit.h"
+#include "designer/UseUnit.h"
 #include "designer/dAlign.h"
 #include "designer/dSize.h"
 #include "designer/dscale.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
@@ -29,6 +31,8 @@ CORVANE_PUBLISHED(TOCFormDesigner, C)
   C.Message(OCM_ALIGNDIALOG, &TOCFormDesigner::CMAlignDialog);
   C.Message(OCM_SIZEDIALOG, &TOCFormDesigner::CMSizeDialog);
   C.Message(OCM_SCALEDIALOG, &TOCFormDesigner::CMScaleDialog);
+  C.Message(OCM_TABORDER, &TOCFormDesigner::CMTabOrder);
+  C.Message(OCM_CREATIONORDER, &TOCFormDesigner::CMCreationOrder);
   C.Message(OCM_ALIGNPALETTE, &TOCFormDesigner::CMAlignPalette);
   C.Message(OCM_ALIGNTOGRID, &TOCFormDesigner::CMAlignToGrid);
   C.Message(OCM_BRINGTOFRONT, &TOCFormDesigner::CMBringToFront);
@@ -284,6 +288,7 @@ void TOCFormDesigner::EndUpdate()
   if (FUpdateCount <= 0) return;
   if (--FUpdateCount > 0) return;
   ProcessPendingIcons();
+  DrawPendingMarks();
   if (FActive) {
     if (!SameListItems(FSelection.get(), FSelectionSnapshot.get())) OnSelectionChanged(this);
     if (FInspectorChanged) {
@@ -472,7 +477,7 @@ void TOCFormDesigner::DeliverPainting(TWinControl* Control, TMessage& Message)
 
 void TOCFormDesigner::DrawMarksOfPainted(TWinControl* Control)
 {
-  if (FSelection->Count() < 2) return;
+  if (FSelection->Count() < 2 || FDrawingPendingMarks) return;
   for (Integer I = 0; I < FSelection->Count(); ++I) {
     auto* Selected = dynamic_cast<TControl*>(ComponentAt(FSelection.get(), I));
     if (!Selected) continue;
@@ -686,7 +691,8 @@ void TOCFormDesigner::ShowSelectionMarks()
     }
     return;
   }
-  for (Integer I = 0; I < FSelection->Count(); ++I) DrawGrayMarks(ComponentAt(FSelection.get(), I), true);
+  FMarksPending = true;
+  if (FUpdateCount == 0) DrawPendingMarks();
 }
 
 void TOCFormDesigner::HideSelectionMarks()
@@ -703,6 +709,11 @@ void TOCFormDesigner::DrawGrayMarks(TComponent* Component, bool Show)
   auto* Control = dynamic_cast<TControl*>(Component);
   if (!Control) {
     if (TComponentContainer* Icon = IconOf(Component)) Icon->SetMarked(Show);
+    return;
+  }
+  if (FUpdateCount > 0) {
+    if (Show) FMarksPending = true;
+    else FRepaintPending |= EraseGrayMarks(Control);
     return;
   }
   HWND Wnd = nullptr;
@@ -722,6 +733,58 @@ void TOCFormDesigner::DrawGrayMarks(TComponent* Component, bool Show)
     }
   }
   UpdateWindow(Wnd);
+}
+
+// The marks of every selected control, after the windows have painted what they were waiting to paint: one
+// device context per window, however many of its graphic controls are selected.
+void TOCFormDesigner::DrawPendingMarks()
+{
+  const bool Draw = FMarksPending, Repaint = FRepaintPending;
+  FMarksPending = FRepaintPending = false;
+  TCustomForm* Form = DesignedForm();
+  if (!(Draw || Repaint) || !FActive || !Form || !Form->HandleAllocated()) return;
+  {
+    // The marks of what paints now are all drawn below.
+    FDrawingPendingMarks = true;
+    TScopeExit Done([this] { FDrawingPendingMarks = false; });
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+  if (!Draw || FSelection->Count() < 2) return;
+  std::vector<std::pair<HWND, TRect>> Places;
+  for (Integer I = 0; I < FSelection->Count(); ++I) {
+    TComponent* Component = ComponentAt(FSelection.get(), I);
+    HWND Wnd = nullptr;
+    TRect Area;
+    if (auto* Control = dynamic_cast<TControl*>(Component)) {
+      if (MarksPlace(Control, Wnd, Area)) Places.emplace_back(Wnd, Area);
+    } else if (TComponentContainer* Icon = IconOf(Component)) {
+      Icon->SetMarked(true);
+    }
+  }
+  std::stable_sort(Places.begin(), Places.end(),
+                   [](const auto& A, const auto& B) { return std::less<HWND>()(A.first, B.first); });
+  for (size_t From = 0; From < Places.size();) {
+    const HWND Wnd = Places[From].first;
+    HDC DC = GetDC(Wnd);
+    HGDIOBJ Old = SelectObject(DC, GetStockObject(GRAY_BRUSH));
+    for (; From < Places.size() && Places[From].first == Wnd; ++From)
+      for (const TRect& R : MarkSquares(Places[From].second)) PatBlt(DC, R.Left, R.Top, R.Width(), R.Height(), PATCOPY);
+    SelectObject(DC, Old);
+    ReleaseDC(Wnd, DC);
+  }
+}
+
+// Invalidates the squares of Control's marks; false when it has none shown.
+bool TOCFormDesigner::EraseGrayMarks(TControl* Control)
+{
+  HWND Wnd = nullptr;
+  TRect Area;
+  if (!MarksPlace(Control, Wnd, Area)) return false;
+  for (const TRect& R : MarkSquares(Area)) {
+    RECT Square{R.Left, R.Top, R.Right, R.Bottom};
+    InvalidateRect(Wnd, &Square, TRUE);
+  }
+  return true;
 }
 
 void TOCFormDesigner::SelectComponent(TPersistent* Instance)
@@ -952,6 +1015,16 @@ void TOCFormDesigner::CMScaleDialog(TMessage&)
   if (!CanHandleCommand()) return;
   Extended Factor = 1.0;
   if (ScaleDialog(Factor)) ScaleControls(Factor);
+}
+
+void TOCFormDesigner::CMTabOrder(TMessage&)
+{
+  if (CanHandleCommand()) ShowTabOrder(DesignedForm());
+}
+
+void TOCFormDesigner::CMCreationOrder(TMessage&)
+{
+  if (CanHandleCommand()) ShowCreationOrder(DesignedForm());
 }
 
 void TOCFormDesigner::CMAlignPalette(TMessage&) { ShowAlignPalette(); }

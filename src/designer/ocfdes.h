@@ -261,6 +261,8 @@ protected:
   void CMAlignDialog(TMessage& Message);
   void CMSizeDialog(TMessage& Message);
   void CMScaleDialog(TMessage& Message);
+  void CMTabOrder(TMessage& Message);
+  void CMCreationOrder(TMessage& Message);
   void CMAlignPalette(TMessage& Message);
   void CMAlignToGrid(TMessage& Message);
   void CMBringToFront(TMessage& Message);
@@ -297,6 +299,8 @@ private:
   bool RouteFormMessage(TMessage& Message, bool& Consumed);
   void DeliverPainting(TWinControl* Control, TMessage& Message);
   void DrawMarksOfPainted(TWinControl* Control);
+  void DrawPendingMarks();
+  bool EraseGrayMarks(TControl* Control);
   void FormCommand(TMessage& Message);
   void PostIdle();
   void Idle();
@@ -371,6 +375,10 @@ private:
   bool FModifiedFlag = false;
   TComponent* FMessageControl = nullptr;
   bool FMarksShown = false;
+  // Gray marks inside an update are drawn once, when it ends: the windows are painted first, in one pass.
+  bool FMarksPending = false;
+  bool FRepaintPending = false;
+  bool FDrawingPendingMarks = false;
   std::unique_ptr<TList> FInspectorSelection;
   std::unique_ptr<TList> FInspectorSnapshot;
   bool FInserting = false;

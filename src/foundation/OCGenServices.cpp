@@ -2,7 +2,11 @@
 // designer's verb menu with its click target, and the unit's initialisation. Windows only.
 #include "foundation/OCGen.h"
 
+#include "foundation/FormFill.h"
+#include "foundation/TrCtrls.h"
 #include "foundation/ocedit.h"
+#include "foundation/ocscrcom.h"
+#include "foundation/ocsplit.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
@@ -94,7 +98,11 @@ void FinalizeOCGen()
 std::span<const TUnitEntry> FoundationUnits()
 {
   static const TUnitEntry Units[] = {{"OCGen", &InitializeOCGen, &FinalizeOCGen},
-                                     {"ocedit", &InitializeOCEdit, &FinalizeOCEdit}};
+                                     {"ocedit", &InitializeOCEdit, &FinalizeOCEdit},
+                                     {"ocsplit", &InitializeOcSplit, nullptr},
+                                     {"TrCtrls", &InitializeTrCtrls, &FinalizeTrCtrls},
+                                     {"FormFill", &InitializeFormFill, &FinalizeFormFill},
+                                     {"ocscrcom", &InitializeOcScrCom, &FinalizeOcScrCom}};
   return Units;
 }
 

@@ -668,6 +668,8 @@ String TCustomOCEdit::GetText() { return FEdit ? GetControlText(FEdit) : String(
 
 void TCustomOCEdit::SetText(const String& Value)
 {
+  // Set while the window is being made again, the new text wins over the one kept for the new window.
+  if (!HandleAllocated()) FSavedText.clear();
   if (!FEdit || GetText() == Value) return;
   PerformText(FEdit, WM_SETTEXT, Value);
   FEdit->Perform(CM_TEXTCHANGED, 0, 0);

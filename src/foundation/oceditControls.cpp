@@ -989,8 +989,7 @@ void TOCPropCheckBox::ApplyText()
   }
   if (!Editor() || !Checked()) return;
   Editor()->SetValue(FCheckedValue);
-  ::Broadcast(this, OCM_MODIFIED, reinterpret_cast<NativeUInt>(ModifiedList()),
-            reinterpret_cast<NativeInt>(PropName().c_str()));
+  AnnounceModified();
 }
 
 void TOCPropRadioButton::ApplyText()

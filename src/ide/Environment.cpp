@@ -2,14 +2,17 @@
 
 #include "designer/InspUnit.h"
 #include "designer/ocfdes.h"
+#include "designer/treeed.h"
 #include "editor/EditorStartup.h"
 #include "foundation/OCGenServices.h"
 #include "ide/AboUnit.h"
 #include "ide/MainUnit.h"
+#include "ide/RPReg.h"
 #include "ide/ctrlreg.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/PlatformUnits.h"
+#include "platform/db/DBStartup.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/win/WinUtils.h"
@@ -24,6 +27,7 @@ void RegisterBuiltIns()
 {
   if (IsVclPackageLoaded()) return;
   RegisterStandardControls();
+  RegisterReportComponents();
 }
 
 }  // namespace
@@ -31,8 +35,8 @@ void RegisterBuiltIns()
 std::unique_ptr<TUnitsStarted> StartEnvironmentUnits()
 {
   return std::make_unique<TUnitsStarted>(std::initializer_list<std::span<const TUnitEntry>>{
-      PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), DesignerUnits(), InspectorUnits(),
-      ReportUnits(), ScriptTable});
+      PlatformUnits(), WidgetsUnits(), DbUnits(), FoundationUnits(), EditorUnits(), DesignerUnits(),
+      TreeEditorUnits(), InspectorUnits(), ReportUnits(), ScriptTable});
 }
 
 TMainForm* StartEnvironment(const std::vector<String>& Files)

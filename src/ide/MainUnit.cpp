@@ -13,6 +13,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Buttons.h"
+#include "foundation/ocsplit.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"
 
 CORVANE_PUBLISHED(TMainForm, C)
@@ -183,7 +184,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     Buttons[I].Field = B;
   }
 
-  Splitter = new TSplitter(this);
+  Splitter = new TOCSplitter(this);
   Splitter->SetName("OCSplitter1");
   Splitter->SetAlign(alLeft);
   Splitter->SetMinSize(107);

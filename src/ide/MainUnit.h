@@ -11,7 +11,7 @@
 
 class TSpeedButton;
 class TPanel;
-class TSplitter;
+class TOCSplitter;
 class TBevel;
 class TMainForm;
 class TOCCompPalette;
@@ -43,7 +43,7 @@ public:
   TMainMenu* MainMenu = nullptr;
   TPopupMenu* PopupMenu1 = nullptr;
   TPanel* ButtonPanel = nullptr;
-  TSplitter* Splitter = nullptr;
+  TOCSplitter* Splitter = nullptr;
   TOCCompPalette* Palette = nullptr;
   TSpeedButton *NewButton = nullptr, *OpenButton = nullptr, *SaveButton = nullptr, *RunButton = nullptr,
                *CutButton = nullptr, *CopyButton = nullptr, *PasteButton = nullptr, *BrowseButton = nullptr;

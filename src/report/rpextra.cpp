@@ -7,7 +7,10 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/SysStrings.h"
+#include "report/Rpctrls.h"
 #include "report/rpconst.h"
+#include "report/rpreport.h"
+#include "report/rpreport1.h"
 
 CORVANE_PUBLISHED(TRPAsciiExportFilter, C) {}
 
@@ -96,6 +99,11 @@ void TRPAsciiExportFilter::Finish()
 
 void InitializeRpextra()
 {
+  InitializeRpreport();
+  RegisterClasses({TRPReport::StaticClass(), TRPBand::StaticClass(), TRPChildBand::StaticClass(), TRPGroup::StaticClass(),
+                   TRPSubDetail::StaticClass(), TRPController::StaticClass(), TRPCompositeReport::StaticClass(),
+                   TRP1Report::StaticClass(), TRPDetailLink::StaticClass()});
+  RegisterRpctrlsClasses();
   if (RPExportFilterLibrary && RPExportFilterLibrary->Filters().empty())
     RPExportFilterLibrary->AddFilter(RPExportFilterClass<TRPAsciiExportFilter>());
 }

@@ -41,5 +41,5 @@ private:
   std::unique_ptr<TFileSave> FOutput;
 };
 
-// The unit's start: the text filter joins the export filter library.
+// The unit's start: the report classes join the class registry, the text filter the export filter library.
 void InitializeRpextra();

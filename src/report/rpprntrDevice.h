@@ -36,7 +36,7 @@ enum TRPPrinterStatus { psReady, psBusy, psFinished };
 // A paper size's Windows code and its portrait width and length in millimetres (0 for Default and Custom).
 struct TRPPaperEntry {
   Word Code;
-  double Width, Length;
+  Extended Width, Length;
 };
 const TRPPaperEntry& RPPaperEntry(TRPPaperSize Size);
 // The locale's sheet: Letter where the measurement system is the U.S. one, else A4.

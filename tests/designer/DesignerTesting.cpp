@@ -1,9 +1,12 @@
 #include "DesignerTesting.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
 #include "platform/controls/Clipbrd.h"
+#include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
 
 CORVANE_PUBLISHED(DesignerTesting::TBusSpy, C)
@@ -30,6 +33,99 @@ String Names(const TList* List)
   std::vector<void*> Items;
   for (Integer I = 0; I < List->Count(); ++I) Items.push_back(List->Items(I));
   return Names(Items);
+}
+
+TDesignedFile::TDesignedFile(const String& Binary)
+{
+  SetComponentDesigning(Form.get(), true);
+  Designer->SetForm(Form.get());
+  Form->SetDesigner(Designer.get());
+  TStringStream In(Binary);
+  TReader Reader(In);
+  Reader.OnFindMethod = [this](TReader& R, const String& Name, void*& Address, bool& Error) {
+    Designer->FindMethod(R, Name, Address, Error);
+  };
+  Reader.ReadRootComponent(Form.get());
+  Form->SetName("Designed");
+  Form->HandleNeeded();  // laid out in its window, as a designed form is
+  Form->Realign();
+  Designer->SetActive(true);
+}
+
+TDesignedFile::~TDesignedFile()
+{
+  Designer.reset();
+  Form.reset();
+}
+
+String TDesignedFile::Text()
+{
+  TMemoryStream Binary;
+  Designer->WriteFormToStream(Binary, false);
+  Binary.SetPosition(0);
+  TStringStream Out;
+  ObjectBinaryToText(Binary, Out);
+  return Out.DataString();
+}
+
+namespace {
+// The first object's class of a form text, and whether some class of it is not registered.
+String MissingClasses(const String& Text)
+{
+  String Missing;
+  size_t At = 0;
+  bool Root = true;
+  while ((At = Text.find(':', At)) != String::npos) {
+    size_t LineStart = Text.rfind('\n', At);
+    LineStart = LineStart == String::npos ? 0 : LineStart + 1;
+    String Head = Trim(Text.substr(LineStart, At - LineStart));
+    size_t End = Text.find_first_of(" \r\n[", At + 2);
+    String Class = Text.substr(At + 2, End - At - 2);
+    ++At;
+    if (Pos("object ", Head) != 1 && Pos("inherited ", Head) != 1 && Pos("inline ", Head) != 1) continue;
+    if (Pos("inline ", Head) == 1) return "a frame";
+    if (!Root && !GetClass(Class) && Pos(Class, Missing) == 0) Missing += (Missing.empty() ? "" : ", ") + Class;
+    Root = false;
+  }
+  return Missing;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> RealFormFiles(std::initializer_list<const char*> Folders)
+{
+  std::vector<std::filesystem::path> Roots;
+  for (const char* Folder : Folders) Roots.emplace_back(SourcePath(Folder));
+  if (const char* Extra = std::getenv("CORVANE_STD_DFM_CORPUS"); Extra && *Extra) Roots.emplace_back(ProgramPath(Extra));
+  std::vector<std::filesystem::path> Files;
+  for (const auto& Folder : Roots)
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+      if (SameText(Entry.path().extension().string(), ".dfm")) Files.push_back(Entry.path());
+  std::sort(Files.begin(), Files.end());
+  return Files;
+}
+
+String DesignableForm(const std::filesystem::path& File, String& Binary)
+{
+  const String Text = ReadFile(File.string());
+  if (String Missing = MissingClasses(Text); !Missing.empty()) return Missing;
+  TStringStream In(Text);
+  TStringStream Out;
+  ObjectTextToBinary(In, Out);
+  Binary = Out.DataString();
+  try {
+    TForm Probe(nullptr);
+    TStringStream ProbeIn(Binary);
+    TReader Reader(ProbeIn);
+    Reader.OnFindMethod = [](TReader&, const String&, void*& Address, bool& Error) {
+      Address = reinterpret_cast<void*>(std::uintptr_t(1));
+      Error = false;
+    };
+    Reader.ReadRootComponent(&Probe);
+  } catch (const EReadError& E) {
+    return "its root is no form: " + E.Message();
+  }
+  return String();
 }
 
 std::string ClipboardBlock()

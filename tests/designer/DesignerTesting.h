@@ -5,6 +5,7 @@
 // command bus.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -121,6 +122,25 @@ private:
   TPoint FLastPress{-1000, -1000};
   DWORD FLastPressTime = 0;
 };
+
+// A form's binary data read into a designed form with a designer of its own, laid out in its window and
+// active, as a form file opened for designing.
+struct TDesignedFile {
+  std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+  std::unique_ptr<TOCFormDesigner> Designer = std::make_unique<TOCFormDesigner>();
+
+  explicit TDesignedFile(const String& Binary);
+  ~TDesignedFile();
+  // The form as the designer writes it, as text.
+  String Text();
+};
+
+// The form files (*.dfm) of Folders (under the source tree) and of the folder CORVANE_STD_DFM_CORPUS names
+// when set, sorted.
+std::vector<std::filesystem::path> RealFormFiles(std::initializer_list<const char*> Folders);
+// The form file File as binary data in Binary; or, when it cannot be designed here, why not (a class that
+// is not registered, a frame, a root that is no form). A file that is no form text raises.
+String DesignableForm(const std::filesystem::path& File, String& Binary);
 
 // The CF_TEXT block on the clipboard as it is: all its bytes, zeros and all.
 std::string ClipboardBlock();

@@ -38,76 +38,6 @@ CORVANE_PUBLISHED(TWriterOrder, C) {}
 
 namespace {
 
-// A form file read into a designed form with a designer of its own.
-struct TDesigned {
-  std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
-  std::unique_ptr<TOCFormDesigner> Designer = std::make_unique<TOCFormDesigner>();
-
-  explicit TDesigned(const String& Binary)
-  {
-    SetComponentDesigning(Form.get(), true);
-    Designer->SetForm(Form.get());
-    Form->SetDesigner(Designer.get());
-    TStringStream In(Binary);
-    TReader Reader(In);
-    Reader.OnFindMethod = [this](TReader& R, const String& Name, void*& Address, bool& Error) {
-      Designer->FindMethod(R, Name, Address, Error);
-    };
-    Reader.ReadRootComponent(Form.get());
-    Form->SetName("Designed");
-    Form->HandleNeeded();  // laid out in its window, as a designed form is
-    Form->Realign();
-    Designer->SetActive(true);
-  }
-  ~TDesigned()
-  {
-    Designer.reset();
-    Form.reset();
-  }
-  String Text()
-  {
-    TMemoryStream Binary;
-    Designer->WriteFormToStream(Binary, false);
-    Binary.SetPosition(0);
-    TStringStream Out;
-    ObjectBinaryToText(Binary, Out);
-    return Out.DataString();
-  }
-};
-
-// The first object's class of a form text, and whether some class of it is not registered.
-String MissingClasses(const String& Text)
-{
-  String Missing;
-  size_t At = 0;
-  bool Root = true;
-  while ((At = Text.find(':', At)) != String::npos) {
-    size_t LineStart = Text.rfind('\n', At);
-    LineStart = LineStart == String::npos ? 0 : LineStart + 1;
-    String Head = Trim(Text.substr(LineStart, At - LineStart));
-    size_t End = Text.find_first_of(" \r\n[", At + 2);
-    String Class = Text.substr(At + 2, End - At - 2);
-    ++At;
-    if (Pos("object ", Head) != 1 && Pos("inherited ", Head) != 1 && Pos("inline ", Head) != 1) continue;
-    if (Pos("inline ", Head) == 1) return "a frame";
-    if (!Root && !GetClass(Class) && Pos(Class, Missing) == 0) Missing += (Missing.empty() ? "" : ", ") + Class;
-    Root = false;
-  }
-  return Missing;
-}
-
-std::vector<std::filesystem::path> CorpusFiles()
-{
-  std::vector<std::filesystem::path> Folders{SourcePath("tests/platform/classes/dfm/dfm-standard")};
-  if (const char* Extra = std::getenv("CORVANE_STD_DFM_CORPUS"); Extra && *Extra) Folders.emplace_back(ProgramPath(Extra));
-  std::vector<std::filesystem::path> Files;
-  for (const auto& Folder : Folders)
-    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
-      if (SameText(Entry.path().extension().string(), ".dfm")) Files.push_back(Entry.path());
-  std::sort(Files.begin(), Files.end());
-  return Files;
-}
-
 class RoundTrip : public ::testing::Test {
 protected:
   TScriptedInteraction NoHuman;
@@ -118,7 +48,7 @@ protected:
 // A's text as a paste into B should leave it: B's names, every pasted control and icon kept inside its new
 // parent from the right and the bottom, and none of the form's references to its components (B's Delete
 // took them).
-String Reference(TDesigned& A, TDesigned& B, String& Failure)
+String Reference(TDesignedFile& A, TDesignedFile& B, String& Failure)
 {
   std::vector<TComponent*> Ours = TWriterOrder(A.Form.get()).Components;
   std::vector<TComponent*> Theirs = TWriterOrder(B.Form.get()).Components;
@@ -164,35 +94,16 @@ TEST_F(RoundTrip, EveryFormCopiedAndPastedWritesWhatItWroteBefore)
 {
   std::vector<String> Skipped, Failed;
   Integer Passed = 0, Total = 0;
-  for (const auto& File : CorpusFiles()) {
+  for (const auto& File : RealFormFiles({"tests/platform/classes/dfm/dfm-standard"})) {
     ++Total;
     const String Name = File.filename().string();
-    String Text = ReadFile(File.string());
-    String Missing = MissingClasses(Text);
-    if (!Missing.empty()) {
-      Skipped.push_back(Name + " (" + Missing + ")");
-      continue;
-    }
     String Binary;
     try {
-      TStringStream In(Text);
-      TStringStream Out;
-      ObjectTextToBinary(In, Out);
-      Binary = Out.DataString();
-      try {
-        TForm Probe(nullptr);
-        TStringStream ProbeIn(Binary);
-        TReader Reader(ProbeIn);
-        Reader.OnFindMethod = [](TReader&, const String&, void*& Address, bool& Error) {
-          Address = reinterpret_cast<void*>(std::uintptr_t(1));
-          Error = false;
-        };
-        Reader.ReadRootComponent(&Probe);
-      } catch (const EReadError& E) {
-        Skipped.push_back(Name + " (its root is no form: " + E.Message() + ")");
+      if (String Why = DesignableForm(File, Binary); !Why.empty()) {
+        Skipped.push_back(Name + " (" + Why + ")");
         continue;
       }
-      TDesigned A(Binary);
+      TDesignedFile A(Binary);
       A.Designer->SelectAll();
       const Integer Copied = A.Designer->Selection()->Count();
       if (Copied == 0) {
@@ -206,7 +117,7 @@ TEST_F(RoundTrip, EveryFormCopiedAndPastedWritesWhatItWroteBefore)
         continue;
       }
 
-      TDesigned B(Binary);
+      TDesignedFile B(Binary);
       B.Designer->SelectAll();
       B.Designer->DeleteSelection();
       B.Designer->PasteSelection();

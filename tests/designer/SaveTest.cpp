@@ -53,6 +53,32 @@ TEST_F(Save, AFormFileIsItsResourceHeaderAndTheDesignedClassWithItsHandlers)
   EXPECT_EQ(Pos("OnCreate", Kept), 0);
 }
 
+// Shown for designing, a form still writes the Visible it was read with; the form's window shows either way.
+TEST_F(Save, AShownDesignedFormWritesTheVisibleItWasReadWith)
+{
+  struct TCase {
+    const char* Visible;  // the line read, or none
+    bool Written;
+  };
+  for (const TCase& Case : {TCase{nullptr, false}, TCase{"  Visible = True", true}, TCase{"  Visible = False", false}}) {
+    SCOPED_TRACE(Case.Visible ? Case.Visible : "no Visible");
+    String Text = "object Form1: TForm\n  ClientWidth = 100\n  ClientHeight = 50\n";
+    if (Case.Visible) Text += String(Case.Visible) + "\n";
+    Open(Text + "end\n");
+    Form->SetBounds(100, 100, Form->Width(), Form->Height());
+    Designer->SetActive(true);
+    Form->Show();
+    Pump(20);
+    ASSERT_TRUE(Form->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(Form->Handle()));
+    EXPECT_EQ(Pos("Visible = True", Written()) > 0, Case.Written) << Written();
+    Designer->SetActive(false);
+    Form->SetDesigner(nullptr);
+    Designer.reset();
+    Form.reset();
+  }
+}
+
 TEST_F(Save, ASaveKeepsTheOldFileAsItsBackupAndOnlyWhenThereIsSomethingToSave)
 {
   Open(Small);

@@ -101,6 +101,33 @@ TEST_F(OCEditControls, RadioButtonsOfOneParentActAsOneChoice)
   EXPECT_TRUE(Radios[0]->Checked());
 }
 
+// A dialog commits its controls one after another before it closes: a radio button committed first tells
+// no one, so the text typed into a control after it is still there to be written.
+TEST_F(OCEditControls, ARadioButtonCommittedFirstKeepsTheTextTypedIntoTheOthers)
+{
+  auto* Radio = new TOCPropRadioButton(Form);
+  Radio->SetParent(Form);
+  Radio->SetBounds(20, 20, 160, 17);
+  Radio->SetComponent(Sample);
+  Radio->SetPropName("Mode");
+  Radio->SetCheckedValue("soWordWrap");
+  auto* Title = new TOCPropEditor(Form);
+  Title->SetParent(Form);
+  Title->SetBounds(20, 50, 160, 22);
+  Title->SetComponent(Sample);
+  Title->SetPropName("Title");
+  Form->Show();
+  Title->SetText("typed");
+  Radio->SetChecked(true);
+  ASSERT_TRUE(Radio->Checked());
+  TModifiedLog Log;
+  for (Integer I = 0; I < Form->ControlCount(); ++I) Form->Controls(I)->Perform(OCM_REFRESHEDIT, 0, 0);
+  EXPECT_EQ(Sample->Mode(), soWordWrap);
+  EXPECT_EQ(Sample->Title(), "typed");
+  // The designer's own notice of a change names no property; the controls' broadcasts would.
+  for (const auto& Entry : Log.Entries) EXPECT_EQ(Entry.Path, "") << "a dialog's commit broadcasts nothing";
+}
+
 // The colour list opened on a control showing clRed selects clRed; the colour editor paints a red swatch and
 // refuses a text that is no colour.
 TEST_F(OCEditControls, ColourEditorAndList)

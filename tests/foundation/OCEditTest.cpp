@@ -128,6 +128,30 @@ TEST_F(OCEdit, EnterWritesTheTextToTheSourceAndNeverReachesOnKeyPress)
   EXPECT_EQ(Log.Keys.find('\x1b'), String::npos);
 }
 
+// The text shown when the window is lost comes back in the next one, unless a text was set in between: that
+// one wins, an empty one too.
+TEST_F(OCEdit, ATextSetWithoutAWindowIsTheOneTheNextWindowShows)
+{
+  TOCEdit* Edit = NewEdit();
+  Form->Show();
+  Edit->SetText("shown");
+  ASSERT_TRUE(Edit->HandleAllocated());
+  struct TCase {
+    const char* SetMeanwhile;  // none: nothing set while windowless
+    const char* Expected;
+  };
+  for (const TCase& Case : {TCase{nullptr, "shown"}, TCase{"set", "set"}, TCase{"", ""}}) {
+    SCOPED_TRACE(Case.Expected);
+    Edit->SetText("shown");
+    Edit->SetParent(nullptr);
+    ASSERT_FALSE(Edit->HandleAllocated());
+    if (Case.SetMeanwhile) Edit->SetText(Case.SetMeanwhile);
+    Edit->SetParent(Form);
+    Edit->HandleNeeded();
+    EXPECT_EQ(Edit->GetText(), Case.Expected);
+  }
+}
+
 TEST_F(OCEdit, AChosenTextLongerThanAnyBufferArrivesWhole)
 {
   TOCEdit* Edit = NewEdit();

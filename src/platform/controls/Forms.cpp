@@ -281,7 +281,10 @@ void TCustomForm::SetVisible(bool Value)
 
 void TCustomForm::Show()
 {
-  SetVisible(true);
+  // A designed form shows for its designer, as a designed control does, and keeps the Visible it was
+  // designed with: saved unchanged, it writes what it read.
+  if (ComponentState().Contains(csDesigning) && !FFormState.Contains(fsCreating)) UpdateShowing();
+  else SetVisible(true);
   BringToFront();
   if (FHandle) SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }

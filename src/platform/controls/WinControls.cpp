@@ -1,10 +1,12 @@
 // TWinControl: the window procedure, windows made on demand, the controls inside, alignment, focus and
 // keys, painting.
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/controls/Controls.h"
 #include "platform/classes/Filer.h"
 #include "platform/controls/ControlsDetail.h"
+#include "platform/controls/WindowHooks.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/win/WinUtils.h"
@@ -25,6 +27,45 @@ TPoint CursorPos()
   return {P.x, P.y};
 }
 }  // namespace
+
+namespace {
+// The window hooks of the controls that have any.
+std::unordered_map<TWinControl*, std::vector<TWindowHook>>& WindowHooks()
+{
+  static std::unordered_map<TWinControl*, std::vector<TWindowHook>> Hooks;
+  return Hooks;
+}
+
+// Offers Message to Control's hooks, the last first, skipping any that an earlier one unhooked; true when
+// one took it.
+bool RunWindowHooks(TWinControl* Control, TMessage& Message)
+{
+  auto& All = WindowHooks();
+  if (All.empty()) return false;
+  auto Found = All.find(Control);
+  if (Found == All.end()) return false;
+  const std::vector<TWindowHook> Snapshot = Found->second;
+  for (auto It = Snapshot.rbegin(); It != Snapshot.rend(); ++It) {
+    Found = All.find(Control);
+    if (Found == All.end()) return false;
+    const auto& Now = Found->second;
+    if (std::find(Now.begin(), Now.end(), *It) != Now.end() && (*It)(Message)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void HookWindow(TWinControl* Control, TWindowHook Hook) { WindowHooks()[Control].push_back(Hook); }
+
+void UnhookWindow(TWinControl* Control, TWindowHook Hook)
+{
+  auto& All = WindowHooks();
+  auto Found = All.find(Control);
+  if (Found == All.end()) return;
+  auto It = std::find(Found->second.begin(), Found->second.end(), Hook);
+  if (It != Found->second.end()) Found->second.erase(It);
+  if (Found->second.empty()) All.erase(Found);
+}
 
 LRESULT CALLBACK TWinControl::WindowProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
@@ -112,6 +153,7 @@ TWinControl::TWinControl(TComponent* AOwner)
 
 TWinControl::~TWinControl()
 {
+  WindowHooks().erase(this);
   Destroying();
   if (FParent) RemoveFocus(true);
   if (FHandle) {
@@ -304,7 +346,7 @@ void TWinControl::SetParentWindow(HWND Value)
 void TWinControl::MainWndProc(TMessage& Message)
 {
   try {
-    FWindowProc(Message);
+    if (!RunWindowHooks(this, Message)) FWindowProc(Message);
   } catch (...) {
     // Windows code lies between here and whoever dispatched the message: nothing may unwind through it.
     ApplicationHandleException(this);
@@ -360,6 +402,11 @@ LRESULT TWinControl::CallDefWndProc(TMessage& Message)
 
 void TWinControl::DefaultHandler(TMessage& Message)
 {
+  if (Message.Msg == CM_CHILDKEY) {
+    // A key its control did not take is asked of the control's parents in turn.
+    if (FParent) Message.Result = FParent->Perform(Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
   if (!FHandle) {
     TControl::DefaultHandler(Message);
     return;

@@ -261,8 +261,8 @@ bool TDataSet::FetchMore(Integer Count)
       FCursorDone = true;
       break;
     }
+    // Original stays empty until the row is changed: till then its values are the ones read.
     auto Row = std::make_unique<TRow>();
-    Row->Original = Values;
     Row->Values = std::move(Values);
     Row->Values.resize(std::size_t(SlotCount()));
     Row->Id = FNextRowId++;
@@ -947,6 +947,8 @@ void TDataSet::PostRow()
   TRow& Row = CurrentRow();
   bool Inserting = FState == dsInsert;
   TRow Written = Row;
+  if (Written.Original.empty() && Written.Fetched)
+    Written.Original.assign(Row.Values.begin(), Row.Values.begin() + FDataSlots);
   Written.Values = FEditBuffer;
   if (FCachedUpdates) {
     if (Inserting) Written.Status = usInserted;

@@ -709,8 +709,8 @@ private:
 
 namespace DBDetail {
 // One row of the record cache: its values (the data columns, then the calculated and lookup fields),
-// the values it had when read (for the row's key, and for cached updates), its state among the cached
-// updates, and a number that names it for bookmarks.
+// the values it had when read, kept once it is changed (for the row's key, and for cached updates), its
+// state among the cached updates, and a number that names it for bookmarks.
 struct TRow {
   std::vector<Variant> Values;
   std::vector<Variant> Original;
@@ -1017,6 +1017,8 @@ public:
   // Puts the data set into Edit when AutoEdit allows and it is browsing.
   void Edit();
   bool IsLinkedTo(TDataSet* DataSet) const;
+  // The links on this source (the controls showing its data set).
+  const std::vector<TDataLink*>& DataLinks() const { return FDataLinks; }
 
   TNotifyEvent FOnStateChange, FOnUpdateData;
   TDataChangeEvent FOnDataChange;

@@ -1,6 +1,7 @@
 // The data-access layer's units, one entry each.
 #include "platform/db/DBStartup.h"
 
+#include "platform/db/DBCGrids.h"
 #include "platform/db/DBCtrls.h"
 #include "platform/db/DBGrids.h"
 #include "platform/db/DBTables.h"
@@ -10,6 +11,7 @@ const TUnitEntry Units[] = {
     {"DBTables", InitializeDBTables, FinalizeDBTables},
     {"DBCtrls", RegisterDBCtrls, nullptr},
     {"DBGrids", RegisterDBGrids, nullptr},
+    {"DBCGrids", RegisterDBCGrids, nullptr},
 };
 }  // namespace
 

@@ -358,6 +358,7 @@ void TDBDataSet::OpenSelect(const String& Select, const std::vector<Variant>& Pa
   FCursor->ExecDirect(Select, Params);
   FColumns = FCursor->Columns();
   FieldDefsFromColumns(FColumns);
+  FCursor->FetchInBlocks(FKinds, FColumns);
   FWriteTable.clear();
   FKeyColumns.clear();
   FGenerated.assign(FColumns.size(), false);

@@ -1,6 +1,7 @@
 // ODBC handles, values and diagnostics.
 #include "platform/db/Odbc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -203,13 +204,17 @@ void TStatement::Prepare(const String& SQL)
 
 void TStatement::Bind(const std::vector<Variant>& Values, const std::vector<TValueKind>& Kinds)
 {
-  SQLFreeStmt(FHandle, SQL_RESET_PARAMS);
-  FParamData.assign(Values.size(), {});
-  FParamLengths.assign(Values.size(), 0);
+  if (Values.size() != FParamBindings.size()) {
+    SQLFreeStmt(FHandle, SQL_RESET_PARAMS);
+    FParamData.assign(Values.size(), {});
+    FParamLengths.assign(Values.size(), 0);
+    FParamBindings.assign(Values.size(), {});
+  }
+  std::vector<Byte> Data;
   for (std::size_t I = 0; I < Values.size(); ++I) {
     const Variant& V = Values[I];
-    std::vector<Byte>& Data = FParamData[I];
-    SQLLEN& Length = FParamLengths[I];
+    Data.clear();
+    SQLLEN Length = 0;
     SQLSMALLINT CType = SQL_C_WCHAR, SqlType = SQL_WVARCHAR, Digits = 0;
     SQLULEN Size = 1;
     auto Store = [&](const void* P, std::size_t N) {
@@ -304,9 +309,28 @@ void TStatement::Bind(const std::vector<Variant>& Values, const std::vector<TVal
         break;
     }
     if (Data.empty()) Data.assign(1, 0);
-    Check(SQLBindParameter(FHandle, SQLUSMALLINT(I + 1), SQL_PARAM_INPUT, CType, SqlType, Size, Digits, Data.data(),
-                           SQLLEN(Data.size()), &Length),
+    std::vector<Byte>& Buffer = FParamData[I];
+    TParamBinding& Binding = FParamBindings[I];
+    FParamLengths[I] = Length;
+    if (Binding.CType == CType && Binding.SqlType == SqlType && Binding.Digits == Digits && Size <= Binding.Size &&
+        SQLLEN(Data.size()) <= Binding.Capacity) {
+      std::memcpy(Buffer.data(), Data.data(), Data.size());
+      continue;
+    }
+    // Bound with room for the texts that usually follow, so that the next values need no new binding.
+    SQLULEN BoundSize = Size;
+    std::size_t Capacity = Data.size();
+    if (CType == SQL_C_WCHAR && SqlType == SQL_WVARCHAR) {
+      BoundSize = std::max<SQLULEN>(Size, 255);
+      Capacity = std::max(Capacity, std::size_t(BoundSize + 1) * sizeof(wchar_t));
+    }
+    Buffer.assign(Capacity, 0);
+    std::memcpy(Buffer.data(), Data.data(), Data.size());
+    Binding = {};
+    Check(SQLBindParameter(FHandle, SQLUSMALLINT(I + 1), SQL_PARAM_INPUT, CType, SqlType, BoundSize, Digits,
+                           Buffer.data(), SQLLEN(Buffer.size()), &FParamLengths[I]),
           SQL_HANDLE_STMT, FHandle);
+    Binding = {CType, SqlType, Digits, BoundSize, SQLLEN(Buffer.size())};
   }
 }
 
@@ -367,15 +391,200 @@ std::vector<TColumnInfo> TStatement::Columns()
   return Result;
 }
 
+namespace {
+// The C type each kind is read as, and the size of its value (0: variable, read in pieces).
+SQLSMALLINT CTypeOf(TValueKind Kind)
+{
+  switch (Kind) {
+    case TValueKind::Integer: return SQL_C_SLONG;
+    case TValueKind::Int64: return SQL_C_SBIGINT;
+    case TValueKind::Float: return SQL_C_DOUBLE;
+    case TValueKind::Boolean: return SQL_C_BIT;
+    case TValueKind::Date: return SQL_C_TYPE_DATE;
+    case TValueKind::Time: return SQL_C_TYPE_TIME;
+    case TValueKind::DateTime: return SQL_C_TYPE_TIMESTAMP;
+    case TValueKind::Binary: return SQL_C_BINARY;
+    case TValueKind::Text:
+    case TValueKind::Decimal: return SQL_C_WCHAR;
+  }
+  return SQL_C_WCHAR;
+}
+
+SQLLEN FixedSize(TValueKind Kind)
+{
+  switch (Kind) {
+    case TValueKind::Integer: return sizeof(SQLINTEGER);
+    case TValueKind::Int64: return sizeof(SQLBIGINT);
+    case TValueKind::Float: return sizeof(double);
+    case TValueKind::Boolean: return 1;
+    case TValueKind::Date: return sizeof(SQL_DATE_STRUCT);
+    case TValueKind::Time: return sizeof(SQL_TIME_STRUCT);
+    case TValueKind::DateTime: return sizeof(SQL_TIMESTAMP_STRUCT);
+    default: return 0;
+  }
+}
+
+// A value of a fixed-size kind from the bytes the driver wrote.
+Variant FixedValue(TValueKind Kind, const void* Data)
+{
+  switch (Kind) {
+    case TValueKind::Integer: {
+      SQLINTEGER N;
+      std::memcpy(&N, Data, sizeof N);
+      return Integer(N);
+    }
+    case TValueKind::Int64: {
+      SQLBIGINT N;
+      std::memcpy(&N, Data, sizeof N);
+      return Int64(N);
+    }
+    case TValueKind::Float: {
+      double D;
+      std::memcpy(&D, Data, sizeof D);
+      return D;
+    }
+    case TValueKind::Boolean: return *static_cast<const unsigned char*>(Data) != 0;
+    case TValueKind::Date: {
+      SQL_DATE_STRUCT D;
+      std::memcpy(&D, Data, sizeof D);
+      TDateTime Result = 0;
+      if (!TryEncodeDate(Word(D.year), D.month, D.day, Result)) return Null();
+      return VarFromDateTime(Result);
+    }
+    case TValueKind::Time: {
+      SQL_TIME_STRUCT T;
+      std::memcpy(&T, Data, sizeof T);
+      return VarFromDateTime(EncodeTime(T.hour % 24, T.minute % 60, T.second % 60, 0));
+    }
+    case TValueKind::DateTime: {
+      SQL_TIMESTAMP_STRUCT T;
+      std::memcpy(&T, Data, sizeof T);
+      TDateTime Day = 0;
+      if (!TryEncodeDate(Word(T.year), T.month, T.day, Day)) return Null();
+      TDateTime Time = EncodeTime(T.hour % 24, T.minute % 60, T.second % 60, Word(T.fraction / 1000000u % 1000));
+      return VarFromDateTime(Day >= 0 ? Day + Time : Day - Time);
+    }
+    default: return Null();
+  }
+}
+
+Variant TextValue(const wchar_t* Text, std::size_t Length, TValueKind Kind)
+{
+  String Result = FromWide(std::wstring(Text, Length));
+  if (Kind == TValueKind::Text) return Result;
+  Currency C;
+  if (TryStrToCurr(Trim(Result), C, DotSettings())) return C;
+  double D = 0;
+  if (TryStrToFloat(Trim(Result), D, DotSettings())) return D;
+  return Result;
+}
+
+// Rows a block holds, and the longest text a bound buffer takes (longer ones are read again whole).
+constexpr SQLULEN BlockRows = 64;
+constexpr SQLULEN BoundTextChars = 256;
+}  // namespace
+
+void TStatement::FetchInBlocks(const std::vector<TValueKind>& Kinds, const std::vector<TColumnInfo>& Columns)
+{
+  SQLUINTEGER Extensions = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfoW(FConnection.Handle(), SQL_GETDATA_EXTENSIONS, &Extensions, sizeof Extensions,
+                                 nullptr)))
+    return;
+  // A value is read again by SQLGetData, after positioning on its row when the block holds several.
+  if ((Extensions & SQL_GD_BOUND) == 0 || (Extensions & SQL_GD_ANY_COLUMN) == 0 ||
+      (Extensions & SQL_GD_ANY_ORDER) == 0)
+    return;
+  SQLULEN Rows = (Extensions & SQL_GD_BLOCK) != 0 ? BlockRows : 1;
+  if (Rows > 1 &&
+      !SQL_SUCCEEDED(SQLSetStmtAttrW(FHandle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(Rows), 0)))
+    Rows = 1;
+  FBlockColumns.assign(Kinds.size(), {});
+  for (std::size_t I = 0; I < Kinds.size(); ++I) {
+    TBlockColumn& C = FBlockColumns[I];
+    TValueKind Kind = Kinds[I];
+    if (Kind == TValueKind::Binary) continue;
+    C.CType = CTypeOf(Kind);
+    C.Width = FixedSize(Kind);
+    if (C.Width == 0) {
+      SQLULEN Chars = I < Columns.size() ? Columns[I].Size : 0;
+      if (Kind == TValueKind::Decimal) Chars += 3;  // sign, point, a leading zero
+      if (Chars == 0 || Chars > BoundTextChars) Chars = BoundTextChars;
+      C.Width = SQLLEN((Chars + 1) * sizeof(wchar_t));
+    }
+    C.Data.assign(std::size_t(C.Width) * Rows, 0);
+    C.Indicators.assign(Rows, 0);
+    if (!SQL_SUCCEEDED(SQLBindCol(FHandle, SQLUSMALLINT(I + 1), C.CType, C.Data.data(), C.Width, C.Indicators.data()))) {
+      EndBlocks();
+      return;
+    }
+    C.Bound = true;
+  }
+  FRowStatus.assign(Rows, SQL_ROW_SUCCESS);
+  SQLSetStmtAttrW(FHandle, SQL_ATTR_ROW_STATUS_PTR, FRowStatus.data(), 0);
+  SQLSetStmtAttrW(FHandle, SQL_ATTR_ROWS_FETCHED_PTR, &FRowsFetched, 0);
+  FBlockSize = Rows;
+  FRowsFetched = FBlockRow = 0;
+  FBlocks = true;
+}
+
+void TStatement::EndBlocks()
+{
+  if (FBlockColumns.empty() && !FBlocks) return;
+  SQLFreeStmt(FHandle, SQL_UNBIND);
+  SQLSetStmtAttrW(FHandle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+  SQLSetStmtAttrW(FHandle, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+  SQLSetStmtAttrW(FHandle, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+  FBlockColumns.clear();
+  FBlocks = false;
+}
+
 bool TStatement::Fetch()
 {
-  SQLRETURN R = SQLFetch(FHandle);
-  if (R == SQL_NO_DATA) return false;
-  Check(R, SQL_HANDLE_STMT, FHandle);
+  if (FBlocks && FBlockRow + 1 < FRowsFetched) {
+    ++FBlockRow;
+  } else {
+    FRowsFetched = 0;
+    SQLRETURN R = SQLFetch(FHandle);
+    if (R == SQL_NO_DATA) return false;
+    Check(R, SQL_HANDLE_STMT, FHandle);
+    if (!FBlocks) return true;
+    if (FRowsFetched == 0) return false;
+    FBlockRow = 0;
+  }
+  FPositioned = FBlockSize == 1;
+  if (FRowStatus[FBlockRow] == SQL_ROW_ERROR) RaiseError(SQL_HANDLE_STMT, FHandle);
   return true;
 }
 
 Variant TStatement::Value(SQLUSMALLINT Col, TValueKind Kind)
+{
+  if (FBlocks) return BlockValue(Col, Kind);
+  return GetData(Col, Kind);
+}
+
+Variant TStatement::BlockValue(SQLUSMALLINT Col, TValueKind Kind)
+{
+  if (Col >= 1 && Col <= FBlockColumns.size()) {
+    const TBlockColumn& C = FBlockColumns[Col - 1];
+    if (C.Bound && C.CType == CTypeOf(Kind)) {
+      SQLLEN Indicator = C.Indicators[FBlockRow];
+      const Byte* Data = C.Data.data() + std::size_t(C.Width) * FBlockRow;
+      if (Indicator == SQL_NULL_DATA) return Null();
+      if (C.CType != SQL_C_WCHAR) return FixedValue(Kind, Data);
+      if (Indicator != SQL_NO_TOTAL && Indicator >= 0 && Indicator < C.Width)
+        return TextValue(reinterpret_cast<const wchar_t*>(Data), std::size_t(Indicator) / sizeof(wchar_t), Kind);
+    }
+  }
+  // Longer than its buffer, a blob, or read another way: from the driver, on the block's current row.
+  if (!FPositioned) {
+    Check(SQLSetPos(FHandle, SQLSETPOSIROW(FBlockRow + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE), SQL_HANDLE_STMT,
+          FHandle);
+    FPositioned = true;
+  }
+  return GetData(Col, Kind);
+}
+
+Variant TStatement::GetData(SQLUSMALLINT Col, TValueKind Kind)
 {
   SQLLEN Indicator = 0;
   auto Get = [&](SQLSMALLINT CType, void* Buffer, SQLLEN Size) {
@@ -388,49 +597,6 @@ Variant TStatement::Value(SQLUSMALLINT Col, TValueKind Kind)
     return R;
   };
   switch (Kind) {
-    case TValueKind::Integer: {
-      SQLINTEGER N = 0;
-      Get(SQL_C_SLONG, &N, sizeof N);
-      return Indicator == SQL_NULL_DATA ? Null() : Variant(Integer(N));
-    }
-    case TValueKind::Int64: {
-      SQLBIGINT N = 0;
-      Get(SQL_C_SBIGINT, &N, sizeof N);
-      return Indicator == SQL_NULL_DATA ? Null() : Variant(Int64(N));
-    }
-    case TValueKind::Float: {
-      double D = 0;
-      Get(SQL_C_DOUBLE, &D, sizeof D);
-      return Indicator == SQL_NULL_DATA ? Null() : Variant(D);
-    }
-    case TValueKind::Boolean: {
-      unsigned char B = 0;
-      Get(SQL_C_BIT, &B, sizeof B);
-      return Indicator == SQL_NULL_DATA ? Null() : Variant(B != 0);
-    }
-    case TValueKind::Date: {
-      SQL_DATE_STRUCT D{};
-      Get(SQL_C_TYPE_DATE, &D, sizeof D);
-      if (Indicator == SQL_NULL_DATA) return Null();
-      TDateTime Result = 0;
-      if (!TryEncodeDate(Word(D.year), D.month, D.day, Result)) return Null();
-      return VarFromDateTime(Result);
-    }
-    case TValueKind::Time: {
-      SQL_TIME_STRUCT T{};
-      Get(SQL_C_TYPE_TIME, &T, sizeof T);
-      if (Indicator == SQL_NULL_DATA) return Null();
-      return VarFromDateTime(EncodeTime(T.hour % 24, T.minute % 60, T.second % 60, 0));
-    }
-    case TValueKind::DateTime: {
-      SQL_TIMESTAMP_STRUCT T{};
-      Get(SQL_C_TYPE_TIMESTAMP, &T, sizeof T);
-      if (Indicator == SQL_NULL_DATA) return Null();
-      TDateTime Day = 0;
-      if (!TryEncodeDate(Word(T.year), T.month, T.day, Day)) return Null();
-      TDateTime Time = EncodeTime(T.hour % 24, T.minute % 60, T.second % 60, Word(T.fraction / 1000000u % 1000));
-      return VarFromDateTime(Day >= 0 ? Day + Time : Day - Time);
-    }
     case TValueKind::Binary: {
       String Bytes;
       char Buffer[4096];
@@ -459,16 +625,15 @@ Variant TStatement::Value(SQLUSMALLINT Col, TValueKind Kind)
         Text.append(Buffer, Chars);
         if (R == SQL_SUCCESS) break;
       }
-      String Result = FromWide(Text);
-      if (Kind == TValueKind::Text) return Result;
-      Currency C;
-      if (TryStrToCurr(Trim(Result), C, DotSettings())) return C;
-      double D = 0;
-      if (TryStrToFloat(Trim(Result), D, DotSettings())) return D;
-      return Result;
+      return TextValue(Text.data(), Text.size(), Kind);
+    }
+    default: {
+      alignas(8) Byte Buffer[sizeof(SQL_TIMESTAMP_STRUCT) + 8] = {};
+      Get(CTypeOf(Kind), Buffer, FixedSize(Kind));
+      if (Indicator == SQL_NULL_DATA) return Null();
+      return FixedValue(Kind, Buffer);
     }
   }
-  return Null();
 }
 
 Int64 TStatement::RowCount()
@@ -478,7 +643,11 @@ Int64 TStatement::RowCount()
   return Count;
 }
 
-void TStatement::CloseCursor() { SQLFreeStmt(FHandle, SQL_CLOSE); }
+void TStatement::CloseCursor()
+{
+  SQLFreeStmt(FHandle, SQL_CLOSE);
+  EndBlocks();
+}
 
 bool TStatement::MoreResults()
 {

@@ -126,6 +126,10 @@ public:
   // The result's columns (none for a statement without a result).
   std::vector<TColumnInfo> Columns();
   Integer ColumnCount();
+  // Reads the result a block of rows per driver call into buffers bound to its columns, where the driver
+  // lets every column of any row of the block be read again (a value longer than its buffer, a blob).
+  // Kinds say how each column is read. Call once the statement has run, before its first Fetch.
+  void FetchInBlocks(const std::vector<TValueKind>& Kinds, const std::vector<TColumnInfo>& Columns);
   bool Fetch();
   // The value of column Col (1-based) of the row fetched, Null for SQL NULL.
   Variant Value(SQLUSMALLINT Col, TValueKind Kind);
@@ -144,12 +148,38 @@ public:
 
 private:
   void Bind(const std::vector<Variant>& Values, const std::vector<TValueKind>& Kinds = {});
+  // The value of column Col of the current row read from the driver (SQLGetData).
+  Variant GetData(SQLUSMALLINT Col, TValueKind Kind);
+  Variant BlockValue(SQLUSMALLINT Col, TValueKind Kind);
+  void EndBlocks();
 
   TConnection& FConnection;
   SQLHSTMT FHandle = SQL_NULL_HSTMT;
   // Bound parameters' data, alive until the next binding.
   std::vector<std::vector<Byte>> FParamData;
   std::vector<SQLLEN> FParamLengths;
+  // How each parameter is bound now: a value of the same type that fits is copied into its buffer
+  // without binding it again.
+  struct TParamBinding {
+    SQLSMALLINT CType = 0, SqlType = 0, Digits = 0;
+    SQLULEN Size = 0;
+    SQLLEN Capacity = 0;
+  };
+  std::vector<TParamBinding> FParamBindings;
+
+  // Block fetching: one buffer per bound column (Width bytes a row), the rows of the block and the
+  // current one among them.
+  struct TBlockColumn {
+    bool Bound = false;
+    SQLSMALLINT CType = 0;
+    SQLLEN Width = 0;
+    std::vector<Byte> Data;
+    std::vector<SQLLEN> Indicators;
+  };
+  std::vector<TBlockColumn> FBlockColumns;
+  std::vector<SQLUSMALLINT> FRowStatus;
+  SQLULEN FBlockSize = 0, FRowsFetched = 0, FBlockRow = 0;
+  bool FBlocks = false, FPositioned = true;
 };
 
 }  // namespace Odbc

@@ -6,6 +6,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/graphics/AviFormat.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysFiles.h"
@@ -19,25 +20,9 @@ constexpr WORD CommonAVIIds[] = {0, 150, 151, 152, 160, 161, 162, 163, 164};
 // How much of a file the header may take; a header past it is not one the control would read.
 constexpr std::size_t MaxHeaderSize = 64 * 1024;
 
-bool IsTag(const Byte* P, const char* Tag) { return std::memcmp(P, Tag, 4) == 0; }
-
 [[noreturn]] void RaiseBadAvi(const String& Source, const String& Why)
 {
   throw EInvalidOperation::CreateFmt("Cannot open AVI %s: %s", {Source, Why});
-}
-
-// The chunks of a list (or of the file) between Begin and End, each as its tag and its data; a chunk that
-// leaves the list is damage.
-template <class F>
-void ForEachChunk(const Byte* Begin, const Byte* End, const String& Source, F Visit)
-{
-  const Byte* P = Begin;
-  while (End - P >= 8) {
-    Cardinal Size = ReadLE32(P + 4);
-    if (Size > std::size_t(End - P) - 8) RaiseBadAvi(Source, "the file is damaged (a chunk runs past its end)");
-    if (!Visit(P, P + 8, Size)) return;
-    P += 8 + Size + (Size & 1);
-  }
 }
 
 HMODULE ShellModule()
@@ -59,50 +44,12 @@ String SourceName(const TAnimateSource& Source)
 // is no such clip or is damaged.
 TAviInfo ReadAviInfo(const Byte* Data, std::size_t Size, const String& Source)
 {
-  if (Size < 12 || !IsTag(Data, "RIFF") || !IsTag(Data + 8, "AVI ")) RaiseBadAvi(Source, "not an AVI file");
-  // The RIFF chunk says how long the file is; a shorter file was cut off. Data may hold only the head of
-  // a long file, so the chunks are walked as far as it goes.
-  std::size_t RiffEnd = std::size_t(ReadLE32(Data + 4)) + 8;
-  if (RiffEnd < 12) RaiseBadAvi(Source, "the file is damaged (bad RIFF size)");
-  TAviInfo Info;
-  bool HaveMain = false, HaveVideo = false, HaveMovie = false;
-  auto Header = [&](const Byte* Tag, const Byte* Body, Cardinal Length) {
-    if (IsTag(Tag, "avih")) {
-      if (Length < 40) RaiseBadAvi(Source, "the file is damaged (short main header)");
-      Info.FrameCount = Integer(ReadLE32(Body + 16));
-      Info.FrameWidth = Integer(ReadLE32(Body + 32));
-      Info.FrameHeight = Integer(ReadLE32(Body + 36));
-      HaveMain = true;
-    } else if (IsTag(Tag, "LIST") && Length >= 4 && IsTag(Body, "strl")) {
-      bool Video = false;
-      ForEachChunk(Body + 4, Body + Length, Source, [&](const Byte* T, const Byte* B, Cardinal L) {
-        if (IsTag(T, "strh") && L >= 4) Video = IsTag(B, "vids");
-        if (IsTag(T, "strf") && Video && !HaveVideo) {
-          if (L < 20) RaiseBadAvi(Source, "the file is damaged (short video format)");
-          Cardinal Compression = ReadLE32(B + 16);
-          if (Compression != BI_RGB && Compression != BI_RLE8)
-            RaiseBadAvi(Source, "the animation control plays only uncompressed and RLE8 video");
-          HaveVideo = true;
-        }
-        return true;
-      });
-    }
-    return true;
-  };
-  const Byte* End = Data + std::min(Size, RiffEnd);
-  ForEachChunk(Data + 12, End, Source, [&](const Byte* Tag, const Byte* Body, Cardinal Length) {
-    if (IsTag(Tag, "LIST") && Length >= 4 && IsTag(Body, "hdrl")) ForEachChunk(Body + 4, Body + Length, Source, Header);
-    if (IsTag(Tag, "LIST") && Length >= 4 && IsTag(Body, "movi")) HaveMovie = true;
-    return !HaveMovie;
-  });
-  if (RiffEnd > Size && !HaveMovie) RaiseBadAvi(Source, "the file is damaged (cut off)");
-  if (!HaveMain) RaiseBadAvi(Source, "the file is damaged (no main header)");
-  if (!HaveVideo) RaiseBadAvi(Source, "it holds no video stream");
-  if (!HaveMovie) RaiseBadAvi(Source, "the file is damaged (no frames)");
-  if (Info.FrameCount < 1 || Info.FrameWidth < 1 || Info.FrameHeight < 1 || Info.FrameWidth > 32767 ||
-      Info.FrameHeight > 32767)
-    RaiseBadAvi(Source, "the file is damaged (bad frame count or size)");
-  return Info;
+  Avi::THeader Header;
+  String Why;
+  if (!Avi::CheckHeader(Data, Size, Header, Why)) RaiseBadAvi(Source, Why);
+  if (Header.Compression != BI_RGB && Header.Compression != BI_RLE8)
+    RaiseBadAvi(Source, "the animation control plays only uncompressed and RLE8 video");
+  return TAviInfo{Header.FrameCount, Header.FrameWidth, Header.FrameHeight};
 }
 }  // namespace
 

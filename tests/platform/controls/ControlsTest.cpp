@@ -8,6 +8,7 @@
 #include "ControlsHost.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
+#include "platform/controls/WindowHooks.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
 
@@ -212,6 +213,65 @@ TEST_F(ControlsFixture, ReplacedWindowProcsChainInFrontOfTheControlsOwn)
   Control->Perform(WM_PROBE, 6, 0);
   EXPECT_EQ(Trace, (std::vector<String>{"A", "handler 6"}));
   Control->SetWindowProc(A.Old);  // the hooks go before the control
+}
+
+namespace {
+// Window hooks that record what they see; Take answers WM_PROBE itself, Drop unhooks Take when it runs.
+class TWindowHooks : public TObject {
+public:
+  std::vector<String>* Trace = nullptr;
+  TWinControl* Control = nullptr;
+  bool Take(TMessage& Message)
+  {
+    if (Message.Msg != WM_PROBE) return false;
+    Trace->push_back("take");
+    Message.Result = 7;
+    return true;
+  }
+  bool Watch(TMessage& Message)
+  {
+    if (Message.Msg == WM_PROBE) Trace->push_back("watch");
+    return false;
+  }
+  bool Drop(TMessage& Message)
+  {
+    if (Message.Msg != WM_PROBE) return false;
+    Trace->push_back("drop");
+    UnhookWindow(Control, Bind<&TWindowHooks::Take>(this));
+    return false;
+  }
+};
+}  // namespace
+
+TEST_F(ControlsFixture, WindowHooksSeeMessagesBeforeTheControlAndOutliveItsWindow)
+{
+  auto* Control = Add<TRecordingControl>("Control", Rect(0, 0, 20, 20));
+  std::vector<String> Trace;
+  Control->Trace = &Trace;
+  TWindowHooks Hooks;
+  Hooks.Trace = &Trace;
+  Hooks.Control = Control;
+  HookWindow(Control, Bind<&TWindowHooks::Take>(&Hooks));
+  HookWindow(Control, Bind<&TWindowHooks::Watch>(&Hooks));
+  EXPECT_EQ(SendMessageW(Control->Handle(), WM_PROBE, 1, 0), 7);
+  EXPECT_EQ(Trace, (std::vector<String>{"watch", "take"}));
+
+  Control->RecreateWnd();  // a new window keeps them
+  Trace.clear();
+  EXPECT_EQ(SendMessageW(Control->Handle(), WM_PROBE, 2, 0), 7);
+  EXPECT_EQ(Trace, (std::vector<String>{"watch", "take"}));
+
+  // Removed in another order than hooked, one of them by another hook while the message goes round.
+  HookWindow(Control, Bind<&TWindowHooks::Drop>(&Hooks));
+  Trace.clear();
+  EXPECT_EQ(SendMessageW(Control->Handle(), WM_PROBE, 3, 0), 30);
+  EXPECT_EQ(Trace, (std::vector<String>{"drop", "watch", "handler 3"}));
+  UnhookWindow(Control, Bind<&TWindowHooks::Watch>(&Hooks));
+  UnhookWindow(Control, Bind<&TWindowHooks::Watch>(&Hooks));  // not hooked: nothing
+  UnhookWindow(Control, Bind<&TWindowHooks::Drop>(&Hooks));
+  Trace.clear();
+  EXPECT_EQ(Control->Perform(WM_PROBE, 4, 0), 40);
+  EXPECT_EQ(Trace, (std::vector<String>{"handler 4"}));
 }
 
 TEST_F(ControlsFixture, PostedMessagesArriveInPostingOrderAfterSentOnes)

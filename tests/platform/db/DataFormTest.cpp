@@ -3,6 +3,10 @@
 // by the database's own shell.
 #include "DbTesting.h"
 
+#include <cstdint>
+#include <functional>
+
+#include "platform/db/DBCGrids.h"
 #include "platform/db/DBGrids.h"
 #include "platform/widgets/ComCtrlsTesting.h"
 
@@ -446,6 +450,140 @@ TEST_P(DataFormTest, ADesignedFormWithAnUnreachableDatabaseStillLoads)
   EXPECT_EQ(Reported.Messages[0], "Unknown database: NoSuchShop");
   EXPECT_EQ(ComponentsText(Text.Write(Form.get())),
             ComponentsText(StringReplace(Source, "    Active = True\n", "", {rfReplaceAll})));
+}
+
+const char* const CtrlGridForm = R"(object Form1: TForm
+  Left = 120
+  Top = 80
+  Width = 300
+  Height = 330
+  Caption = 'Control grid'
+  Font.Name = 'MS Sans Serif'
+  Font.Height = -11
+  object DBCtrlGrid1: TDBCtrlGrid
+    Left = 8
+    Top = 8
+    Width = 240
+    Height = 240
+    DataSource = DataSource1
+    PanelHeight = 80
+    PanelWidth = 240
+    ShowFocus = False
+    TabOrder = 0
+    object DBText1: TDBText
+      Left = 8
+      Top = 12
+      Width = 40
+      Height = 17
+      DataField = 'CustNo'
+      DataSource = DataSource1
+    end
+    object DBEdit1: TDBEdit
+      Left = 56
+      Top = 8
+      Width = 160
+      Height = 21
+      DataField = 'Name'
+      DataSource = DataSource1
+      TabOrder = 0
+    end
+  end
+  object Table1: TTable
+    DatabaseName = 'SHOP'
+    TableName = 'customers'
+    Left = 8
+    Top = 260
+  end
+  object DataSource1: TDataSource
+    DataSet = Table1
+    Left = 40
+    Top = 260
+  end
+end
+)";
+
+// The pixels Paint draws on a bitmap of Width x Height.
+std::vector<std::uint32_t> Pixels(Integer Width, Integer Height, const std::function<void(HDC)>& Paint)
+{
+  HDC Screen = GetDC(nullptr);
+  HDC DC = CreateCompatibleDC(Screen);
+  BITMAPINFO Info{};
+  Info.bmiHeader = {sizeof(BITMAPINFOHEADER), Width, -Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* Bits = nullptr;
+  HBITMAP Bitmap = CreateDIBSection(Screen, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  HGDIOBJ Old = SelectObject(DC, Bitmap);
+  Paint(DC);
+  GdiFlush();
+  std::vector<std::uint32_t> Result(static_cast<const std::uint32_t*>(Bits),
+                                    static_cast<const std::uint32_t*>(Bits) + std::size_t(Width) * std::size_t(Height));
+  SelectObject(DC, Old);
+  DeleteObject(Bitmap);
+  DeleteDC(DC);
+  ReleaseDC(nullptr, Screen);
+  return Result;
+}
+
+// A control grid: the current record's panel holds the controls; every other panel shows them painted with
+// its own record, exactly as the live panel shows that record; a click on a panel moves there, typing edits
+// and a page key posts; the form writes back with the controls as the grid's children.
+TEST_P(DataFormTest, AControlGridShowsAPanelPerRecordAndEditsTheCurrentOne)
+{
+  if (GetParam() != TBackend::SQLite) GTEST_SKIP() << "the form runs on the SQLite shop (the data sets are tested on both)";
+  TDesktopInputLock Lock;
+  String Source = StringReplace(CtrlGridForm, "'SHOP'", QuotedStr(Shop().DatabaseName()), {rfReplaceAll});
+  auto Form = std::make_unique<TForm>(nullptr);
+  ComCtrlsTesting::TFormText Text;
+  Text.Read(Source, Form.get());
+  auto* Grid = static_cast<TDBCtrlGrid*>(Form->FindComponent("DBCtrlGrid1"));
+  auto* Edit = static_cast<TDBEdit*>(Form->FindComponent("DBEdit1"));
+  auto* Table1 = static_cast<TTable*>(Form->FindComponent("Table1"));
+  ASSERT_TRUE(Grid && Edit && Table1);
+  EXPECT_EQ(Edit->Parent(), Grid->Panel());
+  EXPECT_EQ(Grid->PanelCount(), 3);
+  Table1->Open();
+  ASSERT_TRUE(ShowActive(Form.get()));
+  Pump(100);
+  EXPECT_EQ(Edit->Text(), "Adams");
+  EXPECT_EQ(Grid->PanelIndex(), 0);
+
+  // Panel 1 painted while Adams is current looks as the live panel does once Brandt is current.
+  Grid->SetFocus();  // not the edit, whose focus would show its text selected
+  TDBCtrlPanel* Panel = Grid->Panel();
+  auto Other = [&](Integer Index) {
+    return Pixels(Panel->Width(), Panel->Height(), [&](HDC DC) {
+      SetWindowOrgEx(DC, Grid->PanelRect(Index).Left, Grid->PanelRect(Index).Top, nullptr);
+      Grid->PaintPanel(DC, Index);
+    });
+  };
+  auto Live = [&] { return Pixels(Panel->Width(), Panel->Height(), [&](HDC DC) { Panel->PaintTo(DC, 0, 0); }); };
+  std::vector<std::uint32_t> Brandt = Other(1), Colin = Other(2);
+  EXPECT_EQ(Edit->Text(), "Adams");  // painting the others leaves the current record shown
+  EXPECT_NE(Brandt, Colin);
+  Table1->Next();
+  Pump(60);
+  EXPECT_EQ(Grid->PanelIndex(), 1);
+  EXPECT_EQ(Panel->Top(), Grid->PanelRect(1).Top);
+  EXPECT_EQ(Edit->Text(), "Brandt");
+  EXPECT_TRUE(Live() == Brandt) << "another record's panel differs from the live panel on that record";
+  Form->Repaint();
+  Pump(100);
+  Screenshot(Form->Handle(), "data-ctrlgrid");
+
+  // A click on the third panel moves to Colin; typing edits; Page Down posts and moves on.
+  Click(Grid, 200, Grid->PanelRect(2).Top + 50);
+  EXPECT_EQ(Table1->FieldByName("Name")->AsString(), "Colin");
+  EXPECT_EQ(Grid->PanelIndex(), 2);
+  Click(Edit);
+  Press(VK_END);
+  Type("x");
+  EXPECT_EQ(Table1->State(), dsEdit);
+  Press(VK_NEXT);
+  EXPECT_EQ(Table1->State(), dsBrowse);
+  EXPECT_EQ(Table1->FieldByName("Name")->AsString(), "Zoë");
+  EXPECT_EQ(Shop().Shell("SELECT Name FROM customers WHERE CustNo = 3"), "Colinx");
+  Form->Hide();
+  Table1->Close();
+  EXPECT_EQ(ComponentsText(Text.Write(Form.get())), ComponentsText(Source));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DataFormTest, ::testing::Values(TBackend::SQLite, TBackend::PostgreSQL), BackendName);

@@ -422,6 +422,69 @@ TEST_P(DataSetTest, AFailedPostKeepsTheTypedValuesAndEarlierPosts)
             "Earlier\nEarlier2\nFixed\nFixed2");
 }
 
+// Rows come from the driver a block at a time into buffers of a bounded size: texts longer than their
+// buffer (on SQLite even longer than the column's declared size), blobs with zero bytes and nulls are read
+// whole, past the first blocks and back, and a row read so is written by its key.
+TEST_P(DataSetTest, LongTextsBlobsAndNullsReadWholeAcrossBlocks)
+{
+  bool SQLite = Shop().Backend() == TBackend::SQLite;
+  Shop().Shell(String("DROP TABLE IF EXISTS notes; CREATE TABLE notes (Id INTEGER PRIMARY KEY, Tag VARCHAR(12), Body TEXT, ") +
+               (SQLite ? "Data BLOB" : "Data BYTEA") + ", Amount NUMERIC(10,2))");
+  const int Count = 150;
+  auto Tag = [&](int I) -> Variant {
+    if (I % 5 == 0) return Null();
+    return SQLite && I % 10 == 3 ? String("a tag far longer than twelve, row ") + IntToStr(I) : "t" + IntToStr(I);
+  };
+  auto Body = [](int I) {
+    String Text;
+    while (Text.size() < std::size_t(200 + I * 3)) Text += "é" + IntToStr(I) + " ";
+    return Text;
+  };
+  auto Data = [](int I) -> Variant {
+    if (I % 3 != 0) return Null();
+    String Bytes(static_cast<std::size_t>(I), static_cast<char>(I));
+    Bytes[std::size_t(I) / 2] = '\0';
+    return Bytes;
+  };
+  auto Amount = [](int I) -> Variant { return I % 4 == 0 ? Null() : Variant(I * 1.25); };
+  TTable* T = NewTable("notes");
+  T->Open();
+  for (int I = 1; I <= Count; ++I) {
+    T->Append();
+    T->FieldByName("Id")->SetAsInteger(I);
+    T->FieldByName("Tag")->SetValue(Tag(I));
+    T->FieldByName("Body")->SetAsString(Body(I));
+    T->FieldByName("Data")->SetValue(Data(I));
+    T->FieldByName("Amount")->SetValue(Amount(I));
+    T->Post();
+  }
+  T->Close();
+  T->Open();
+  auto Check = [&](int I) {
+    SCOPED_TRACE("row " + std::to_string(I));
+    EXPECT_EQ(T->FieldByName("Id")->AsInteger(), I);
+    EXPECT_EQ(T->FieldByName("Tag")->IsNull(), VarIsNull(Tag(I)));
+    if (!VarIsNull(Tag(I))) EXPECT_EQ(T->FieldByName("Tag")->AsString(), VarToStr(Tag(I)));
+    EXPECT_EQ(T->FieldByName("Body")->AsString(), Body(I));
+    Variant D = T->FieldByName("Data")->Value();
+    EXPECT_EQ(VarIsNull(D), VarIsNull(Data(I)));
+    if (!VarIsNull(Data(I))) EXPECT_EQ(VarToStr(D), VarToStr(Data(I)));
+    EXPECT_EQ(T->FieldByName("Amount")->IsNull(), VarIsNull(Amount(I)));
+    if (!VarIsNull(Amount(I))) EXPECT_DOUBLE_EQ(T->FieldByName("Amount")->AsFloat(), double(Amount(I)));
+  };
+  int Seen = 0;
+  for (; !T->Eof(); T->Next()) Check(++Seen);
+  EXPECT_EQ(Seen, Count);
+  for (int I = Count; I >= Count - 70; --I, T->Prior()) Check(I);
+  ASSERT_TRUE(T->Locate("Id", 99, {}));
+  T->Edit();
+  T->FieldByName("Body")->SetAsString(Body(140));
+  T->Post();
+  String Length = IntToStr(Int64(Utf8ToWide(Body(140)).size()));  // in characters, as both shells count
+  EXPECT_EQ(Shop().Shell("SELECT Id, length(Body) FROM notes WHERE Body LIKE '%é140 %' ORDER BY Id"),
+            "99|" + Length + "\n140|" + Length);
+}
+
 TEST_P(DataSetTest, TheOriginalEnginesTablesGiveAClearError)
 {
   TTable* Paradox = NewTable("customers");

@@ -1,0 +1,73 @@
+// The report's component editor in a designed form: its nine verbs, the zoom's bounds, and which verbs
+// mark the form modified.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "designer/ocfdes.h"
+#include "foundation/OCGenServices.h"
+#include "foundation/OCGenForms.h"
+#include "ide/RPReg.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/PlatformUnits.h"
+#include "platform/rtl/Startup.h"
+#include "platform/widgets/WidgetsStartup.h"
+#include "report/ReportStartup.h"
+#include "report/rpreport.h"
+
+namespace {
+
+TEST(ReportEditorTest, NineVerbsZoomWithinBoundsAndThreeMarkTheFormModified)
+{
+  TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), ReportUnits(), DesignerUnits()});
+  TScriptedInteraction Human;
+  TInteractionScope NoDesktop(Human);
+  auto Form = std::make_unique<TForm>(nullptr);
+  SetComponentDesigning(Form.get(), true);
+  auto Designer = std::make_unique<TOCFormDesigner>();
+  Designer->SetForm(Form.get());
+  Form->SetDesigner(Designer.get());
+  auto* Report = new TRPReport(Form.get());
+  Report->SetParent(Form.get());
+  auto* Band = new TRPBand(Form.get());
+  Band->SetName("A");
+  Band->SetParent(Report);
+  Band = new TRPBand(Form.get());
+  Band->SetName("B");
+  Band->SetParent(Report);
+  Band->SetBandType(rbDetail);
+  TRPReportEditor Editor(Report, Designer.get());
+  ASSERT_EQ(Editor.GetVerbCount(), 9);
+  const char* const Captions[] = {"Report settings", "Preview", "-", "Zoom in", "Zoom out", "-",
+                                  "Rotate band view", "Hide bands", "Reset band view"};
+  for (Integer I = 0; I < 9; ++I) EXPECT_EQ(Editor.GetVerb(I), Captions[I]) << I;
+
+  struct TCase {
+    Integer Verb, ZoomBefore, ZoomAfter;
+    bool Modified;
+  };
+  for (const TCase& C : {TCase{3, 100, 120, false}, TCase{3, 300, 300, false}, TCase{4, 100, 80, true},
+                         TCase{4, 20, 20, true}, TCase{0, 100, 100, false}, TCase{2, 100, 100, false}}) {
+    Report->SetZoom(C.ZoomBefore);
+    Designer->SetModified(false);
+    Editor.ExecuteVerb(C.Verb);
+    EXPECT_EQ(Report->Zoom(), C.ZoomAfter) << C.Verb << " " << C.ZoomBefore;
+    EXPECT_EQ(Designer->GetModified(), C.Modified) << C.Verb;
+  }
+  struct TViewCase {
+    Integer Verb, Rotate;
+    bool Hidden, Modified;
+  };
+  for (const TViewCase& C : {TViewCase{6, 1, false, false}, TViewCase{6, 2, false, false},
+                             TViewCase{7, 2, true, true}, TViewCase{8, 0, false, true}}) {
+    Designer->SetModified(false);
+    Editor.ExecuteVerb(C.Verb);
+    EXPECT_EQ(Report->RotateBands(), C.Rotate) << C.Verb;
+    EXPECT_EQ(Report->HideBands(), C.Hidden) << C.Verb;
+    EXPECT_EQ(Designer->GetModified(), C.Modified) << C.Verb;
+  }
+  Form->SetDesigner(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,907 @@
+// The report on a form: page setup and measures, the form file (written and read back, the stored values
+// to the bit, older stored properties), the band order, child and master links, and generation on a
+// stored-page device recorded band by band: the record walk, groups over an SQLite query, page breaks,
+// columns, forced breaks, vetoes, cancelling and failing runs, and the text export.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/classes/FormText.h"
+#include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/db/DBStartup.h"
+#include "platform/db/DBTables.h"
+#include "platform/db/Odbc.h"
+#include "platform/widgets/WidgetsStartup.h"
+#include "platform/rtl/SysStrings.h"
+#include "report/ReportStartup.h"
+#include "report/Rpctrls.h"
+#include "report/rpextra.h"
+#include "report/rpprntrRound.h"
+#include "report/rpreport.h"
+#include "report/rpreport1.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+void StartUnits()
+{
+  static TUnitsStarted Units({WidgetsUnits(), DbUnits(), ReportUnits()});
+}
+
+class ReportComponentTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    StartUnits();
+    RPPlatformFacts = {};
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetName("ReportForm");
+  }
+  void TearDown() override { Form.reset(); }
+
+  TRPReport* NewReport()
+  {
+    auto* R = new TRPReport(Form.get());
+    R->SetName("Report1");
+    R->SetParent(Form.get());
+    return R;
+  }
+  template <class T = TRPBand>
+  T* NewBand(TRPReport* R, const String& Name, TRPBandType Type = rbTitle)
+  {
+    auto* B = new T(Form.get());
+    B->SetName(Name);
+    B->SetParent(R);
+    if constexpr (std::is_same_v<T, TRPBand>) B->SetBandType(Type);
+    return B;
+  }
+
+  TScriptedInteraction Human;
+  TInteractionScope NoDesktop{Human};
+  std::unique_ptr<TForm> Form;
+};
+
+std::vector<String> Names(const std::vector<TRPCustomBand*>& Bands)
+{
+  std::vector<String> Result;
+  for (TRPCustomBand* B : Bands) Result.push_back(B->Name());
+  return Result;
+}
+
+String AsText(TMemoryStream& Binary)
+{
+  Binary.SetPosition(0);
+  TStringStream Text;
+  ObjectBinaryToText(Binary, Text);
+  return Text.DataString();
+}
+
+// The text of a form without its first line (a second form of a name takes another).
+String Body(const String& Text) { return Text.substr(Text.find('\n')); }
+
+// The 10 bytes of an extended value as hexadecimal, lowest byte first.
+String Bits(Extended V)
+{
+  unsigned char B[10];
+  std::memcpy(B, &V, 10);
+  String S;
+  for (unsigned char C : B) S += IntToHex(C, 2);
+  return S;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Page setup
+
+TEST_F(ReportComponentTest, ANewReportTakesTheLocalesUnitPaperAndMargins)
+{
+  struct TCase {
+    bool US;
+    TRPUnit Unit;
+    TRPPaperSize Paper;
+    Extended Width, Length, Margin;  // in the unit
+  };
+  for (const TCase& C : {TCase{false, TRPUnit::MM, TRPPaperSize::A4, 210, 297, 10},
+                         TCase{true, TRPUnit::Inches, TRPPaperSize::Letter, 8.5L, 11, 0.5L}}) {
+    RPPlatformFacts.USMeasure = C.US;
+    std::unique_ptr<TRPReport> R(new TRPReport(nullptr));
+    TRPPage* P = R->Page();
+    EXPECT_EQ(R->Units(), C.Unit) << C.US;
+    EXPECT_EQ(P->Columns(), 1);
+    EXPECT_TRUE(P->Ruler());
+    // Without a printer the locale's paper stays; with one it is the printer's own.
+    if (!TRPPrinter().PrinterOK()) {
+      EXPECT_EQ(P->PaperSize(), C.Paper) << C.US;
+    }
+    for (Integer I : {TRPPage::iTopMargin, TRPPage::iBottomMargin, TRPPage::iLeftMargin, TRPPage::iRightMargin})
+      EXPECT_NEAR(double(P->GetValue(I)), double(C.Margin), 1e-12) << C.US << " " << I;
+    if (C.US) EXPECT_EQ(P->FTopMargin, 127);
+    else EXPECT_EQ(P->FTopMargin, 100);
+  }
+}
+
+TEST_F(ReportComponentTest, PaperSizesOrientationAndCustomMeasures)
+{
+  TRPReport* R = NewReport();
+  TRPPage* P = R->Page();
+  R->SetUnits(TRPUnit::MM);
+  struct TCase {
+    TRPPaperSize Size;
+    TPrinterOrientation Orientation;
+    double Width, Length;
+  };
+  for (const TCase& C : {TCase{TRPPaperSize::A4, poPortrait, 210, 297}, TCase{TRPPaperSize::A4, poLandscape, 297, 210},
+                         TCase{TRPPaperSize::Note, poPortrait, 215.9, 279.0},
+                         TCase{TRPPaperSize::CSheet, poPortrait, 100, 100},
+                         TCase{TRPPaperSize::ESheet, poPortrait, 100, 100}}) {
+    P->SetOrientation(poPortrait);
+    P->SetPaperSize(C.Size);
+    P->SetOrientation(C.Orientation);
+    EXPECT_NEAR(double(P->GetValue(TRPPage::iWidth)), C.Width, 1e-9) << int(C.Size);
+    EXPECT_NEAR(double(P->GetValue(TRPPage::iLength)), C.Length, 1e-9) << int(C.Size);
+    EXPECT_EQ(R->Units(), TRPUnit::MM);
+  }
+  // A typed width counts only for a custom paper; choosing Custom keeps the measures.
+  P->SetOrientation(poPortrait);
+  P->SetPaperSize(TRPPaperSize::A4);
+  P->SetValue(TRPPage::iWidth, 100);
+  EXPECT_NEAR(double(P->GetValue(TRPPage::iWidth)), 210, 1e-9);
+  P->SetPaperSize(TRPPaperSize::Custom);
+  EXPECT_NEAR(double(P->GetValue(TRPPage::iWidth)), 210, 1e-9);
+  P->SetValue(TRPPage::iWidth, 100);
+  EXPECT_NEAR(double(P->GetValue(TRPPage::iWidth)), 100, 1e-9);
+  // The report control follows the page at the screen's resolution.
+  EXPECT_EQ(R->Width(), IRound(1000 / (254.0L / ScreenLogPixels())));
+}
+
+TEST_F(ReportComponentTest, ZoomAndColumnsRefuseValuesOutOfRange)
+{
+  TRPReport* R = NewReport();
+  for (Integer Bad : {0, 301, -5}) {
+    R->SetZoom(Bad);
+    EXPECT_EQ(R->Zoom(), 100) << Bad;
+  }
+  for (Integer Good : {300, 1}) {
+    R->SetZoom(Good);
+    EXPECT_EQ(R->Zoom(), Good);
+  }
+  R->Page()->SetColumns(0);
+  EXPECT_EQ(R->Page()->Columns(), 1);
+}
+
+TEST_F(ReportComponentTest, BandsOfTheReportAreMadeAndFreedByTheirFlags)
+{
+  TRPReport* R = NewReport();
+  TRPReportBands* Bands = R->Bands();
+  Bands->SetHas(1, true);
+  ASSERT_TRUE(Bands->Has(1));
+  EXPECT_EQ(Bands->Band(1)->BandType(), rbTitle);
+  EXPECT_EQ(Bands->Band(1)->Name(), "TitleBand1");
+  EXPECT_EQ(Bands->Band(1)->Owner(), Form.get());
+  EXPECT_FALSE(Bands->Has(6));
+  Bands->SetHas(6, true);
+  EXPECT_TRUE(Bands->Has(6));
+  Bands->SetHas(5, true);  // column footer: no such band
+  EXPECT_FALSE(Bands->Has(5));
+  Bands->SetHas(1, false);
+  EXPECT_FALSE(Bands->Has(1));
+  EXPECT_EQ(R->AllBands.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Band order and links
+
+TEST_F(ReportComponentTest, BandsTakeTheReportsOrderAndRotate)
+{
+  TRPReport* R = NewReport();
+  // Made out of order on purpose.
+  TRPBand* Summary = NewBand(R, "Summary", rbSummary);
+  TRPBand* PageFooter = NewBand(R, "PageFooter", rbPageFooter);
+  TRPBand* Detail = NewBand(R, "Detail", rbDetail);
+  auto* After = NewBand<TRPSubDetail>(R, "After");
+  auto* Before = NewBand<TRPSubDetail>(R, "Before");
+  Before->SetPrintBefore(true);
+  Before->Bands()->SetHasHeader(true);
+  Before->Bands()->SetHasFooter(true);
+  Before->HeaderBand()->SetName("BeforeHeader");
+  Before->FooterBand()->SetName("BeforeFooter");
+  auto* Group = NewBand<TRPGroup>(R, "Group");
+  TRPBand* GroupFooter = NewBand(R, "GroupFooter", rbTitle);
+  Group->SetFooterBand(GroupFooter);
+  NewBand(R, "ColumnHeader", rbColumnHeader);
+  NewBand(R, "Title", rbTitle);
+  NewBand(R, "PageHeader", rbPageHeader);
+  (void)Summary, (void)PageFooter, (void)Detail, (void)After;
+  EXPECT_EQ(After->Master(), R);
+  EXPECT_EQ(Group->Master(), R);
+  EXPECT_EQ(GroupFooter->BandType(), rbGroupFooter);
+  const std::vector<String> Order = {"PageHeader", "Title",  "ColumnHeader", "Group",       "BeforeHeader",
+                                     "Before",     "BeforeFooter", "Detail", "After", "GroupFooter", "Summary",
+                                     "PageFooter"};
+  EXPECT_EQ(Names(R->AllBands), Order);
+  R->SetRotateBands(2);
+  std::vector<String> Rotated(Order.begin() + 2, Order.end());
+  Rotated.push_back(Order[0]);
+  Rotated.push_back(Order[1]);
+  EXPECT_EQ(Names(R->AllBands), Rotated);
+  R->SetRotateBands(0);
+  EXPECT_EQ(Names(R->AllBands), Order);
+  // The bands stack without gaps from the top margin (10 mm at the screen's resolution).
+  const Integer Top = IRound(100 / (254.0L / ScreenLogPixels()));
+  EXPECT_EQ(R->AllBands[0]->Top(), Top);
+  for (size_t I = 1; I < R->AllBands.size(); ++I)
+    EXPECT_EQ(R->AllBands[I]->Top(), R->AllBands[I - 1]->Top() + R->AllBands[I - 1]->Height()) << I;
+  Before->Bands()->SetHasHeader(false);
+  EXPECT_EQ(Before->HeaderBand(), nullptr);
+  EXPECT_EQ(Form->FindComponent("BeforeHeader"), nullptr);
+}
+
+TEST_F(ReportComponentTest, ChildBandsFollowTheirBandAndRefuseCircles)
+{
+  TRPReport* R = NewReport();
+  TRPBand* Title = NewBand(R, "Title", rbTitle);
+  NewBand(R, "Detail", rbDetail);
+  Title->SetHasChild(true);
+  Title->SetHasChild(true);
+  auto* Child = dynamic_cast<TRPChildBand*>(Title->ChildBand());
+  ASSERT_NE(Child, nullptr);
+  Child->SetName("Child");
+  Child->SetHasChild(true);
+  auto* Grandchild = dynamic_cast<TRPChildBand*>(Child->ChildBand());
+  ASSERT_NE(Grandchild, nullptr);
+  Grandchild->SetName("Grandchild");
+  EXPECT_EQ(Names(R->AllBands), (std::vector<String>{"Title", "Child", "Grandchild", "Detail"}));
+  // The child of a title spans the page with it.
+  EXPECT_EQ(Child->Width(), Title->Width());
+  // A circle is refused, silently outside design.
+  Child->SetParentBand(Grandchild);
+  EXPECT_EQ(Child->ParentBand(), Title);
+  Title->SetHasChild(false);
+  EXPECT_EQ(Form->FindComponent("Child"), nullptr);
+  EXPECT_EQ(Grandchild->ParentBand(), Title);
+  EXPECT_EQ(Names(R->AllBands), (std::vector<String>{"Title", "Grandchild", "Detail"}));
+  // Freed another way, the child band forgets its parent.
+  delete Title;
+  EXPECT_EQ(Grandchild->ParentBand(), nullptr);
+  // Sub-details may not be each other's master.
+  auto* A = NewBand<TRPSubDetail>(R, "A");
+  auto* B = NewBand<TRPSubDetail>(R, "B");
+  B->SetMaster(A);
+  A->SetMaster(B);
+  EXPECT_EQ(A->Master(), R);
+  EXPECT_EQ(B->Master(), A);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The form file
+
+// A report with a band of every kind and a printable of every kind, in Unit.
+TRPReport* BuildReport(TForm* Form, TRPUnit Unit)
+{
+  auto* R = new TRPReport(Form);
+  R->SetName("Report1");
+  R->SetParent(Form);
+  R->SetUnits(Unit);
+  R->Page()->SetColumns(2);
+  R->Page()->SetValue(TRPPage::iColumnSpace, Unit == TRPUnit::Inches ? 0.3L : 3.3L);
+  R->Page()->SetValue(TRPPage::iLeftMargin, Unit == TRPUnit::Inches ? 0.7L : 7.1L);
+  R->FReportTitle = "Invoices";
+  R->Description()->Add("Monthly");
+  auto Band = [&](const String& Name, TRPBandType Type) {
+    auto* B = new TRPBand(Form);
+    B->SetName(Name);
+    B->SetParent(R);
+    B->SetBandType(Type);
+    return B;
+  };
+  TRPBand* Title = Band("Title", rbTitle);
+  Title->Frame()->SetDraw(1, true);
+  Title->SetHeight(60);
+  TRPBand* Detail = Band("Detail", rbDetail);
+  auto* Group = new TRPGroup(Form);
+  Group->SetName("Group");
+  Group->SetParent(R);
+  Group->FExpression = "[Customer]";
+  Group->SetFooterBand(Band("GroupFooter", rbTitle));
+  auto* Sub = new TRPSubDetail(Form);
+  Sub->SetName("Sub");
+  Sub->SetParent(R);
+  Sub->SetPrintBefore(true);
+  auto* Label = new TRPLabel(Form);
+  Label->SetName("Label");
+  Label->SetParent(Title);
+  Label->SetCaption("Customer");
+  Label->Size()->SetValue(1, Unit == TRPUnit::Inches ? 1.3L : 13.7L);
+  auto* Memo = new TRPMemo(Form);
+  Memo->SetName("Memo");
+  Memo->SetParent(Detail);
+  Memo->Lines()->Add("a note");
+  Memo->SetAutoStretch(true);
+  auto* Expr = new TRPExpr(Form);
+  Expr->SetName("Total");
+  Expr->SetParent(Group->FooterBand());
+  Expr->SetExpression("SUM([Amount])");
+  Expr->SetMask("0.00");
+  auto* Sys = new TRPSysData(Form);
+  Sys->SetName("PageNo");
+  Sys->SetParent(Detail);
+  Sys->SetData(rpsPageNumber);
+  Sys->SetText("Page ");
+  auto* Shape = new TRPShape(Form);
+  Shape->SetName("Shape");
+  Shape->SetParent(Detail);
+  Shape->SetShape(rpsHorLine);
+  auto* Text = new TRPDBText(Form);
+  Text->SetName("Amount");
+  Text->SetParent(Detail);
+  Text->SetDataField("Amount");
+  Text->FMask = "#,##0.00";
+  return R;
+}
+
+TEST_F(ReportComponentTest, AFormWithAReportIsWrittenAndReadBackTheSameInEveryUnit)
+{
+  for (TRPUnit Unit : {TRPUnit::MM, TRPUnit::Inches, TRPUnit::Characters}) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetName("ReportForm");
+    TRPReport* R = BuildReport(Form.get(), Unit);
+    const Extended Left = R->Page()->FLeftMargin, Space = R->Page()->FColumnSpace;
+    const Extended LabelLeft = static_cast<TRPLabel*>(Form->FindComponent("Label"))->Size()->Left;
+    TMemoryStream First, Second;
+    First.WriteComponent(Form.get());
+    First.SetPosition(0);
+    std::unique_ptr<TCustomForm> Copy(TCustomForm::Create(TForm::StaticClass(), nullptr, First));
+    auto* R2 = dynamic_cast<TRPReport*>(Copy->FindComponent("Report1"));
+    ASSERT_NE(R2, nullptr);
+    EXPECT_EQ(R2->Units(), Unit);
+    EXPECT_EQ(Bits(R2->Page()->FLeftMargin), Bits(Left)) << int(Unit);
+    EXPECT_EQ(Bits(R2->Page()->FColumnSpace), Bits(Space)) << int(Unit);
+    EXPECT_EQ(Bits(static_cast<TRPLabel*>(Copy->FindComponent("Label"))->Size()->Left), Bits(LabelLeft));
+    EXPECT_EQ(R2->Page()->Columns(), 2);
+    EXPECT_EQ(R2->FReportTitle, "Invoices");
+    EXPECT_EQ(Names(R2->AllBands), Names(R->AllBands));
+    auto* Group = dynamic_cast<TRPGroup*>(Copy->FindComponent("Group"));
+    ASSERT_NE(Group, nullptr);
+    EXPECT_EQ(Group->FooterBand(), Copy->FindComponent("GroupFooter"));
+    EXPECT_EQ(Group->FExpression, "[Customer]");
+    EXPECT_EQ(static_cast<TRPCustomBand*>(Copy->FindComponent("Title"))->Height(), 60);
+    EXPECT_TRUE(static_cast<TRPCustomBand*>(Copy->FindComponent("Title"))->Frame()->Draw(1));
+    EXPECT_TRUE(static_cast<TRPSubDetail*>(Copy->FindComponent("Sub"))->PrintBefore());
+    EXPECT_EQ(static_cast<TRPMemo*>(Copy->FindComponent("Memo"))->Lines()->Text(), "a note\r\n");
+    EXPECT_EQ(static_cast<TRPExpr*>(Copy->FindComponent("Total"))->Mask(), "0.00");
+    EXPECT_EQ(static_cast<TRPSysData*>(Copy->FindComponent("PageNo"))->Data(), rpsPageNumber);
+    EXPECT_EQ(static_cast<TRPDBText*>(Copy->FindComponent("Amount"))->FMask, "#,##0.00");
+    Second.WriteComponent(Copy.get());
+    const String Text = AsText(First);
+    EXPECT_EQ(Body(Text), Body(AsText(Second))) << int(Unit);
+    // Which bands exist is not stored apart from the bands: reading it made them twice.
+    EXPECT_EQ(Text.find("Bands.Has"), String::npos);
+    EXPECT_NE(Text.find("Values = ("), String::npos);
+    // The page's measures are stored only as values, never in the unit shown.
+    EXPECT_EQ(Text.find("LeftMargin ="), String::npos);
+    // And the text form reads back to the same binary.
+    TStringStream AsTextStream(Text);
+    TMemoryStream Again;
+    ObjectTextToBinary(AsTextStream, Again);
+    ASSERT_EQ(Again.Size(), First.Size());
+    EXPECT_EQ(std::memcmp(Again.Memory(), First.Memory(), size_t(First.Size())), 0);
+  }
+}
+
+TEST_F(ReportComponentTest, OlderStoredPropertiesAreReadAndNeverWritten)
+{
+  const String Layout = R"(object ReportForm: TForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  object Report1: TRPReport
+    Left = 0
+    Top = 0
+    Width = 794
+    Height = 1123
+    Frame.Mode = pmCopy
+    object Group1: TRPGroup
+      Left = 38
+      Top = 38
+      Width = 718
+      Height = 60
+      Align = alNone
+      Ruler = True
+      LinkBand = Detail1
+      Level = 2
+      DataSource = DataSource1
+      DataField = 'Customer'
+      object Label1: TRPLabel
+        Left = 4
+        Top = 4
+        Width = 40
+        Height = 16
+        FontSize = 14
+        Visible = False
+        Caption = 'Old'
+      end
+    end
+    object Detail1: TRPBand
+      Left = 38
+      Top = 98
+      Width = 718
+      Height = 40
+      BandType = rbDetail
+      object Memo1: TRPMemo
+        TabStop = False
+      end
+    end
+  end
+end
+)";
+  TStringStream Text(Layout);
+  TMemoryStream Binary;
+  ObjectTextToBinary(Text, Binary);
+  Binary.SetPosition(0);
+  std::unique_ptr<TCustomForm> Read(TCustomForm::Create(TForm::StaticClass(), nullptr, Binary));
+  auto* Group = dynamic_cast<TRPGroup*>(Read->FindComponent("Group1"));
+  ASSERT_NE(Group, nullptr);
+  EXPECT_EQ(Group->FExpression, "Customer");
+  EXPECT_EQ(Group->Height(), 60);
+  auto* Label = dynamic_cast<TRPLabel*>(Read->FindComponent("Label1"));
+  ASSERT_NE(Label, nullptr);
+  EXPECT_EQ(Label->Font()->Size(), 14);
+  EXPECT_FALSE(Label->Enabled());
+  TMemoryStream Written;
+  Written.WriteComponent(Read.get());
+  const String Out = AsText(Written);
+  for (const char* Gone : {"Mode =", "Align =", "LinkBand", "Level =", "DataSource", "DataField", "TabStop"})
+    EXPECT_EQ(Out.find(Gone), String::npos) << Gone;
+  EXPECT_NE(Out.find("Expression = 'Customer'"), String::npos);
+  EXPECT_NE(Out.find("FontSize = 14"), String::npos);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Generation, recorded band by band
+
+// Records each band printed (name, page) and answers the events a test set.
+class TRecorder : public TObject {
+  CORVANE_CLASS(TRecorder, TObject, "ReportComponentTest")
+public:
+  TRecorder() = default;
+  TRPReport* Report = nullptr;
+  std::vector<String> Printed;
+  std::vector<Integer> Pages;
+  Integer Records = 0, Asked = 0;
+  std::function<void(TRPCustomBand*, Boolean&)> OnBand;
+
+  void BandBeforePrint(TObject* Sender, Boolean& PrintBand)
+  {
+    auto* B = static_cast<TRPCustomBand*>(Sender);
+    if (OnBand) OnBand(B, PrintBand);
+    if (!PrintBand) return;
+    Printed.push_back(B->Name());
+    Pages.push_back(Report->PageNumber);
+  }
+  void NeedData(TObject*, Boolean& MoreData)
+  {
+    ++Asked;
+    MoreData = Asked <= Records;
+  }
+  void Watch(TRPCustomBand* B) { B->FBeforePrint = Bind<&TRecorder::BandBeforePrint>(this); }
+  void VetoReport(TObject*, Boolean& PrintReport) { PrintReport = false; }
+};
+
+CORVANE_PUBLISHED(TRecorder, C) {}
+
+class ReportRunTest : public ReportComponentTest {
+protected:
+  TRPReport* Report = nullptr;
+  TRecorder Rec;
+  TRPPrinter Device;
+
+  void Make(std::initializer_list<std::pair<String, TRPBandType>> Bands, Integer Records)
+  {
+    Report = NewReport();
+    Report->SetUnits(TRPUnit::MM);
+    Report->Page()->SetPaperSize(TRPPaperSize::A4);
+    Rec.Report = Report;
+    Rec.Records = Records;
+    Report->FOnNeedData = Bind<&TRecorder::NeedData>(&Rec);
+    for (auto& [Name, Type] : Bands) Rec.Watch(NewBand(Report, Name, Type));
+  }
+  TRPBand* Band(const String& Name) { return static_cast<TRPBand*>(Form->FindComponent(Name)); }
+  void Run()
+  {
+    if (Device.Status() != psReady) Device.Cleanup();
+    Report->RPPrinter = &Device;
+    struct TDone {
+      TRPReport* R;
+      ~TDone() { R->RPPrinter = nullptr; }
+    } Done{Report};
+    Report->CreateReport();
+  }
+};
+
+TEST_F(ReportRunTest, TheWalkPrintsTitleDetailsAndSummaryAndAsksForData)
+{
+  Make({{"Title", rbTitle}, {"Detail", rbDetail}, {"Summary", rbSummary}}, 3);
+  Run();
+  EXPECT_EQ(Rec.Printed, (std::vector<String>{"Title", "Detail", "Detail", "Detail", "Summary"}));
+  EXPECT_EQ(Rec.Asked, 4);  // once before the first record and once after each
+  EXPECT_EQ(Device.PageCount(), 1);
+  EXPECT_TRUE(Report->Available);
+  EXPECT_EQ(Report->Units(), TRPUnit::MM);
+}
+
+TEST_F(ReportRunTest, NoRecordsPrintNothingUnlessPrintIfEmpty)
+{
+  for (bool IfEmpty : {false, true}) {
+    Form = std::make_unique<TForm>(nullptr);
+    Rec.Printed.clear();
+    Rec.Pages.clear();
+    Rec.Asked = 0;
+    Make({{"Title", rbTitle}, {"Detail", rbDetail}, {"Summary", rbSummary}}, 0);
+    Report->SetPrintIfEmpty(IfEmpty);
+    Run();
+    EXPECT_EQ(Rec.Printed, IfEmpty ? (std::vector<String>{"Title", "Detail", "Summary"}) : std::vector<String>{});
+  }
+}
+
+TEST_F(ReportRunTest, PagesBreakWhereTheDetailNoLongerFits)
+{
+  // A4, 10 mm margins, a 10 mm page footer and a 5 mm detail: 53 details fill 287 - 10 - 10 mm (the
+  // 54th would reach the footer).
+  Make({{"Detail", rbDetail}, {"PageFooter", rbPageFooter}, {"PageHeader", rbPageHeader}}, 120);
+  Band("Detail")->Size()->SetValue(0, 5);
+  Band("PageFooter")->Size()->SetValue(0, 10);
+  Band("PageHeader")->Size()->SetValue(0, 0);
+  Report->FOptions = {TRPReportOption::LastPageFooter};  // no page header on page 1
+  Run();
+  std::vector<Integer> DetailsOnPage(5);
+  for (size_t I = 0; I < Rec.Printed.size(); ++I)
+    if (Rec.Printed[I] == "Detail") ++DetailsOnPage[size_t(Rec.Pages[I])];
+  EXPECT_EQ(DetailsOnPage, (std::vector<Integer>{0, 53, 53, 14, 0}));
+  EXPECT_EQ(Device.PageCount(), 3);
+  EXPECT_EQ(std::count(Rec.Printed.begin(), Rec.Printed.end(), "PageHeader"), 2);
+  EXPECT_EQ(std::count(Rec.Printed.begin(), Rec.Printed.end(), "PageFooter"), 3);
+}
+
+TEST_F(ReportRunTest, ForcedBreaksSkipTheFirstAndVetoesKeepTheChild)
+{
+  Make({{"Title", rbTitle}, {"Detail", rbDetail}}, 3);
+  Band("Title")->FForceNewPage = true;  // never forces a page
+  Band("Detail")->FForceNewPage = true;
+  Band("Detail")->SetHasChild(true);
+  auto* Child = static_cast<TRPCustomBand*>(Band("Detail")->ChildBand());
+  Child->SetName("Child");
+  Rec.Watch(Child);
+  Rec.OnBand = [](TRPCustomBand* B, Boolean& Print) {
+    if (B->Name() == "Detail" && B->ParentReport->RecordNumber() == 2) Print = false;
+  };
+  Run();
+  EXPECT_EQ(Rec.Printed, (std::vector<String>{"Title", "Detail", "Child", "Child", "Detail", "Child"}));
+  // A band's event comes before its forced break: the third detail is told on page 1 and prints on page 2.
+  EXPECT_EQ(Rec.Pages, (std::vector<Integer>{1, 1, 1, 1, 1, 2}));
+  EXPECT_EQ(Device.PageCount(), 2);
+}
+
+TEST_F(ReportRunTest, ABandAlignedToTheBottomPrintsAboveThePageFooter)
+{
+  Make({{"Detail", rbDetail}, {"Summary", rbSummary}, {"PageFooter", rbPageFooter}}, 1);
+  Band("PageFooter")->Size()->SetValue(0, 10);
+  Band("Summary")->Size()->SetValue(0, 20);
+  Band("Summary")->FAlignToBottom = true;
+  Run();
+  ASSERT_EQ(Rec.Printed.back(), "PageFooter");
+  // 297 - 10 (margin) - 20 (band) - 10 (footer) mm, in device pixels.
+  EXPECT_EQ(Band("Summary")->BandRect.Top, Device.YPos(2570));
+}
+
+TEST_F(ReportRunTest, TwoColumnsStartTheSecondBesideTheFirst)
+{
+  Make({{"Detail", rbDetail}, {"ColumnHeader", rbColumnHeader}}, 70);
+  Report->Page()->SetColumns(2);
+  Report->Page()->SetValue(TRPPage::iColumnSpace, 5);
+  Band("Detail")->Size()->SetValue(0, 5);
+  Band("ColumnHeader")->Size()->SetValue(0, 10);
+  std::vector<Integer> Xs;
+  Rec.OnBand = [&](TRPCustomBand* B, Boolean&) {
+    if (B->Name() == "ColumnHeader") Xs.push_back(B->ParentReport->CurrentX);
+  };
+  Run();
+  // The column header prints at the top of each column: 53 details of 5 mm fill the first, the rest go
+  // into the second, on the same page.
+  ASSERT_GE(Xs.size(), 2u);
+  EXPECT_EQ(Xs[0], 100);
+  EXPECT_EQ(Xs[1], 100 + IRound(Band("Detail")->Size()->Width + 50));
+  EXPECT_EQ(Device.PageCount(), 1);
+}
+
+TEST_F(ReportRunTest, AVetoOfTheReportPrintsNothingAndAnErrorRestoresEverything)
+{
+  Make({{"Title", rbTitle}, {"Detail", rbDetail}, {"Summary", rbSummary}}, 5);
+  Report->FBeforePrint = Bind<&TRecorder::VetoReport>(&Rec);
+  Run();
+  EXPECT_TRUE(Rec.Printed.empty());
+  EXPECT_EQ(Device.Status(), psReady);
+  Report->FBeforePrint = {};
+  // A failure in the middle of the run: the report is usable again, in its unit, its printables back
+  // in design state, and the document aborted, not ended as if whole.
+  auto* Label = new TRPLabel(Form.get());
+  Label->SetParent(Band("Detail"));
+  Rec.OnBand = [](TRPCustomBand* B, Boolean&) {
+    if (B->Name() == "Detail" && B->ParentReport->RecordNumber() == 3) throw Exception("disk full");
+  };
+  EXPECT_THROW(Run(), Exception);
+  EXPECT_TRUE(Report->Available);
+  EXPECT_EQ(Report->Units(), TRPUnit::MM);
+  EXPECT_FALSE(Label->IsPrinting);
+  EXPECT_TRUE(Report->DataSets.empty());
+  EXPECT_EQ(Device.Status(), psFinished);
+  EXPECT_EQ(std::count(Rec.Printed.begin(), Rec.Printed.end(), "Summary"), 0);
+  // And it runs again.
+  Rec.OnBand = {};
+  Rec.Printed.clear();
+  Rec.Asked = 0;
+  Device.Cleanup();
+  Run();
+  EXPECT_EQ(Rec.Printed.back(), "Summary");
+}
+
+TEST_F(ReportRunTest, ACancelledRunStopsAtOnceWithoutFootersAndEndsItsDocument)
+{
+  Make({{"Title", rbTitle}, {"Detail", rbDetail}, {"Summary", rbSummary}}, 50);
+  Rec.OnBand = [&](TRPCustomBand* B, Boolean&) {
+    if (B->Name() == "Detail" && B->ParentReport->RecordNumber() == 4) Device.Cancel();
+  };
+  Run();
+  EXPECT_EQ(std::count(Rec.Printed.begin(), Rec.Printed.end(), "Detail"), 4);
+  EXPECT_EQ(std::count(Rec.Printed.begin(), Rec.Printed.end(), "Summary"), 0);
+  EXPECT_EQ(Device.Status(), psFinished);
+  EXPECT_TRUE(Report->Available);
+}
+
+TEST_F(ReportRunTest, AStretchingMemoInThePageFooterIsCutNotRepeated)
+{
+  Make({{"Detail", rbDetail}, {"PageFooter", rbPageFooter}}, 2);
+  Band("PageFooter")->Size()->SetValue(0, 5);
+  auto* Memo = new TRPMemo(Form.get());
+  Memo->SetParent(Band("PageFooter"));
+  for (int I = 0; I < 200; ++I) Memo->Lines()->Add("line " + IntToStr(I));
+  Memo->SetAutoStretch(true);
+  Run();
+  EXPECT_EQ(Device.PageCount(), 1);
+  EXPECT_EQ(std::count(Rec.Printed.begin(), Rec.Printed.end(), "PageFooter"), 1);
+}
+
+TEST_F(ReportRunTest, AStretchingMemoContinuesOnTheNextPage)
+{
+  Make({{"Detail", rbDetail}}, 1);
+  auto* Memo = new TRPMemo(Form.get());
+  Memo->SetParent(Band("Detail"));
+  for (int I = 0; I < 300; ++I) Memo->Lines()->Add("line " + IntToStr(I));
+  Memo->SetAutoSize(false);
+  Memo->SetAutoStretch(true);
+  Run();
+  EXPECT_GE(Device.PageCount(), 2);
+  // Without stretching the memo is cut at its band.
+  Memo->SetAutoStretch(false);
+  Device.Cleanup();
+  Run();
+  EXPECT_EQ(Device.PageCount(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Over an SQLite query: groups and the text export
+
+class ReportDataTest : public ReportComponentTest {
+protected:
+  void SetUp() override
+  {
+    ReportComponentTest::SetUp();
+    File = ProgramPath(ScratchDir()) + "\\sales.db";
+    Odbc::TConnection C("DRIVER={SQLite3};Database=" + Odbc::DriverPath(File) + ";");
+    C.Execute("CREATE TABLE sales (Country VARCHAR(20), City VARCHAR(20), Amount INTEGER)");
+    C.Execute("INSERT INTO sales VALUES ('DE','Berlin',1),('DE','Berlin',2),('DE','Bonn',3),('FR','Paris',4),"
+              "('FR','Paris',5),('US','Boston',6)");
+  }
+  void TearDown() override
+  {
+    ReportComponentTest::TearDown();
+    if (Session()) Session()->DropConnections();
+  }
+  TQuery* Query(const String& SQL)
+  {
+    auto* Q = new TQuery(Form.get());
+    Q->SetName("Sales");
+    Q->SetDatabaseName(File);
+    Q->SQL()->SetText(SQL);
+    Q->Open();
+    return Q;
+  }
+  String File;
+};
+
+TEST_F(ReportDataTest, GroupsBreakOnCountryAndCityAndFootersSumTheirRecords)
+{
+  TRPReport* R = NewReport();
+  R->SetUnits(TRPUnit::MM);
+  TRecorder Rec;
+  Rec.Report = R;
+  R->SetDataSet(Query("SELECT * FROM sales ORDER BY Country, City"));
+  auto Band = [&](const String& Name, TRPBandType Type) {
+    auto* B = NewBand(R, Name, Type);
+    Rec.Watch(B);
+    return B;
+  };
+  Band("Detail", rbDetail);
+  Band("Summary", rbSummary);
+  auto Group = [&](const String& Name, const String& Expr) {
+    auto* G = NewBand<TRPGroup>(R, Name);
+    G->FExpression = Expr;
+    Rec.Watch(G);
+    G->SetFooterBand(Band(Name + "Footer", rbTitle));
+    return G;
+  };
+  Group("Country", "[Country]");
+  TRPGroup* City = Group("City", "Sales.City");
+  (void)City;
+  TRPPrinter Device;
+  R->RPPrinter = &Device;
+  R->CreateReport();
+  R->RPPrinter = nullptr;
+  const std::vector<String> Expected = {
+      "Country", "City", "Detail", "Detail", "CityFooter",                               // DE Berlin
+      "City",    "Detail", "CityFooter", "CountryFooter",                                // DE Bonn
+      "Country", "City", "Detail", "Detail", "CityFooter", "CountryFooter",              // FR Paris
+      "Country", "City", "Detail", "CityFooter", "CountryFooter", "Summary"};            // US Boston
+  EXPECT_EQ(Rec.Printed, Expected);
+}
+
+TEST_F(ReportDataTest, TheTextExportWritesEachRecordsLine)
+{
+  TRPReport* R = NewReport();
+  R->SetUnits(TRPUnit::MM);
+  R->FShowProgress = false;
+  R->SetDataSet(Query("SELECT * FROM sales ORDER BY Amount"));
+  TRPBand* Detail = NewBand(R, "Detail", rbDetail);
+  auto* City = new TRPDBText(Form.get());
+  City->SetParent(Detail);
+  City->SetDataSet(R->DataSet());
+  City->SetDataField("City");
+  auto* Amount = new TRPDBText(Form.get());
+  Amount->SetParent(Detail);
+  Amount->Size()->SetValue(1, 60);
+  Amount->SetDataSet(R->DataSet());
+  Amount->SetDataField("Amount");
+  Amount->FMask = "0.00";
+  TRPBand* Summary = NewBand(R, "Summary", rbSummary);
+  auto* Total = new TRPExpr(Form.get());
+  Total->SetParent(Summary);
+  Total->SetExpression("SUM([Amount])");
+  const String Out = ProgramPath(ScratchDir()) + "\\sales.txt";
+  {
+    TRPAsciiExportFilter Filter(Out);
+    R->ExportToFilter(&Filter);
+  }
+  EXPECT_TRUE(R->Available);
+  EXPECT_EQ(R->RPPrinter, nullptr);
+  std::ifstream In(Out, std::ios::binary);
+  const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  for (const char* Line : {"Berlin", "1.00", "Boston", "6.00", "21"}) EXPECT_NE(Text.find(Line), std::string::npos) << Line << "\n" << Text;
+  EXPECT_LT(Text.find("Berlin"), Text.find("Boston"));
+}
+
+}  // namespace
+
+namespace {
+
+// A first-version form built by hand: a version-1 report with its old properties and a detail link, and a
+// second, current report with a band of its own.
+const char* const Version1Form = R"(object OldForm: TForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  object Report1: TRP1Report
+    Left = 0
+    Top = 0
+    Width = 794
+    Height = 1123
+    Columns = 2
+    LeftMarginMM = 12
+    PaperSize = rppA4
+    PrintOrder = rpRowByRow
+    TitleBeforeHeader = True
+    PageFrame.Mode = pmCopy
+    object Title1: TRPBand
+      Left = 38
+      Top = 38
+      Width = 718
+      Height = 40
+      BandType = rbTitle
+      Ruler = True
+      object Label1: TRPLabel
+        Left = 4
+        Top = 4
+        Width = 40
+        Height = 16
+        Caption = 'Old'
+      end
+    end
+    object Link1: TRPDetailLink
+      Left = 38
+      Top = 78
+      Width = 718
+      Height = 40
+      DataSource = DataSource1
+      DetailBand = Title1
+    end
+  end
+  object Current: TRPReport
+    Left = 0
+    Top = 0
+    Width = 794
+    Height = 1123
+    object Own: TRPBand
+      Left = 38
+      Top = 38
+      Width = 718
+      Height = 40
+      BandType = rbDetail
+    end
+  end
+end
+)";
+
+std::unique_ptr<TForm> ReadVersion1(bool Designing)
+{
+  TStringStream Text(Version1Form);
+  TMemoryStream Binary;
+  ObjectTextToBinary(Text, Binary);
+  Binary.SetPosition(0);
+  auto Form = std::make_unique<TForm>(nullptr);
+  if (Designing) Form->SetDesigning(true);
+  Binary.ReadComponent(Form.get());
+  MSG M;
+  while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
+  return Form;
+}
+
+}  // namespace
+
+TEST_F(ReportComponentTest, AFirstVersionReportIsConvertedAtDesignTimeOnly)
+{
+  Human.Answer(mrOk);
+  std::unique_ptr<TForm> Designed = ReadVersion1(true);
+  ASSERT_EQ(Human.Questions().size(), 1u);
+  EXPECT_EQ(Human.Pending(), 0);
+  auto* Converted = dynamic_cast<TRPReport*>(Designed->FindComponent("Report1"));
+  ASSERT_NE(Converted, nullptr);
+  EXPECT_EQ(dynamic_cast<TRP1Report*>(Converted), nullptr);
+  auto* Title = dynamic_cast<TRPCustomBand*>(Designed->FindComponent("Title1"));
+  auto* Link = dynamic_cast<TRPDetailLink*>(Designed->FindComponent("Link1"));
+  ASSERT_TRUE(Title && Link);
+  EXPECT_EQ(Title->Parent(), Converted);
+  EXPECT_EQ(Link->Parent(), Converted);
+  EXPECT_EQ(Link->DataSourceName, "DataSource1");
+  auto* Label = dynamic_cast<TRPLabel*>(Designed->FindComponent("Label1"));
+  ASSERT_NE(Label, nullptr);
+  EXPECT_EQ(Label->Parent(), Title);
+  EXPECT_EQ(Label->ParentReport, Converted);
+  EXPECT_EQ(Names(Converted->AllBands), (std::vector<String>{"Title1", "Link1"}));
+  // The other report keeps its band.
+  auto* Current = dynamic_cast<TRPReport*>(Designed->FindComponent("Current"));
+  ASSERT_NE(Current, nullptr);
+  EXPECT_EQ(Names(Current->AllBands), (std::vector<String>{"Own"}));
+
+  // Run, the same form stays as it is, and nobody is asked anything.
+  std::unique_ptr<TForm> Running = ReadVersion1(false);
+  EXPECT_EQ(Human.Questions().size(), 1u);
+  auto* Old = dynamic_cast<TRP1Report*>(Running->FindComponent("Report1"));
+  ASSERT_NE(Old, nullptr);
+  EXPECT_EQ(Old->FColumns, 2);
+  EXPECT_EQ(Old->FPrintOrder, rpRowByRow);
+  EXPECT_EQ(Names(Old->AllBands), (std::vector<String>{"Title1", "Link1"}));
+}
