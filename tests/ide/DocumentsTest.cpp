@@ -1,7 +1,8 @@
 // Documents with units, as a user makes them: a new form, a button placed, a handler made, the button
 // renamed, saved under a name, changed and saved again, closed and opened again; the close question with
 // every answer; damaged form files; a save that fails at any file operation; and the environment's start
-// with files on its command line. The unit is compared with the exact text the environment writes.
+// with files on its command line; and the same user story through real keys and clicks. The unit is compared
+// with the exact text the environment writes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -429,6 +430,10 @@ protected:
   {
     Main = StartEnvironment({});
     ASSERT_NE(Main, nullptr);
+    // The windows keep their places in the settings: put back what the test moved, for the tests after it.
+    for (TCustomForm* F : {static_cast<TCustomForm*>(Main), static_cast<TCustomForm*>(GetInspectorForm()),
+                           static_cast<TCustomForm*>(GetEditForm())})
+      Placed.push_back({F, F->BoundsRect()});
     Main->SetBounds(0, 0, 1000, Main->Height());
     ASSERT_LT(Main->Height(), 120);
     Inspector = GetInspectorForm();
@@ -440,9 +445,11 @@ protected:
   {
     for (Integer I = 0; I < 4; ++I) Answers.Answer(mrNo);
     EXPECT_TRUE(Main->CloseQuery());
+    for (auto& [F, R] : Placed) F->SetBoundsRect(R);
     delete Main;
     Application->ProcessMessages();
   }
+  std::vector<std::pair<TCustomForm*, TRect>> Placed;
   TCorvaneDesigner2* Active() { return dynamic_cast<TCorvaneDesigner2*>(Main->DocumentManager->ActiveDesigner()); }
   // The designed form away from the other windows, in front.
   void Place(TCustomForm* Form)
@@ -608,6 +615,44 @@ TEST_F(RealInput, FromANewFormToExit)
   EXPECT_TRUE(Main->Visible());
   EXPECT_EQ(Bytes(Pas), SecondUnit);
   EXPECT_EQ(Bytes(Dfm), SecondForm);
+}
+
+// A real double-click on a palette button puts one component at the centre of the active form at once
+// and leaves selection mode; a drag of the main window's right border keeps its height and stops its width
+// at 500.
+TEST_F(RealInput, PaletteDoubleClickAndBorderDrag)
+{
+  Main->DocumentManager->NewForm();
+  TCorvaneDesigner2* D = Active();
+  ASSERT_NE(D, nullptr);
+  TCustomForm* Form = D->DesignedForm();
+  Place(Form);
+  TPaletteButton* EditClass = PaletteButton("TEdit");
+  ASSERT_NE(EditClass, nullptr);
+  ClickAt(EditClass->ClientToScreen({13, 13}), 2);
+  ASSERT_TRUE(PumpUntil([&] { return Form->FindComponent("Edit1") != nullptr; }));
+  auto* Edit = static_cast<TControl*>(Form->FindComponent("Edit1"));
+  EXPECT_EQ(Form->FindComponent("Edit2"), nullptr);
+  const TPoint Centre{Edit->Left() + Edit->Width() / 2, Edit->Top() + Edit->Height() / 2};
+  EXPECT_NEAR(Centre.X, Form->ClientWidth() / 2, 12);
+  EXPECT_NEAR(Centre.Y, Form->ClientHeight() / 2, 12);
+  EXPECT_TRUE(Main->Palette->ArrowSelected);
+  EXPECT_EQ(ChosenClass, "");
+  EXPECT_NE(Text(*D->MemoSource).find("    Edit1: TEdit;\r\n"), String::npos);
+
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  const Integer Height = Main->Height();
+  const TPoint Border{Main->Left() + Main->Width() - 2, Main->Top() + Height / 2};
+  WidgetsTesting::MoveMouseTo(Border);
+  Pump(50);
+  // The window's own sizing loop takes the queued input.
+  WidgetsTesting::SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+  for (Integer I = 1; I <= 8; ++I) WidgetsTesting::SendMouseMove({Border.X - I * 80, Border.Y + I * 20});
+  WidgetsTesting::SendMouseButton(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([&] { return Main->Width() < 1000; }));
+  Pump(100);
+  EXPECT_EQ(Main->Width(), 500);
+  EXPECT_EQ(Main->Height(), Height);
 }
 
 }  // namespace
