@@ -284,6 +284,19 @@ void TDesignFixture::Click(TPoint Screen, std::vector<WORD> Held, bool Right)
   Pump(40);
 }
 
+void TDesignFixture::Tap(TPoint Screen, std::vector<WORD> Held, bool Right)
+{
+  AwayFromDoubleClick(Screen);
+  MoveTo(Screen);
+  Hold(Held, false);
+  Pump(20);
+  SendMouseButton(Right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+  SendMouseButton(Right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+  Pump(90);
+  Hold(Held, true);
+  Pump(40);
+}
+
 void TDesignFixture::Drag(TPoint From, TPoint To, Integer Steps, std::vector<WORD> Held)
 {
   Press(From, Held);
