@@ -121,6 +121,7 @@ protected:
   TRect BoundsOf(const String& Name) const { return Control(Name)->BoundsRect(); }
 
 private:
+  void PressAndRelease(TPoint Screen, const std::vector<WORD>& Held, bool Right, bool Queued);
   void AwayFromDoubleClick(TPoint Screen);
   TPoint FLastPress{-1000, -1000};
   DWORD FLastPressTime = 0;
