@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "designer/InspUnit.h"
+#include "designer/UseUnit.h"
 #include "foundation/OCGen.h"
 #include "foundation/OCGenDesktop.h"
 #include "foundation/OCGenProps.h"
@@ -79,7 +80,7 @@ const TMainCommand Commands[] = {
     {"&View", "&Alignment Palette", "", K::Bus, OCM_ALIGNPALETTE, nullptr},
     {"&View", "B&rowser", "", K::Disabled, 0, nullptr},
     {"&View", "To&ggle Form/Unit", "F12", K::Bus, OCM_TOGGLEFORMUNIT, nullptr},
-    {"&View", "W&indow List...", "Alt+0", K::Disabled, 0, nullptr},
+    {"&View", "W&indow List...", "Alt+0", K::Window, 0, [](TMainForm&) { ShowWindowList(); }},
     {"&View", "&Packages/ActiveX", "", K::Disabled, 0, nullptr},
     {"&Project", "&Add to Project...", "", K::Disabled, 0, nullptr, false},
     {"&Project", "&Remove from Project", "", K::Disabled, 0, nullptr, false},
@@ -98,9 +99,7 @@ const TMainCommand Commands[] = {
 };
 
 // The commands whose dialogs or windows come with later work.
-const char* const NotBuilt[] = {"&Use Unit...", "Tab &Order...", "Creatio&n Order...", "B&rowser",
-                                "W&indow List...", "&Packages/ActiveX", "Environment &Options...",
-                                "&Resource Velmor"};
+const char* const NotBuilt[] = {"B&rowser", "&Packages/ActiveX", "Environment &Options...", "&Resource Velmor"};
 
 // Enabled with a document: the Part's first group.
 const char* const WithDocument[] = {"&Go to Line Number...", "&Replace...", "&Run", "&Find...", "&Search Again",

@@ -270,16 +270,20 @@ void TDesignFixture::AwayFromDoubleClick(TPoint Screen)
   FLastPressTime = GetTickCount();
 }
 
-void TDesignFixture::Click(TPoint Screen, std::vector<WORD> Held, bool Right)
+void TDesignFixture::Click(TPoint Screen, std::vector<WORD> Held, bool Right) { PressAndRelease(Screen, Held, Right, false); }
+
+void TDesignFixture::Tap(TPoint Screen, std::vector<WORD> Held, bool Right) { PressAndRelease(Screen, Held, Right, true); }
+
+void TDesignFixture::PressAndRelease(TPoint Screen, const std::vector<WORD>& Held, bool Right, bool Queued)
 {
   AwayFromDoubleClick(Screen);
   MoveTo(Screen);
   Hold(Held, false);
   Pump(20);
   SendMouseButton(Right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-  Pump(30);
+  if (!Queued) Pump(30);
   SendMouseButton(Right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
-  Pump(60);
+  Pump(Queued ? 90 : 60);
   Hold(Held, true);
   Pump(40);
 }

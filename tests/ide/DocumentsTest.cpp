@@ -11,6 +11,7 @@
 #include <set>
 
 #include "designer/InspUnit.h"
+#include "designer/UseUnit.h"
 #include "designer/ocpalet.h"
 #include "designer/oinspect.h"
 #include "editor/EditorStartup.h"
@@ -173,6 +174,29 @@ TEST_F(Documents, TheSecondCopyOfAnOpenDocumentHasItsOwnClass)
   EXPECT_NE(Unit.find("TForm1_1 = class(TForm)"), String::npos);
   EXPECT_NE(Unit.find("Form1_1: TForm1_1;"), String::npos);
   EXPECT_FALSE(Second->GetModified());
+}
+
+TEST_F(Documents, UseUnitAddsTheUnitsChosenInItsDialog)
+{
+  for (int I = 0; I < 3; ++I) M->NewForm();
+  ASSERT_EQ(M->Documents().size(), 3u);
+  auto* D = dynamic_cast<TCorvaneDesigner2*>(M->ActiveDesigner());
+  ASSERT_NE(D, nullptr);
+  ASSERT_EQ(D->UnitName(), "unit3");
+  const String Before = Text(*D->MemoSource);
+  Answers.AnswerForm(mrCancel);
+  M->UseUnit();
+  EXPECT_EQ(Text(*D->MemoSource), Before);
+  Answers.AnswerForm(mrOk, [](TCustomForm& Form) {
+    auto& Dialog = dynamic_cast<TUseUnForm&>(Form);
+    EXPECT_EQ(Dialog.Caption(), "Use Unit");
+    for (TTreeNode* N = Dialog.OCTreeView->Items()->GetFirstNode(); N; N = N->GetNext())
+      if (N->Text() == "unit2") Dialog.OCTreeView->SetSelected(N);
+  });
+  M->UseUnit();
+  const String After = Text(*D->MemoSource);
+  EXPECT_NE(After.find("unit2"), String::npos) << After;
+  EXPECT_EQ(After.find("unit1"), String::npos) << After;
 }
 
 // The close question, on Close and on exit, for each answer and whether the save it asks for succeeds.
@@ -359,7 +383,7 @@ TEST(Environment, StartsWithTheFilesOfItsCommandLine)
   ASSERT_EQ(Main->DocumentManager->Documents().size(), 1u);
   EXPECT_EQ(Main->DocumentManager->Documents()[0]->DesignedForm()->Name(), "FormA");
   EXPECT_TRUE(Main->Item("&Close")->Enabled());
-  EXPECT_FALSE(Main->Item("&Use Unit...")->Enabled());  // its dialog comes later
+  EXPECT_TRUE(Main->Item("&Use Unit...")->Enabled());
   Answers.Answer(IDOK);
   Main->Execute("&Run");
   ASSERT_EQ(Answers.Questions().size(), 2u);
