@@ -827,7 +827,7 @@ void TRPReport::Print()
   });
   if (!Device->PrinterOK()) return;
   Device->SetDestination(pdPrinter);
-  Progress.reset(new TRPProgressForm(Application));
+  Progress.reset(TCustomForm::Create<TRPProgressForm>(Application));
   Progress->RPPrinter = Device.get();
   if (FShowProgress) Progress->Show();
   Device->SetClient(Progress.get());
@@ -905,7 +905,7 @@ void TRPReport::ExportToFilter(TRPExportFilter* Filter)
     RenderOutput = true;
     RPPrinter = Previous;
   });
-  Progress.reset(new TRPProgressForm(Application));
+  Progress.reset(TCustomForm::Create<TRPProgressForm>(Application));
   Progress->RPPrinter = Device.get();
   if (FShowProgress) Progress->Show();
   Device->SetClient(Progress.get());
