@@ -107,7 +107,14 @@ std::vector<std::filesystem::path> RealFormFiles(std::initializer_list<const cha
 
 String DesignableForm(const std::filesystem::path& File, String& Binary)
 {
-  const String Text = ReadFile(File.string());
+  String Text = ReadFile(File.string());
+  // A form file stored in binary: the resource header, then the component stream.
+  if (!Text.empty() && static_cast<Byte>(Text[0]) == 0xFF) {
+    TStringStream Resource(Text);
+    TStringStream AsText;
+    ObjectResourceToText(Resource, AsText);
+    Text = AsText.DataString();
+  }
   if (String Missing = MissingClasses(Text); !Missing.empty()) return Missing;
   TStringStream In(Text);
   TStringStream Out;
