@@ -32,22 +32,6 @@ namespace {
 
 class RealFormsTest : public TComCtrlsFixture {};
 
-// The class of each "object Name: Class" line (and inherited, inline), the root's first.
-std::vector<String> ObjectClasses(const String& Text)
-{
-  std::vector<String> Classes;
-  std::istringstream Lines(Text);
-  for (String Line; std::getline(Lines, Line);) {
-    std::size_t At = Line.find_first_not_of(' ');
-    if (At == String::npos) continue;
-    String Word = Line.substr(At, Line.find(' ', At) - At);
-    std::size_t Colon = Line.find(": ", At);
-    if ((Word == "object" || Word == "inherited" || Word == "inline") && Colon != String::npos)
-      Classes.push_back(Line.substr(Colon + 2, Line.find_first_of(" [", Colon + 2) - Colon - 2));
-  }
-  return Classes;
-}
-
 // Everything after the root's own properties: its components, as shown they are written again.
 String Components(const String& Text)
 {
@@ -346,17 +330,6 @@ String Compare(const String& Written, const String& Source, TAllowed& Allowed)
   return FirstDifference(Written, Source);
 }
 
-// A form file's text: a text form file as it is (LF line ends), a binary one converted.
-String FormFileText(const std::filesystem::path& File)
-{
-  String Data = ReadFile(File.string());
-  if (Data.empty() || (Data[0] != char(0xFF) && Data.compare(0, 4, "TPF0") != 0)) return Unix(Data);
-  TStringStream In(Data), Out("");
-  if (Data[0] == char(0xFF)) ObjectResourceToText(In, Out);
-  else ObjectBinaryToText(In, Out);
-  return Unix(Out.DataString());
-}
-
 // Whether a graphic control has nothing to show by its nature: an empty image, a paint box (it paints only
 // through its OnPaint, and a form read here has no code), a transparent label without caption, a spacer
 // bevel, a shape with neither pen nor brush, a tool button (its tool bar draws it).
@@ -488,14 +461,6 @@ String PaintFault(TWinControl* Parent, std::vector<String>& Notes)
   }
   return {};
 }
-
-// The errors that reach the application (from window procedures) while it lives.
-struct TCaughtErrors : TObject {
-  std::vector<String> Messages;
-  TCaughtErrors() { Application->SetOnException(Bind<&TCaughtErrors::Caught>(this)); }
-  ~TCaughtErrors() override { Application->SetOnException({}); }
-  void Caught(TObject*, Exception& E) { Messages.push_back(String(E.ClassName()) + ": " + E.Message()); }
-};
 
 // Reads Source into a plain root of RootClass answering as the file's own root class, writes it back,
 // shows and paints it (a frame on a form of its own) and writes it again: '' when all went well, else
