@@ -16,14 +16,16 @@
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/win/WinUtils.h"
 #include "report/ReportStartup.h"
+#include "script/ScriptUnits.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
   const String Title = "Corvane Report";
   try {
     InitCommandLineFromWindows();
+    // The foundation's units before the report engine's, the report engine's before the script engine's.
     TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), ReportUnits(),
-                         DesignerUnits()});
+                         ScriptUnits(), DesignerUnits()});
     Application->Initialize();
     Application->SetTitle(Title);
     TForm* MainForm = nullptr;

@@ -174,6 +174,13 @@ TEST_F(RoundTrip, EveryFormCopiedAndPastedWritesWhatItWroteBefore)
       continue;
     }
     String Binary;
+    // An MDI child is read in a frame, as in its program (without one it cannot be made).
+    std::unique_ptr<TForm> Frame;
+    if (Text.substr(0, Text.find("\n  object ")).find("FormStyle = fsMDIChild") != String::npos) {
+      Frame.reset(new TForm(nullptr));
+      Frame->SetFormStyle(fsMDIForm);
+      Frame->HandleNeeded();
+    }
     try {
       TStringStream In(Text);
       TStringStream Out;

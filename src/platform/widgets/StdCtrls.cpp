@@ -628,10 +628,11 @@ String TMemoStrings::Get(Integer Index) const
   return FromWide(Buffer.data(), size_t(Copied));
 }
 
+// The empty line after a final break is the control's too: Add('') then Put writes there (Values does).
 void TMemoStrings::Put(Integer Index, const String& S)
 {
-  if (Index < 0 || Index >= GetCount()) Error(SysConst::SListIndexError, Index);
-  const Integer Start = Integer(Send(EM_LINEINDEX, WPARAM(Index)));
+  const Integer Start = Index < 0 ? -1 : Integer(Send(EM_LINEINDEX, WPARAM(Index)));
+  if (Start < 0) Error(SysConst::SListIndexError, Index);
   Replace(Start, Start + Integer(Send(EM_LINELENGTH, WPARAM(Start))), S);
 }
 

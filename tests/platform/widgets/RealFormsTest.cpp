@@ -508,6 +508,14 @@ String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<Stri
     std::unique_ptr<TMetaClass> Own;
     if (!SameText(RootClassName, RootClass->ClassName())) Own = CopyClass(RootClass, RootClassName);
     std::unique_ptr<TForm> Host;  // freed after the root, which leaves it first
+    // An MDI child stands in a frame, as in its program (without one it cannot be made).
+    std::unique_ptr<TForm> Frame;
+    if (Source.substr(0, Source.find("\n  object ")).find("FormStyle = fsMDIChild") != String::npos) {
+      Frame.reset(new TForm(nullptr));
+      Frame->SetFormStyle(fsMDIForm);
+      Frame->SetBounds(0, 0, 1000, 740);
+      Frame->HandleNeeded();
+    }
     std::unique_ptr<TComponent> Root(TComponentClass(RootClass).Create(nullptr));
     if (Own) Root->SetClassType(Own.get());
     auto* Form = dynamic_cast<TCustomForm*>(Root.get());
