@@ -48,6 +48,8 @@ void SetRange(TTable& Self, TScriptList StartValues, TScriptList EndValues)
 }
 
 void AddParam(TParams& Self, TParam& Value) { Self.AddParam(&Value); }
+// The list is written into: nil is refused, not followed.
+void GetParamList(TParams& Self, TList& List, const String& ParamNames) { Self.GetParamList(&List, ParamNames); }
 
 Variant ParamAsBCD(TParam& Self) { return Variant(Self.AsBCD()); }
 void SetParamAsBCD(TParam& Self, Variant Value) { Self.SetAsBCD(CurrencyOf(Value)); }
@@ -183,7 +185,7 @@ void RegisterDbTableNatives()
   PS::Proc<"TPARAMS.ASSIGNVALUES", &TParams::AssignValues>();
   PS::Proc<"TPARAMS.ADDPARAM", &AddParam>();
   PS::Proc<"TPARAMS.REMOVEPARAM", &TParams::RemoveParam>();
-  PS::Proc<"TPARAMS.GETPARAMLIST", &TParams::GetParamList>();
+  PS::Proc<"TPARAMS.GETPARAMLIST", &GetParamList>();
   RegisterConstructor("TPARAMS.CREATE", &CreateParams, {});
   PS::Func<"TPARAMS.CREATEPARAM", &TParams::CreateParam>();
   PS::Func<"TPARAMS.COUNT", &TCollection::Count>();
