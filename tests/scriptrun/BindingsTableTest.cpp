@@ -184,6 +184,26 @@ TPostBox PostBox;
 TComponent* Removed = nullptr;  // a component a row took away from the form, freed after it
 
 // An MDI frame owned by the form, named MdiFrame, with two children.
+// Lets go of a form that was freed by other means.
+class TFreedWith : public TComponent {
+public:
+  explicit TFreedWith(std::unique_ptr<TForm>& Form) : TComponent(nullptr), FForm(Form) { Form->FreeNotification(this); }
+  ~TFreedWith() override
+  {
+    if (FForm) FForm->RemoveFreeNotification(this);
+  }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override
+  {
+    if (Operation == opRemove && AComponent == FForm.get()) (void)FForm.release();
+    TComponent::Notification(AComponent, Operation);
+  }
+
+private:
+  std::unique_ptr<TForm>& FForm;
+};
+
 void MakeFrame(TLive& L)
 {
   auto* Frame = new TForm(L.Form);
@@ -927,7 +947,10 @@ std::vector<TRow> FormRows()
        },
        [=](L_& L) {
          MakeFrame(L);
-         for (Integer I = 0; I < 2; ++I) ShowWindow(Frame(L)->MDIChildren(I)->Handle(), SW_MINIMIZE);
+         // The children's order follows their activation, which minimising one changes: their windows first.
+         std::vector<HWND> Children;
+         for (Integer I = 0; I < 2; ++I) Children.push_back(Frame(L)->MDIChildren(I)->Handle());
+         for (HWND Child : Children) ShowWindow(Child, SW_MINIMIZE);
        }},
       {"h_forms", "TFORM.CASCADE", X, "TForm", "MdiFrame.Cascade", "",
        [](L_& L, S_) {
@@ -936,7 +959,12 @@ std::vector<TRow> FormRows()
          EXPECT_LT(Rects[1].Top, Rects[0].Bottom);
        },
        MakeFrame},
-      {"h_forms", "TFORM.CLOSE", X, "TForm", "Self.Close", "", [](L_& L, S_) { EXPECT_FALSE(IsWindowVisible(L.Form->Handle())); }},
+      // A run form without OnClose of its own is freed when it closes.
+      {"h_forms", "TFORM.CLOSE", X, "TForm", "Self.Close", "",
+       [](L_& L, S_) {
+         const HWND Wnd = L.Form->Handle();
+         EXPECT_TRUE(PumpUntil([&] { return !IsWindow(Wnd); }));
+       }},
       {"h_forms", "TFORM.HIDE", X, "TForm", "Self.Hide; Print(Self.Visible)", "False\n",
        [](L_& L, S_) { EXPECT_FALSE(IsWindowVisible(L.Form->Handle())); }},
       {"h_forms", "TFORM.NEXT", X, "TForm", "MdiFrame.Next", "",
@@ -973,7 +1001,7 @@ std::vector<TRow> FormRows()
            THalComp Closer(&Form);
            Closer.Script()->SetText("begin Self.ModalResult := mrYes end.");
            Closer.Evaluate();
-           EXPECT_TRUE(PumpUntil([&] { return !Form.Visible(); }));
+           EXPECT_EQ(Form.ModalResult(), mrYes);  // the modal loop ends on it once this driver returns
          });
        }},
       Get("h_forms", "TFORM.ACTIVE", "TForm", "Self", [](L_& L) { return Bool(L.Form->Active()); }),
@@ -1292,6 +1320,7 @@ protected:
   void RunRow(const TRow& Row)
   {
     std::unique_ptr<TForm> Form(new TForm(Application));
+    TFreedWith Keeper(Form);  // a row may close the form, which frees itself
     const std::string Path = Write("Bindings", BindingsForm, String());
     LoadScriptForm(String(Path), Form.get());
     ASSERT_TRUE(ShowActive(Form.get()));

@@ -554,7 +554,7 @@ String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<Stri
     Stage = "painting";
     std::vector<String> PaintNotes;
     String PaintProblem = PaintFault(Shown, PaintNotes);
-    Shown->Hide();
+    if (Shown->FormStyle() != fsMDIChild) Shown->Hide();  // an MDI child cannot hide; it goes with its frame
     if (!PaintProblem.empty()) return "shown, " + PaintProblem;
     if (!Errors.Messages.empty()) return "showing raised " + Errors.Messages.front();
     // The form's own place may have changed (Position); its components stay where they were.
