@@ -7,6 +7,9 @@
 #ifdef _WIN32
 #include "script/ScriptForms.h"
 #include "script/h_contr.h"
+#include "script/h_db.h"
+#include "script/h_dbct.h"
+#include "script/h_dbtab.h"
 #include "script/h_dlg.h"
 #include "script/h_exct.h"
 #include "script/h_forms.h"
@@ -22,7 +25,9 @@ const TUnitEntry Units[] = {
     {"h_class", RegisterClassNatives, nullptr},
 #ifdef _WIN32
     {"h_contr", RegisterControlNatives, nullptr},
-    // h_db, h_dbct, h_dbtab
+    {"h_db", RegisterDbNatives, nullptr},
+    {"h_dbct", RegisterDbControlNatives, nullptr},
+    {"h_dbtab", RegisterDbTableNatives, nullptr},
     {"h_dlg", RegisterDialogNatives, nullptr},
     {"h_exct", RegisterExtControlNatives, nullptr},
     {"h_forms", RegisterFormNatives, nullptr},

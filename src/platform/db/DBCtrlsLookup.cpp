@@ -859,7 +859,8 @@ void TDBNavigator::LayoutButtons()
   Integer Count = 0;
   for (Integer I = 0; I < 10; ++I) Count += FVisibleButtons.Contains(TNavigateBtn(I));
   if (Count == 0) Count = 1;
-  Integer W = ClientWidth(), H = ClientHeight();
+  // Without a window yet (a navigator made in code, before it has a parent) the panel's client is its size.
+  Integer W = HandleAllocated() ? ClientWidth() : Width(), H = HandleAllocated() ? ClientHeight() : Height();
   Integer Each = W / Count, Extra = W - Each * Count, X = 0;
   for (Integer I = 0; I < 10; ++I) {
     TNavButton* Button = FButtons[std::size_t(I)];
