@@ -1208,6 +1208,9 @@ void TCustomForm::ValidateRename(TComponent* AComponent, const String& CurName, 
 
 CORVANE_PUBLISHED(TForm, C)
 {
+  PublishLaterVersions(C, lpDragKind | lpMouseEnterLeave | lpStyleElements);
+  C.Publish("DoubleBuffered");
+  C.Publish("ParentDoubleBuffered").Stored(false);  // a form has no parent to follow
   C.Publish("ActiveControl");
   C.Property("AlphaBlend", &TForm::AlphaBlend, &TForm::SetAlphaBlend).Default(false);
   C.Property("AlphaBlendValue", &TForm::AlphaBlendValue, &TForm::SetAlphaBlendValue).Default(255);
@@ -1238,7 +1241,6 @@ CORVANE_PUBLISHED(TForm, C)
   C.Publish("OldCreateOrder");
   C.Property("Padding", &TForm::Padding, &TForm::SetPadding);
   C.Publish("ParentBiDiMode");
-  C.Redeclare("ParentDoubleBuffered").Stored(false);  // a form has no parent to follow
   C.Publish("PixelsPerInch");
   C.Publish("PopupMenu");
   C.Property("PopupMode", &TForm::FPopupMode, &TForm::FPopupMode).Default(pmNone);
