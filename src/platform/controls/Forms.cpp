@@ -286,8 +286,23 @@ void TCustomForm::Show()
   if (FHandle) SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+  if (FPlacing) {
+    // A designed form is written where it stands, wherever that is.
+    const bool Moved = ALeft != Left() || ATop != Top();
+    if (Moved && !ComponentState().Contains(csDesigning)) FPlacedBySystem = true;
+  } else if (ALeft != Left() || ATop != Top()) {
+    FGivenPlace = TPoint{ALeft, ATop};
+    FPlacedBySystem = false;
+  }
+  TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TCustomForm::PlaceForShowing()
 {
+  FPlacing = true;
+  TScopeExit Placed([this] { FPlacing = false; });
   auto CenterOn = [this](const TRect& Area) {
     Integer X = Area.Left + (Area.Width() - FWidth) / 2;
     Integer Y = Area.Top + (Area.Height() - FHeight) / 2;
@@ -738,6 +753,9 @@ void TCustomForm::CreateParams(TCreateParams& Params)
 
 void TCustomForm::CreateWnd()
 {
+  // A window the system places (CW_USEDEFAULT) moves the form without its program asking.
+  if (!ComponentState().Contains(csDesigning) && (FPosition == poDefault || FPosition == poDefaultPosOnly))
+    FPlacedBySystem = true;
   TScrollingWinControl::CreateWnd();
   if (!FIcon->Empty()) SendMessageW(FHandle, WM_SETICON, ICON_BIG, LPARAM(FIcon->Handle()));
   if (FMenu && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, FHandle);
@@ -1233,6 +1251,8 @@ CORVANE_PUBLISHED(TForm, C)
   C.Publish("Font").Stored(true);
   C.Publish("FormStyle");
   C.Redeclare("Height").Stored(&TForm::IsFormSizeStored);
+  C.Property("Left", &TForm::WrittenLeft, &TForm::SetLeft);
+  C.Property("Top", &TForm::WrittenTop, &TForm::SetTop);
   C.Property("HelpFile", &TForm::FHelpFile, &TForm::FHelpFile);
   C.Publish("HorzScrollBar");
   C.Publish("Icon");
