@@ -302,8 +302,23 @@ void TCustomForm::Show()
   if (FHandle) SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+  if (FPlacing) {
+    // A designed form is written where it stands, wherever that is.
+    const bool Moved = ALeft != Left() || ATop != Top();
+    if (Moved && !ComponentState().Contains(csDesigning)) FPlacedBySystem = true;
+  } else if (ALeft != Left() || ATop != Top()) {
+    FGivenPlace = TPoint{ALeft, ATop};
+    FPlacedBySystem = false;
+  }
+  TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TCustomForm::PlaceForShowing()
 {
+  FPlacing = true;
+  TScopeExit Placed([this] { FPlacing = false; });
   auto CenterOn = [this](const TRect& Area) {
     Integer X = Area.Left + (Area.Width() - FWidth) / 2;
     Integer Y = Area.Top + (Area.Height() - FHeight) / 2;
@@ -765,6 +780,9 @@ void TCustomForm::CreateWnd()
   // come between this window's creation and its first message, which binds the window to this form.
   if (FFormStyle == fsMDIChild && !ComponentState().Contains(csDesigning))
     if (TCustomForm* Frame = CurrentFrame()) Frame->HandleNeeded();
+  // A window the system places (CW_USEDEFAULT) moves the form without its program asking.
+  if (!ComponentState().Contains(csDesigning) && (FPosition == poDefault || FPosition == poDefaultPosOnly))
+    FPlacedBySystem = true;
   TScrollingWinControl::CreateWnd();
   if (!FIcon->Empty()) SendMessageW(FHandle, WM_SETICON, ICON_BIG, LPARAM(FIcon->Handle()));
   if (FMenu && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, FHandle);
@@ -1432,6 +1450,9 @@ void TCustomForm::ValidateRename(TComponent* AComponent, const String& CurName, 
 
 CORVANE_PUBLISHED(TForm, C)
 {
+  PublishLaterVersions(C, lpDragKind | lpMouseEnterLeave | lpStyleElements);
+  C.Publish("DoubleBuffered");
+  C.Publish("ParentDoubleBuffered").Stored(false);  // a form has no parent to follow
   C.Publish("ActiveControl");
   C.Property("AlphaBlend", &TForm::AlphaBlend, &TForm::SetAlphaBlend).Default(false);
   C.Property("AlphaBlendValue", &TForm::AlphaBlendValue, &TForm::SetAlphaBlendValue).Default(255);
@@ -1454,6 +1475,8 @@ CORVANE_PUBLISHED(TForm, C)
   C.Publish("Font").Stored(true);
   C.Publish("FormStyle");
   C.Redeclare("Height").Stored(&TForm::IsFormSizeStored);
+  C.Property("Left", &TForm::WrittenLeft, &TForm::SetLeft);
+  C.Property("Top", &TForm::WrittenTop, &TForm::SetTop);
   C.Property("HelpFile", &TForm::FHelpFile, &TForm::FHelpFile);
   C.Publish("HorzScrollBar");
   C.Publish("Icon");
@@ -1462,7 +1485,6 @@ CORVANE_PUBLISHED(TForm, C)
   C.Publish("OldCreateOrder");
   C.Property("Padding", &TForm::Padding, &TForm::SetPadding);
   C.Publish("ParentBiDiMode");
-  C.Redeclare("ParentDoubleBuffered").Stored(false);  // a form has no parent to follow
   C.Publish("PixelsPerInch");
   C.Publish("PopupMenu");
   C.Property("PopupMode", &TForm::FPopupMode, &TForm::FPopupMode).Default(pmNone);

@@ -172,6 +172,7 @@ public:
   TFormStyle FormStyle() const { return FFormStyle; }
   void SetFormStyle(TFormStyle Value);
   TPosition Position() const { return FPosition; }
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void SetPosition(TPosition Value);
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState Value);
@@ -306,6 +307,10 @@ protected:
   LRESULT CallDefWndProc(TMessage& Message) override;
   // The aligned controls, then an MDI frame's client window in what they leave.
   void AlignControls(TControl* AControl, TRect& Rect) override;
+  // Left and Top as written: where the form was put (by its layout or its program) while the system or
+  // Position placed its window elsewhere, so that a form read and written keeps its place.
+  Integer WrittenLeft() const { return IsWritingGivenPlace() ? FGivenPlace.X : Left(); }
+  Integer WrittenTop() const { return IsWritingGivenPlace() ? FGivenPlace.Y : Top(); }
   // The form paints itself (OnPaint) on Canvas, or its designer paints the grid.
   void PaintWindow(HDC DC) override;
   void WndProc(TMessage& Message) override;
@@ -360,6 +365,7 @@ private:
   // The position a poScreenCenter (...) form takes when shown, then the monitor DefaultMonitor asks.
   void PlaceForShowing();
   void PlaceOnDefaultMonitor();
+  bool IsWritingGivenPlace() const { return FPlacedBySystem && ComponentState().Contains(csWriting); }
   // Gives the window the layered style and attributes AlphaBlend and TransparentColor ask.
   void UpdateLayeredAttributes();
 
@@ -417,6 +423,9 @@ private:
   bool FOldCreateOrder = false;
   bool FDestroyed = false;   // BeforeDestruction ran
   TDefaultMonitor FDefaultMonitor = dmActiveForm;
+  TPoint FGivenPlace{0, 0};     // the place the form was last given by its layout or program
+  bool FPlacedBySystem = false;  // its window stands where the system or Position put it
+  bool FPlacing = false;         // Position is placing it
   bool FAlphaBlend = false;
   Byte FAlphaBlendValue = 255;
   bool FTransparentColor = false;

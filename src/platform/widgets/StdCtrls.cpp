@@ -215,6 +215,7 @@ void TCustomLabel::CMDialogChar(TCMDialogChar& Message)
 
 CORVANE_PUBLISHED(TLabel, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Alignment");
   C.Publish("Anchors");
@@ -522,6 +523,7 @@ void TCustomEdit::CMCtl3DChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TEdit, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Anchors");
   PublishBevels(C);
   C.Publish("AutoSelect");
@@ -753,6 +755,7 @@ void TCustomMemo::KeyPress(Char& Key)
 
 CORVANE_PUBLISHED(TMemo, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Alignment");
   C.Publish("Anchors");
@@ -892,6 +895,7 @@ void TCustomGroupBox::CMFontChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TGroupBox, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("BiDiMode");
@@ -933,6 +937,7 @@ CORVANE_PUBLISHED(TGroupBox, C)
 
 CORVANE_PUBLISHED(TScrollBar, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("Constraints");

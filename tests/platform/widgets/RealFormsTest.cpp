@@ -1,6 +1,8 @@
 // Real form files whose components are all of the standard classes (the fixtures' dfm-standard folder, and
 // the folder CORVANE_STD_DFM_CORPUS names when set): each is read into live components, shown and painted,
 // and written back to its own text.
+// Built into the data-access tests as well (CORVANE_DATA_FORMS), where the data units run: there it reads
+// the forms that hold data-aware classes, which the widgets' tests skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,13 +26,32 @@
 #include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/ScrollBox.h"
 #include "platform/widgets/StdCtrls.h"
+#ifdef CORVANE_DATA_FORMS
+#include "platform/db/DBStartup.h"
+#endif
 
 using namespace ComCtrlsTesting;
 using namespace WidgetsTesting;
 
 namespace {
 
+#ifdef CORVANE_DATA_FORMS
+class RealDataFormsTest : public TComCtrlsFixture {
+protected:
+  TUnitsStarted DataUnits{DbUnits()};
+};
+#define CORVANE_REAL_FORMS_SUITE RealDataFormsTest
+#else
 class RealFormsTest : public TComCtrlsFixture {};
+#define CORVANE_REAL_FORMS_SUITE RealFormsTest
+#endif
+
+// The classes of the data-access units: a form holding one is read where those units run.
+const std::map<String, String>& DataClasses()
+{
+  static const std::map<String, String> Classes = DeclaredClassesIn({"src/platform/db"});
+  return Classes;
+}
 
 // Everything after the root's own properties: its components, as shown they are written again.
 String Components(const String& Text)
@@ -547,17 +568,21 @@ struct TCorpusFolder {
 // The fixtures' folders, and CORVANE_STD_DFM_CORPUS's when set.
 std::vector<TCorpusFolder> CorpusFolders()
 {
+#ifdef CORVANE_DATA_FORMS
+  std::vector<TCorpusFolder> Folders{{SourcePath("tests/platform/classes/dfm/dfm-standard"), std::vector<String>{}}};
+#else
   std::vector<TCorpusFolder> Folders{
       {SourcePath("tests/platform/classes/dfm/dfm-standard"),
        std::vector<String>{"jvcl_examples_JvDBExplorer_EDITPICT.DFM (TDBImage, TDBNavigator, TDataSource)",
                            "jvcl_examples_JvInterpreterDemos_JvInterpreterTest_samples_project1_Unit3.dfm (TDBGrid)"}},
   };
+#endif
   if (const char* Extra = std::getenv("CORVANE_STD_DFM_CORPUS"); Extra && *Extra)
     Folders.push_back({ProgramPath(Extra), std::nullopt});
   return Folders;
 }
 
-TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
+TEST_F(CORVANE_REAL_FORMS_SUITE, StandardFormFilesReadShowAndWriteBack)
 {
   int Passed = 0, Failed = 0, Total = 0;
   std::vector<String> Skipped, Allowed;
@@ -569,9 +594,16 @@ TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
     std::sort(Files.begin(), Files.end());
     std::vector<String> FolderSkips;
     for (const auto& File : Files) {
-      ++Total;
       String Name = File.filename().string(), Source = FormFileText(File);
       std::vector<String> Classes = ObjectClasses(Source);
+#ifdef CORVANE_DATA_FORMS
+      if (std::none_of(Classes.begin(), Classes.end(), [](const String& C) { return DataClasses().count(C) > 0; }))
+        continue;  // the widgets' tests read it
+      auto OfThisLibrary = [](const String& C) { return DeclaredClasses().count(C) + DataClasses().count(C) > 0; };
+#else
+      auto OfThisLibrary = [](const String& C) { return DeclaredClasses().count(C) > 0; };
+#endif
+      ++Total;
       if (Classes.empty()) {
         ++Failed;
         ADD_FAILURE() << Name << ": no form in it";
@@ -581,7 +613,7 @@ TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
       // not found has lost its registration.
       std::set<String> Missing, Unregistered;
       for (std::size_t I = 1; I < Classes.size(); ++I)
-        if (!GetClass(Classes[I])) (DeclaredClasses().count(Classes[I]) ? Unregistered : Missing).insert(Classes[I]);
+        if (!GetClass(Classes[I])) (OfThisLibrary(Classes[I]) ? Unregistered : Missing).insert(Classes[I]);
       auto Listed = [](const std::set<String>& Names) {
         String List;
         for (const String& Class : Names) List += (List.empty() ? "" : ", ") + Class;
@@ -630,6 +662,11 @@ TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
   }
   std::printf("%s\n", Report.c_str());
 }
+
+}  // namespace
+
+#ifndef CORVANE_DATA_FORMS
+namespace {
 
 // Controls that paint nothing of their own, a graphic one and one with a window (which leaves even its
 // background alone).
@@ -723,3 +760,4 @@ TEST_F(RealFormsTest, AnchorsDesignSizeAndConstraintsPlaceTheControls)
 }
 
 }  // namespace
+#endif
