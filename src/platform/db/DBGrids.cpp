@@ -433,7 +433,6 @@ void TCustomDBGrid::DefineProperties(TFiler* Filer) { TCustomControl::DefineProp
 
 void TCustomDBGrid::TitleFontChanged(TObject*)
 {
-  FTitleFontSet = true;
   Invalidate();
 }
 
