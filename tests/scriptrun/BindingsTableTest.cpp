@@ -1337,26 +1337,11 @@ protected:
     TLive L{Script, Dir, Form.get()};
     InternalVar()->Set("Dir", String(Dir + "\\"));
     if (Row.Setup) Row.Setup(L);
-    String Printed;
-    PrintHook = [&](const String& Line) { Printed += Line + "\n"; };
-    {
-      THalComp Runner(Form.get());
-      Runner.Script()->SetText("var S: TStringList; L: TStrings; C: TComponent; W: TWinControl; O, Fm: TForm;\n"
-                               "  B: TButton; Sh: TShape; Im: TImage; Pg: TPage; N: Integer; T: String;\n"
-                               "begin\n" + Row.Script + "\nend.");
-      try {
-        Runner.Prepare(String(), nullptr);
-        Runner.Run();
-      } catch (const Exception& E) {
-        Printed += "!" + String(E.ClassName()) + ": " + E.Message();
-      }
-    }
-    PrintHook = nullptr;
-    if (Row.Output.size() > 3 && Row.Output.substr(Row.Output.size() - 3) == "...") {
-      EXPECT_EQ(Printed.substr(0, Row.Output.size() - 3), Row.Output.substr(0, Row.Output.size() - 3));
-    } else if (Row.Output != "*") {
-      EXPECT_EQ(Printed, Row.Output);
-    }
+    const String Printed = RunScriptBlock(Form.get(),
+                                          "S: TStringList; L: TStrings; C: TComponent; W: TWinControl; O, Fm: TForm;\n"
+                                          "  B: TButton; Sh: TShape; Im: TImage; Pg: TPage; N: Integer; T: String;",
+                                          Row.Script);
+    ExpectPrinted(Printed, Row.Output);
     if (Row.Effect) Row.Effect(L, Printed);
     if (Removed) {
       delete Removed;

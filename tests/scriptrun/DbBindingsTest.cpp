@@ -1345,26 +1345,11 @@ protected:
     Pump(20);
     TLive L{Script, Shop, Form.get()};
     if (Row.Setup) Row.Setup(L);
-    String Printed;
-    PrintHook = [&](const String& Line) { Printed += Line + "\n"; };
-    {
-      THalComp Runner(Form.get());
-      Runner.Script()->SetText("var S: TStringList; L: TStrings; C: TComponent; Fd: TField; Pa, Pb: TParam;\n"
-                               "  Ps, Pt: TParams; Im: TPicture; T: String;\n"
-                               "begin\n" + Row.Script + "\nend.");
-      try {
-        Runner.Prepare(String(), nullptr);
-        Runner.Run();
-      } catch (const Exception& E) {
-        Printed += "!" + String(E.ClassName()) + ": " + E.Message();
-      }
-    }
-    PrintHook = nullptr;
-    if (Row.Output.size() > 3 && Row.Output.substr(Row.Output.size() - 3) == "...") {
-      EXPECT_EQ(Printed.substr(0, Row.Output.size() - 3), Row.Output.substr(0, Row.Output.size() - 3));
-    } else if (Row.Output != "*") {
-      EXPECT_EQ(Printed, Row.Output);
-    }
+    const String Printed = RunScriptBlock(Form.get(),
+                                          "S: TStringList; L: TStrings; C: TComponent; Fd: TField; Pa, Pb: TParam;\n"
+                                          "  Ps, Pt: TParams; Im: TPicture; T: String;",
+                                          Row.Script);
+    ExpectPrinted(Printed, Row.Output);
     if (Row.Effect) Row.Effect(L, Printed);
     for (const char* Name : {"Table1", "Table2", "Query1"})
       if (auto* DataSet = L.Get<TDataSet>(Name); DataSet && DataSet->State() != dsInactive &&

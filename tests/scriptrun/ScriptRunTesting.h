@@ -15,8 +15,10 @@
 #include "platform/controls/PlatformUnits.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/widgets/WidgetsTesting.h"
+#include "script/HalComp.h"
 #include "script/ObjectHandles.h"
 #include "script/ScriptUnits.h"
+#include "script/h_sys.h"
 #include "support/TestSupport.h"
 
 namespace ScriptRunTesting {
@@ -141,6 +143,36 @@ inline void TypeKey(WORD Key)
   SendKey(Key, false);
   SendKey(Key, true);
   Pump(30);
+}
+
+// Runs a script's main block on Form (Vars declares its variables) and gives what it printed, or after it
+// what it raised as "!Class: message".
+inline String RunScriptBlock(TForm* Form, const String& Vars, const String& Script)
+{
+  String Printed;
+  PrintHook = [&](const String& Line) { Printed += Line + "\n"; };
+  {
+    THalComp Runner(Form);
+    Runner.Script()->SetText("var " + Vars + "\nbegin\n" + Script + "\nend.");
+    try {
+      Runner.Prepare(String(), nullptr);
+      Runner.Run();
+    } catch (const Exception& E) {
+      Printed += "!" + String(E.ClassName()) + ": " + E.Message();
+    }
+  }
+  PrintHook = nullptr;
+  return Printed;
+}
+
+// A row's expected output: the text whole, its beginning when it ends in "...", anything when "*".
+inline void ExpectPrinted(const String& Printed, const String& Expected)
+{
+  if (Expected.size() > 3 && Expected.substr(Expected.size() - 3) == "...") {
+    EXPECT_EQ(Printed.substr(0, Expected.size() - 3), Expected.substr(0, Expected.size() - 3));
+  } else if (Expected != "*") {
+    EXPECT_EQ(Printed, Expected);
+  }
 }
 
 }  // namespace ScriptRunTesting
