@@ -179,7 +179,7 @@ void TDataSetProperty::GetValues(const TGetStrProc& Proc)
   TComponentProperty::GetValues([&](const String& Name) {
     auto* DataSet = D ? dynamic_cast<TDataSet*>(D->GetComponent(Name)) : nullptr;
     for (Integer I = 0; DataSet && I < PropCount(); ++I)
-      if (auto* Source = dynamic_cast<TDataSource*>(GetComponent(I)); Source && DataSet->IsLinkedTo(Source)) return;
+      if (auto* Source = dynamic_cast<TDataSource*>(GetComponent(I)); Source && Source->IsLinkedTo(DataSet)) return;
     Proc(Name);
   });
 }
@@ -190,7 +190,7 @@ void TDataSourceProperty::GetValues(const TGetStrProc& Proc)
   TComponentProperty::GetValues([&](const String& Name) {
     auto* Source = D ? dynamic_cast<TDataSource*>(D->GetComponent(Name)) : nullptr;
     for (Integer I = 0; Source && I < PropCount(); ++I)
-      if (auto* DataSet = dynamic_cast<TDataSet*>(GetComponent(I)); DataSet && Source->IsLinkedTo(DataSet)) return;
+      if (auto* DataSet = dynamic_cast<TDataSet*>(GetComponent(I)); DataSet && DataSet->IsLinkedTo(Source)) return;
     Proc(Name);
   });
 }

@@ -5,6 +5,8 @@
 // settings and touches nothing of the environment's. The code editor's kept settings, bad ones ignored.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "designer/InspUnit.h"
 #include "designer/oinspect.h"
 #include "editor/OCMemo.h"
@@ -286,6 +288,9 @@ TEST_F(Options, AViewOnADesignedFormKeepsItsOwnSettings)
   Designer->DesignedForm()->SetBounds(0, 560, 200, 150);
   Pump(50);
   Designer->SetModified(false);
+  // The form's own change mark (a document never saved counts as changed whatever happens).
+  auto FormModified = [Designer] { return Designer->TOCFormDesigner::GetModified(); };
+  ASSERT_FALSE(FormModified());
   TOCMemo* Unit = UnitMemos()[0];
   const Integer UnitSize = Unit->Font()->Size();
   const String UnitTabs = Unit->Source()->TabStops();
@@ -315,27 +320,34 @@ TEST_F(Options, AViewOnADesignedFormKeepsItsOwnSettings)
   };
   Drive(false);
   EXPECT_EQ(Memo->Font()->Size(), Size);
-  EXPECT_FALSE(Designer->GetModified());
+  EXPECT_FALSE(FormModified());
 
   Drive(true);
   EXPECT_EQ(Memo->Font()->Size(), 20);
   EXPECT_EQ(Memo->Source()->TabStops(), "4,8");
-  EXPECT_TRUE(Designer->GetModified());
+  EXPECT_TRUE(FormModified());
   EXPECT_EQ(Unit->Font()->Size(), UnitSize);
   EXPECT_EQ(Unit->Source()->TabStops(), UnitTabs);
   EXPECT_EQ(EditForm->ValueMemo->Font()->Size(), UnitSize);
 }
 
-// The dialog's four pages, to look at.
+// The dialog's four pages, to look at (written to CORVANE_SCREENSHOTS when set): each shows its own
+// controls, so no two captures agree.
 TEST_F(Options, DialogPagesScreenshots)
 {
-  RunOptions([](TOptForm& D) {
+  std::vector<Screenshots::TShot> Shots;
+  RunOptions([&](TOptForm& D) {
     for (const char* Page : {"Preferences", "Editor", "Display", "Colors"}) {
       ShowPage(D, Page);
-      Screenshots::WriteShot(Screenshots::SettledCapture(&D), ScratchDir() + "\\Options" + Page + ".bmp");
+      Shots.push_back(Screenshots::SettledCapture(&D));
+      if (const char* Dir = std::getenv("CORVANE_SCREENSHOTS"))
+        Screenshots::WriteShot(Shots.back(), String(Dir) + "\\Options" + Page + ".bmp");
     }
     ClickControl(D.CancelButton);
   });
+  ASSERT_EQ(Shots.size(), 4u);
+  for (size_t I = 0; I < Shots.size(); ++I)
+    for (size_t J = I + 1; J < Shots.size(); ++J) EXPECT_FALSE(Shots[I] == Shots[J]) << I << " " << J;
 }
 
 // The code editor window keeps its settings in force; a damaged stored value or scheme is passed over.
