@@ -6,6 +6,7 @@
 #include "editor/EditorStartup.h"
 #include "foundation/OCGenServices.h"
 #include "ide/AboUnit.h"
+#include "ide/DBReg.h"
 #include "ide/MainUnit.h"
 #include "ide/RPReg.h"
 #include "ide/ctrlreg.h"
@@ -25,6 +26,8 @@ void RegisterBuiltIns()
 {
   if (IsVclPackageLoaded()) return;
   RegisterStandardControls();
+  RegisterDBComponents();
+  RegisterDocumentComponent();
   RegisterReportComponents();
 }
 
@@ -34,7 +37,7 @@ std::unique_ptr<TUnitsStarted> StartEnvironmentUnits()
 {
   return std::make_unique<TUnitsStarted>(std::initializer_list<std::span<const TUnitEntry>>{
       PlatformUnits(), WidgetsUnits(), DbUnits(), FoundationUnits(), EditorUnits(), DesignerUnits(),
-      TreeEditorUnits(), InspectorUnits(), ReportUnits(), ScriptUnits()});
+      TreeEditorUnits(), InspectorUnits(), ReportUnits(), ScriptUnits(), DBRegUnits()});
 }
 
 TMainForm* StartEnvironment(const std::vector<String>& Files)

@@ -11,6 +11,8 @@
 #include "designer/ocpalet.h"
 #include "ide/AboUnit.h"
 #include "ide/EditUnit.h"
+#include "ide/ctrlreg.h"
+#include "foundation/OCGenServices.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Buttons.h"
@@ -90,7 +92,7 @@ const TMainCommand Commands[] = {
     {"&Run", "&Run", "F9", K::Manager, 0, [](TMainForm& M) { DM(M).RunDocument(); }},
     {"&Run", "&Parameters...", "", K::Disabled, 0, nullptr},
     {"&Run", "E&valuate/Modify", "Ctrl+F4", K::Disabled, 0, nullptr},
-    {"&Tools", "Environment &Options...", "", K::Disabled, 0, nullptr},
+    {"&Tools", "Environment &Options...", "", K::Manager, 0, [](TMainForm& M) { DM(M).ShowOptions(); }},
     {"&Tools", "&Resource Velmor", "", K::Disabled, 0, nullptr},
     {"&Help", "&Contents...", "", K::Disabled, 0, nullptr},
     {"&Help", "&Home Page", "", K::Window, 0, [](TMainForm&) { ShellOpen(HomePage); }},
@@ -99,7 +101,7 @@ const TMainCommand Commands[] = {
 };
 
 // The commands whose dialogs or windows come with later work.
-const char* const NotBuilt[] = {"B&rowser", "&Packages/ActiveX", "Environment &Options...", "&Resource Velmor"};
+const char* const NotBuilt[] = {"B&rowser", "&Packages/ActiveX", "&Resource Velmor"};
 
 // Enabled with a document: the Part's first group.
 const char* const WithDocument[] = {"&Go to Line Number...", "&Replace...", "&Run", "&Find...", "&Search Again",
@@ -237,6 +239,11 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
   DocumentManager->OnUpdateButtons = TNotifyEvent(Bind<&TMainForm::UpdateButtons>(this));
   DocumentManager->OnUpdateSaveButton = TNotifyEvent(Bind<&TMainForm::UpdateSaveButton>(this));
   DocumentManager->FireUpdateButtons();
+  if (!IsVclPackageLoaded()) {
+    RegisterEnvironmentComponents();
+    // The palette filled itself when it was placed: the classes registered since need their buttons.
+    Palette->AddModuleButtons(THandle(-1));
+  }
   RestoreFormPlacement(this, "MainForm");
   DocumentManager->LoadOptions();
   FitPaletteHeight();

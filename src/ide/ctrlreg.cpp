@@ -3,6 +3,36 @@
 #include <vector>
 
 #include "designer/InspUnit.h"
+#include "designer/oinspect.h"
+#include "designer/ocpalet.h"
+#include "editor/OCMemo.h"
+#include "editor/ocstring.h"
+#include "editor/ocstringParser.h"
+#include "foundation/AviPlay.h"
+#include "foundation/FormFill.h"
+#include "foundation/OCFiler.h"
+#include "foundation/OcTree.h"
+#include "foundation/OcTreeView.h"
+#include "foundation/TrCtrls.h"
+#include "foundation/ocscrcom.h"
+#include "foundation/ocsplit.h"
+#include "foundation/oceditControls.h"
+#include "foundation/oceditProp.h"
+#include "ide/ocL2Designer.h"
+#include "ide/optunit.h"
+#include "platform/widgets/CheckLst.h"
+#include "platform/widgets/ComCtrlsBars.h"
+#include "platform/widgets/ComCtrlsCoolBar.h"
+#include "platform/widgets/ComCtrlsList.h"
+#include "platform/widgets/ComCtrlsRichEdit.h"
+#include "platform/widgets/ComCtrlsTree.h"
+#include "platform/widgets/ExtCtrlsWidgets.h"
+#include "platform/widgets/Header.h"
+#include "platform/widgets/Menus.h"
+#include "platform/widgets/RadioGroup.h"
+#include "platform/widgets/StdCtrls.h"
+#include "platform/widgets/StdCtrlsLists.h"
+#include "script/HalComp.h"
 #include "foundation/OCGen.h"
 #include "foundation/OCGenEditors.h"
 #include "foundation/OCGenRegistries.h"
@@ -59,13 +89,36 @@ std::vector<TClass> Known(std::span<const char* const> Names)
 
 std::span<const TPaletteRegistration> StandardPalettePages() { return Pages; }
 
+namespace {
+
+// A verb of the first table part: a property's editor on a component's popup menu.
+struct TPropertyVerb {
+  occonst::TOCMessageId Caption;
+  TClass Class;
+  const char* Property;
+};
+
+void RegisterVerbs(std::initializer_list<TPropertyVerb> Verbs)
+{
+  if (!OCApplication) return;
+  for (const TPropertyVerb& V : Verbs)
+    OCApplication->Actions()->RegisterComponentAction(occonst::LoadStr(V.Caption), "", V.Class, V.Property);
+}
+
+void RegisterPage(occonst::TOCMessageId Page, std::initializer_list<TClass> Classes)
+{
+  if (RegisterComponentsProc) RegisterComponents(occonst::LoadStr(Page), Classes);
+}
+
+}  // namespace
+
 void RegisterStandardControls()
 {
+  using namespace occonst;
   if (OCApplication) {
     TActionList* Actions = OCApplication->Actions();
     Actions->RegisterComponentAction("-", "", TComponent::StaticClass(), "");
-    Actions->RegisterComponentActionProc(occonst::LoadStr(occonst::SObjectInspector), "", TComponent::StaticClass(),
-                                         &ObjectInspectorVerb);
+    Actions->RegisterComponentActionProc(LoadStr(SObjectInspector), "", TComponent::StaticClass(), &ObjectInspectorVerb);
     Actions->RegisterComponentAction("-", "", TComponent::StaticClass(), "");
   }
   if (RegisterComponentsProc)
@@ -78,15 +131,76 @@ void RegisterStandardControls()
   for (const char* Name : {"TTabSheet", "TToolButton"})
     if (TClass C = GetClass(Name)) RegisterClass(C);
 
+  RegisterComponentEditor<TToolBarEditor>(TToolBar::StaticClass());
+  RegisterVerbs({{SBandsEditor, TCoolBar::StaticClass(), "Bands"}});
   RegisterPropertyEditor<TAVIFileNameEdit>(TypeInfo<String>(), TAnimate::StaticClass(), "FileName");
+  RegisterComponentEditor<TAnimateEditor>(TAnimate::StaticClass());
   RegisterComponentEditor<TPageControlEditor>(TPageControl::StaticClass());
   RegisterComponentEditor<TPageControlEditor>(TTabSheet::StaticClass());
-  RegisterComponentEditor<TToolBarEditor>(TToolBar::StaticClass());
-  RegisterComponentEditor<TAnimateEditor>(TAnimate::StaticClass());
   RegisterComponentEditor<TOleContainerEditor>(TOleContainer::StaticClass());
+  // The input-mask verbs come with the mask dialogs' own registration.
+  RegisterVerbs({{SSectionsEditor, THeader::StaticClass(), "Sections"},
+                 {SSectionsEditor, THeaderControl::StaticClass(), "Sections"},
+                 {SPanelsEditor, TStatusBar::StaticClass(), "Panels"},
+                 {SItemsEditor, TTreeView::StaticClass(), "Items"},
+                 {SItemsEditor, TCustomListView::StaticClass(), "Items"},
+                 {SColumnsEditor, TCustomListView::StaticClass(), "Columns"},
+                 {SMenuDesigner, TMenu::StaticClass(), "Items"},
+                 {SLinesEditor, TMemo::StaticClass(), "Lines"},
+                 {SItemsEditor, TListBox::StaticClass(), "Items"},
+                 {SItemsEditor, TComboBox::StaticClass(), "Items"},
+                 {SItemsEditor, TRadioGroup::StaticClass(), "Items"},
+                 {SEditImage, TImage::StaticClass(), "Picture"},
+                 {SItemsEditor, TCheckListBox::StaticClass(), "Items"},
+                 {STabsEditor, TTabControl::StaticClass(), "Tabs"},
+                 {SLinesEditor, TRichEdit::StaticClass(), "Lines"}});
   RegisterPropertyEditor<TActivePageProperty>(TTabSheet::StaticClass()->ClassInfo(), TPageControl::StaticClass(), "ActivePage");
   RegisterPropertyEditor<TFileNameEdit>(TypeInfo<String>(), TComponent::StaticClass(), "FileName");
+  RegisterOwnControls();
+}
+
+void RegisterOwnControls()
+{
+  using namespace occonst;
+  RegisterPage(SPageOrrinCompany,
+               {TPropertyHelp::StaticClass(), TOCFormFill::StaticClass(), TTrGroupBox::StaticClass(),
+                TTrRadioButton::StaticClass(), TTrCheckBox::StaticClass(), TTrRadioGroup::StaticClass(),
+                TScreenComp::StaticClass(), TDiffMaker::StaticClass(), TOCCompPalette::StaticClass(),
+                TObjectInspector::StaticClass(), TOCSplitter::StaticClass(), TCompList::StaticClass(),
+                TOCAVIPlay::StaticClass()});
+  RegisterPage(SPageOrrinTree,
+               {TDOZozeSource::StaticClass(), TOCListViewSource::StaticClass(), TOCTreeView::StaticClass(),
+                TOCTreeViewSource::StaticClass(), TOCCollectSource::StaticClass(), TOCCompViewSource::StaticClass(),
+                TOcFormSource::StaticClass(), TOCStringSource::StaticClass(), TOCMSTreeView::StaticClass()});
+  RegisterPropertyEditor<TAVIFileNameEdit>(TypeInfo<String>(), TOCAVIPlay::StaticClass(), "FileName");
+  RegisterEditControls();
+  RegisterClass(TOCPaletteSheet::StaticClass());
   RegisterPropertyEditor<TFontSizePropEdit>(TypeInfo<Integer>(), TFont::StaticClass(), "Size");
+  RegisterDiffMakerEditors();
+  RegisterPropertyEditor<TFillTypeEditor>(TypeInfo<String>(), TOCFormFill::StaticClass(), "FillType");
+  RegisterComponentEditor<TSplitterEditor>(TOCSplitter::StaticClass());
+  RegisterComponentEditor<TComponentEditor>(TOCCompPalette::StaticClass());
+}
+
+void RegisterDocumentComponent()
+{
+  RegisterPage(occonst::SPageOrrinCompany, {TCorvaneReport::StaticClass()});
+  RegisterNoIcon({TCorvaneReport::StaticClass()});
+}
+
+void RegisterEnvironmentComponents()
+{
+  using namespace occonst;
+  RegisterNoIcon({TCorvaneReport2::StaticClass()});
+  RegisterPage(SPageOrrinCompany, {TCorvaneReport2::StaticClass()});
+  // The editor view's, the text model's and parser's, and the script component's registrations.
+  RegisterPage(SPageOrrinCompany, {TOCMemo::StaticClass()});
+  RegisterPropertyEditor<TClassProperty>(TMemoSource::StaticClass()->ClassInfo(), TOCMemo::StaticClass(),
+                                         "MemoSourceProps");
+  RegisterComponentEditor<TMemoEditor>(TOCMemo::StaticClass());
+  RegisterPage(SPageOrrinCompany, {TMemoSource::StaticClass(), TOCParser::StaticClass()});
+  RegisterComponentEditor<TSourceEditor>(TMemoSource::StaticClass());
+  RegisterPage(SPageOrrinCompany, {THalComp::StaticClass()});
 }
 
 // ---------------------------------------------------------------------------------------------------

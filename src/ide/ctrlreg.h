@@ -15,8 +15,17 @@ struct TPaletteRegistration {
 std::span<const TPaletteRegistration> StandardPalettePages();
 
 // The verbs "-", "Object &Inspector", "-" for every component; the standard pages, TMenuItem without icon,
-// TTabSheet and TToolButton for the streaming system only; the component editors and property editors below.
+// TTabSheet and TToolButton for the streaming system only; the component editors, verbs and property
+// editors of the standard controls; then RegisterOwnControls.
 void RegisterStandardControls();
+// The pages "Orrin Company" and "Orrin Tree" with the system's own controls and tree sources, and their
+// editors.
+void RegisterOwnControls();
+// The document manager without palette button.
+void RegisterDocumentComponent();
+// From the main window: the environment's document manager, the editor view, text model and parser, and
+// the script component, with the editors' "Properties...".
+void RegisterEnvironmentComponents();
 
 // A page control's pages, for the page control or one of its tab sheets: "New Page", "Next Page",
 // "Previous Page".

@@ -7,6 +7,7 @@
 #include "foundation/OCGenForms.h"
 #include "foundation/OCGenSettings.h"
 #include "foundation/occonst.h"
+#include "ide/optunit.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
@@ -25,19 +26,31 @@ CORVANE_PUBLISHED(TDesignerOptions, C)
   C.Property("ShowGrid", &TDesignerOptions::ShowGrid, &TDesignerOptions::ShowGrid);
   C.Property("SnaptoGrid", &TDesignerOptions::SnaptoGrid, &TDesignerOptions::SnaptoGrid);
   C.Property("ShowCaptions", &TDesignerOptions::ShowCaptions, &TDesignerOptions::ShowCaptions);
-  C.Property("GridStepX", &TDesignerOptions::GridStepX, &TDesignerOptions::GridStepX);
-  C.Property("GridStepY", &TDesignerOptions::GridStepY, &TDesignerOptions::GridStepY);
+  C.Property<Named::TGridStep>("GridStepX", &TDesignerOptions::GridStepX, &TDesignerOptions::GridStepX);
+  C.Property<Named::TGridStep>("GridStepY", &TDesignerOptions::GridStepY, &TDesignerOptions::GridStepY);
 }
 
 CORVANE_PUBLISHED(TCorvaneDesigner0, C) {}
+
+PTypeInfo Named::TGridStep::CorvaneTypeInfo()
+{
+  static const PTypeInfo Info = [] {
+    auto* Result = new TTypeInfo(*TypeInfo<Byte>());
+    Result->Name = "TGridStep";
+    Result->Data.MinValue = 2;
+    Result->Data.MaxValue = 128;
+    return Result;
+  }();
+  return Info;
+}
 
 CORVANE_PUBLISHED(TCorvaneReport, C)
 {
   C.Property("ShowGrid", &TCorvaneReport::ShowGrid, &TCorvaneReport::SetShowGrid);
   C.Property("SnaptoGrid", &TCorvaneReport::SnaptoGrid, &TCorvaneReport::SetSnaptoGrid);
   C.Property("ShowCaptions", &TCorvaneReport::ShowCaptions, &TCorvaneReport::SetShowCaptions);
-  C.Property("GridStepX", &TCorvaneReport::GridStepX, &TCorvaneReport::SetGridStepX);
-  C.Property("GridStepY", &TCorvaneReport::GridStepY, &TCorvaneReport::SetGridStepY);
+  C.Property<Named::TGridStep>("GridStepX", &TCorvaneReport::GridStepX, &TCorvaneReport::SetGridStepX);
+  C.Property<Named::TGridStep>("GridStepY", &TCorvaneReport::GridStepY, &TCorvaneReport::SetGridStepY);
   C.Property("PopupMenu", &TCorvaneReport::PopupMenu, &TCorvaneReport::SetPopupMenu);
   C.Property("MasterKey", &TCorvaneReport::MasterKey, &TCorvaneReport::SetMasterKey);
   C.Message(OCM_MODIFIED, &TCorvaneReport::OCMModified);
@@ -215,6 +228,8 @@ void TCorvaneReport::SetGridStepY(Byte Value)
   FGridStepY = Value;
   ApplyOptions();
 }
+
+void TCorvaneReport::ShowOptions() { ShowEnvironmentOptions(FDesignerOptions.get()); }
 
 void TCorvaneReport::LoadOptions()
 {

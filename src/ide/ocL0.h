@@ -22,6 +22,14 @@ public:
   void WriteFormFile(TStream& Stream);
 };
 
+namespace Named {
+// The designer's grid step as the property system sees it: a byte from 2 to 128, any other refused.
+struct TGridStep {
+  using CorvaneValue = Byte;
+  static PTypeInfo CorvaneTypeInfo();
+};
+}  // namespace Named
+
 // What the options dialog edits of the designer options.
 class TDesignerOptions : public TPersistent {
   CORVANE_CLASS(TDesignerOptions, TPersistent, "ocL0")
@@ -66,6 +74,9 @@ public:
   virtual void SaveOptions();
 
   // ---- Operations
+  // The options dialog with every page, on the inspector window's, this manager's and the code editor
+  // window's samples; Ok applies them everywhere.
+  void ShowOptions();
   // The files of FileName's base name (.dfm, .pas when there is one) as a document; the form.
   TCustomForm* OpenFile(const String& FileName);
   // Saves the active document and hands its form file to the run hook, closed meanwhile and reopened

@@ -35,6 +35,7 @@
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/widgets/WidgetsTesting.h"
 #include "support/FailingSaveOps.h"
+#include "ide/IdeInput.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -410,39 +411,7 @@ using WidgetsTesting::Pump;
 using WidgetsTesting::PumpUntil;
 using WidgetsTesting::SendKey;
 
-// Queues Key with Modifiers held, without handling it yet: a menu's own loop takes what follows.
-void QueueKey(WORD Key, std::initializer_list<WORD> Modifiers = {})
-{
-  for (WORD M : Modifiers) SendKey(M, false);
-  SendKey(Key, false);
-  SendKey(Key, true);
-  for (auto M = std::rbegin(Modifiers); M != std::rend(Modifiers); ++M) SendKey(*M, true);
-}
-
-void PressKey(WORD Key, std::initializer_list<WORD> Modifiers = {})
-{
-  QueueKey(Key, Modifiers);
-  Pump(80);
-}
-
-void TypeText(const String& Typed)
-{
-  for (char C : Typed) {
-    const SHORT Scan = VkKeyScanW(wchar_t(C));
-    if ((Scan >> 8) & 1) QueueKey(WORD(Scan & 0xFF), {VK_SHIFT});
-    else QueueKey(WORD(Scan & 0xFF));
-  }
-  Pump(80);
-}
-
-// A click, or two in quick succession (a double-click), at a screen point.
-void ClickAt(TPoint Screen, int Clicks = 1)
-{
-  WidgetsTesting::MoveMouseTo(Screen);
-  Pump(30);
-  for (int I = 0; I < Clicks; ++I) WidgetsTesting::MouseButtonAt(Screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-  Pump(120);
-}
+using namespace IdeInput;
 
 // The environment as a user meets it, driven by real keys and clicks: Ctrl+N, a palette button and a click
 // on the form, the inspector's Caption typed, a double-click on OnClick, the Name typed, Ctrl+S with the
