@@ -19,6 +19,7 @@
 #include "ide/ResView.h"
 #include "ide/ResWrite.h"
 #include "ide/ocL2Designer.h"
+#include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
@@ -98,6 +99,79 @@ TTreeNode* TopNode(TFormResources& W, const String& Text)
     if (N->Text() == Text) return N;
   return nullptr;
 }
+
+
+// A copy of the probe program in Dir, its form put in as a binary stream by the update API, as a program
+// built with the class library carries it.
+std::string ProbeCopy(const std::string& Dir)
+{
+  const std::string To = Dir + "\\probe.exe";
+  fs::copy_file(fs::u8path(ProgramPath(RESOURCE_PROBE)), fs::u8path(To));
+  TFileStream Text(SourcePath("tests/ide/probe/ResourceProbe.dfm"), fmOpenRead);
+  TMemoryStream Binary;
+  ObjectTextToBinary(Text, Binary);
+  HANDLE Update = BeginUpdateResourceW(fs::u8path(To).c_str(), FALSE);
+  EXPECT_NE(Update, nullptr);
+  EXPECT_TRUE(UpdateResourceW(Update, MAKEINTRESOURCEW(10), L"TPROBEFORM", 1033, Binary.Memory(), DWORD(Binary.Size())));
+  EXPECT_TRUE(EndUpdateResourceW(Update, FALSE));
+  return To;
+}
+
+// The probe program running: its form's window once it shows, and its button's text and place.
+class TRunningProbe {
+public:
+  explicit TRunningProbe(const std::string& File)
+  {
+    STARTUPINFOW Start{};
+    Start.cb = sizeof Start;
+    std::wstring Command = L"\"" + fs::u8path(File).wstring() + L"\"";
+    if (!CreateProcessW(nullptr, Command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Start, &FProcess))
+      return;
+    for (int I = 0; I < 300 && !FForm; ++I) {  // the program starts: up to 30 seconds on a loaded machine
+      EnumWindows(
+          [](HWND Wnd, LPARAM Param) -> BOOL {
+            auto& Self = *reinterpret_cast<TRunningProbe*>(Param);
+            DWORD Pid = 0;
+            GetWindowThreadProcessId(Wnd, &Pid);
+            wchar_t Text[64] = {};
+            GetWindowTextW(Wnd, Text, 64);
+            if (Pid == Self.FProcess.dwProcessId && IsWindowVisible(Wnd) && std::wstring(Text) == L"Resource probe")
+              Self.FForm = Wnd;
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(this));
+      if (!FForm) Sleep(100);
+    }
+  }
+  ~TRunningProbe()
+  {
+    if (!FProcess.hProcess) return;
+    TerminateProcess(FProcess.hProcess, 0);
+    WaitForSingleObject(FProcess.hProcess, 10000);
+    CloseHandle(FProcess.hProcess);
+    CloseHandle(FProcess.hThread);
+  }
+  HWND Form() const { return FForm; }
+  HWND Button() const { return FindWindowExW(FForm, nullptr, nullptr, nullptr); }
+  std::wstring ButtonText() const
+  {
+    wchar_t Text[64] = {};
+    GetWindowTextW(Button(), Text, 64);
+    return Text;
+  }
+  POINT ButtonPlace() const
+  {
+    RECT R;
+    GetWindowRect(Button(), &R);
+    POINT P{R.left, R.top};
+    ScreenToClient(FForm, &P);
+    return P;
+  }
+
+private:
+  PROCESS_INFORMATION FProcess{};
+  HWND FForm = nullptr;
+};
 
 class ResourceTool : public ::testing::Test {
 protected:
@@ -380,6 +454,48 @@ TEST_F(ResourceTool, SaveAsExportsAndSaveGoesBackToTheLibrary)
   ASSERT_FALSE(Answers.Questions().empty());
   EXPECT_NE(Answers.Questions().back().Text.find("Run does not apply"), String::npos);
   EXPECT_EQ(M->Documents().size(), 1u);
+}
+
+// The user's story on the probe program, by both roads: its form's button captioned Start and moved 16
+// pixels, saved; started, the program shows Start at the new place; while it runs, a save is refused with
+// the error line, the program and the modified flag as they were.
+TEST_F(ResourceTool, TheProgramShowsWhatWasSaved)
+{
+  for (Integer Road : {2, 1}) {
+    SCOPED_TRACE(Road == 2 ? "update API" : "our rewrite");
+    Win32Platform = Road;
+    const std::string Probe = ProbeCopy(ScratchDir());
+    TResourceDesigner* D = Open(Probe, "TPROBEFORM");
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->DesignedForm()->Name(), "ProbeForm");
+    auto* Button = dynamic_cast<TButton*>(D->DesignedForm()->FindComponent("Button1"));
+    ASSERT_NE(Button, nullptr);
+    Button->SetCaption("Start");
+    Button->SetLeft(Button->Left() + 16);
+    D->Modified();
+    EXPECT_TRUE(M->SaveDocument());
+    {
+      TRunningProbe Running(Probe);
+      ASSERT_NE(Running.Form(), nullptr);
+      EXPECT_EQ(Running.ButtonText(), L"Start");
+      EXPECT_EQ(Running.ButtonPlace().x, 40);
+      EXPECT_EQ(Running.ButtonPlace().y, 40);
+      const std::string Before = Bytes(Probe);
+      Button->SetCaption("Later");
+      D->Modified();
+      try {
+        M->SaveDocument();
+        ADD_FAILURE() << "saved into the running program";
+      } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), "Can't open file for writing\r\nError code : 32");
+      }
+      EXPECT_EQ(Bytes(Probe), Before);
+      EXPECT_TRUE(D->GetModified());
+    }
+    Answers.Answer(mrNo);
+    EXPECT_TRUE(M->CloseAll());
+    Application->ProcessMessages();
+  }
 }
 
 // The Tools command asks for the file and shows its window, which looks as reviewed.
