@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
 #include "foundation/OCGenFiles.h"
 #include "foundation/OCGenSettings.h"
@@ -10,6 +11,7 @@
 #include "ide/ResWrite.h"
 #include "ide/ocL0.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Dialogs.h"
@@ -37,6 +39,9 @@ inline constexpr const char* SCantOpenModule = "Can't open module %s\r\nError co
 inline constexpr const char* SOnlyForms = "This version of Resource Velmor edits only forms";
 inline constexpr const char* SExecutableFilter = "Executable Files|*.EXE;*.DLL|All Files|*.*";
 inline constexpr const char* SPlacement = "ResView";
+inline constexpr const char* SNewClasses =
+    "The form now holds components of classes its stored form did not have (%s). If %s was built without "
+    "them, it cannot load this form any more.\r\n\r\nSave anyway?";
 }  // namespace ResViewConst
 using namespace ResViewConst;
 
@@ -170,6 +175,29 @@ bool RootNames(const TMemoryStream& Stream, String& ClassName, String& Name, std
   return true;
 }
 
+// The classes of the components a binary component stream stores, upper case.
+std::set<String> StoredClasses(TMemoryStream& Binary)
+{
+  std::set<String> Classes;
+  TStringStream Text;
+  Binary.SetPosition(0);
+  ObjectBinaryToText(Binary, Text);
+  Binary.SetPosition(0);
+  std::istringstream Lines(Text.DataString());
+  for (String Line; std::getline(Lines, Line);) {
+    const auto Start = Line.find_first_not_of(' ');
+    if (Start == String::npos) continue;
+    const String Head = Line.substr(Start);
+    if (Head.rfind("object ", 0) != 0 && Head.rfind("inherited ", 0) != 0 && Head.rfind("inline ", 0) != 0) continue;
+    const auto Colon = Head.find(": ");
+    if (Colon == String::npos) continue;
+    String Class = Head.substr(Colon + 2);
+    if (const auto End = Class.find_first_of(" \r["); End != String::npos) Class.resize(End);
+    Classes.insert(UpperCase(Class));
+  }
+  return Classes;
+}
+
 }  // namespace
 
 String ResourceTypeText(const TResId& Type)
@@ -228,6 +256,20 @@ void TResourceDesigner::DoSave()
                             S.WriteBuffer(Text.data(), Integer(Text.size()));
                           }}});
     return;
+  }
+  std::set<String> Added;
+  TCustomForm* Root = DesignedForm();
+  for (Integer I = 0; I < Root->ComponentCount(); ++I) {
+    const String Class = UpperCase(Root->Components(I)->ClassName());
+    if (!ResourceInfo.KnownClasses.count(Class)) Added.insert(Root->Components(I)->ClassName());
+  }
+  if (!Added.empty()) {
+    String Names;
+    for (const String& C : Added) Names += (Names.empty() ? "" : ", ") + C;
+    if (InteractionService().MessageBox(Format(SNewClasses, {Names, ResourceInfo.FileName}), Application->Title(),
+                                        MB_YESNO | MB_ICONWARNING) != IDYES)
+      throw EAbort("");
+    for (const String& C : Added) ResourceInfo.KnownClasses.insert(UpperCase(C));
   }
   TMemoryStream Stream;
   WriteResourceStream(Stream);
@@ -363,12 +405,13 @@ void TFormResources::OpenSelected()
                          Key->Language, ResName);
   TMemoryStream Data;
   Data.CopyFrom(Stream, 0);
-  TFormInfo Info{FFileName, ResName, *Key, "", "", ""};
+  TFormInfo Info{FFileName, ResName, *Key, "", "", "", {}};
   std::size_t NameAt = 0;
   if (!RootNames(Data, Info.StoredClass, Info.StoredName, NameAt)) {
     InteractionService().MessageBox(SOnlyForms, Application->Title(), MB_OK | MB_ICONINFORMATION);
     return;
   }
+  Info.KnownClasses = StoredClasses(Data);
   if (!Manager) return;
   Data.SetPosition(0);
   Manager->DesignerClassOverride = [] { return std::unique_ptr<TOCFormDesigner>(new TResourceDesigner); };

@@ -4,6 +4,7 @@
 // as a document whose designer, TResourceDesigner, saves it back into that file (ResWrite.h) or exports it
 // as a form file and unit. Windows only.
 #include <deque>
+#include <set>
 
 #include "designer/ocfdes.h"
 #include "ide/ResWritePE.h"
@@ -21,6 +22,9 @@ struct TFormInfo {
   ResWritePE::TResKey Key;
   String StoredClass, StoredName;
   String OpenedName;  // the form's name when it opened (Form1_1 beside an open Form1)
+  // The classes of the stored form's components (upper case), and those the user has since agreed to add:
+  // the program may not know another, and then cannot load its form.
+  std::set<String> KnownClasses;
 };
 
 class TResourceDesigner : public TOCFormDesigner {
@@ -29,7 +33,8 @@ public:
   TFormInfo ResourceInfo;
   bool SaveAsFiles = false;
 
-  // Into the file the form came from; the modified flag cleared only once the file is in place.
+  // Into the file the form came from; the modified flag cleared only once the file is in place. A component
+  // of a class the stored form lacked asks first (EAbort when the user keeps the file).
   void DoSave() override;
   // A form file and a unit, asked for; later saves go to the resource again, and the document counts as
   // modified as it did before.

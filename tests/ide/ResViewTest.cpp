@@ -5,6 +5,8 @@
 // flag; Save As to a form file and unit; Run; the Tools command and the window as the screen shows it.
 #include <gtest/gtest.h>
 
+#include "DesignerTesting.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -216,6 +218,8 @@ protected:
     return nullptr;
   }
 
+  void SaveRealForms(Integer Road);
+
   // A button placed on the form, captioned and moved as the user would.
   void Change(TResourceDesigner& D, const String& Caption)
   {
@@ -316,6 +320,7 @@ TEST_F(ResourceTool, AFormIsSavedBackIntoTheLibraryOnBothRoads)
     EXPECT_EQ(D->DesignedForm()->Name(), "Form1");
     EXPECT_FALSE(D->GetModified());
     Change(*D, "Start");
+    Answers.Answer(IDYES);  // a button, which the stored form had none of
     EXPECT_TRUE(M->SaveDocument());
     EXPECT_FALSE(D->GetModified());
     TMemoryStream Expected;
@@ -335,7 +340,6 @@ TEST_F(ResourceTool, AFormIsSavedBackIntoTheLibraryOnBothRoads)
     EXPECT_TRUE(M->SaveDocument());
     EXPECT_EQ(Bytes(File), Saved);
     // Opened again: the button as it was saved.
-    Answers.Answer(mrNo);
     EXPECT_TRUE(M->CloseAll());
     Application->ProcessMessages();
     TResourceDesigner* Again = Open(File, "TFORM1");
@@ -360,6 +364,7 @@ TEST_F(ResourceTool, TheStoredNamesAreKept)
   ASSERT_NE(D, nullptr);
   EXPECT_EQ(D->DesignedForm()->Name(), "Form1_1");
   Change(*D, "Start");
+  Answers.Answer(IDYES);
   EXPECT_TRUE(M->SaveDocument());
   EXPECT_EQ(ResourceBytes(File, RcData("TFORM1")).substr(0, 12), std::string("TPF0\x06TFORM1\x05", 12) );
   EXPECT_EQ(ResourceBytes(File, RcData("TFORM1")).substr(12, 5), "Form1");
@@ -389,6 +394,14 @@ TEST_F(ResourceTool, AFailedSaveLeavesTheFileAndTheFlag)
     for (const auto& E : fs::directory_iterator(fs::u8path(Dir))) Left.push_back(Utf8(E.path().filename()));
     EXPECT_EQ(Left, std::vector<std::string>{"probe.dll"});
   };
+  // A class the stored form lacked: the user is asked, and No keeps the file.
+  Answers.Answer(IDNO);
+  EXPECT_THROW(M->SaveDocument(), EAbort);
+  ASSERT_EQ(Answers.Questions().size(), 1u);
+  EXPECT_NE(Answers.Questions()[0].Text.find("(TButton)"), String::npos) << Answers.Questions()[0].Text;
+  EXPECT_EQ(Bytes(File), Old);
+  EXPECT_TRUE(D->GetModified());
+  Answers.Answer(IDYES);  // asked once more, then known
   SetFileAttributesW(fs::u8path(File).c_str(), FILE_ATTRIBUTE_READONLY);
   ExpectUnsaved("Can't open file for writing\r\nError code : 5");
   SetFileAttributesW(fs::u8path(File).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -445,6 +458,7 @@ TEST_F(ResourceTool, SaveAsExportsAndSaveGoesBackToTheLibrary)
   EXPECT_NE(Unit.find("Button1: TButton;"), std::string::npos) << Unit;
   EXPECT_TRUE(D->GetModified());
   EXPECT_EQ(D->BaseFileName(), "[" + File + "]\\TFORM1");
+  Answers.Answer(IDYES);
   EXPECT_TRUE(M->SaveDocument());
   EXPECT_NE(ResourceBytes(File, RcData("TFORM1")).find("Start"), std::string::npos);
   EXPECT_FALSE(D->GetModified());
@@ -497,6 +511,60 @@ TEST_F(ResourceTool, TheProgramShowsWhatWasSaved)
     Application->ProcessMessages();
   }
 }
+
+// Real forms stored in a library by the update API, each opened with the tool and saved by Road: the library
+// holds our writer's stream for the form, a second save gives the same file, every other resource keeps its
+// bytes.
+void ResourceTool::SaveRealForms(Integer Road)
+{
+  std::vector<std::pair<String, String>> Forms;  // resource name, binary stream
+  for (const auto& File : DesignerTesting::RealFormFiles({"tests/platform/classes/dfm/dfm-standard"})) {
+    String Binary;
+    try {
+      if (DesignerTesting::DesignableForm(File, Binary).empty())
+        Forms.emplace_back("F" + std::to_string(Forms.size()), Binary);
+    } catch (const Exception&) {  // a form this test program cannot make outside a designer (an MDI child)
+    }
+  }
+  ASSERT_GT(Forms.size(), 10u);
+  {
+    Win32Platform = Road;
+    const std::string Lib = Copy("res64.dll", Road == 2 ? "forms-api.dll" : "forms-ours.dll");
+    {
+      HANDLE Update = BeginUpdateResourceW(fs::u8path(Lib).c_str(), FALSE);
+      ASSERT_NE(Update, nullptr);
+      for (const auto& [Name, Binary] : Forms) {
+        const std::wstring W(Name.begin(), Name.end());
+        ASSERT_TRUE(UpdateResourceW(Update, MAKEINTRESOURCEW(10), W.c_str(), 1033, const_cast<char*>(Binary.data()),
+                                    DWORD(Binary.size())));
+      }
+      ASSERT_TRUE(EndUpdateResourceW(Update, FALSE));
+    }
+    for (const auto& [Name, Binary] : Forms) {
+      SCOPED_TRACE(Name);
+      const std::string Before = Bytes(Lib);
+      TResourceDesigner* D = Open(Lib, Name.c_str());
+      ASSERT_NE(D, nullptr);
+      EXPECT_TRUE(M->SaveDocument());
+      TMemoryStream Expected;
+      D->WriteResourceStream(Expected);
+      const TResKey Key = RcData(Name.c_str());
+      EXPECT_EQ(ResourceBytes(Lib, Key), std::string(static_cast<const char*>(Expected.Memory()), size_t(Expected.Size())));
+      const auto Old = ReadResources(reinterpret_cast<const Byte*>(Before.data()), Before.size());
+      ASSERT_EQ(Resources(Lib).size(), Old.size());
+      for (const TResource& R : Old)
+        if (!(R.Key == Key)) EXPECT_EQ(ResourceBytes(Lib, R.Key), Before.substr(R.FileOffset, R.Size));
+      const std::string Saved = Bytes(Lib);
+      EXPECT_TRUE(M->SaveDocument());
+      EXPECT_EQ(Bytes(Lib), Saved);
+      EXPECT_TRUE(M->CloseAll());
+      Application->ProcessMessages();
+    }
+  }
+}
+
+TEST_F(ResourceTool, RealFormsAreSavedUnchangedByTheUpdateApi) { SaveRealForms(2); }
+TEST_F(ResourceTool, RealFormsAreSavedUnchangedByOurRewrite) { SaveRealForms(1); }
 
 // The Tools command asks for the file and shows its window, which looks as reviewed.
 TEST(ResourceToolWindow, TheToolsCommandShowsTheTree)
