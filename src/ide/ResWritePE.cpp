@@ -74,8 +74,10 @@ struct TRef {
 };
 
 // One structure of the directory (table, name, data entry) or one resource's data, in section offsets.
+enum class TKind { Table, Entries, Name, DataEntry, Data };
 struct TExtent {
   Cardinal Start, End;
+  TKind Kind = TKind::Data;
 };
 
 struct TDirectory {
@@ -147,15 +149,33 @@ public:
   {
   }
 
-  void Walk() { Table(0, 0, TResKey()); }
+  void Walk()
+  {
+    Table(0, 0, TResKey());
+    // Two entries of one key (names that read the same): no linker makes them, and which one a reader finds
+    // is anybody's guess.
+    std::vector<WideString> Keys;
+    for (const TResource& R : FDir.Resources) {
+      WideString K;
+      for (const TResId* Id : {&R.Key.Type, &R.Key.Name}) {
+        K += Id->IsString ? u'S' : u'N';
+        K += Id->IsString ? Id->Name : WideString(1, char16_t(Id->Id));
+        K += char16_t(0);
+      }
+      K += char16_t(R.Key.Language);
+      Keys.push_back(std::move(K));
+    }
+    std::sort(Keys.begin(), Keys.end());
+    if (std::adjacent_find(Keys.begin(), Keys.end()) != Keys.end()) BadFormat();
+  }
 
 private:
   // Root-relative offset Offset of a structure of Length bytes: its offset in the section.
-  Cardinal Place(Cardinal Offset, Cardinal Length)
+  Cardinal Place(Cardinal Offset, Cardinal Length, TKind Kind)
   {
     const UInt64 At = UInt64(FLayout.Root) + Offset;
     if (At > FLayout.Limit || FLayout.Limit - At < Length) BadFormat();
-    FDir.Structures.push_back({Cardinal(At), Cardinal(At + Length)});
+    FDir.Structures.push_back({Cardinal(At), Cardinal(At + Length), Kind});
     return Cardinal(At);
   }
 
@@ -169,10 +189,10 @@ private:
       return Id;
     }
     const Cardinal Offset = NameField & ~HighBit;
-    const Cardinal S = Place(Offset, 2);
+    const Cardinal S = Place(Offset, 2, TKind::Name);
     const Word Length = ReadLE16(FSection + S);
     FDir.Structures.pop_back();
-    const Cardinal Chars = Place(Offset, 2 + 2 * Cardinal(Length));
+    const Cardinal Chars = Place(Offset, 2 + 2 * Cardinal(Length), TKind::Name);
     Id.IsString = true;
     Id.Name.resize(Length);
     for (Word I = 0; I < Length; ++I) Id.Name[I] = char16_t(ReadLE16(FSection + Chars + 2 + 2 * I));
@@ -183,9 +203,9 @@ private:
   void Table(Cardinal Offset, int Level, TResKey Key)
   {
     if (!FSeen.insert(Offset).second) BadFormat();  // a table reached twice: a cycle or shared subtree
-    const Cardinal T = Place(Offset, DirectoryHeaderSize);
+    const Cardinal T = Place(Offset, DirectoryHeaderSize, TKind::Table);
     const Cardinal Named = ReadLE16(FSection + T + 12), Count = Named + ReadLE16(FSection + T + 14);
-    Place(Offset + DirectoryHeaderSize, Count * EntrySize);
+    Place(Offset + DirectoryHeaderSize, Count * EntrySize, TKind::Entries);
     for (Cardinal I = 0; I < Count; ++I) {
       const Cardinal E = T + DirectoryHeaderSize + I * EntrySize;
       const Cardinal NameField = ReadLE32(FSection + E), Target = ReadLE32(FSection + E + 4);
@@ -201,7 +221,7 @@ private:
         Table(To, Level + 1, Key);  // checks To before the reference below is used
         FDir.Refs.push_back({E + 4, FLayout.Root + To, false, HighBit});
       } else {
-        const Cardinal D = Place(To, DataEntrySize);
+        const Cardinal D = Place(To, DataEntrySize, TKind::DataEntry);
         FDir.Refs.push_back({E + 4, D, false, 0});
         Data(D, Key);
       }
@@ -304,13 +324,27 @@ std::vector<Byte> RewriteResource(const Byte* Data, std::size_t Size, const TRes
   const TResource& Old = Dir.Resources[Index];
   const Cardinal O = Old.Rva - Sec.VirtualAddress, E = O + Old.Size;
   const Int64 Delta = Int64(NewSize) - Int64(Old.Size);
-  for (const TExtent& S : Dir.Structures)
-    if (Overlaps(S, O, E)) Refuse("its resource directory overlaps the resource's data");
   for (std::size_t I = 0; I < Dir.Resources.size(); ++I) {
     const TResource& R = Dir.Resources[I];
     if (Integer(I) != Index && R.Size != 0 && Overlaps({R.Rva - Sec.VirtualAddress, R.Rva - Sec.VirtualAddress + R.Size}, O, E))
       Refuse("the resource's data is shared");
   }
+  // Tables, names, data entries and data each in a place of its own (a name or data referred to twice is
+  // the same place, of the same kind): a name that runs over a data entry would change when the entry moves.
+  std::vector<TExtent> Extents;
+  for (const TExtent& S : Dir.Structures)
+    if (S.End > S.Start) Extents.push_back(S);
+  for (const TResource& R : Dir.Resources)
+    if (R.Size) Extents.push_back({R.Rva - Sec.VirtualAddress, R.Rva - Sec.VirtualAddress + R.Size});
+  std::sort(Extents.begin(), Extents.end(),
+            [](const TExtent& A, const TExtent& B) { return A.Start != B.Start ? A.Start < B.Start : A.End < B.End; });
+  for (std::size_t I = 1, Last = 0; I < Extents.size(); ++I) {  // Last: the extent reaching furthest so far
+    const TExtent &A = Extents[Last], &B = Extents[I];
+    if (B.Start < A.End && !(A.Start == B.Start && A.End == B.End && A.Kind == B.Kind)) BadFormat();
+    if (B.End > A.End) Last = I;
+  }
+  for (const TExtent& X : Extents)  // new data, even in place of none, goes between structures
+    if (X.Start < O && O < X.End) BadFormat();
 
   // Every place at or after the old data's end moves by Delta; the replaced data stays where it starts.
   auto Moved = [&](Cardinal At) { return At >= E ? Cardinal(Int64(At) + Delta) : At; };

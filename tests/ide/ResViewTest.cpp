@@ -566,6 +566,55 @@ void ResourceTool::SaveRealForms(Integer Road)
 TEST_F(ResourceTool, RealFormsAreSavedUnchangedByTheUpdateApi) { SaveRealForms(2); }
 TEST_F(ResourceTool, RealFormsAreSavedUnchangedByOurRewrite) { SaveRealForms(1); }
 
+// Bad input to the writer, on both roads: a clear error, the file as it was, nothing left beside it.
+TEST_F(ResourceTool, TheWriterRefusesBadFilesAndLeavesThem)
+{
+  const std::string Good = Bytes(SourcePath("tests/ide/resfixtures/res64.dll"));
+  struct TCase {
+    const char* What;
+    std::string File;
+    Integer Road;
+    const char* Message;
+  };
+  const String Invalid = "Invalid file format\r\nError code : 193";
+  const std::vector<TCase> Cases = {
+      {"a text file", Bytes(SourcePath("tests/ide/resfixtures/notpe.txt")), 2, nullptr},
+      {"cut in its resources", Good.substr(0, Good.size() - 200), 2, nullptr},
+      {"cut in its headers", Good.substr(0, 300), 1, nullptr},
+      {"data appended", Good + std::string(700, 'x'), 1,
+       "Can't rewrite the resources of this file: data follows its resource section\r\nError code : 193"},
+      {"a section after its resources", Bytes(SourcePath("tests/ide/resfixtures/res32reloc.dll")), 1,
+       "Can't rewrite the resources of this file: its resource section is not the last section\r\nError code : 193"},
+  };
+  const std::string Form = "TPF0\x06TFORM1\x05Form1\x00\x00";
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Win32Platform = C.Road;
+    const std::string Folder = ScratchDir(), File = Folder + "\\bad.dll";
+    std::ofstream(fs::u8path(File), std::ios::binary) << C.File;
+    try {
+      WriteResource(File, RcData("TFORM1"), Form.data(), Integer(Form.size()));
+      ADD_FAILURE() << "written";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), C.Message ? String(C.Message) : Invalid);
+    }
+    EXPECT_EQ(Bytes(File), C.File);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::u8path(Folder)), fs::directory_iterator()), 1);
+  }
+  // A key the file lacks, by its language: not found, on either road.
+  for (Integer Road : {2, 1}) {
+    Win32Platform = Road;
+    const std::string File = Copy("res64.dll", Road == 2 ? "lang-api.dll" : "lang-ours.dll");
+    try {
+      WriteResource(File, RcData("TFORM1", 1031), Form.data(), Integer(Form.size()));
+      ADD_FAILURE() << "written";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), "Resource not found\r\nError code : 1814");
+    }
+    EXPECT_EQ(Bytes(File), Good);
+  }
+}
+
 // The Tools command asks for the file and shows its window, which looks as reviewed.
 TEST(ResourceToolWindow, TheToolsCommandShowsTheTree)
 {

@@ -35,6 +35,14 @@ void WriteFile(const std::string& Path, const TBytes& Bytes)
 
 TBytes Fixture(const std::string& Name) { return ReadFile(SourcePath("tests/ide/resfixtures/" + Name)); }
 
+// The independent readers (wrestool, objdump, Python) are Unix programs: the native build runs the tests
+// that use them.
+#ifdef _WIN32
+#define SKIP_WITHOUT_UNIX_READERS() GTEST_SKIP() << "the independent readers run in the native build"
+#else
+#define SKIP_WITHOUT_UNIX_READERS() (void)0
+#endif
+
 // The output and exit status of a shell command.
 std::pair<std::string, int> Shell(const std::string& Command)
 {
@@ -125,6 +133,7 @@ TResKey Key(const TIdArg& Type, const TIdArg& Name, Word Language = 1033) { retu
 
 TEST(ResWritePE, ReaderAgreesWithWrestool)
 {
+  SKIP_WITHOUT_UNIX_READERS();
   for (const char* Name : {"res32.dll", "res64.dll", "res32reloc.dll"}) {
     SCOPED_TRACE(Name);
     ExpectReadersAgree(SourcePath(std::string("tests/ide/resfixtures/") + Name));
@@ -142,6 +151,7 @@ TEST(ResWritePE, ReaderAgreesWithWrestool)
 // and every later data RVA moved by exactly the difference.
 TEST(ResWritePE, RewriteTable)
 {
+  SKIP_WITHOUT_UNIX_READERS();
   const std::string Dir = ScratchDir();
   std::vector<std::string> Files;
   for (const char* Name : {"res32.dll", "res64.dll"}) {
@@ -177,6 +187,7 @@ TEST(ResWritePE, RewriteTable)
 
 TEST(ResWritePE, GrowingAndShrinkingFollowTheHeaders)
 {
+  SKIP_WITHOUT_UNIX_READERS();
   const TBytes Old = Fixture("res32.dll");
   const TResKey Form = Key(10, "TFORM1");
   const TBytes Big(5000, 'x');
@@ -198,6 +209,7 @@ TEST(ResWritePE, GrowingAndShrinkingFollowTheHeaders)
 
 TEST(ResWritePE, SetChecksumIsRecomputed)
 {
+  SKIP_WITHOUT_UNIX_READERS();
   TBytes Old = Fixture("res64.dll");
   const std::size_t Field = ReadLE32(&Old[60]) + 24 + 64;
   const Cardinal Sum = PEChecksum(Old.data(), Old.size(), Field);
