@@ -503,6 +503,9 @@ void TCorvaneReport::RunDocument()
   if (!D->Named() || !FileExists(D->FormFileName())) return;
   const String Path = D->FormFileName();
   if (!CloseDesigner(D)) return;
+  // The closed form goes now, not after the run: still there, it would make the running form (and the one
+  // opened again after it) take another name.
+  Application->ProcessMessages();
   try {
     RunProc(Path);
   } catch (...) {

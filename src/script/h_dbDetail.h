@@ -1,6 +1,7 @@
 #pragma once
 // What the data-access binding units share: the conversions of script values the class library takes as
 // currency, dates and key values. Windows only.
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variants.h"
 #include "script/NativeRegistry.h"
 

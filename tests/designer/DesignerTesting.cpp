@@ -122,6 +122,7 @@ String DesignableForm(const std::filesystem::path& File, String& Binary)
   Binary = Out.DataString();
   try {
     TForm Probe(nullptr);
+    SetComponentDesigning(&Probe, true);  // read as the designer reads it: an MDI child needs no frame
     TStringStream ProbeIn(Binary);
     TReader Reader(ProbeIn);
     Reader.OnFindMethod = [](TReader&, const String&, void*& Address, bool& Error) {

@@ -364,8 +364,8 @@ TEST_F(Documents, AFailedSaveAsPutsTheNameBack)
 }
 
 // The program's own start with three files on its command line, the second naming none and the third a
-// damaged form: its main window, the inspector, one document, one message; Run without the script engine's
-// run hook says so and changes nothing.
+// damaged form: its main window, the inspector, one document, one message; Run runs the form modally and
+// gives the document back.
 TEST(Environment, StartsWithTheFilesOfItsCommandLine)
 {
   TScriptedInteraction Answers;
@@ -384,11 +384,18 @@ TEST(Environment, StartsWithTheFilesOfItsCommandLine)
   EXPECT_EQ(Main->DocumentManager->Documents()[0]->DesignedForm()->Name(), "FormA");
   EXPECT_TRUE(Main->Item("&Close")->Enabled());
   EXPECT_TRUE(Main->Item("&Use Unit...")->Enabled());
-  Answers.Answer(IDOK);
+  int RanButtonLeft = -1;
+  String RanName;
+  Answers.AnswerForm(mrCancel, [&](TCustomForm& Form) {
+    RanName = Form.Name();
+    if (auto* Button = dynamic_cast<TControl*>(Form.FindComponent("Button1"))) RanButtonLeft = Button->Left();
+  });
   Main->Execute("&Run");
-  ASSERT_EQ(Answers.Questions().size(), 2u);
-  EXPECT_NE(Answers.Questions().back().Text.find("Run is not available"), String::npos);
-  EXPECT_EQ(Main->DocumentManager->Documents().size(), 1u);
+  EXPECT_EQ(RanButtonLeft, 8);
+  EXPECT_EQ(RanName, "FormA");
+  EXPECT_EQ(Answers.Questions().size(), 2u);
+  ASSERT_EQ(Main->DocumentManager->Documents().size(), 1u);
+  EXPECT_EQ(Main->DocumentManager->Documents()[0]->DesignedForm()->Name(), "FormA");
   EXPECT_TRUE(Main->CloseQuery());
   EXPECT_FALSE(Main->Item("&Close")->Enabled());
   delete Main;
