@@ -361,28 +361,30 @@ std::vector<Byte> RewriteResource(const Byte* Data, std::size_t Size, const TRes
   const Cardinal VirtualSize = Cardinal(std::max<Int64>(Int64(Used), OldVirtual));
   if (UInt64(Sec.VirtualAddress) + VirtualSize > 0xFFFFFFFFu) Refuse("the new data is too large");
 
+  // The file up to the section, then the section's new bytes, in one pass.
   const Byte* Section = Data + Sec.RawPointer;
-  std::vector<Byte> Raw(RawSize, 0);
-  std::memcpy(Raw.data(), Section, O);
-  if (NewSize) std::memcpy(Raw.data() + O, NewData, NewSize);
   const std::size_t Tail = std::min<UInt64>(Sec.RawSize - E, RawSize - (UInt64(O) + NewSize));
-  std::memcpy(Raw.data() + O + NewSize, Section + E, Tail);
+  std::vector<Byte> Out;
+  Out.reserve(std::size_t(Sec.RawPointer) + RawSize);
+  Out.insert(Out.end(), Data, Section + O);
+  Out.insert(Out.end(), NewData, NewData + NewSize);
+  Out.insert(Out.end(), Section + E, Section + E + Tail);
+  Out.resize(std::size_t(Sec.RawPointer) + RawSize, 0);
+  Byte* Raw = Out.data() + Sec.RawPointer;
 
   for (const TRef& R : Dir.Refs) {
-    Byte* Field = Raw.data() + Moved(R.Field);
+    Byte* Field = Raw + Moved(R.Field);
     const Cardinal To = Moved(R.Target);
     if (R.IsRva) WriteLE32(Field, Sec.VirtualAddress + To);
     else WriteLE32(Field, (To - Moved(L.Root)) | R.Flag);
   }
   for (std::size_t I = 0; I < Dir.Resources.size(); ++I) {
-    Byte* Entry = Raw.data() + Moved(Dir.DataEntries[I]);
+    Byte* Entry = Raw + Moved(Dir.DataEntries[I]);
     const Cardinal At = Dir.Resources[I].Rva - Sec.VirtualAddress;
     if (Integer(I) == Index) WriteLE32(Entry + 4, Cardinal(NewSize));
     else WriteLE32(Entry, Sec.VirtualAddress + Moved(At));
   }
 
-  std::vector<Byte> Out(Data, Data + Sec.RawPointer);
-  Out.insert(Out.end(), Raw.begin(), Raw.end());
   Byte* Header = Out.data() + L.SectionTable + std::size_t(L.ResourceSection) * SectionHeaderSize;
   WriteLE32(Header + 8, VirtualSize);
   WriteLE32(Header + 16, RawSize);
