@@ -636,10 +636,35 @@ TEST(ResourceToolWindow, TheToolsCommandShowsTheTree)
     if (auto* F = dynamic_cast<TFormResources*>(Screen->Forms(I))) W = F;
   ASSERT_NE(W, nullptr);
   EXPECT_EQ(W->Caption(), File);
-  W->SetBounds(40, 40, 281, 320);
+  W->SetBounds(40, 220, 281, 320);  // below the main window
   W->TreeResources->SetSelected(Child(TopNode(*W, "RCDATA"), "TFORM1"));
   const auto Shot = Screenshots::SettledCapture(W);
   EXPECT_EQ(Screenshots::CompareWithReference(W, Shot, SourcePath("tests/ide/shots/ResourceWindow.bmp")), "");
+
+  // By real input: Enter on the bitmap says it is no form; a double-click on TFORM1 opens it in the designer.
+  using namespace WidgetsTesting;
+  ASSERT_TRUE(ShowActive(W));
+  W->TreeResources->SetFocus();
+  W->TreeResources->SetSelected(TopNode(*W, "BITMAP")->GetFirstChild());
+  Answers.Answer(IDOK);
+  SendKey(VK_RETURN, false);
+  SendKey(VK_RETURN, true);
+  ASSERT_TRUE(PumpUntil([&] { return Answers.Pending() == 0; }));
+  EXPECT_EQ(Answers.Questions().back().Text, "This version of Resource Velmor edits only forms");
+  TTreeNode* Form1 = Child(TopNode(*W, "RCDATA"), "TFORM1");
+  RECT Item{};
+  *reinterpret_cast<HTREEITEM*>(&Item) = Form1->ItemId();
+  ASSERT_TRUE(SendMessageW(W->TreeResources->Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&Item)));
+  POINT At{(Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2};
+  ClientToScreen(W->TreeResources->Handle(), &At);
+  for (int Click = 0; Click < 2; ++Click) MouseButtonAt(TPoint{At.x, At.y}, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1; }))
+      << "selected: " << (W->TreeResources->Selected() ? W->TreeResources->Selected()->Text() : "none") << " at "
+      << At.x << "," << At.y;
+  auto* D = dynamic_cast<TResourceDesigner*>(Main->DocumentManager->Documents()[0]);
+  ASSERT_NE(D, nullptr);
+  EXPECT_EQ(D->ResourceInfo.Key, RcData("TFORM1"));
+  EXPECT_TRUE(IsWindowVisible(D->DesignedForm()->Handle()));
   delete W;
   EXPECT_TRUE(Main->CloseQuery());
   delete Main;
