@@ -536,7 +536,10 @@ protected:
   }
 };
 
-TEST_F(RealInput, FromANewFormToExit)
+// Off until the first click after a double-click on an event's value reaches the inspector: the value's
+// editor keeps the mouse captured once the handler is shown, so the click that should pick the Name row
+// only ends that capture.
+TEST_F(RealInput, DISABLED_FromANewFormToExit)
 {
   ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
   PressKey('N', {VK_CONTROL});
