@@ -424,6 +424,7 @@ TEST_F(ResourceTool, AFailedSaveLeavesTheFileAndTheFlag)
         EXPECT_NE(E.Message().find("probe.dll"), String::npos) << E.Message();
         EXPECT_EQ(Bytes(File), Old);
         EXPECT_TRUE(D->GetModified());
+        EXPECT_EQ(std::distance(fs::directory_iterator(fs::u8path(Dir)), fs::directory_iterator()), 1);  // no scratch
         continue;
       }
       EXPECT_TRUE(Ops.Failed.empty());
