@@ -93,7 +93,7 @@ const TMainCommand Commands[] = {
     {"&Run", "&Parameters...", "", K::Disabled, 0, nullptr},
     {"&Run", "E&valuate/Modify", "Ctrl+F4", K::Disabled, 0, nullptr},
     {"&Tools", "Environment &Options...", "", K::Manager, 0, [](TMainForm& M) { DM(M).ShowOptions(); }},
-    {"&Tools", "&Resource Velmor", "", K::Disabled, 0, nullptr},
+    {"&Tools", "&Resource Velmor", "", K::Manager, 0, [](TMainForm& M) { DM(M).OpenResourceFile(); }},
     {"&Help", "&Contents...", "", K::Disabled, 0, nullptr},
     {"&Help", "&Home Page", "", K::Window, 0, [](TMainForm&) { ShellOpen(HomePage); }},
     {"&Help", "&Write to us", "", K::Window, 0, [](TMainForm&) { ShellOpen(MailTo); }},
@@ -101,7 +101,7 @@ const TMainCommand Commands[] = {
 };
 
 // The commands whose dialogs or windows come with later work.
-const char* const NotBuilt[] = {"B&rowser", "&Packages/ActiveX", "&Resource Velmor"};
+const char* const NotBuilt[] = {"B&rowser", "&Packages/ActiveX"};
 
 // Enabled with a document: the Part's first group.
 const char* const WithDocument[] = {"&Go to Line Number...", "&Replace...", "&Run", "&Find...", "&Search Again",

@@ -7,6 +7,7 @@
 #include "foundation/OCGenForms.h"
 #include "foundation/OCGenSettings.h"
 #include "foundation/occonst.h"
+#include "ide/ResView.h"
 #include "ide/optunit.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
@@ -290,7 +291,8 @@ void TCorvaneReport::Configure(TOCFormDesigner& D)
 
 std::unique_ptr<TOCFormDesigner> TCorvaneReport::CreateDesigner()
 {
-  auto D = std::make_unique<TCorvaneDesigner0>();
+  std::unique_ptr<TOCFormDesigner> D =
+      DesignerClassOverride ? DesignerClassOverride() : std::make_unique<TCorvaneDesigner0>();
   Configure(*D);
   return D;
 }
@@ -501,6 +503,11 @@ void TCorvaneReport::RunDocument()
 {
   TOCFormDesigner* D = ActiveDesigner();
   if (!D) return;
+  if (dynamic_cast<TResourceDesigner*>(D)) {
+    InteractionService().MessageBox("Run does not apply to a form stored in a program: run the program itself.",
+                                    "Corvane Report", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   if (!RunProc) {
     InteractionService().MessageBox(
         "Run is not available: the script engine has not installed its run hook, so the form cannot be run.",

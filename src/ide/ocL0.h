@@ -4,6 +4,7 @@
 // answers the palette's choice. TCorvaneReport keeps documents without units; TCorvaneReport2
 // (ocL2Designer.h) adds the units and is the one the main window makes. The first manager made is the
 // current one. Windows only.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,12 @@ public:
 
   TNotifyEvent OnUpdateButtons;
   TNotifyEvent OnUpdateSaveButton;
+  // Makes the designer of the next document in place of this manager's own kind, while set (the resource
+  // tool's designer).
+  std::function<std::unique_ptr<TOCFormDesigner>()> DesignerClassOverride;
+
+  // Asks for a program or library and shows its resources in a new resource window (ResView).
+  void OpenResourceFile();
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
