@@ -218,15 +218,18 @@ void TMaskEditTextPropEdit::Edit()
   if (Edit && EditMaskedText(Edit->EditMask(), Text)) SetStrValue(Text);  // SetStrValue tells the designer
 }
 
+void RegisterMaskEditVerbs()
+{
+  if (!OCApplication) return;
+  TActionList* Actions = OCApplication->Actions();
+  Actions->RegisterComponentAction(occonst::LoadStr(occonst::SInputMaskEditor), "", TMaskEdit::StaticClass(), "EditMask");
+  Actions->RegisterComponentAction(occonst::LoadStr(occonst::SMaskedTextEditor), "", TMaskEdit::StaticClass(), "Text");
+}
+
 void RegisterMaskEditors()
 {
   if (PPropInfo Text = GetPropInfo(TMaskEdit::StaticClass(), "Text"))
     RegisterPropertyEditor<TMaskEditTextPropEdit>(Text->PropType(), TMaskEdit::StaticClass(), "Text");
-  if (OCApplication) {
-    TActionList* Actions = OCApplication->Actions();
-    Actions->RegisterComponentAction(occonst::LoadStr(occonst::SInputMaskEditor), "", TMaskEdit::StaticClass(), "EditMask");
-    Actions->RegisterComponentAction(occonst::LoadStr(occonst::SMaskedTextEditor), "", TMaskEdit::StaticClass(), "Text");
-  }
   // The type as the mask edit publishes it (an edit mask is a type of its own).
   if (PPropInfo EditMask = GetPropInfo(TMaskEdit::StaticClass(), "EditMask"))
     RegisterPropertyEditor<TEditMaskPropEdit>(EditMask->PropType(), nullptr, "EditMask");

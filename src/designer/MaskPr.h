@@ -84,6 +84,8 @@ public:
   void Edit() override;
 };
 
-// The input mask editor for every EditMask string property, the masked text editor for a mask edit's
-// Text, and the mask edit's two verbs for them.
+// The input mask editor for every EditMask string property and the masked text editor for a mask edit's
+// Text.
 void RegisterMaskEditors();
+// The mask edit's two verbs for them, registered by the palette after the verbs every component shows.
+void RegisterMaskEditVerbs();

@@ -14,6 +14,7 @@
 #include "ide/ctrlreg.h"
 #include "foundation/OCGenServices.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/graphics/Bitmaps.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Buttons.h"
 #include "foundation/ocsplit.h"
@@ -162,20 +163,27 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     const char* Name;
     const char* Hint;
     const char* Command;
-    const char* Glyph;
-  } Buttons[] = {{NewButton, "NewButton", "New form", "&New Form", "N"},
-                 {OpenButton, "OpenButton", "Open", "&Open...", "O"},
-                 {SaveButton, "SaveButton", "Save", "&Save", "S"},
-                 {RunButton, "RunButton", "Run", "&Run", "\xE2\x96\xB6"},
-                 {CutButton, "CutButton", "Cut", "Cu&t", "X"},
-                 {CopyButton, "CopyButton", "Copy", "&Copy", "C"},
-                 {PasteButton, "PasteButton", "Paste", "&Paste", "V"},
-                 {BrowseButton, "BrowseButton", "Object Browser", "B&rowser", "B"}};
+    const wchar_t* Glyph;
+    const char* Letter;  // shown by a program built without the glyphs
+  } Buttons[] = {{NewButton, "NewButton", "New form", "&New Form", L"MAIN_NEW", "N"},
+                 {OpenButton, "OpenButton", "Open", "&Open...", L"MAIN_OPEN", "O"},
+                 {SaveButton, "SaveButton", "Save", "&Save", L"MAIN_SAVE", "S"},
+                 {RunButton, "RunButton", "Run", "&Run", L"MAIN_RUN", "\xE2\x96\xB6"},
+                 {CutButton, "CutButton", "Cut", "Cu&t", L"MAIN_CUT", "X"},
+                 {CopyButton, "CopyButton", "Copy", "&Copy", L"MAIN_COPY", "C"},
+                 {PasteButton, "PasteButton", "Paste", "&Paste", L"MAIN_PASTE", "V"},
+                 {BrowseButton, "BrowseButton", "Object Browser", "B&rowser", L"MAIN_BROWSE", "B"}};
   for (Integer I = 0; I < 8; ++I) {
     auto* B = new TSpeedButton(this);
     B->SetName(Buttons[I].Name);
     B->SetHint(Buttons[I].Hint);
-    B->SetCaption(Buttons[I].Glyph);
+    if (HBITMAP Bitmap = LoadBitmapW(GetModuleHandleW(nullptr), Buttons[I].Glyph)) {
+      TBitmap Glyph;
+      Glyph.SetHandle(Bitmap);
+      B->SetGlyph(&Glyph);
+    } else {
+      B->SetCaption(Buttons[I].Letter);
+    }
     B->SetBounds(3 + (I % 4) * 25, 2 + (I / 4) * 25, 25, 25);
     B->SetFlat(true);
     B->SetShowHint(true);

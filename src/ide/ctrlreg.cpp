@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "designer/InspUnit.h"
+#include "designer/MaskPr.h"
 #include "designer/oinspect.h"
 #include "designer/ocpalet.h"
 #include "editor/OCMemo.h"
@@ -138,7 +139,7 @@ void RegisterStandardControls()
   RegisterComponentEditor<TPageControlEditor>(TPageControl::StaticClass());
   RegisterComponentEditor<TPageControlEditor>(TTabSheet::StaticClass());
   RegisterComponentEditor<TOleContainerEditor>(TOleContainer::StaticClass());
-  // The input-mask verbs come with the mask dialogs' own registration.
+  RegisterMaskEditVerbs();
   RegisterVerbs({{SSectionsEditor, THeader::StaticClass(), "Sections"},
                  {SSectionsEditor, THeaderControl::StaticClass(), "Sections"},
                  {SPanelsEditor, TStatusBar::StaticClass(), "Panels"},

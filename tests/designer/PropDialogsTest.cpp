@@ -419,6 +419,7 @@ TEST_F(PropertyDialogs, AMaskEditsTextIsEditedThroughItsMaskByPropertyAndByVerb)
   EXPECT_GE(Bus.Count(OCM_MODIFIED), 1);
 
   ASSERT_NE(OCApplication, nullptr);
+  RegisterMaskEditVerbs();  // the palette's registration does this in the environment
   TActionList* Actions = OCApplication->Actions();
   Integer Verb = -1;
   for (Integer I = 0; I < Actions->GetVerbCount(Edit); ++I)

@@ -5,7 +5,9 @@
 // written and read back unchanged; each page shown, to look at.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <map>
 
 #include "designer/ocpalet.h"
 #include "editor/ocstring.h"
@@ -134,6 +136,9 @@ TEST_F(PaletteRegistration, PagesButtonsFlagsVerbsAndChosenEditors)
   EXPECT_EQ(Verbs(Make("TListView")), With({"&Items Editor...", "Co&lumns Editor..."}));
   EXPECT_EQ(Verbs(Make("TDBGrid")), With({"Co&lumns Editor..."}));
   EXPECT_EQ(Verbs(Make("TImage")), With({"Edit &image.."}));
+  EXPECT_EQ(Verbs(Make("TMaskEdit")), With({"&Input Mask Editor...", "&Masked Text Editor..."}));
+  EXPECT_EQ(Verbs(Make("THeaderControl")), With({"Sectio&ns Editor..."}));
+  EXPECT_EQ(Verbs(Make("TMainMenu")), With({"Menu Designer..."}));
   EXPECT_EQ(Verbs(Make("TTable")), Common);
 
   // Where registrations overlap, the most specific key wins, the later among equals.
@@ -241,49 +246,74 @@ TEST_F(PaletteRegistration, DataAccessAndTextModelComponentEditors)
   }
 }
 
-// Every palette class but the report engine's (which need a report or band to stand on) and the tree
-// sources' inserted by its button on one form; the form written and read back is the same.
-TEST_F(PaletteRegistration, EveryPaletteClassInsertsAndTheFormReadsBackTheSame)
+// Every class of one palette page inserted by its button on a form, which, written and read back, is the
+// same. The report engine's classes need a report or band to stand on: their page is not among these.
+class PalettePageInsertion : public PaletteRegistration, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PalettePageInsertion, EveryClassInsertsAndTheFormReadsBackTheSame)
 {
   TOCCompPalette* P = Main->Palette;
-  Integer Inserted = 0;
-  for (Integer I = 0; I < P->PageCount(); ++I) {
-    // The tree sources' page slows the sweep past the test's time (reported apart).
-    if (P->Pages(I)->Caption() == "Reports" || P->Pages(I)->Caption() == "Orrin Tree") continue;
-    TCorvaneDesigner2* D = NewDocument();
-    TCustomForm* Form = D->DesignedForm();
-    for (TPaletteButton* B : P->Buttons(static_cast<TOCPaletteSheet*>(P->Pages(I)))) {
-      // The AVI player placed on a designed form never returns: a fault of its own, reported apart.
-      if (B->ClassName_.empty() || B->ClassName_ == "TOCAVIPlay") continue;
-      const Integer Before = Form->ComponentCount();
-      P->ButtonPressed(B, TShiftState{ssDouble});
-      P->ButtonClicked(B);
-      EXPECT_EQ(Form->ComponentCount(), Before + 1) << B->ClassName_;
-      Inserted += Form->ComponentCount() - Before;
-    }
-    const String Text = WidgetsTesting::WrittenText(Form);
-    TStringStream Source(Text), Binary("");
-    ObjectTextToBinary(Source, Binary);
-    Binary.SetPosition(0);
-    std::unique_ptr<TForm> Copy(new TForm(nullptr));
-    Binary.ReadComponent(Copy.get());
-    // The copy's own name differs (the designed form holds the name): compare from its first property on.
-    auto Body = [](const String& T) { return T.substr(T.find('\n')); };
-    EXPECT_EQ(Body(WidgetsTesting::WrittenText(Copy.get())), Body(Text)) << P->Pages(I)->Caption();
-    Answers.Answer(mrNo);
-    ASSERT_TRUE(Main->DocumentManager->CloseDocument());
-    Application->ProcessMessages();
+  TOCPaletteSheet* Page = nullptr;
+  for (Integer I = 0; I < P->PageCount(); ++I)
+    if (P->Pages(I)->Caption() == GetParam()) Page = static_cast<TOCPaletteSheet*>(P->Pages(I));
+  ASSERT_NE(Page, nullptr);
+  TCorvaneDesigner2* D = NewDocument();
+  TCustomForm* Form = D->DesignedForm();
+  Integer Classes = 0;
+  for (TPaletteButton* B : P->Buttons(Page)) {
+    // The AVI player placed on a designed form never returns: a fault of its own, reported apart.
+    if (B->ClassName_.empty() || B->ClassName_ == "TOCAVIPlay") continue;
+    ++Classes;
+    const Integer Before = Form->ComponentCount();
+    P->ButtonPressed(B, TShiftState{ssDouble});
+    P->ButtonClicked(B);
+    EXPECT_EQ(Form->ComponentCount(), Before + 1) << B->ClassName_;
   }
-  EXPECT_GT(Inserted, 100);
+  EXPECT_GT(Classes, 0);
+  const String Text = WidgetsTesting::WrittenText(Form);
+  TStringStream Source(Text), Binary("");
+  ObjectTextToBinary(Source, Binary);
+  Binary.SetPosition(0);
+  std::unique_ptr<TForm> Copy(new TForm(nullptr));
+  Binary.ReadComponent(Copy.get());
+  // The copy's own name differs (the designed form holds the name): compare from its first property on.
+  auto Body = [](const String& T) { return T.substr(T.find('\n')); };
+  EXPECT_EQ(Body(WidgetsTesting::WrittenText(Copy.get())), Body(Text));
+  Answers.Answer(mrNo);
+  EXPECT_TRUE(Main->DocumentManager->CloseDocument());
+  Application->ProcessMessages();
 }
 
-// Each palette page in front, to look at (written to CORVANE_SCREENSHOTS when set); no button shows the
-// unknown glyph.
+INSTANTIATE_TEST_SUITE_P(Pages, PalettePageInsertion,
+                         ::testing::Values("Standard", "Additional", "Win32", "Dialogs", "System", "Win 3.1",
+                                           "Orrin Company", "Orrin Tree", "Data Controls", "Data Access"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                           String Name;
+                           for (const char* C = Info.param; *C; ++C)
+                             if (std::isalnum(static_cast<unsigned char>(*C))) Name += *C;
+                           return Name;
+                         });
+
+// Each palette page in front, to look at (written to CORVANE_SCREENSHOTS when set); every button shows
+// its class's own glyph, no two alike, and the main window's speed buttons show glyphs, not letters.
 TEST_F(PaletteRegistration, PalettePagesScreenshots)
 {
   TOCCompPalette* P = Main->Palette;
   Main->SetBounds(0, 0, 1000, Main->Height());
   ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  auto Bytes = [](TBitmap* Bitmap) {
+    TStringStream Stream("");
+    Bitmap->SaveToStream(Stream);
+    return Stream.DataString();
+  };
+  std::map<String, String> Seen;  // a glyph's bytes, the class that showed them first
+  for (TSpeedButton* B : {Main->NewButton, Main->OpenButton, Main->SaveButton, Main->RunButton, Main->CutButton,
+                          Main->CopyButton, Main->PasteButton, Main->BrowseButton}) {
+    EXPECT_EQ(B->Caption(), "") << B->Name();
+    ASSERT_FALSE(B->Glyph()->Empty()) << B->Name();
+    EXPECT_EQ(B->Glyph()->Width(), 16) << B->Name();
+    EXPECT_TRUE(Seen.emplace(Bytes(B->Glyph()), B->Name()).second) << B->Name();
+  }
   for (Integer I = 0; I < P->PageCount(); ++I) {
     auto* Page = static_cast<TOCPaletteSheet*>(P->Pages(I));
     P->SetActivePage(Page);
@@ -293,6 +323,11 @@ TEST_F(PaletteRegistration, PalettePagesScreenshots)
       String Glyph;
       FindClassBitmapModule(GetClass(B->ClassName_), Module, Glyph);
       EXPECT_NE(Module, THandle(0)) << B->ClassName_;
+      EXPECT_EQ(Glyph, B->ClassName_) << "an ancestor's glyph";
+      EXPECT_EQ(B->Glyph()->Width(), 24) << B->ClassName_;
+      EXPECT_EQ(B->Glyph()->Height(), 24) << B->ClassName_;
+      auto [At, New] = Seen.emplace(Bytes(B->Glyph()), B->ClassName_);
+      EXPECT_TRUE(New) << B->ClassName_ << " looks like " << At->second;
     }
     const Screenshots::TShot Shot = Screenshots::SettledCapture(Main);
     if (const char* Dir = std::getenv("CORVANE_SCREENSHOTS"))
