@@ -65,6 +65,36 @@ protected:
     Main->DocumentManager->NewForm();
     return dynamic_cast<TCorvaneDesigner2*>(Main->DocumentManager->Documents().back());
   }
+  // Each verb of each component of the designed form runs: one that asks the user stops at its question
+  // (nothing is scripted); the class library's errors for a component not yet set up are as listed;
+  // anything else it raises is a fault.
+  void RunEveryVerb(TCorvaneDesigner2* D)
+  {
+    const std::map<String, String> Refusals = {
+        {"TOleContainer Object Properties...", "Operation not allowed on an empty OLE container"},
+        {"TBatchMove E&xecute", "Missing Source or Destination"}};
+    TCustomForm* Form = D->DesignedForm();
+    std::vector<TComponent*> Components;
+    for (Integer I = 0; I < Form->ComponentCount(); ++I) Components.push_back(Form->Components(I));
+    for (TComponent* C : Components) {
+      std::unique_ptr<TComponentEditor> Editor = GetComponentEditor(C, D);
+      ASSERT_NE(Editor, nullptr) << C->ClassName();
+      for (Integer I = 0; I < Editor->GetVerbCount(); ++I) {
+        const String Verb = Editor->GetVerb(I);
+        if (Verb == "-") continue;
+        try {
+          Editor->ExecuteVerb(I);
+        } catch (const EInteractionError&) {
+          // It asked: a dialog or a question, which is as far as it goes without a user.
+        } catch (const Exception& E) {
+          const auto Refusal = Refusals.find(String(C->ClassName()) + " " + Verb);
+          if (Refusal == Refusals.end() || Refusal->second != E.Message())
+            ADD_FAILURE() << C->ClassName() << " " << Verb << ": " << E.Message();
+        }
+        Application->ProcessMessages();
+      }
+    }
+  }
   std::vector<String> Verbs(TComponent* C)
   {
     std::vector<String> List;
@@ -270,6 +300,7 @@ TEST_P(PalettePageInsertion, EveryClassInsertsAndTheFormReadsBackTheSame)
     EXPECT_EQ(Form->ComponentCount(), Before + 1) << B->ClassName_;
   }
   EXPECT_GT(Classes, 0);
+  RunEveryVerb(D);
   const String Text = WidgetsTesting::WrittenText(Form);
   TStringStream Source(Text), Binary("");
   ObjectTextToBinary(Source, Binary);
@@ -293,6 +324,57 @@ INSTANTIATE_TEST_SUITE_P(Pages, PalettePageInsertion,
                              if (std::isalnum(static_cast<unsigned char>(*C))) Name += *C;
                            return Name;
                          });
+
+// The report engine's classes by their buttons: a report on the form, the bands on the report, the
+// printables on a band, the preview and the composite report on the form; the form reads back the same.
+TEST_F(PaletteRegistration, EveryReportClassInsertsWhereItStandsAndTheFormReadsBackTheSame)
+{
+  TOCCompPalette* P = Main->Palette;
+  std::map<String, TPaletteButton*> Buttons;
+  for (Integer I = 0; I < P->PageCount(); ++I)
+    if (P->Pages(I)->Caption() == "Reports")
+      for (TPaletteButton* B : P->Buttons(static_cast<TOCPaletteSheet*>(P->Pages(I))))
+        if (!B->ClassName_.empty()) Buttons[B->ClassName_] = B;
+  ASSERT_EQ(Buttons.size(), 14u);
+  TCorvaneDesigner2* D = NewDocument();
+  TCustomForm* Form = D->DesignedForm();
+  // Inserts the class into the selected container, or the form when nothing is selected, and checks
+  // that it stands on Into (the form when null).
+  auto Insert = [&](const char* Class, TWinControl* Into) -> TControl* {
+    if (Into) D->SelectComponent(Into);
+    else D->ClearSelection();
+    const Integer Before = Form->ComponentCount();
+    P->ButtonPressed(Buttons.at(Class), TShiftState{ssDouble});
+    P->ButtonClicked(Buttons.at(Class));
+    EXPECT_EQ(Form->ComponentCount(), Before + 1) << Class;
+    TComponent* Made = Form->Components(Form->ComponentCount() - 1);
+    EXPECT_EQ(String(Made->ClassName()), Class);
+    auto* Control = dynamic_cast<TControl*>(Made);
+    if (Control) {
+      EXPECT_EQ(Control->Parent(), Into ? Into : Form) << Class;
+    }
+    return Control;
+  };
+  auto* Report = dynamic_cast<TWinControl*>(Insert("TRPReport", nullptr));
+  ASSERT_NE(Report, nullptr);
+  TWinControl* Band = nullptr;
+  for (const char* Class : {"TRPBand", "TRPChildBand", "TRPGroup", "TRPSubDetail"}) {
+    auto* C = dynamic_cast<TWinControl*>(Insert(Class, Report));
+    if (!Band) Band = C;
+  }
+  ASSERT_NE(Band, nullptr);
+  for (const char* Class : {"TRPMemo", "TRPDBText", "TRPExpr", "TRPSysData", "TRPLabel", "TRPShape", "TRPImage"})
+    Insert(Class, Band);
+  for (const char* Class : {"TRPPreview", "TRPCompositeReport"}) Insert(Class, nullptr);
+  const String Text = WidgetsTesting::WrittenText(Form);
+  TStringStream Source(Text), Binary("");
+  ObjectTextToBinary(Source, Binary);
+  Binary.SetPosition(0);
+  std::unique_ptr<TForm> Copy(new TForm(nullptr));
+  Binary.ReadComponent(Copy.get());
+  auto Body = [](const String& T) { return T.substr(T.find('\n')); };
+  EXPECT_EQ(Body(WidgetsTesting::WrittenText(Copy.get())), Body(Text));
+}
 
 // Each palette page in front, to look at (written to CORVANE_SCREENSHOTS when set); every button shows
 // its class's own glyph, no two alike, and the main window's speed buttons show glyphs, not letters.
