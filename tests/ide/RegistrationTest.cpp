@@ -95,6 +95,19 @@ protected:
       }
     }
   }
+  // The designed form written and read back into a new form is the same.
+  static void ExpectReadsBackTheSame(TCustomForm* Form)
+  {
+    const String Text = WidgetsTesting::WrittenText(Form);
+    TStringStream Source(Text), Binary("");
+    ObjectTextToBinary(Source, Binary);
+    Binary.SetPosition(0);
+    std::unique_ptr<TForm> Copy(new TForm(nullptr));
+    Binary.ReadComponent(Copy.get());
+    // The copy's own name differs (the designed form holds the name): compare from its first property on.
+    auto Body = [](const String& T) { return T.substr(T.find('\n')); };
+    EXPECT_EQ(Body(WidgetsTesting::WrittenText(Copy.get())), Body(Text));
+  }
   std::vector<String> Verbs(TComponent* C)
   {
     std::vector<String> List;
@@ -301,15 +314,7 @@ TEST_P(PalettePageInsertion, EveryClassInsertsAndTheFormReadsBackTheSame)
   }
   EXPECT_GT(Classes, 0);
   RunEveryVerb(D);
-  const String Text = WidgetsTesting::WrittenText(Form);
-  TStringStream Source(Text), Binary("");
-  ObjectTextToBinary(Source, Binary);
-  Binary.SetPosition(0);
-  std::unique_ptr<TForm> Copy(new TForm(nullptr));
-  Binary.ReadComponent(Copy.get());
-  // The copy's own name differs (the designed form holds the name): compare from its first property on.
-  auto Body = [](const String& T) { return T.substr(T.find('\n')); };
-  EXPECT_EQ(Body(WidgetsTesting::WrittenText(Copy.get())), Body(Text));
+  ExpectReadsBackTheSame(Form);
   Answers.Answer(mrNo);
   EXPECT_TRUE(Main->DocumentManager->CloseDocument());
   Application->ProcessMessages();
@@ -366,14 +371,7 @@ TEST_F(PaletteRegistration, EveryReportClassInsertsWhereItStandsAndTheFormReadsB
   for (const char* Class : {"TRPMemo", "TRPDBText", "TRPExpr", "TRPSysData", "TRPLabel", "TRPShape", "TRPImage"})
     Insert(Class, Band);
   for (const char* Class : {"TRPPreview", "TRPCompositeReport"}) Insert(Class, nullptr);
-  const String Text = WidgetsTesting::WrittenText(Form);
-  TStringStream Source(Text), Binary("");
-  ObjectTextToBinary(Source, Binary);
-  Binary.SetPosition(0);
-  std::unique_ptr<TForm> Copy(new TForm(nullptr));
-  Binary.ReadComponent(Copy.get());
-  auto Body = [](const String& T) { return T.substr(T.find('\n')); };
-  EXPECT_EQ(Body(WidgetsTesting::WrittenText(Copy.get())), Body(Text));
+  ExpectReadsBackTheSame(Form);
 }
 
 // Each palette page in front, to look at (written to CORVANE_SCREENSHOTS when set); every button shows
