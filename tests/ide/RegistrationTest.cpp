@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+
+#include "EventHeaders.h"
 
 #include "designer/ocpalet.h"
 #include "editor/ocstring.h"
@@ -275,6 +278,18 @@ TEST_F(PaletteRegistration, EveryPaletteClassInsertsAndTheFormReadsBackTheSame)
     Application->ProcessMessages();
   }
   EXPECT_GT(Inserted, 100);
+}
+
+// A handler of every event type a registered class publishes, made by the rewriter, compiles.
+TEST_F(PaletteRegistration, EveryPublishedEventTypeGetsAHandlerTheScriptCompilerTakes)
+{
+  TList Classes;
+  OCApplication->ClassItems()->GetRegisteredClasses(&Classes);
+  std::set<PTypeInfo> Types;
+  for (Integer I = 0; I < Classes.Count(); ++I)
+    for (PPropInfo P : GetPropList(static_cast<TClass>(Classes.Items(I)), tkMethods)) Types.insert(P->PropType());
+  EXPECT_GT(Types.size(), 30u);
+  for (PTypeInfo Type : Types) EXPECT_EQ(EventHeaders::HandlerCompiles(Type), "");
 }
 
 // Each palette page in front, to look at (written to CORVANE_SCREENSHOTS when set); no button shows the
