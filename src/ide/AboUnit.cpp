@@ -1,5 +1,7 @@
 #include "ide/AboUnit.h"
 
+#include <memory>
+
 #include "foundation/OCGenDesktop.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Bitmaps.h"
@@ -45,54 +47,28 @@ void DrawArtwork(TBitmap& B)
 
 }  // namespace
 
-TAboutForm::TAboutForm(TComponent* AOwner) : TForm(AOwner)
+TAboutForm::TAboutForm(TComponent* AOwner) : TForm(AOwner) {}
+
+TAboutForm* TAboutForm::Make(TComponent* AOwner)
 {
-  SetName("AboutForm");
-  SetBorderStyle(bsNone);
-  SetBorderIcons(TBorderIcons{});
-  SetFormStyle(fsStayOnTop);
-  SetPosition(poScreenCenter);
-  SetClientWidth(292);
-  SetClientHeight(209);
-  SetKeyPreview(true);
-  Font()->SetName("Arial");
-  Font()->SetHeight(-13);
+  // The splash comes before the environment registers its classes: the layout's own are registered here.
+  for (TClass C : {TPanel::StaticClass(), TImage::StaticClass(), TLabel::StaticClass()})
+    if (!GetClass(C->ClassName())) RegisterClass(C);
+  return TCustomForm::Create<TAboutForm>(AOwner);
+}
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName("Panel1");
-  Panel1->SetAlign(alClient);
-  Panel1->SetCaption("");
-  Panel1->SetParent(this);
-
-  Image1 = new TImage(this);
-  Image1->SetName("Image1");
-  Image1->SetAlign(alClient);
+void TAboutForm::Loaded()
+{
+  TForm::Loaded();
+  Panel1 = dynamic_cast<TPanel*>(FindComponent("Panel1"));
+  Image1 = dynamic_cast<TImage*>(FindComponent("Image1"));
+  Label1 = dynamic_cast<TLabel*>(FindComponent("Label1"));
+  Label2 = dynamic_cast<TLabel*>(FindComponent("Label2"));
+  Label3 = dynamic_cast<TLabel*>(FindComponent("Label3"));
+  URLLabel1 = dynamic_cast<TLabel*>(FindComponent("URLLabel1"));
+  if (!Panel1 || !Image1 || !Label1 || !Label2 || !Label3 || !URLLabel1)
+    throw EComponentError("The about window's layout lacks one of its controls");
   DrawArtwork(*Image1->Picture()->Bitmap());
-  Image1->FOnClick = TNotifyEvent(Bind<&TAboutForm::Image1Click>(this));
-  Image1->SetParent(Panel1);
-
-  auto Label = [this](const char* Name, const char* Caption, Integer X, Integer Y) {
-    auto* L = new TLabel(this);
-    L->SetName(Name);
-    L->SetCaption(Caption);
-    L->SetTransparent(true);
-    L->SetLeft(X);
-    L->SetTop(Y);
-    L->Font()->SetName("Arial");
-    L->Font()->SetHeight(-13);
-    L->Font()->SetStyle(TFontStyles{fsBold});
-    L->Font()->SetColor(clWindowText);
-    L->SetParent(Panel1);
-    return L;
-  };
-  Label1 = Label("Label1", "Corvane Report", 5, 6);
-  Label2 = Label("Label2", "Version 1.75 (Beta 4) ", 6, 26);
-  Label3 = Label("Label3", "by the Orrin Company developers", 5, 46);
-  URLLabel1 = Label("URLLabel1", HomePage, 4, 189);
-  URLLabel1->Font()->SetColor(clNavy);
-  URLLabel1->Font()->SetStyle(TFontStyles{fsBold, fsUnderline});
-  URLLabel1->SetCursor(crHandPoint);
-  URLLabel1->FOnClick = TNotifyEvent(Bind<&TAboutForm::URLLabel1Click>(this));
 }
 
 void TAboutForm::KeyDown(Word& Key, TShiftState Shift)
@@ -107,7 +83,7 @@ void TAboutForm::URLLabel1Click(TObject*) { ShellOpen(HomePage); }
 
 void ShowSplash()
 {
-  Splash = new TAboutForm(Application);
+  Splash = TAboutForm::Make(Application);
   Splash->Show();
   Splash->Update();
 }
@@ -124,6 +100,6 @@ TAboutForm* SplashForm() { return Splash; }
 
 void ShowAboutBox()
 {
-  TAboutForm Box(Application);
-  Box.ShowModal();
+  std::unique_ptr<TAboutForm> Box(TAboutForm::Make(Application));
+  Box->ShowModal();
 }

@@ -11,12 +11,15 @@ class TAboutForm : public TForm {
   CORVANE_CLASS(TAboutForm, TForm, "AboUnit")
 public:
   explicit TAboutForm(TComponent* AOwner);
+  // The window read from its stored layout (the resource TABOUTFORM), its artwork drawn.
+  static TAboutForm* Make(TComponent* AOwner);
 
   TPanel* Panel1 = nullptr;
   TImage* Image1 = nullptr;
   TLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *URLLabel1 = nullptr;
 
 protected:
+  void Loaded() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:

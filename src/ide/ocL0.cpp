@@ -382,7 +382,10 @@ TCustomForm* TCorvaneReport::OpenFromStreams(TStream* FormStream, TStream*, cons
   D->SetHideOnClose(false);
   try {
     const String Stored = ReadFormStream(*FormStream, NoResHeader, Form.get(), D.get());
+    // The form read has no name yet: naming it must not put the name into a caption the file left empty.
+    const String Caption = Form->Caption();
     Form->SetName(MakeUniqueName(Stored));
+    Form->SetCaption(Caption);
   } catch (...) {
     SendCommand(OCM_DOCUMENTCLOSED);
     Form->SetDesigner(nullptr);

@@ -322,7 +322,10 @@ TCustomForm* TCorvaneReport2::OpenFromStreams(TStream* FormStream, TStream* Unit
     const String Name = MakeUniqueName(Stored);
     // A second copy of an open document: Form1_1 of class TForm1_1.
     if (Name != Stored) RenameFormClass(*D->MemoSource, Stored, Name);
+    // The form read has no name yet: naming it must not put the name into a caption the file left empty.
+    const String Caption = Form->Caption();
     Form->SetName(Name);
+    Form->SetCaption(Caption);
     D->MemoSource->SetModified(false);
   } catch (...) {
     // Nothing of the half-made document stays: its page, its designer and its form go.

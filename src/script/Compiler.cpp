@@ -105,6 +105,7 @@ THalCompiler::THalCompiler(TCustomMemoryStream& Source, TStream& Output)
 THalCompiler::THalCompiler(String Source, TStream& Output)
     : THalScanner(std::move(Source)), FGen(*this), FOutput(&Output)
 {
+  SetDirectivesAsNames(true);
 }
 
 THalCompiler::~THalCompiler() = default;

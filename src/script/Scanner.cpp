@@ -357,7 +357,8 @@ void THalScanner::ScanWord(THalToken& T, char First)
     for (size_t I = N; I < W.size(); I += N)
       if ((N = IdentCharAt(W, I, false)) == 0)
         Error(Format(occonst::LoadStr(occonst::SBadIdentifierName), {W}));
-    if (const TIdentListItem* Keyword = Keywords().Find(W)) {
+    if (const TIdentListItem* Keyword = Keywords().Find(W);
+        Keyword && !(FDirectivesAsNames && Keyword->Value >= kwIndex && Keyword->Value <= kwDefault)) {
       T.Kind = Keyword->Value;
       return;
     }

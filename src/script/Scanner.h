@@ -112,6 +112,11 @@ public:
   void SetPosition(Integer Pos) noexcept;
   const String& Source() const noexcept { return FSource; }
 
+  // With On, the property directives (index, read, write, stored, default) scan as names: they mean
+  // something only in a property declaration, which the language refuses, and the class library's events
+  // pass an Index.
+  void SetDirectivesAsNames(bool On) noexcept { FDirectivesAsNames = On; }
+
   // Raises ECompilerError for Msg at the current line.
   [[noreturn]] void Error(const String& Msg) const;
 
@@ -130,6 +135,7 @@ private:
   Integer FPos = 0;
   Integer FLine = 1;
   bool FHex = false;
+  bool FDirectivesAsNames = false;
   THalToken FTokens[2];     // the current token, and the one read ahead
   int FCurrent = 0;
   Integer FPeekFrom = -1;  // the position the token read ahead was read from, -1 when none

@@ -8,6 +8,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <set>
+
+#include "EventHeaders.h"
 
 #include "designer/ocpalet.h"
 #include "editor/ocstring.h"
@@ -372,6 +375,18 @@ TEST_F(PaletteRegistration, EveryReportClassInsertsWhereItStandsAndTheFormReadsB
     Insert(Class, Band);
   for (const char* Class : {"TRPPreview", "TRPCompositeReport"}) Insert(Class, nullptr);
   ExpectReadsBackTheSame(Form);
+}
+
+// A handler of every event type a registered class publishes, made by the rewriter, compiles.
+TEST_F(PaletteRegistration, EveryPublishedEventTypeGetsAHandlerTheScriptCompilerTakes)
+{
+  TList Classes;
+  OCApplication->ClassItems()->GetRegisteredClasses(&Classes);
+  std::set<PTypeInfo> Types;
+  for (Integer I = 0; I < Classes.Count(); ++I)
+    for (PPropInfo P : GetPropList(static_cast<TClass>(Classes.Items(I)), tkMethods)) Types.insert(P->PropType());
+  EXPECT_GT(Types.size(), 30u);
+  for (PTypeInfo Type : Types) EXPECT_EQ(EventHeaders::HandlerCompiles(Type), "");
 }
 
 // Each palette page in front, to look at (written to CORVANE_SCREENSHOTS when set); every button shows

@@ -4,6 +4,13 @@
 // the end of the published part, a lexical error half way).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "EventHeaders.h"
+#include "RewriterFuzzing.h"
+#include "support/TestSupport.h"
 #include "editor/ocstring.h"
 #include "foundation/OCGenText.h"
 #include "ide/ocL2.h"
@@ -16,6 +23,8 @@ CORVANE_EVENT(TRewriterDragOver, void(TObject* Sender, TObject* Source, Integer 
                                       TRewriterDragState State, Boolean& Accept));
 CORVANE_EVENT(TRewriterKeyEvent, void(TObject* Sender, Word& Key, const String& Text, Integer& Count));
 CORVANE_EVENT(TRewriterHelpEvent, Boolean(Word Command, Integer Data, Boolean& CallHelp));
+// Named as the class library's drawing events name theirs: words the script language keeps for properties.
+CORVANE_EVENT(TRewriterDrawEvent, void(TObject* Sender, Integer Index, Integer& Default));
 
 namespace {
 
@@ -61,6 +70,15 @@ TEST(UnitRewriter, MethodHeadersGroupParametersByFlagsAndType)
        "function TMain.Help(Command: Word; Data: Integer; var CallHelp: Boolean): Boolean;"},
   };
   for (const Case& C : Cases) EXPECT_EQ(MethodHeaderText(C.Class, C.Method, Data(C.Type)), C.Header);
+}
+
+// Every kind of parameter the headers write (grouped, var, const, an enumeration, a function's result,
+// names the language keeps for properties) reaches the script compiler as the event passes it.
+TEST(UnitRewriter, HandlersOfEachKindOfEventCompile)
+{
+  for (PTypeInfo Type : {TypeInfo<TNotifyEvent>(), TypeInfo<TRewriterDragOver>(), TypeInfo<TRewriterKeyEvent>(),
+                         TypeInfo<TRewriterHelpEvent>(), TypeInfo<TRewriterDrawEvent>()})
+    EXPECT_EQ(EventHeaders::HandlerCompiles(Type), "");
 }
 
 TEST(UnitRewriter, NamesMustBeIdentifiersAndNoKeywords)
@@ -223,6 +241,41 @@ TEST(UnitRewriter, WithoutItsPlacesTheUnitIsLeftAlone)
   EXPECT_FALSE(AddMethod(S, "Form1", "Click", Data(TypeInfo<TNotifyEvent>())));
   RenameFormClass(S, "Form1", "Main");
   EXPECT_EQ(Text(S), Bare);
+}
+
+// The units kept for the fuzz entry (tests/fuzz/RewriterFuzz.cpp) and a real form's unit, replayed through
+// the same checks, and the same checks over those units cut, spliced and with bytes changed, from a fixed
+// seed.
+TEST(UnitRewriterFuzzInputs, KeptAndMutatedUnitsAreRewrittenOrRestored)
+{
+  std::vector<std::filesystem::path> Files{SourcePath("tests/scriptrun/fixtures/Form1.pas")};
+  for (const auto& Entry : std::filesystem::directory_iterator(SourcePath("tests/ide/fuzz-inputs/rewriter")))
+    Files.push_back(Entry.path());
+  std::vector<String> Units;
+  for (const auto& File : Files) {
+    std::ifstream F(File, std::ios::binary);
+    Units.emplace_back(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
+    EXPECT_EQ(RewriterFuzzing::RewriterUntrusted(Units.back()), "") << File;
+  }
+  ASSERT_GE(Units.size(), 6u);
+  std::mt19937 Random(18);
+  const char Bytes[] = "();:,.'{}*\r\n TFormend begin uses";
+  for (int I = 0; I < 300; ++I) {
+    String Unit = Units[Random() % Units.size()];
+    for (int Edits = 1 + int(Random() % 4); Edits > 0 && !Unit.empty(); --Edits) {
+      const size_t At = Random() % Unit.size();
+      switch (Random() % 3) {
+        case 0: Unit.erase(At, 1 + Random() % 40); break;
+        case 1: Unit[At] = Bytes[Random() % (sizeof Bytes - 1)]; break;
+        default: {
+          const String& Other = Units[Random() % Units.size()];
+          const size_t From = Random() % Other.size();
+          Unit.insert(At, Other.substr(From, 1 + Random() % 60));
+        }
+      }
+    }
+    EXPECT_EQ(RewriterFuzzing::RewriterUntrusted(Unit), "") << Unit;
+  }
 }
 
 }  // namespace

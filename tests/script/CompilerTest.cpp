@@ -62,6 +62,10 @@ TEST(CompilerTest, ProgramsPrint)
                   " procedure B(n: Integer); begin Print('B', n); if n > 0 then A(n - 1) end;"
                   " begin A(3) end.",
        "A3\nB2\nA1\nB0\n"},
+      {"property directives are names", "procedure P(Index: Integer; var Default: Integer); var Read, Write: Integer;"
+                                        " begin Read := Index; Write := 1; Default := Read + Write end;"
+                                        " var Stored: Integer; begin P(4, Stored); Print(Stored) end.",
+       "5\n"},
       {"recursion", "function Fact(N: Integer): Integer; begin if N <= 1 then Result := 1"
                     " else Result := N * Fact(N - 1) end;"
                     " function Fib(N: Integer): Integer; begin if N < 2 then Result := N"

@@ -1,0 +1,8 @@
+unit unit1;
+interface
+uses Forms, 'StdCtrls;
+type
+  TForm1 = class(TForm)
+  end;
+implementation
+end.
