@@ -36,7 +36,8 @@ void Check(SQLRETURN R, const char* What)
 }
 
 // The walked table, filled by one prepared INSERT in a transaction, and the table rows are added to, whose
-// key the database generates.
+// key the database generates. Each call of either side first empties the table it adds to, so that every call
+// does the same work whatever ran before it.
 void Fill(Odbc::TConnection& C, bool PostgreSQL)
 {
   C.Execute("DROP TABLE IF EXISTS walked");
@@ -94,6 +95,7 @@ void TableWalk(const String& DatabaseName)
 
 void RawInsert(Odbc::TConnection& C)
 {
+  C.Execute("DELETE FROM added");
   C.SetAutoCommit(false);
   SQLHSTMT S = SQL_NULL_HSTMT;
   Check(SQLAllocHandle(SQL_HANDLE_STMT, C.Handle(), &S), "SQLAllocHandle");
@@ -126,8 +128,9 @@ void RawInsert(Odbc::TConnection& C)
   C.SetAutoCommit(true);
 }
 
-void TableInsert(const String& DatabaseName)
+void TableInsert(Odbc::TConnection& C, const String& DatabaseName)
 {
+  C.Execute("DELETE FROM added");
   TTable Table(nullptr);
   Table.SetDatabaseName(DatabaseName);
   Table.SetTableName("added");
@@ -157,14 +160,14 @@ void Run(const char* Backend, Odbc::TConnection& C, const String& DatabaseName)
   using Clock = bench::ProcessCpuClock;
   bench::Case<Clock>(std::string("walk TTable, ") + Backend, WalkRows, [&] { TableWalk(DatabaseName); },
                      [&] { RawWalk(C); });
-  bench::Case<Clock>(std::string("Append and Post, ") + Backend, InsertRows, [&] { TableInsert(DatabaseName); },
+  bench::Case<Clock>(std::string("Append and Post, ") + Backend, InsertRows, [&] { TableInsert(C, DatabaseName); },
                      [&] { RawInsert(C); });
   Session()->DropConnections();
 }
 }  // namespace
 
 int wmain()
-{
+try {
   TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), DbUnits()});
   SetAliasesKey(BenchAliasesKey);
   {
@@ -189,4 +192,7 @@ int wmain()
     std::printf("no PostgreSQL server (CORVANE_PG_PORT unset): its cases are skipped\n");
   }
   return 0;
+} catch (const Exception& E) {
+  std::fprintf(stderr, "%s\n", E.Message().c_str());
+  return 4;
 }

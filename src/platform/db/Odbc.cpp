@@ -468,9 +468,20 @@ Variant FixedValue(TValueKind Kind, const void* Data)
   }
 }
 
+// UTF-16 to UTF-8, the plain ASCII most columns hold copied directly.
+String TextOf(const wchar_t* Text, std::size_t Length)
+{
+  String Result(Length, '\0');
+  for (std::size_t I = 0; I < Length; ++I) {
+    if (Text[I] >= 0x80) return FromWide(Text, Length);
+    Result[I] = char(Text[I]);
+  }
+  return Result;
+}
+
 Variant TextValue(const wchar_t* Text, std::size_t Length, TValueKind Kind)
 {
-  String Result = FromWide(std::wstring(Text, Length));
+  String Result = TextOf(Text, Length);
   if (Kind == TValueKind::Text) return Result;
   Currency C;
   if (TryStrToCurr(Trim(Result), C, DotSettings())) return C;
