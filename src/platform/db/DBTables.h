@@ -306,6 +306,7 @@ protected:
   void FieldDefsFromColumns(const std::vector<Odbc::TColumnInfo>& Columns);
 
   String FWriteTable;
+  bool FPostSavepoint = false;  // the Post being written runs under a savepoint
   String FInsertSQL[2];  // the INSERT made for this open, without and with the generated columns given
   std::vector<String> FKeyColumns;
   std::vector<Odbc::TColumnInfo> FColumns;

@@ -416,12 +416,17 @@ bool TDBDataSet::FetchRow(std::vector<Variant>& Values)
 
 void TDBDataSet::BeginPostWork()
 {
-  if (FDatabase) FDatabase->BeginPostWork();
+  // SQLite undoes a failed statement alone, leaving the transaction as it was, and an insert is written by
+  // one statement: a savepoint around it would cost two more statements a row and protect nothing. An update
+  // or delete keeps it, for a write found to touch several rows after it ran.
+  FPostSavepoint = FDatabase && !(State() == dsInsert && SameText(FDatabase->DBMSName(), "SQLite"));
+  if (FPostSavepoint) FDatabase->BeginPostWork();
 }
 
 void TDBDataSet::EndPostWork(bool Succeeded)
 {
-  if (FDatabase) FDatabase->EndPostWork(Succeeded);
+  if (FDatabase && FPostSavepoint) FDatabase->EndPostWork(Succeeded);
+  FPostSavepoint = false;
 }
 
 namespace {
