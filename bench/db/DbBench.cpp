@@ -2,9 +2,11 @@
 // the same SELECT read by SQLFetch and SQLGetData; 10,000 rows added by Append and Post in one transaction,
 // against a prepared INSERT. On SQLite, and on PostgreSQL when CORVANE_PG_PORT names a running server. Both
 // sides are timed by this process's processor time (the drivers run in it), which the machine's load disturbs
-// less; the PostgreSQL server's own work is counted on neither side.
+// less; the PostgreSQL server's own work is counted on neither side. Each side keeps its best of five timings.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,7 +38,8 @@ void Check(SQLRETURN R, const char* What)
 }
 
 // The walked table, filled by one prepared INSERT in a transaction, and the table rows are added to, whose
-// key the database generates.
+// key the database generates. Each call of either side first empties the table it adds to, so that every call
+// does the same work whatever ran before it.
 void Fill(Odbc::TConnection& C, bool PostgreSQL)
 {
   C.Execute("DROP TABLE IF EXISTS walked");
@@ -94,6 +97,7 @@ void TableWalk(const String& DatabaseName)
 
 void RawInsert(Odbc::TConnection& C)
 {
+  C.Execute("DELETE FROM added");
   C.SetAutoCommit(false);
   SQLHSTMT S = SQL_NULL_HSTMT;
   Check(SQLAllocHandle(SQL_HANDLE_STMT, C.Handle(), &S), "SQLAllocHandle");
@@ -126,8 +130,9 @@ void RawInsert(Odbc::TConnection& C)
   C.SetAutoCommit(true);
 }
 
-void TableInsert(const String& DatabaseName)
+void TableInsert(Odbc::TConnection& C, const String& DatabaseName)
 {
+  C.Execute("DELETE FROM added");
   TTable Table(nullptr);
   Table.SetDatabaseName(DatabaseName);
   Table.SetTableName("added");
@@ -151,20 +156,35 @@ void TableInsert(const String& DatabaseName)
   Database->Commit();
 }
 
+// Like bench::Case, but work and baseline are timed in turn several times and each keeps its best time: the
+// load of a shared machine comes and goes, and a single timing of each side can catch it on one side only.
+void BestOfCase(const std::string& Name, long Items, const std::function<void()>& Work,
+                const std::function<void()>& Baseline)
+{
+  using Clock = bench::ProcessCpuClock;
+  double W = 1e300, B = 1e300;
+  for (int Round = 0; Round < 5; ++Round) {
+    W = std::min(W, bench::SecondsPerCall<Clock>(Work));
+    B = std::min(B, bench::SecondsPerCall<Clock>(Baseline));
+  }
+  std::printf("%-40s %12.0f items/s  baseline %12.0f items/s  ratio=%.2f\n", Name.c_str(), double(Items) / W,
+              double(Items) / B, W / B);
+  std::fflush(stdout);
+}
+
 void Run(const char* Backend, Odbc::TConnection& C, const String& DatabaseName)
 {
   Fill(C, std::string(Backend) == "PostgreSQL");
-  using Clock = bench::ProcessCpuClock;
-  bench::Case<Clock>(std::string("walk TTable, ") + Backend, WalkRows, [&] { TableWalk(DatabaseName); },
-                     [&] { RawWalk(C); });
-  bench::Case<Clock>(std::string("Append and Post, ") + Backend, InsertRows, [&] { TableInsert(DatabaseName); },
-                     [&] { RawInsert(C); });
+  BestOfCase(std::string("walk TTable, ") + Backend, WalkRows, [&] { TableWalk(DatabaseName); },
+             [&] { RawWalk(C); });
+  BestOfCase(std::string("Append and Post, ") + Backend, InsertRows, [&] { TableInsert(C, DatabaseName); },
+             [&] { RawInsert(C); });
   Session()->DropConnections();
 }
 }  // namespace
 
 int wmain()
-{
+try {
   TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), DbUnits()});
   SetAliasesKey(BenchAliasesKey);
   {
@@ -189,4 +209,7 @@ int wmain()
     std::printf("no PostgreSQL server (CORVANE_PG_PORT unset): its cases are skipped\n");
   }
   return 0;
+} catch (const Exception& E) {
+  std::fprintf(stderr, "%s\n", E.Message().c_str());
+  return 4;
 }

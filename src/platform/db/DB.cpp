@@ -256,15 +256,13 @@ bool TDataSet::FetchMore(Integer Count)
   if (FCursorDone) return false;
   Integer Got = 0;
   for (; Got < Count; ++Got) {
-    std::vector<Variant> Values(static_cast<std::size_t>(FDataSlots));
-    if (!FetchRow(Values)) {
+    // Original stays empty until the row is changed: till then its values are the ones read.
+    auto Row = std::make_unique<TRow>();
+    Row->Values.resize(std::size_t(SlotCount()));
+    if (!FetchRow(Row->Values)) {
       FCursorDone = true;
       break;
     }
-    // Original stays empty until the row is changed: till then its values are the ones read.
-    auto Row = std::make_unique<TRow>();
-    Row->Values = std::move(Values);
-    Row->Values.resize(std::size_t(SlotCount()));
     Row->Id = FNextRowId++;
     CalculateFields(Row->Values);
     Row->Visible = PassesFilter(Row->Values);

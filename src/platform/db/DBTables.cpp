@@ -546,7 +546,7 @@ void TDatabase::Close()
 {
   if (!FConnection && !FIsFolder) return;
   CloseDataSets();
-  FPrepared.clear();
+  ForgetPrepared();
   if (FConnection && FInTransaction) {
     try {
       FConnection->EndTransaction(false);
@@ -596,7 +596,18 @@ Odbc::TStatement& TDatabase::Prepared(const String& SQL)
   return *FPrepared.emplace(SQL, std::move(Statement)).first->second;
 }
 
-void TDatabase::ForgetPrepared() { FPrepared.clear(); }
+void TDatabase::ForgetPrepared()
+{
+  FPrepared.clear();
+  FCommand.reset();
+}
+
+void TDatabase::ExecuteCommand(const String& SQL)
+{
+  if (!FCommand) FCommand = std::make_unique<Odbc::TStatement>(Connection());
+  FCommand->ExecDirect(SQL);
+  FCommand->CloseCursor();
+}
 
 void TDatabase::Login(TStrings* LoginParams)
 {
@@ -723,7 +734,7 @@ void TDatabase::Rollback()
 void TDatabase::BeginPostWork()
 {
   if (!FInTransaction) return;
-  Connection().Execute("SAVEPOINT corvane_post");
+  ExecuteCommand("SAVEPOINT corvane_post");
   ++FSavepoints;
 }
 
@@ -732,7 +743,7 @@ void TDatabase::EndPostWork(bool Succeeded)
   if (!FInTransaction || FSavepoints == 0) return;
   --FSavepoints;
   if (Succeeded) {
-    Connection().Execute("RELEASE SAVEPOINT corvane_post");
+    ExecuteCommand("RELEASE SAVEPOINT corvane_post");
     return;
   }
   // Only the failed Post is undone: what was posted before it stays in the transaction.

@@ -198,6 +198,9 @@ public:
   // A statement prepared once for this connection and kept (keyed by its text).
   Odbc::TStatement& Prepared(const String& SQL);
   void ForgetPrepared();
+  // Runs a statement without parameters or result on a handle kept for such commands (a savepoint per
+  // Post would otherwise make and free a handle each time).
+  void ExecuteCommand(const String& SQL);
   // Runs a statement's work under a savepoint when the user's transaction is open; see TDBDataSet.
   void BeginPostWork();
   void EndPostWork(bool Succeeded);
@@ -218,6 +221,7 @@ private:
   std::unique_ptr<Odbc::TConnection> FConnection;
   std::unique_ptr<TStrings> FParams;
   std::map<String, std::unique_ptr<Odbc::TStatement>> FPrepared;
+  std::unique_ptr<Odbc::TStatement> FCommand;
   std::vector<TDBDataSet*> FDataSets;
   String FDatabaseName, FAliasName, FDriverName, FSessionName, FDBMSName;
   TTransIsolation FTransIsolation = tiReadCommitted;
@@ -302,6 +306,8 @@ protected:
   void FieldDefsFromColumns(const std::vector<Odbc::TColumnInfo>& Columns);
 
   String FWriteTable;
+  bool FPostSavepoint = false;  // the Post being written runs under a savepoint
+  String FInsertSQL[2];  // the INSERT made for this open, without and with the generated columns given
   std::vector<String> FKeyColumns;
   std::vector<Odbc::TColumnInfo> FColumns;
   std::vector<Odbc::TValueKind> FKinds;

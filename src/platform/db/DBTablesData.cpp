@@ -360,6 +360,8 @@ void TDBDataSet::OpenSelect(const String& Select, const std::vector<Variant>& Pa
   FieldDefsFromColumns(FColumns);
   FCursor->FetchInBlocks(FKinds, FColumns);
   FWriteTable.clear();
+  FInsertSQL[0].clear();
+  FInsertSQL[1].clear();
   FKeyColumns.clear();
   FGenerated.assign(FColumns.size(), false);
   FWritable.assign(FColumns.size(), false);
@@ -390,6 +392,8 @@ void TDBDataSet::InternalClose()
   FColumns.clear();
   FKinds.clear();
   FWriteTable.clear();
+  FInsertSQL[0].clear();
+  FInsertSQL[1].clear();
   CloseDatabaseLink();
 }
 
@@ -412,12 +416,17 @@ bool TDBDataSet::FetchRow(std::vector<Variant>& Values)
 
 void TDBDataSet::BeginPostWork()
 {
-  if (FDatabase) FDatabase->BeginPostWork();
+  // SQLite undoes a failed statement alone, leaving the transaction as it was, and an insert is written by
+  // one statement: a savepoint around it would cost two more statements a row and protect nothing. An update
+  // or delete keeps it, for a write found to touch several rows after it ran.
+  FPostSavepoint = FDatabase && !(State() == dsInsert && SameText(FDatabase->DBMSName(), "SQLite"));
+  if (FPostSavepoint) FDatabase->BeginPostWork();
 }
 
 void TDBDataSet::EndPostWork(bool Succeeded)
 {
-  if (FDatabase) FDatabase->EndPostWork(Succeeded);
+  if (FDatabase && FPostSavepoint) FDatabase->EndPostWork(Succeeded);
+  FPostSavepoint = false;
 }
 
 namespace {
@@ -470,19 +479,25 @@ void TDBDataSet::InternalPost(TRow& Row, bool Inserting)
         GeneratedGiven = GeneratedGiven || !IsNullish(Row.Values[I]);
       }
     String Columns, Marks;
+    String& SQL = FInsertSQL[GeneratedGiven ? 1 : 0];
     for (std::size_t I = 0; I < N; ++I) {
       if (!FWritable[I] || (FGenerated[I] && !GeneratedGiven)) continue;
-      Columns += (Columns.empty() ? "" : ", ") + Quote(FColumns[I].Name);
-      Marks += Marks.empty() ? "?" : ", ?";
+      if (SQL.empty()) {
+        Columns += (Columns.empty() ? "" : ", ") + Quote(FColumns[I].Name);
+        Marks += Marks.empty() ? "?" : ", ?";
+      }
       Values.push_back(Row.Values[I]);
       Kinds.push_back(FKinds[I]);
     }
-    String SQL = "INSERT INTO " + Quote(FWriteTable) +
-                 (Columns.empty() ? String(" DEFAULT VALUES") : " (" + Columns + ") VALUES (" + Marks + ")");
-    if (!Returned.empty()) {
-      String List;
-      for (std::size_t I : Returned) List += (List.empty() ? "" : ", ") + Quote(FColumns[I].Name);
-      SQL += " RETURNING " + List;
+    // The statement's text depends only on the columns given, so it is made once per open.
+    if (SQL.empty()) {
+      SQL = "INSERT INTO " + Quote(FWriteTable) +
+            (Columns.empty() ? String(" DEFAULT VALUES") : " (" + Columns + ") VALUES (" + Marks + ")");
+      if (!Returned.empty()) {
+        String List;
+        for (std::size_t I : Returned) List += (List.empty() ? "" : ", ") + Quote(FColumns[I].Name);
+        SQL += " RETURNING " + List;
+      }
     }
     Odbc::TStatement& S = Database.Prepared(SQL);
     S.Execute(Values, Kinds);

@@ -222,11 +222,21 @@ void TStatement::Bind(const std::vector<Variant>& Values, const std::vector<TVal
       Length = SQLLEN(N);
     };
     auto StoreText = [&](const String& S) {
-      std::wstring Wide = ToWide(S);
-      Store(Wide.c_str(), (Wide.size() + 1) * sizeof(wchar_t));
-      Length = SQLLEN(Wide.size() * sizeof(wchar_t));
-      Size = std::max<SQLULEN>(1, Wide.size());
-      SqlType = Wide.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+      std::size_t Chars = S.size();
+      // Plain ASCII widened in place; anything else through the UTF-8 decoder.
+      if (std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
+        Data.resize((Chars + 1) * sizeof(wchar_t));
+        auto* Out = reinterpret_cast<wchar_t*>(Data.data());
+        for (std::size_t K = 0; K < Chars; ++K) Out[K] = wchar_t(S[K]);
+        Out[Chars] = 0;
+      } else {
+        std::wstring Wide = ToWide(S);
+        Chars = Wide.size();
+        Store(Wide.c_str(), (Chars + 1) * sizeof(wchar_t));
+      }
+      Length = SQLLEN(Chars * sizeof(wchar_t));
+      Size = std::max<SQLULEN>(1, Chars);
+      SqlType = Chars > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
     };
     TValueKind Kind = I < Kinds.size() ? Kinds[I] : TValueKind::Text;
     bool IsNull = VarType(V) == varEmpty || VarType(V) == varNull;
@@ -468,9 +478,20 @@ Variant FixedValue(TValueKind Kind, const void* Data)
   }
 }
 
+// UTF-16 to UTF-8, the plain ASCII most columns hold copied directly.
+String TextOf(const wchar_t* Text, std::size_t Length)
+{
+  String Result(Length, '\0');
+  for (std::size_t I = 0; I < Length; ++I) {
+    if (Text[I] >= 0x80) return FromWide(Text, Length);
+    Result[I] = char(Text[I]);
+  }
+  return Result;
+}
+
 Variant TextValue(const wchar_t* Text, std::size_t Length, TValueKind Kind)
 {
-  String Result = FromWide(std::wstring(Text, Length));
+  String Result = TextOf(Text, Length);
   if (Kind == TValueKind::Text) return Result;
   Currency C;
   if (TryStrToCurr(Trim(Result), C, DotSettings())) return C;
