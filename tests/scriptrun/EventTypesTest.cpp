@@ -1,5 +1,7 @@
 // Each event type the bridge carries, fired by real input where input makes it, with its arguments as the
 // script sees them and what it writes back.
+#include <algorithm>
+
 #include "ScriptRunTesting.h"
 
 #include "platform/widgets/ExtCtrlsWidgets.h"
@@ -9,7 +11,25 @@ using namespace ScriptRunTesting;
 
 namespace {
 
-class EventTypesTest : public TScriptRunFixture {};
+// The handlers' log comes out through Print, so it is read also after the form went.
+class EventTypesTest : public TScriptRunFixture {
+protected:
+  EventTypesTest()
+  {
+    PrintHook = [this](const String& Line) { Log.push_back(Line); };
+  }
+  ~EventTypesTest() override { PrintHook = nullptr; }
+
+  bool Has(const String& Line) const { return std::find(Log.begin(), Log.end(), Line) != Log.end(); }
+  String Logged() const
+  {
+    String Text;
+    for (const String& Line : Log) Text += Line + "\n";
+    return Text;
+  }
+
+  std::vector<String> Log;
+};
 
 const char* const EventsForm =
     "object Form1: TForm1\n  Left = 100\n  Top = 100\n  Width = 420\n  Height = 320\n  Caption = 'Events'\n"
@@ -22,13 +42,11 @@ const char* const EventsForm =
     "  object Panel1: TPanel\n    Left = 220\n    Top = 10\n    Width = 150\n    Height = 100\n"
     "    Caption = 'Drop'\n    TabOrder = 1\n    OnDragDrop = PanelDragDrop\n    OnDragOver = PanelDragOver\n"
     "    OnMouseDown = PanelMouseDown\n    OnMouseMove = PanelMouseMove\n  end\n"
-    "  object Memo1: TMemo\n    Left = 10\n    Top = 130\n    Width = 380\n    Height = 140\n    TabOrder = 2\n"
-    "  end\n"
     "end\n";
 
 const char* const EventsUnit =
     "var AllowClose, Moved, Over: Boolean;\n"
-    "procedure TForm1.Log(S: String); var L: TStrings; begin L := Memo1.Lines; L.Add(S) end;\n"
+    "procedure TForm1.Log(S: String); begin Print(S) end;\n"
     "procedure TForm1.FormCloseQuery(Sender: TObject; var CanClose: Boolean);\n"
     "begin Log('closequery'); CanClose := AllowClose; AllowClose := True end;\n"
     "procedure TForm1.FormClose(Sender: TComponent; var Action: Integer);\n"
@@ -52,36 +70,29 @@ const char* const EventsUnit =
     "begin Log('enddrag ' + Target.Name) end;\n"
     "end.";
 
-bool Has(TMemo* Memo, const String& Line)
-{
-  return Memo->Lines()->IndexOf(Line) >= 0;
-}
-
 }  // namespace
 
-// Disabled: the run does not end (the drag by real input waits for ever); an open fault of the event bridge.
-TEST_F(EventTypesTest, DISABLED_EventsCarryTheirArgumentsAndWriteBack)
+TEST_F(EventTypesTest, EventsCarryTheirArgumentsAndWriteBack)
 {
   const std::string Path = Write("Form1", EventsForm, EventsUnit);
   Script.RunForm([&](TCustomForm& Form) {
-    auto* Memo = Find<TMemo>(Form, "Memo1");
     auto* Edit = Find<TEdit>(Form, "Edit1");
     auto* Panel = Find<TPanel>(Form, "Panel1");
     auto* Label = Find<TLabel>(Form, "Label1");
-    ASSERT_TRUE(Memo && Edit && Panel && Label && Foreground(Form));
+    ASSERT_TRUE(Edit && Panel && Label && Foreground(Form));
 
     // TMouseMoveEvent and TMouseEvent: the button's ordinal, the shift state's bits, the position.
     MoveMouseTo(ScreenPoint(Panel, 30, 40));
-    EXPECT_TRUE(PumpUntil([&] { return Has(Memo, "move 0 30 40"); })) << Memo->Lines()->Text();
+    EXPECT_TRUE(PumpUntil([&] { return Has("move 0 30 40"); })) << Logged();
     MouseButtonAt(ScreenPoint(Panel, 31, 41), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(PumpUntil([&] { return Has(Memo, "down Panel1 0 8 31 41"); })) << Memo->Lines()->Text();
+    EXPECT_TRUE(PumpUntil([&] { return Has("down Panel1 0 8 31 41"); })) << Logged();
 
     // TKeyEvent: Key 0 swallows the key; TKeyPressEvent: the character comes back changed.
     Edit->SetFocus();
     Edit->SetSelStart(0);
     Edit->SetSelLength(0);
     TypeKey(VK_DELETE);
-    EXPECT_TRUE(PumpUntil([&] { return Has(Memo, "keydown 46 swallowed"); }));
+    EXPECT_TRUE(PumpUntil([&] { return Has("keydown 46 swallowed"); }));
     EXPECT_EQ(Edit->Text(), "abc");
     TypeKey('A');
     TypeKey('C');
@@ -95,24 +106,25 @@ TEST_F(EventTypesTest, DISABLED_EventsCarryTheirArgumentsAndWriteBack)
       MoveMouseTo({From.X + (To.X - From.X) * Step / 10, From.Y + (To.Y - From.Y) * Step / 10});
     }
     SendMouseButton(MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(PumpUntil([&] { return Has(Memo, "enddrag Panel1"); })) << Memo->Lines()->Text();
+    EXPECT_TRUE(PumpUntil([&] { return Has("enddrag Panel1"); })) << Logged();
     for (const char* Line : {"startdrag Label1", "over Label1", "drop Label1 on Panel1"})
-      EXPECT_TRUE(Has(Memo, Line)) << Line << "\n" << Memo->Lines()->Text();
+      EXPECT_TRUE(Has(Line)) << Line << "\n" << Logged();
 
-    // TCloseQueryEvent: CanClose False keeps the form; the second close goes through to OnClose.
-    for (int Attempt = 1; Attempt <= 2; ++Attempt) {
+    // TCloseQueryEvent: Alt+F4 asks a modal form to end, and its loop asks OnCloseQuery once this driver
+    // returns. The first answer is False, which keeps the form for the second Alt+F4, typed now and
+    // handled after that answer.
+    auto AltF4 = [] {
       SendKey(VK_MENU, false);
       SendKey(VK_F4, false);
       SendKey(VK_F4, true);
       SendKey(VK_MENU, true);
-      Pump(100);
-      if (Attempt == 1) {
-        EXPECT_TRUE(PumpUntil([&] { return Has(Memo, "closequery"); }));
-        EXPECT_EQ(Form.ModalResult(), mrNone);
-        EXPECT_TRUE(Form.Visible());
-      }
-    }
-    EXPECT_TRUE(PumpUntil([&] { return Has(Memo, "close Form1 1"); })) << Memo->Lines()->Text();
+    };
+    AltF4();
+    EXPECT_TRUE(PumpUntil([&] { return Form.ModalResult() == mrCancel; })) << "Alt+F4 reached the form";
+    AltF4();
   });
   EXPECT_EQ(RunProc(String(Path)), mrCancel);
+  // Refused once, then closed with caHide.
+  const std::vector<String> Closing(std::find(Log.begin(), Log.end(), "closequery"), Log.end());
+  EXPECT_EQ(Closing, (std::vector<String>{"closequery", "closequery", "close Form1 1"})) << Logged();
 }

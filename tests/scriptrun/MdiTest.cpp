@@ -11,6 +11,7 @@
 #include "platform/win/WinUtils.h"
 #include "script/NativeRegistry.h"
 #include "script/ScriptForms.h"
+#include "support/Screenshots.h"
 
 using namespace ScriptRunTesting;
 
@@ -73,14 +74,13 @@ std::vector<String> MenuTexts(HMENU Menu)
   return Texts;
 }
 
-// Saves Wnd as shown on the screen into build/screenshots/Name.bmp, for a person to look at.
-void Screenshot(HWND Wnd, const char* Name)
+// Saves Form as shown on the screen, in front once its painting settled, into build/screenshots/Name.bmp for
+// a person to look at.
+void Screenshot(TCustomForm& Form, const char* Name)
 {
-  TBitmap Image;
-  CaptureFromScreen(Wnd, Image);
   const std::filesystem::path Folder = std::filesystem::path(SourcePath("build")) / "screenshots";
   std::filesystem::create_directories(Folder);
-  Image.SaveToFile(String((Folder / (std::string(Name) + ".bmp")).string()));
+  Screenshots::WriteShot(Screenshots::SettledCapture(&Form), String((Folder / (std::string(Name) + ".bmp")).string()));
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ TEST_F(MdiTest, AFrameArrangesItsChildren)
     SendMessageW(Frame.ClientHandle(), WM_MDIMAXIMIZE, WPARAM(ActiveChild(Frame)), 0);
     Pump(100);
     EXPECT_TRUE(IsZoomed(ActiveChild(Frame)));
-    Screenshot(Frame.Handle(), "mdi-maximised-child");
+    Screenshot(Frame, "mdi-maximised-child");
     SendMessageW(Frame.ClientHandle(), WM_MDIRESTORE, WPARAM(ActiveChild(Frame)), 0);
 
     // Ctrl+F4 closes the active child, which a run form frees when it closes.
@@ -321,7 +321,7 @@ TEST_F(MdiTest, TheCorpusMdiChildShowsInAFrame)
   EXPECT_EQ(GetParent(Child->Handle()), Frame->ClientHandle());
   EXPECT_EQ(Frame->MDIChildCount(), 1);
   EXPECT_EQ(Frame->ActiveMDIChild(), Child.get());
-  Screenshot(Frame->Handle(), "mdi-corpus-child");
+  Screenshot(*Frame, "mdi-corpus-child");
   Child.reset();
   EXPECT_EQ(Frame->MDIChildCount(), 0);
 }

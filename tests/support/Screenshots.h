@@ -132,12 +132,14 @@ inline std::vector<Byte> Rle8File(const TShot& Shot)
 inline void WriteShot(const TShot& Shot, const String& Path)
 {
   std::vector<Byte> File = Rle8File(Shot);
-  if (File.empty()) {  // too many colours: 32 bits a pixel
+  if (File.empty()) {  // too many colours: 32 bits a pixel, opaque (viewers take a zero alpha as see-through)
     TBitmap Image;
     Image.SetPixelFormat(pf32bit);
     Image.SetSize(Shot.Width, Shot.Height);
-    for (Integer Y = 0; Y < Shot.Height; ++Y)
-      std::copy_n(&Shot.Pixels[size_t(Y) * size_t(Shot.Width)], Shot.Width, static_cast<Cardinal*>(Image.ScanLine(Y)));
+    for (Integer Y = 0; Y < Shot.Height; ++Y) {
+      auto* Row = static_cast<Cardinal*>(Image.ScanLine(Y));
+      for (Integer X = 0; X < Shot.Width; ++X) Row[X] = Shot.At(X, Y) | 0xFF000000;
+    }
     Image.SaveToFile(Path);
     return;
   }

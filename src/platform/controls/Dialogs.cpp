@@ -780,6 +780,18 @@ public:
 private:
   void WndProc(TMessage& Message)
   {
+    if (Message.Msg == WM_TIMER && Message.WParam == RefusedTimer) {
+      KillTimer(FWnd, RefusedTimer);
+      // The form still runs long after its driver ended: it refused to close (its OnCloseQuery or OnClose
+      // said no), and nobody is left to close it. It goes without asking them, and the run fails.
+      if (FForm.FormState().Contains(fsModal) && FForm.ModalResult() == mrNone) {
+        if (!Error) Error = std::make_exception_ptr(Exception("The form refused to close after its driver ended"));
+        FForm.SetOnCloseQuery({});
+        FForm.SetOnClose({});
+        FForm.SetModalResult(mrCancel);
+      }
+      return;
+    }
     if (Message.Msg != WM_USER) {
       Message.Result = DefWindowProcW(FWnd, Message.Msg, Message.WParam, Message.LParam);
       return;
@@ -790,7 +802,12 @@ private:
       Error = std::current_exception();
     }
     if (FForm.ModalResult() == mrNone) FForm.SetModalResult(mrCancel);
+    SetTimer(FWnd, RefusedTimer, RefusedAfterMs, nullptr);
   }
+
+  // A timer comes after the input the driver left queued, so a close it typed last is still handled.
+  static constexpr UINT_PTR RefusedTimer = 1;
+  static constexpr UINT RefusedAfterMs = 5000;
 
   TCustomForm& FForm;
   std::function<void(TCustomForm& Form)> FDrive;

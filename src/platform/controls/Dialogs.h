@@ -223,7 +223,8 @@ public:
   // The next modal form runs for real, in its own modal loop, while the questions it asks meanwhile are
   // answered from the list: once the form shows, Drive acts as the user (real input, Application's
   // messages handled) inside the loop; the form then ends with its ModalResult (mrCancel when Drive set
-  // none), and what Drive raised travels on from ShowModal.
+  // none), and what Drive raised travels on from ShowModal. A form still running seconds after Drive
+  // returned refused to close: it is then closed without its OnCloseQuery and OnClose, and ShowModal raises.
   TScriptedInteraction& RunForm(std::function<void(TCustomForm& Form)> Drive);
   // The next common dialog (file, font, colour, print, insert object) is accepted as offered / after Choose
   // changed its question (Q: TFileQuestion, TFontQuestion, TColorQuestion, TPrintQuestion or

@@ -122,6 +122,41 @@ TEST_F(DialogsTest, AScriptedModalFormIsAnsweredWithoutBeingShown)
   EXPECT_EQ(Script.Questions()[0].Form, &Form);
 }
 
+namespace {
+// An OnCloseQuery that always says no, and counts how often it was asked.
+class TRefuser : public TObject {
+public:
+  int Asked = 0;
+  void CloseQuery(TObject*, bool& CanClose)
+  {
+    ++Asked;
+    CanClose = false;
+  }
+};
+}  // namespace
+
+// A form run for real whose driver leaves it refusing to close would keep its modal loop for ever: it is
+// closed without asking once a while has passed, and ShowModal fails instead.
+TEST_F(DialogsTest, AFormRunForRealThatRefusesToCloseFailsInsteadOfHanging)
+{
+  TScriptedInteraction Script;
+  Script.RunForm([](TCustomForm& Form) { EXPECT_TRUE(Form.Visible()); });
+  TInteractionScope Use(Script);
+  TForm Form(nullptr);
+  TRefuser Refuser;
+  Form.SetOnCloseQuery(Bind<&TRefuser::CloseQuery>(&Refuser));
+  String Error;
+  try {
+    Form.ShowModal();
+  } catch (const Exception& E) {
+    Error = E.Message();
+  }
+  EXPECT_EQ(Error, "The form refused to close after its driver ended");
+  EXPECT_GE(Refuser.Asked, 1);
+  EXPECT_FALSE(Form.Visible());
+  EXPECT_FALSE(Form.FormState().Contains(fsModal));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The desktop service
 
