@@ -543,53 +543,34 @@ bool TDOZoze::MenuChar(WORD Key, HMENU Menu, LRESULT& Result)
 
 bool TDOZoze::FormHook(TMessage& Message)
 {
-  switch (Message.Msg) {
-    case WM_ENTERMENULOOP:
-      FHotItem = nullptr;
-      FInMenuLoop = true;
-      return false;
-    case WM_EXITMENULOOP:
-      FInMenuLoop = false;
-      return false;
-    case WM_MENUCHAR:
-      return MenuChar(LOWORD(Message.WParam), HMENU(Message.LParam), Message.Result);
-    case WM_MEASUREITEM:
-      if (Message.WParam == 0 && MeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam))) {
-        Message.Result = 1;
-        return true;
-      }
-      return false;
-    case WM_DRAWITEM:
-      if (Message.WParam == 0 && DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam))) {
-        Message.Result = 1;
-        return true;
-      }
-      return false;
-    default:
-      return false;
+  if (Message.Msg == WM_ENTERMENULOOP) {
+    FHotItem = nullptr;
+    FInMenuLoop = true;
+  } else if (Message.Msg == WM_EXITMENULOOP) {
+    FInMenuLoop = false;
   }
+  return UtilHook(Message);
 }
 
+// The menu messages, for the form and the popup menus' window alike: a menu's owner-draw messages come with
+// WParam 0.
 bool TDOZoze::UtilHook(TMessage& Message)
 {
+  bool Taken = false;
   switch (Message.Msg) {
     case WM_MENUCHAR:
       return MenuChar(LOWORD(Message.WParam), HMENU(Message.LParam), Message.Result);
     case WM_MEASUREITEM:
-      if (Message.WParam == 0 && MeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam))) {
-        Message.Result = 1;
-        return true;
-      }
-      return false;
+      Taken = Message.WParam == 0 && MeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam));
+      break;
     case WM_DRAWITEM:
-      if (DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam))) {
-        Message.Result = 1;
-        return true;
-      }
-      return false;
+      Taken = Message.WParam == 0 && DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam));
+      break;
     default:
       return false;
   }
+  if (Taken) Message.Result = 1;
+  return Taken;
 }
 
 void TDOZoze::TrackHot(const MSG& Msg)

@@ -306,13 +306,17 @@ TEST_F(DOZozeTest, FileOpensByAClickWithBitmapsBesideAlignedCaptionsAndAPopupMen
   TMenuItem* Cut = Add(Popup->Items(), "Cut", "Cu&t");
   Add(Popup->Items(), "Delete", "&Delete");
   Entry(Menu, Cut, Filled(clRed).get());
+  // A smaller image column: the 16-pixel bitmap is clipped to it (its transparent corner falls outside).
+  Menu->SetImageWidth(8);
+  Menu->SetImageHeight(8);
   TMenuShot Shot(Popup->Handle(), 400);
   const TPoint At = Form->ClientToScreen(TPoint{40, 40});
   Popup->Popup(At.X, At.Y);
   ASSERT_TRUE(Shot.Taken);
   ASSERT_EQ(Shot.Items.size(), 2u);
   TRect Image;
-  EXPECT_EQ(Shot.Count(Shot.Items[0], clRed, &Image), 16 * 16 - 1);
+  EXPECT_EQ(Shot.Count(Shot.Items[0], clRed, &Image), 8 * 8);
+  EXPECT_EQ(Image.Width(), 8);
   EXPECT_NEAR(FirstX(Shot, Shot.Items[1], clMenuText), FirstX(Shot, Shot.Items[0], clMenuText), 2);
 }
 
