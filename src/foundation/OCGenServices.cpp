@@ -3,6 +3,7 @@
 #include "foundation/OCGen.h"
 
 #include "foundation/AviPlay.h"
+#include "foundation/DOZoze.h"
 #include "foundation/FormFill.h"
 #include "foundation/TrCtrls.h"
 #include "foundation/ocedit.h"
@@ -104,7 +105,8 @@ std::span<const TUnitEntry> FoundationUnits()
                                      {"ocsplit", &InitializeOcSplit, nullptr},
                                      {"TrCtrls", &InitializeTrCtrls, &FinalizeTrCtrls},
                                      {"FormFill", &InitializeFormFill, &FinalizeFormFill},
-                                     {"ocscrcom", &InitializeOcScrCom, &FinalizeOcScrCom}};
+                                     {"ocscrcom", &InitializeOcScrCom, &FinalizeOcScrCom},
+                                     {"DOZoze", &InitializeDOZoze, &FinalizeDOZoze}};
   return Units;
 }
 

@@ -2,6 +2,7 @@
 // icon, a class nobody registered, insertion refused, and an insertion that fails halfway.
 #include "DesignerTesting.h"
 
+#include "foundation/AviPlay.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/widgets/CommonDialogs.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"
@@ -147,6 +148,39 @@ TEST_F(Insert, AnInsertionThatFailsLeavesNothingAndTheDesignerAsItWas)
   EXPECT_TRUE(Designer->IconOf(Later));
   // Not left performing: the designer still takes the clicks.
   Click(At("Panel1", 50, 50));
+  EXPECT_EQ(Selected(), "Panel1");
+}
+
+// The player paints a snapshot of its parent under it: on a designed form (handles, a second player beside
+// it) that must not make painting feed itself, and the designer gets control back.
+TEST_F(Insert, APlayerPlacedOnTheFormOrAPanelPaintsAndReturns)
+{
+  Design(Sample);
+  Band("TOCAVIPlay", FormPoint(240, 150), FormPoint(245, 155));
+  auto* First = dynamic_cast<TOCAVIPlay*>(Control("OCAVIPlay1"));
+  ASSERT_TRUE(First);
+  EXPECT_EQ(static_cast<TComponent*>(First->Parent()), Find("Form1"));
+  EXPECT_EQ(First->BoundsRect(), Rect(240, 150, 340, 200));
+  EXPECT_EQ(Selected(), "OCAVIPlay1");
+
+  Band("TOCAVIPlay", At("Panel1", 20, 20), At("Panel1", 80, 60));
+  auto* Second = dynamic_cast<TOCAVIPlay*>(Control("OCAVIPlay2"));
+  ASSERT_TRUE(Second);
+  EXPECT_EQ(static_cast<TComponent*>(Second->Parent()), Find("Panel1"));
+  EXPECT_EQ(Second->BoundsRect(), Rect(20, 20, 80, 60));
+
+  Designer->InsertComponentAtCenter("TOCAVIPlay");
+  ChosenClass.clear();
+  ASSERT_TRUE(Control("OCAVIPlay3"));
+  // Painting settles: once drawn, nothing asks for it again.
+  Pump(100);
+  for (const char* Name : {"Form1", "Panel1", "OCAVIPlay1", "OCAVIPlay2", "OCAVIPlay3"}) {
+    auto* W = dynamic_cast<TWinControl*>(Find(Name));
+    ASSERT_TRUE(W && W->HandleAllocated()) << Name;
+    EXPECT_FALSE(GetUpdateRect(W->Handle(), nullptr, FALSE)) << Name;
+  }
+  // The designer still takes the clicks.
+  Click(At("Panel1", 150, 100));
   EXPECT_EQ(Selected(), "Panel1");
 }
 

@@ -655,4 +655,33 @@ TEST_F(RealInput, PaletteDoubleClickAndBorderDrag)
   EXPECT_EQ(Main->Height(), Height);
 }
 
+// The video player from its palette page, placed by a click on the form as a user does.
+TEST_F(RealInput, APlayerFromItsPalettePageIsPlacedByAClick)
+{
+  Main->DocumentManager->NewForm();
+  TCorvaneDesigner2* D = Active();
+  ASSERT_NE(D, nullptr);
+  TCustomForm* Form = D->DesignedForm();
+  Place(Form);
+  TOCCompPalette* P = Main->Palette;
+  TPaletteButton* Player = nullptr;
+  for (Integer I = 0; I < P->PageCount() && !Player; ++I) {
+    auto* Sheet = static_cast<TOCPaletteSheet*>(P->Pages(I));
+    for (TPaletteButton* B : P->Buttons(Sheet))
+      if (B->ClassName_ == "TOCAVIPlay") {
+        P->SetActivePage(Sheet);
+        Player = B;
+      }
+  }
+  ASSERT_NE(Player, nullptr);
+  Pump(100);
+  ClickAt(Player->ClientToScreen({13, 13}));
+  EXPECT_EQ(ChosenClass, "TOCAVIPlay");
+  ClickAt(Form->ClientToScreen({40, 40}));
+  ASSERT_TRUE(PumpUntil([&] { return Form->FindComponent("OCAVIPlay1") != nullptr; }));
+  Pump(200);
+  EXPECT_EQ(static_cast<TControl*>(Form->FindComponent("OCAVIPlay1"))->BoundsRect(), Rect(40, 40, 140, 90));
+  EXPECT_NE(Text(*D->MemoSource).find("    OCAVIPlay1: TOCAVIPlay;\r\n"), String::npos);
+}
+
 }  // namespace

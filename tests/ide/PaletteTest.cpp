@@ -159,4 +159,32 @@ TEST(Registration, VerbsAndComponentEditors)
   Application->ProcessMessages();
 }
 
+// The system's own controls placed on a form of the environment (the inspector showing each), among them
+// the video player, which paints a snapshot of the form under it.
+TEST(Registration, OwnControlsArePlacedOnADesignedForm)
+{
+  TScriptedInteraction Answers;
+  TInteractionScope Scope{Answers};
+  auto Units = StartEnvironmentUnits();
+  TMainForm* Main = StartEnvironment({});
+  Main->DocumentManager->NewForm();
+  TOCFormDesigner* D = Main->DocumentManager->Documents().back();
+  TCustomForm* Form = D->DesignedForm();
+  for (const char* Class : {"TOCAVIPlay", "TOCSplitter", "TTrCheckBox", "TTrGroupBox", "TOCAVIPlay"}) {
+    const Integer Count = Form->ComponentCount();
+    D->InsertComponentAtCenter(Class);
+    Application->ProcessMessages();
+    ASSERT_EQ(Form->ComponentCount(), Count + 1) << Class;
+    EXPECT_EQ(Form->Components(Count)->ClassName(), Class);
+  }
+  // The second player went into the selected group box.
+  auto* Player = dynamic_cast<TWinControl*>(Form->FindComponent("OCAVIPlay2"));
+  ASSERT_NE(Player, nullptr);
+  EXPECT_EQ(Player->Parent(), Form->FindComponent("TrGroupBox1"));
+  for (Integer I = 0; I < 2; ++I) Answers.Answer(mrNo);
+  EXPECT_TRUE(Main->CloseQuery());
+  delete Main;
+  Application->ProcessMessages();
+}
+
 }  // namespace

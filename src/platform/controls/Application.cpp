@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <unordered_map>
 
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/FormsDetail.h"
+#include "platform/controls/WindowHooks.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
 
@@ -603,13 +605,36 @@ void TApplication::CancelHint()
 // Utility windows
 
 namespace {
+std::unordered_map<HWND, std::vector<TWindowHook>>& UtilWindowHooks()
+{
+  static std::unordered_map<HWND, std::vector<TWindowHook>> Hooks;
+  return Hooks;
+}
+
+// As a control's window hooks: the last first, one unhooked meanwhile skipped; true when one took it.
+bool RunUtilWindowHooks(HWND Wnd, TMessage& Message)
+{
+  auto& All = UtilWindowHooks();
+  if (All.empty()) return false;
+  auto Found = All.find(Wnd);
+  if (Found == All.end()) return false;
+  const std::vector<TWindowHook> Snapshot = Found->second;
+  for (auto It = Snapshot.rbegin(); It != Snapshot.rend(); ++It) {
+    Found = All.find(Wnd);
+    if (Found == All.end()) return false;
+    const auto& Now = Found->second;
+    if (std::find(Now.begin(), Now.end(), *It) != Now.end() && (*It)(Message)) return true;
+  }
+  return false;
+}
+
 LRESULT CALLBACK UtilWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
   auto* Method = reinterpret_cast<TWndMethod*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
   if (!Method) return DefWindowProcW(Wnd, Msg, WParam, LParam);
   TMessage Message{Msg, WParam, LParam, 0};
   try {
-    (*Method)(Message);
+    if (!RunUtilWindowHooks(Wnd, Message)) (*Method)(Message);
   } catch (...) {
     ApplicationHandleException(nullptr);
   }
@@ -633,9 +658,22 @@ HWND AllocateHWnd(TWndMethod Method)
   return Wnd;
 }
 
+void HookUtilWindow(HWND Wnd, TWindowHook Hook) { UtilWindowHooks()[Wnd].push_back(Hook); }
+
+void UnhookUtilWindow(HWND Wnd, TWindowHook Hook)
+{
+  auto& All = UtilWindowHooks();
+  auto Found = All.find(Wnd);
+  if (Found == All.end()) return;
+  auto It = std::find(Found->second.begin(), Found->second.end(), Hook);
+  if (It != Found->second.end()) Found->second.erase(It);
+  if (Found->second.empty()) All.erase(Found);
+}
+
 void DeallocateHWnd(HWND Wnd)
 {
   if (!Wnd) return;
+  UtilWindowHooks().erase(Wnd);
   auto* Method = reinterpret_cast<TWndMethod*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
   SetWindowLongPtrW(Wnd, GWLP_USERDATA, 0);
   delete Method;

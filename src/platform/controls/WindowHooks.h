@@ -10,3 +10,7 @@
 void HookWindow(TWinControl* Control, TWindowHook Hook);
 // Nothing when Hook is not hooked on Control.
 void UnhookWindow(TWinControl* Control, TWindowHook Hook);
+// The same for a utility window of AllocateHWnd (a "TPUtilWindow"), offered its messages before its method;
+// they go with the window (DeallocateHWnd).
+void HookUtilWindow(HWND Wnd, TWindowHook Hook);
+void UnhookUtilWindow(HWND Wnd, TWindowHook Hook);

@@ -428,7 +428,11 @@ void TMenuItem::AppendTo(HMENU Menu, bool MenuBar)
     if (FShortCut != 0 && !MenuBar) Text += L"\t" + ToWide(ShortCutToText(FShortCut));
     Info.dwTypeData = Text.data();
     if (FRadioItem) Info.fType |= MFT_RADIOCHECK;
-    if (ShownImages(this)) {
+    if (FOwnerDrawData) {
+      Info.fMask = (Info.fMask & ~MIIM_STRING) | MIIM_DATA;
+      Info.fType |= MFT_OWNERDRAW;
+      Info.dwItemData = FOwnerDrawData;
+    } else if (ShownImages(this)) {
       Info.fMask |= MIIM_BITMAP;
       Info.hbmpItem = HBMMENU_CALLBACK;
     }
@@ -448,6 +452,13 @@ void TMenuItem::AppendTo(HMENU Menu, bool MenuBar)
     Info.hSubMenu = FHandle;
   }
   if (!InsertMenuItemW(Menu, UINT(GetMenuItemCount(Menu)), TRUE, &Info)) RaiseLastOSError();
+}
+
+void TMenuItem::SetOwnerDrawData(ULONG_PTR Value)
+{
+  if (Value == FOwnerDrawData) return;
+  FOwnerDrawData = Value;
+  MenuChanged();
 }
 
 void TMenuItem::SetCaption(const String& Value)
@@ -737,15 +748,20 @@ void TPopupMenu::Popup(Integer X, Integer Y)
   static constexpr UINT Flags[] = {TPM_LEFTALIGN, TPM_RIGHTALIGN, TPM_CENTERALIGN};
   DoPopup(this);
   HMENU Menu = Handle();
-  if (!PopupWindow) PopupWindow = AllocateHWnd(Bind<&TPopupWindowOwner::WndProc>(&PopupWindowOwner));
   TrackPopupMenu(Menu, Flags[FAlignment] | (FTrackButton == tbRightButton ? TPM_RIGHTBUTTON : TPM_LEFTBUTTON), X, Y,
-                 0, PopupWindow, nullptr);
+                 0, PopupMenuWindow(), nullptr);
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
 {
   TMenu::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FPopupComponent) FPopupComponent = nullptr;
+}
+
+HWND PopupMenuWindow()
+{
+  if (!PopupWindow) PopupWindow = AllocateHWnd(Bind<&TPopupWindowOwner::WndProc>(&PopupWindowOwner));
+  return PopupWindow;
 }
 
 // ---------------------------------------------------------------------------------------------------

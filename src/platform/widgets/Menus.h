@@ -83,6 +83,10 @@ public:
   void SetImageIndex(Integer Value);
   TNotifyEvent OnClick() const { return FOnClick; }
   void SetOnClick(TNotifyEvent Value) { FOnClick = Value; }
+  // Not 0: the item is drawn by the window owning its menu (MFT_OWNERDRAW, this as its item data), through
+  // every refill of the menu; 0 gives it its caption back. A separator stays a separator.
+  ULONG_PTR OwnerDrawData() const { return FOwnerDrawData; }
+  void SetOwnerDrawData(ULONG_PTR Value);
 
   // The item's command: WM_COMMAND's identifier, unique in the program while the item lives.
   Word Command() const { return FCommand; }
@@ -150,6 +154,7 @@ private:
   HMENU FHandle = nullptr;
   TMenuBreak FBreak = mbNone;
   TShortCut FShortCut = 0;
+  ULONG_PTR FOwnerDrawData = 0;
   Integer FHelpContext = 0;
   Integer FImageIndex = -1;
   Word FCommand = 0;
@@ -290,6 +295,9 @@ public:
 
 // The item of command ACommand in any menu, nullptr when no item has it.
 TMenuItem* FindMenuItemByCommand(Word ACommand);
+// The window that owns the popup menus while they show (a "TPUtilWindow", made now when needed): their
+// owner-draw and menu messages reach it, and HookUtilWindow sees them first.
+HWND PopupMenuWindow();
 // The caption without its accelerator marks ("&&" stays one '&').
 String StripHotkey(const String& Text);
 

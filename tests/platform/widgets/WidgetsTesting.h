@@ -1,11 +1,13 @@
 #pragma once
 // What the menus and ExtCtrls tests share: a message loop through the application with a deadline, the
 // desktop input lock the controls tests use, real input, and pixels read back from a window or the screen.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
@@ -152,5 +154,63 @@ inline String WrittenText(TComponent* Root)
   ObjectBinaryToText(Binary, Text);
   return Unix(Text.DataString());
 }
+
+// What an open menu shows, taken by a timer while the menu loop runs: the menu window's pixels and its
+// items' rectangles within them. The menu is closed then, so a menu that never opened fails the test and
+// one that opened never hangs it.
+class TMenuShot {
+public:
+  TMenuShot(HMENU Menu, UINT Ms) : FMenu(Menu), FTimer(SetTimer(nullptr, 0, Ms, &Fire)) { Current = this; }
+  ~TMenuShot()
+  {
+    KillTimer(nullptr, FTimer);
+    Current = nullptr;
+  }
+  TMenuShot(const TMenuShot&) = delete;
+  TMenuShot& operator=(const TMenuShot&) = delete;
+
+  bool Taken = false;
+  TBitmap Image;
+  std::vector<TRect> Items;
+
+  // The pixels of Color in R: how many, and the box around them (empty when none).
+  Integer Count(const TRect& R, TColor Color, TRect* Box = nullptr)
+  {
+    Integer Result = 0;
+    TRect Around{R.Right, R.Bottom, -1, -1};
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+      for (Integer X = R.Left; X < R.Right; ++X)
+        if (Image.Canvas()->Pixels(X, Y) == ColorToRGB(Color)) {
+          ++Result;
+          Around = {std::min(Around.Left, X), std::min(Around.Top, Y), std::max(Around.Right, X + 1),
+                    std::max(Around.Bottom, Y + 1)};
+        }
+    if (Box) *Box = Result ? Around : TRect{};
+    return Result;
+  }
+
+private:
+  static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD)
+  {
+    TMenuShot* Shot = Current;
+    HWND Wnd = FindWindowW(L"#32768", nullptr);
+    if (Shot && !Shot->Taken && Wnd && IsWindowVisible(Wnd)) {
+      Shot->Taken = true;
+      CaptureFromScreen(Wnd, Shot->Image);
+      RECT Bounds{};
+      GetWindowRect(Wnd, &Bounds);
+      for (int I = 0; I < GetMenuItemCount(Shot->FMenu); ++I) {
+        RECT R{};
+        GetMenuItemRect(nullptr, Shot->FMenu, UINT(I), &R);
+        Shot->Items.push_back({R.left - Bounds.left, R.top - Bounds.top, R.right - Bounds.left, R.bottom - Bounds.top});
+      }
+    }
+    EndMenu();
+  }
+
+  static inline TMenuShot* Current = nullptr;
+  HMENU FMenu;
+  UINT_PTR FTimer;
+};
 
 }  // namespace WidgetsTesting
