@@ -5,6 +5,7 @@
 
 #include "designer/DesignerDialogs.h"
 #include "foundation/OCGenSettings.h"
+#include "foundation/OcTree.h"
 #include "foundation/occonst.h"
 #include "foundation/oceditControls.h"
 #include "foundation/oceditProp.h"
@@ -18,6 +19,7 @@
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ComCtrlsList.h"
+#include "platform/widgets/ComCtrlsTree.h"
 #include "platform/widgets/ExtDlgs.h"
 #include "platform/widgets/ImgList.h"
 #include "platform/widgets/StdCtrls.h"
@@ -25,8 +27,8 @@
 CORVANE_PUBLISHED(TOcImageInfo, C)
 {
   C.Property("Bitmap", &TOcImageInfo::Bitmap, &TOcImageInfo::SetBitmap);
-  C.Property("TransparentColor", &TOcImageInfo::TransparentColor, &TOcImageInfo::SetTransparentColor);
-  C.Property("FillColor", &TOcImageInfo::FillColor, &TOcImageInfo::SetFillColor);
+  C.Property<Named::TColor>("TransparentColor", &TOcImageInfo::TransparentColor, &TOcImageInfo::SetTransparentColor);
+  C.Property<Named::TColor>("FillColor", &TOcImageInfo::FillColor, &TOcImageInfo::SetFillColor);
   C.Property("Options", &TOcImageInfo::Options, &TOcImageInfo::SetOptions);
 }
 CORVANE_PUBLISHED(TFrmImageEdit, C) {}
@@ -48,6 +50,17 @@ std::unique_ptr<TBitmap> DrawnOver(TGraphic* Graphic, TColor Back)
   Fill(*Result, Back);
   Result->Canvas()->Draw(0, 0, Graphic);
   return Result;
+}
+
+// The image at Index of List as it is stored: its colours and its mask.
+void TakeImage(TCustomImageList* List, Integer Index, TBitmap& Image, TBitmap& Mask)
+{
+  Image.SetPixelFormat(pf24bit);
+  Image.SetSize(List->Width(), List->Height());
+  ImageList_DrawEx(List->Handle(), Index, Image.Canvas()->Handle(), 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_IMAGE);
+  Mask.SetMonochrome(true);
+  Mask.SetSize(List->Width(), List->Height());
+  ImageList_DrawEx(List->Handle(), Index, Mask.Canvas()->Handle(), 0, 0, 0, 0, CLR_DEFAULT, CLR_DEFAULT, ILD_MASK);
 }
 
 }  // namespace
@@ -104,7 +117,7 @@ void TOcImageInfo::SetSource(TBitmap* Value, TCustomImageList* List)
   FHeight = List->Height();
   FSource->Assign(Value);
   FTransparentColor = FSource->Empty() ? clNone : FSource->TransparentColor();
-  FFillColor = FTransparentColor;
+  FFillColor = TransparentColor();
   Render();
 }
 
@@ -179,7 +192,9 @@ TFrmImageEdit::TFrmImageEdit(TComponent* AOwner) : TForm(AOwner)
   PropImage = new TOCPropEditor(this);
   PropImage->SetParent(SelectedGroup);
   PropImage->SetBounds(10, 20, 80, 80);
+  PropImage->SetButton1Kind(OCPropButtons::bkNone);
   PropImage->SetPropName("Bitmap");
+  PropImage->FOnMouseDown = Bind<&TFrmImageEdit::ImageMouseDown>(this);
   TranspLabel = new TLabel(this);
   TranspLabel->SetParent(SelectedGroup);
   TranspLabel->SetBounds(100, 20, 100, 14);
@@ -229,6 +244,10 @@ TFrmImageEdit::TFrmImageEdit(TComponent* AOwner) : TForm(AOwner)
   ImageView->SetLargeImages(Images);
   ImageView->SetSmallImages(Images);
   ImageView->OnChange = Bind<&TFrmImageEdit::ViewChange>(this);
+  ImageView->FOnDragOver = Bind<&TFrmImageEdit::ViewDragOver>(this);
+  ImageView->FOnDragDrop = Bind<&TFrmImageEdit::ViewDragDrop>(this);
+  FViewPrevProc = ImageView->WindowProc();
+  ImageView->SetWindowProc(Bind<&TFrmImageEdit::ViewWndProc>(this));
 
   using DesignerDialogs::NewButton;
   OkButton = NewButton(this, "Ok", mrNone, 400, 8);
@@ -253,6 +272,7 @@ TFrmImageEdit::TFrmImageEdit(TComponent* AOwner) : TForm(AOwner)
 
 TFrmImageEdit::~TFrmImageEdit()
 {
+  ImageView->SetWindowProc(FViewPrevProc);
   if (HandleAllocated()) SaveFormPlacement(this, "OcImageEdit");
   ImageView->OnChange = {};
 }
@@ -498,7 +518,92 @@ void TFrmImageEdit::ViewChange(TObject*, TListItem*, TItemChange Change)
   if (Change == ctState) SelectionChanged();
 }
 
-void TFrmImageEdit::PanelChange(TObject*) { Changed(); }
+void TFrmImageEdit::PanelChange(TObject*)
+{
+  if (TControl* Picture = PropImage->Edit()) Picture->Invalidate();
+  Changed();
+}
+
+void TFrmImageEdit::SwapImages(Integer A, Integer B)
+{
+  TListItems* Items = ImageView->Items();
+  if (A == B || A < 0 || B < 0 || A >= Items->Count() || B >= Items->Count()) return;
+  TListItem* From = Items->Item(A);
+  TListItem* To = Items->Item(B);
+  if (From->ImageIndex() < 0 || To->ImageIndex() < 0 || From->ImageIndex() >= Images->Count() ||
+      To->ImageIndex() >= Images->Count())
+    return;
+  // Each image goes with its own mask, so each keeps its transparent colour.
+  TBitmap FromImage, FromMask, ToImage, ToMask;
+  TakeImage(Images, From->ImageIndex(), FromImage, FromMask);
+  TakeImage(Images, To->ImageIndex(), ToImage, ToMask);
+  Images->Replace(From->ImageIndex(), &ToImage, &ToMask);
+  Images->Replace(To->ImageIndex(), &FromImage, &FromMask);
+  void* Data = From->Data();
+  From->SetData(To->Data());
+  To->SetData(Data);
+  if (auto* Info = static_cast<TOcImageInfo*>(From->Data())) Info->SetItem(From);
+  if (auto* Info = static_cast<TOcImageInfo*>(To->Data())) Info->SetItem(To);
+  {
+    ++FUpdating;
+    TScopeExit Done([this] { --FUpdating; });
+    ImageView->SetSelected(nullptr);
+  }
+  ImageView->SetSelected(To);
+  ImageView->SetItemFocused(To);
+  SelectionChanged();
+  ImageView->Invalidate();
+  Changed();
+}
+
+// An automatic drag would start on the press itself, before the control could select the item pressed: the
+// press goes to the control, and the drag starts once the control tells that the mouse moved away with
+// the button down.
+void TFrmImageEdit::ViewWndProc(TMessage& Message)
+{
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && !ImageView->Dragging()) {
+    ImageView->Dispatch(Message);
+    return;
+  }
+  FViewPrevProc(Message);
+  if (Message.Msg == CN_NOTIFY && reinterpret_cast<TWMNotify&>(Message).NMHdr->code == LVN_BEGINDRAG &&
+      !ImageView->Dragging())
+    ImageView->BeginDrag(true);
+}
+
+void TFrmImageEdit::ViewDragOver(TObject*, TObject* Source, Integer X, Integer Y, TDragState, Boolean& Accept)
+{
+  TListItem* Target = ImageView->GetItemAt(X, Y);
+  TListItem* Dragged = ImageView->ItemFocused();
+  Accept = Source == ImageView && Target && Dragged && Target != Dragged;
+}
+
+void TFrmImageEdit::ViewDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y)
+{
+  Boolean Accept = false;
+  ViewDragOver(Sender, Source, X, Y, dsDragMove, Accept);
+  if (Accept) SwapImages(ImageView->ItemFocused()->Index(), ImageView->GetItemAt(X, Y)->Index());
+}
+
+void TFrmImageEdit::PickTransparentColor(Integer X, Integer Y)
+{
+  auto* Info = dynamic_cast<TOcImageInfo*>(PropImage->Component());
+  TControl* Picture = PropImage->Edit();
+  if (!Info || Info == WorkInfo || !Picture || !PropImage->Enabled()) return;
+  TBitmap* Shown = Info->Bitmap();
+  const TRect R = Picture->BoundsRect();
+  if (Shown->Empty() || X < R.Left || Y < R.Top || X >= R.Right || Y >= R.Bottom) return;
+  // The picture is stretched over the inner editor.
+  const Integer PX = (X - R.Left) * Shown->Width() / std::max(R.Right - R.Left, 1);
+  const Integer PY = (Y - R.Top) * Shown->Height() / std::max(R.Bottom - R.Top, 1);
+  Info->SetTransparentColor(Shown->Canvas()->Pixels(PX, PY));
+  PropTranspCl->ConfigureEditor();
+}
+
+void TFrmImageEdit::ImageMouseDown(TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y)
+{
+  if (Button == mbLeft) PickTransparentColor(X, Y);
+}
 
 bool EditImageList(TCustomImageList* List, Integer& Index)
 {
@@ -532,5 +637,76 @@ public:
 }  // namespace
 
 CORVANE_PUBLISHED(TImageListEdit, C) {}
+CORVANE_PUBLISHED(TTreeImageIndexEdit, C) {}
+CORVANE_PUBLISHED(TTreeImageStateEdit, C) {}
+CORVANE_PUBLISHED(TListImageIndexEdit, C) {}
+CORVANE_PUBLISHED(TListImageStateEdit, C) {}
 
-void RegisterImageEditors() { RegisterComponentEditor<TImageListEdit>(TCustomImageList::StaticClass()); }
+namespace {
+
+TCustomTreeView* EditedTreeView(TPropertyEditor* Editor)
+{
+  auto* Data = dynamic_cast<TTreeNodeData*>(Editor->GetComponent(0));
+  auto* Node = Data ? static_cast<TTreeNode*>(Data->Item()) : nullptr;
+  return Node ? Node->TreeView() : nullptr;
+}
+
+TCustomListView* EditedListView(TPropertyEditor* Editor)
+{
+  auto* Data = dynamic_cast<TListData*>(Editor->GetComponent(0));
+  auto* Item = Data ? static_cast<TListItem*>(Data->Item()) : nullptr;
+  return Item ? Item->ListView() : nullptr;
+}
+
+}  // namespace
+
+TPropertyAttributes TTreeImageIndexEdit::GetAttributes()
+{
+  TPropertyAttributes Result = TIntegerProperty::GetAttributes();
+  if (GetImageList()) Result.Include(paDialog);
+  return Result;
+}
+
+void TTreeImageIndexEdit::Edit()
+{
+  TCustomImageList* List = GetImageList();
+  if (!List) return;
+  Integer Index = Integer(GetOrdValue());
+  if (EditImageList(List, Index)) SetOrdValue(Index);
+}
+
+TCustomImageList* TTreeImageIndexEdit::GetImageList()
+{
+  TCustomTreeView* View = EditedTreeView(this);
+  return View ? View->Images() : nullptr;
+}
+
+TCustomImageList* TTreeImageStateEdit::GetImageList()
+{
+  TCustomTreeView* View = EditedTreeView(this);
+  return View ? View->StateImages() : nullptr;
+}
+
+TCustomImageList* TListImageIndexEdit::GetImageList()
+{
+  TCustomListView* View = EditedListView(this);
+  if (!View) return nullptr;
+  return View->ViewStyle() == vsIcon ? View->LargeImages() : View->SmallImages();
+}
+
+TCustomImageList* TListImageStateEdit::GetImageList()
+{
+  TCustomListView* View = EditedListView(this);
+  return View ? View->StateImages() : nullptr;
+}
+
+void RegisterImageEditors()
+{
+  RegisterComponentEditor<TImageListEdit>(TCustomImageList::StaticClass());
+  const PTypeInfo Int = TypeInfo<Integer>();
+  RegisterPropertyEditor<TTreeImageIndexEdit>(Int, TTreeNodeData::StaticClass(), "ImageIndex");
+  RegisterPropertyEditor<TTreeImageIndexEdit>(Int, TTreeNodeData::StaticClass(), "SelectedIndex");
+  RegisterPropertyEditor<TTreeImageStateEdit>(Int, TTreeNodeData::StaticClass(), "StateIndex");
+  RegisterPropertyEditor<TListImageIndexEdit>(Int, TListData::StaticClass(), "ImageIndex");
+  RegisterPropertyEditor<TListImageStateEdit>(Int, TListData::StaticClass(), "StateIndex");
+}

@@ -101,6 +101,12 @@ public:
   void Apply();
   // Shows the selected item's image in the panel.
   void SelectionChanged();
+  // Swaps the images of the items at A and B (their masks too) and their infos, and selects B's item: what
+  // dragging an item onto another does.
+  void SwapImages(Integer A, Integer B);
+  // The colour of the shown image at the panel picture's client point (X, Y) becomes the bound info's
+  // transparent colour: what a click into the picture does.
+  void PickTransparentColor(Integer X, Integer Y);
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -118,6 +124,11 @@ private:
   void OkClick(TObject* Sender);
   void ViewChange(TObject* Sender, TListItem* Item, TItemChange Change);
   void PanelChange(TObject* Sender);
+  void ViewDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, Boolean& Accept);
+  void ViewDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+  void ImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void ViewWndProc(TMessage& Message);
+  TWndMethod FViewPrevProc;
   TCustomImageList* FImageList = nullptr;
   Integer FUpdating = 0;
 };
@@ -130,5 +141,41 @@ bool EditImageList(TCustomImageList* List, Integer& Index);
 // it cannot read.
 std::unique_ptr<TBitmap> LoadPictureAsBitmap(const String& FileName);
 
-// The image-list editor as the component editor of image lists.
+// An image index of a tree node's data (ImageIndex, SelectedIndex) picked in the image-list editor of the
+// node's tree view's Images; with no such list, a plain integer.
+class TTreeImageIndexEdit : public TIntegerProperty {
+  CORVANE_CLASS(TTreeImageIndexEdit, TIntegerProperty, "OcimgEd")
+public:
+  using TIntegerProperty::TIntegerProperty;
+  TPropertyAttributes GetAttributes() override;
+  void Edit() override;
+  virtual TCustomImageList* GetImageList();
+};
+
+// A tree node's StateIndex: the tree view's StateImages.
+class TTreeImageStateEdit : public TTreeImageIndexEdit {
+  CORVANE_CLASS(TTreeImageStateEdit, TTreeImageIndexEdit, "OcimgEd")
+public:
+  using TTreeImageIndexEdit::TTreeImageIndexEdit;
+  TCustomImageList* GetImageList() override;
+};
+
+// A list item's ImageIndex: the list view's LargeImages in the icon style, else its SmallImages.
+class TListImageIndexEdit : public TTreeImageIndexEdit {
+  CORVANE_CLASS(TListImageIndexEdit, TTreeImageIndexEdit, "OcimgEd")
+public:
+  using TTreeImageIndexEdit::TTreeImageIndexEdit;
+  TCustomImageList* GetImageList() override;
+};
+
+// A list item's StateIndex: the list view's StateImages.
+class TListImageStateEdit : public TTreeImageIndexEdit {
+  CORVANE_CLASS(TListImageStateEdit, TTreeImageIndexEdit, "OcimgEd")
+public:
+  using TTreeImageIndexEdit::TTreeImageIndexEdit;
+  TCustomImageList* GetImageList() override;
+};
+
+// The image-list editor as the component editor of image lists, and the index editors of the tree nodes'
+// and list items' data.
 void RegisterImageEditors();

@@ -1,6 +1,7 @@
 #include "DesignerTesting.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -103,6 +104,14 @@ std::vector<std::filesystem::path> RealFormFiles(std::initializer_list<const cha
       if (SameText(Entry.path().extension().string(), ".dfm")) Files.push_back(Entry.path());
   std::sort(Files.begin(), Files.end());
   return Files;
+}
+
+String RealFormTestName(const ::testing::TestParamInfo<std::filesystem::path>& Info)
+{
+  String Name = std::to_string(Info.index) + "_" + Info.param.stem().string();
+  for (char& C : Name)
+    if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+  return Name;
 }
 
 String DesignableForm(const std::filesystem::path& File, String& Binary)
@@ -302,6 +311,19 @@ void TDesignFixture::Drag(TPoint From, TPoint To, Integer Steps, std::vector<WOR
   for (Integer I = 1; I <= Steps; ++I)
     MoveTo({From.X + (To.X - From.X) * I / Steps, From.Y + (To.Y - From.Y) * I / Steps});
   Release(Held);
+}
+
+void TDesignFixture::DragItem(TPoint From, TPoint To, Integer Steps)
+{
+  AwayFromDoubleClick(From);
+  MoveTo(From);
+  const Integer DX = To.X > From.X ? 8 : To.X < From.X ? -8 : 0, DY = To.Y > From.Y ? 8 : To.Y < From.Y ? -8 : 0;
+  SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+  SendMouseMove({From.X + DX, From.Y + DY});
+  Pump(60);
+  for (Integer I = 1; I <= Steps; ++I)
+    MoveTo({From.X + (To.X - From.X) * I / Steps, From.Y + (To.Y - From.Y) * I / Steps});
+  Release();
 }
 
 void TDesignFixture::Key(WORD K, std::vector<WORD> Held)

@@ -111,6 +111,9 @@ protected:
   // until the button goes up (the tree view) handles the press only once the release is there.
   void Tap(TPoint Screen, std::vector<WORD> Held = {}, bool Right = false);
   void Drag(TPoint From, TPoint To, Integer Steps = 4, std::vector<WORD> Held = {});
+  // A drag on a control that follows the press in a loop of its own until the mouse moves away (the tree
+  // view): the first move, a few pixels towards To, is queued with the press.
+  void DragItem(TPoint From, TPoint To, Integer Steps = 6);
   // Presses Key with Held down, then lets go of all.
   void Key(WORD Key, std::vector<WORD> Held = {});
   void Press(TPoint Screen, std::vector<WORD> Held = {});
@@ -142,6 +145,8 @@ struct TDesignedFile {
 // The form files (*.dfm) of Folders (under the source tree) and of the folder CORVANE_STD_DFM_CORPUS names
 // when set, sorted.
 std::vector<std::filesystem::path> RealFormFiles(std::initializer_list<const char*> Folders);
+// A parameterised test's name for the form file it runs on: its index and file name, in letters and digits.
+String RealFormTestName(const ::testing::TestParamInfo<std::filesystem::path>& Info);
 // The form file File as binary data in Binary; or, when it cannot be designed here, why not (a class that
 // is not registered, a frame, a root that is no form). A file that is no form text raises.
 String DesignableForm(const std::filesystem::path& File, String& Binary);

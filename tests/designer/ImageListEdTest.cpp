@@ -2,11 +2,16 @@
 // images (both ways), icons and metafiles over a colour of their own, Apply, Cancel and Delete.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "../platform/graphics/ImageFixtures.h"
 #include "DesignerTesting.h"
 #include "designer/OcimgEd.h"
 #include "designer/treeed.h"
+#include "foundation/OcTree.h"
 #include "platform/graphics/Bitmaps.h"
+#include "platform/widgets/ComCtrlsList.h"
+#include "platform/widgets/ComCtrlsTree.h"
 #include "platform/widgets/ImgList.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/win/WinUtils.h"
@@ -190,6 +195,181 @@ TEST_F(ImageListEditor, CancelKeepsTheListApplyDoesNotAndDeleteRenumbers)
   EXPECT_FALSE(EditImageList(List(), Index));
   EXPECT_EQ(List()->Count(), 3);  // applied before the Cancel
   EXPECT_GE(Bus.Count(OCM_MODIFIED), 1);
+}
+
+// Real input on the shown editor: an item dragged onto another swaps the two images, masks and fitting
+// included, and selects the target; a click into the picture makes the colour under it transparent.
+TEST_F(ImageListEditor, DraggingSwapsImagesAndAClickPicksTheTransparentColour)
+{
+  Input = std::make_unique<TDesktopInputLock>();
+  const String Wide = BlocksFile("wide.bmp", 3, {clRed, clLime, clBlue});
+  NoHuman.RunForm([this, Wide](TCustomForm& Form) {
+    auto& Editor = dynamic_cast<TFrmImageEdit&>(Form);
+    NoHuman.AnswerFiles({Wide});
+    NoHuman.Answer(mrYes);
+    Editor.AddButton->Click();
+    ASSERT_EQ(Editor.ImageView->Items()->Count(), 3);
+    Editor.ApplyButton->Click();
+    ASSERT_FALSE(Editor.ApplyButton->Enabled());
+    Pump(100);
+    auto* First = static_cast<TOcImageInfo*>(Editor.ImageView->Items()->Item(0)->Data());
+    auto* Last = static_cast<TOcImageInfo*>(Editor.ImageView->Items()->Item(2)->Data());
+    auto ItemPoint = [&](Integer Index) {
+      const TRect R = Editor.ImageView->Items()->Item(Index)->DisplayRect(LVIR_ICON);
+      return Editor.ImageView->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    };
+    Tap(ItemPoint(1));  // a click selects
+    EXPECT_EQ(Editor.ImageView->Selected(), Editor.ImageView->Items()->Item(1));
+    DragItem(ItemPoint(0), ItemPoint(2));
+    Pump(100);
+    EXPECT_EQ(ImagePixel(Editor.Images, 0, 8, 8), clBlue);
+    EXPECT_EQ(ImagePixel(Editor.Images, 1, 8, 8), clLime);
+    EXPECT_EQ(ImagePixel(Editor.Images, 2, 8, 8), clRed);
+    EXPECT_EQ(Editor.ImageView->Items()->Item(0)->Data(), Last);
+    EXPECT_EQ(Editor.ImageView->Items()->Item(2)->Data(), First);
+    EXPECT_EQ(Editor.ImageView->Selected(), Editor.ImageView->Items()->Item(2));
+    EXPECT_EQ(Editor.PropImage->Component(), First);
+    EXPECT_TRUE(Editor.ApplyButton->Enabled());
+
+    // The red image's centre clicked in the panel: red becomes its transparent colour.
+    TControl* Picture = Editor.PropImage->Edit();
+    ASSERT_NE(Picture, nullptr);
+    Click(Picture->ClientToScreen({Picture->Width() / 2, Picture->Height() / 2}));
+    EXPECT_EQ(First->TransparentColor(), clRed);
+    EXPECT_EQ(Editor.PropTranspCl->GetText(), "clRed");
+    EXPECT_EQ(ImagePixel(Editor.Images, 2, 8, 8), clAqua);
+    Editor.OkButton->Click();
+  });
+  Integer Index = 0;
+  EXPECT_TRUE(EditImageList(List(), Index));
+  EXPECT_EQ(Index, 2);
+  ASSERT_EQ(List()->Count(), 3);
+  EXPECT_EQ(ImagePixel(List(), 0, 8, 8), clBlue);
+  EXPECT_EQ(ImagePixel(List(), 2, 8, 8), clAqua);
+}
+
+TEST_F(ImageListEditor, SwappingKeepsEachImagesOwnMask)
+{
+  // The icon comes with its transparent surround, the block without: swapped, each keeps its own.
+  List()->SetWidth(64);
+  List()->SetHeight(64);
+  NoHuman.AnswerForm(mrOk, [this](TCustomForm& Form) {
+    auto& Editor = dynamic_cast<TFrmImageEdit&>(Form);
+    NoHuman.AnswerFiles({ImageFixtures::DataPath("sizes.ico"), BlocksFile("block.bmp", 1, {clLime})});
+    Editor.AddButton->Click();
+    ASSERT_EQ(Editor.ImageView->Items()->Count(), 2);
+    Editor.SwapImages(0, 1);
+    EXPECT_EQ(Editor.ImageView->Selected(), Editor.ImageView->Items()->Item(1));
+    Editor.SwapImages(1, 1);  // onto itself: nothing
+    Editor.SwapImages(0, 5);  // no such item: nothing
+    Editor.OkButton->Click();
+  });
+  Integer Index = 0;
+  EditImageList(List(), Index);
+  ASSERT_EQ(List()->Count(), 2);
+  EXPECT_EQ(ImagePixel(List(), 0, 8, 8), clLime);
+  EXPECT_EQ(ImagePixel(List(), 1, 0, 0), clBlack);
+  EXPECT_EQ(ImagePixel(List(), 1, 63, 63), clAqua);
+}
+
+const char* const ViewsForm = R"(object Shop: TForm
+  Left = 100
+  Top = 100
+  Width = 300
+  Height = 200
+  object TreeView1: TTreeView
+    Left = 8
+    Top = 8
+    Width = 100
+    Height = 100
+    Images = ImageList1
+  end
+  object ListView1: TListView
+    Left = 120
+    Top = 8
+    Width = 100
+    Height = 100
+    SmallImages = ImageList1
+  end
+  object ImageList1: TImageList
+    Left = 8
+    Top = 120
+  end
+end
+)";
+
+// The editors of an item's data, by property name, and the name of each one's class.
+std::map<String, std::unique_ptr<TPropertyEditor>> DataEditors(TPersistent* Data, TFormDesigner* Designer)
+{
+  TComponentList List;
+  List.Add(Data);
+  std::map<String, std::unique_ptr<TPropertyEditor>> Result;
+  GetComponentProperties(List, tkProperties, Designer,
+                         [&](std::unique_ptr<TPropertyEditor> E) { Result[E->GetName()] = std::move(E); });
+  return Result;
+}
+
+class ImageIndexEditors : public TDesignFixture {
+protected:
+  TUnitsStarted TreeUnits{TreeEditorUnits()};
+  ImageIndexEditors() { Open(ViewsForm); }
+};
+
+TEST_F(ImageIndexEditors, PickAnIndexInTheViewsImageList)
+{
+  auto* Images = static_cast<TImageList*>(Find("ImageList1"));
+  for (TColor C : {clRed, clLime, clBlue, clYellow, clFuchsia, clNavy}) {
+    TBitmap B;
+    B.SetSize(16, 16);
+    B.Canvas()->Brush()->SetColor(C);
+    B.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    Images->AddMasked(&B, clNone);
+  }
+  auto* Tree = static_cast<TTreeView*>(Find("TreeView1"));
+  TTreeNode* Node = Tree->Items()->Add(nullptr, "one");
+  Node->SetImageIndex(3);
+  TTreeNodeData NodeData(Node);
+  auto Editors = DataEditors(&NodeData, Designer.get());
+  ASSERT_TRUE(Editors.count("ImageIndex") && Editors.count("SelectedIndex") && Editors.count("StateIndex"));
+  EXPECT_EQ(Editors["ImageIndex"]->ClassName(), "TTreeImageIndexEdit");
+  EXPECT_EQ(Editors["StateIndex"]->ClassName(), "TTreeImageStateEdit");
+  EXPECT_TRUE(Editors["ImageIndex"]->GetAttributes().Contains(paDialog));
+  EXPECT_TRUE(Editors["SelectedIndex"]->GetAttributes().Contains(paDialog));
+  EXPECT_FALSE(Editors["StateIndex"]->GetAttributes().Contains(paDialog));  // no state images
+
+  // Opened on 3, image 3 is selected; Ok with image 5 writes 5.
+  NoHuman.AnswerForm(mrOk, [](TCustomForm& Form) {
+    auto& Editor = dynamic_cast<TFrmImageEdit&>(Form);
+    EXPECT_EQ(Editor.Caption(), "Editing ImageList1");
+    EXPECT_EQ(Editor.ImageView->Selected(), Editor.ImageView->Items()->Item(3));
+    Editor.ImageView->SetSelected(nullptr);
+    Editor.ImageView->SetSelected(Editor.ImageView->Items()->Item(5));
+    Editor.OkButton->Click();
+  });
+  Editors["ImageIndex"]->Edit();
+  EXPECT_EQ(Node->ImageIndex(), 5);
+  // Cancel writes nothing.
+  NoHuman.AnswerForm(mrCancel);
+  Editors["ImageIndex"]->Edit();
+  EXPECT_EQ(Node->ImageIndex(), 5);
+  const size_t Asked = NoHuman.Questions().size();
+  Editors["StateIndex"]->Edit();  // no list: no editor
+  EXPECT_EQ(NoHuman.Questions().size(), Asked);
+
+  // A list view's item: its small images in the report style, its large ones (none here) as icons.
+  auto* View = static_cast<TListView*>(Find("ListView1"));
+  View->SetViewStyle(vsReport);
+  TListItem* Item = View->Items()->Add();
+  TListData ItemData(Item);
+  auto ItemEditors = DataEditors(&ItemData, Designer.get());
+  ASSERT_TRUE(ItemEditors.count("ImageIndex") && ItemEditors.count("StateIndex"));
+  EXPECT_EQ(ItemEditors["ImageIndex"]->ClassName(), "TListImageIndexEdit");
+  EXPECT_TRUE(ItemEditors["ImageIndex"]->GetAttributes().Contains(paDialog));
+  EXPECT_FALSE(ItemEditors["StateIndex"]->GetAttributes().Contains(paDialog));
+  View->SetViewStyle(vsIcon);
+  EXPECT_FALSE(ItemEditors["ImageIndex"]->GetAttributes().Contains(paDialog));
+  View->SetLargeImages(Images);
+  EXPECT_TRUE(ItemEditors["ImageIndex"]->GetAttributes().Contains(paDialog));
 }
 
 TEST_F(ImageListEditor, TheComponentEditorOffersTheEditor)

@@ -194,9 +194,4 @@ TEST_P(InspectorRealForms, EveryRowOfEveryComponentReadsAndWritesBackUnchanged)
 INSTANTIATE_TEST_SUITE_P(FormFiles, InspectorRealForms,
                          ::testing::ValuesIn(RealFormFiles({"tests/platform/classes/dfm/dfm-standard",
                                                             "tests/platform/classes/dfm/dfm"})),
-                         [](const ::testing::TestParamInfo<std::filesystem::path>& Info) {
-                           String Name = std::to_string(Info.index) + "_" + Info.param.stem().string();
-                           for (char& C : Name)
-                             if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
-                           return Name;
-                         });
+                         RealFormTestName);

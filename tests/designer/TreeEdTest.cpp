@@ -214,6 +214,42 @@ TEST_F(TreeEditor, MarksFollowCtrlShiftAndNavigationKeysOnTheRealControl)
             ColorToRGB(clHighlight));
 }
 
+TEST_F(TreeEditor, DraggingReordersItemsButNotOntoTheirOwnDescendants)
+{
+  Design(ShopForm);
+  TTreeEditForm* Editor = OpenMenuEditor();
+  ASSERT_NE(Editor, nullptr);
+  TOCTreeView* Tree = Editor->TreeView;
+  Tree->FullExpand();
+  Pump(50);
+  auto Order = [&] {
+    String S;
+    for (TTreeNode* N = Tree->Items()->GetFirstNode(); N; N = N->GetNext())
+      S += String(N->Level(), ' ') + static_cast<TComponent*>(N->Data())->Name() + ";";
+    return S;
+  };
+  const String Before = "File1; Open1; Save1; Close1;Edit1;";
+  ASSERT_EQ(Order(), Before);
+  auto NodeOf = [&](const char* Name) {
+    for (TTreeNode* N = Tree->Items()->GetFirstNode(); N; N = N->GetNext())
+      if (N->Data() == Find(Name)) return N;
+    return static_cast<TTreeNode*>(nullptr);
+  };
+  // File onto its own Save: refused, the menu as it was.
+  DragItem(NodePoint(Tree, NodeOf("File1")), NodePoint(Tree, NodeOf("Save1")));
+  Pump(100);
+  EXPECT_EQ(Order(), Before);
+  EXPECT_EQ(Item("Save1")->Parent(), Item("File1"));
+  EXPECT_EQ(Item("File1")->Parent(), static_cast<TMenu*>(Find("MainMenu1"))->Items());
+  // Close onto Open: it goes before it, in the tree and in the form's menu.
+  DragItem(NodePoint(Tree, NodeOf("Close1")), NodePoint(Tree, NodeOf("Open1")));
+  Pump(100);
+  EXPECT_EQ(Order(), "File1; Close1; Open1; Save1;Edit1;");
+  EXPECT_EQ(Item("File1")->Items(0), Item("Close1"));
+  const String Text = Written();
+  EXPECT_LT(Text.find("object Close1"), Text.find("object Open1")) << Text;
+}
+
 TEST_F(TreeEditor, CtrlAltZOpensOneIdeInspector)
 {
   Design(ShopForm);
