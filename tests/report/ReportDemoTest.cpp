@@ -219,10 +219,9 @@ TEST_F(InvoicesTest, PrintsEachCustomerWithItsSubtotalAndTheNoteOverTwoPages)
   for (size_t I = 0; I < Pages.size(); ++I) EXPECT_NE(Pages[I].find("Page " + std::to_string(I + 1)), std::string::npos) << I;
 }
 
-// Step 2: pages 2 to 3 in two copies, the same sheets as in the whole print. Disabled: a report printed
-// with a page range starts no print job at all (no document reaches the spooler, and no error shows),
-// while the device alone prints the same range (Device.PrintsARangeOfPagesInCopies).
-TEST_F(InvoicesTest, DISABLED_PagesTwoToThreePrintInTwoCopies)
+// Step 2: pages 2 to 3 in two copies, the same sheets as in the whole print: the page left out is laid out
+// as on paper, so the pages after it break where they did.
+TEST_F(InvoicesTest, PagesTwoToThreePrintInTwoCopies)
 {
   TPrintJobLock Lock;
   TRPReport* R = Open();
@@ -231,6 +230,7 @@ TEST_F(InvoicesTest, DISABLED_PagesTwoToThreePrintInTwoCopies)
   const std::vector<std::string> Pages = PrintedPages(Dir / "all.ps");
   ASSERT_GE(Pages.size(), 3u);
   PrintReport(R, {2, 3, 2, (Dir / "range.ps").string()});
+  // Wine's PostScript driver carries the copies in the job ticket, not as /NumCopies.
   EXPECT_NE(ReadText(Dir / "range.ps").find("%cupsJobTicket: copies=2\n"), std::string::npos);
   const std::vector<std::string> Range = PrintedPages(Dir / "range.ps");
   ASSERT_EQ(Range.size(), 2u);
