@@ -294,12 +294,6 @@ void ObjectInspectorVerb(TComponent*) { ShowInspectorForm(GetInspectorForm()); }
 
 namespace {
 
-void InitializeInspUnit()
-{
-  if (OCApplication)
-    OCApplication->Actions()->RegisterComponentActionProc(occonst::LoadStr(occonst::SObjectInspector), "", nullptr,
-                                                          &ObjectInspectorVerb);
-}
 
 // The window saves its settings while the settings store and the bus are still there.
 void FinalizeInspUnit() { delete Instance; }
@@ -309,6 +303,6 @@ void FinalizeInspUnit() { delete Instance; }
 std::span<const TUnitEntry> InspectorUnits()
 {
   static const TUnitEntry Units[] = {{"oinspect", &InitializeOInspect, nullptr},
-                                     {"InspUnit", &InitializeInspUnit, &FinalizeInspUnit}};
+                                     {"InspUnit", nullptr, &FinalizeInspUnit}};
   return Units;
 }

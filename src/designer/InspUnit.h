@@ -68,10 +68,11 @@ private:
 TAInspForm* GetInspectorForm();
 // The inspector window when it is not in front; the form of the inspected component when it is.
 void ShowInspectorForm(TCustomForm* Form);
-// The designer's "Object &Inspector" verb.
+// The designer's "Object &Inspector" verb (the environment's registration of the standard controls
+// registers it).
 void ObjectInspectorVerb(TComponent* Component);
 
 // The inspector's units in their order (oinspect, InspUnit), for the program's list of unit
-// initialisations: the classes registered, the verb registered, and the window freed (saving its settings)
+// initialisations: the classes registered, and the window freed (saving its settings)
 // before the foundation goes.
 std::span<const TUnitEntry> InspectorUnits();

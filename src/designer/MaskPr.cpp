@@ -1,7 +1,9 @@
 #include "designer/MaskPr.h"
 
 #include "designer/DesignerDialogs.h"
+#include "foundation/OCGenServices.h"
 #include "foundation/OCGenSettings.h"
+#include "foundation/occonst.h"
 #include "platform/classes/MaskUtils.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/ScopeExit.h"
@@ -14,6 +16,7 @@
 
 CORVANE_PUBLISHED(TMaskEditForm, C) {}
 CORVANE_PUBLISHED(TEditMaskPropEdit, C) {}
+CORVANE_PUBLISHED(TMaskEditTextPropEdit, C) {}
 
 String MaskFilePath;
 
@@ -208,8 +211,22 @@ void TEditMaskPropEdit::Edit()
   WriteToRegistry(MaskPathSetting, Variant(Path));
 }
 
+void TMaskEditTextPropEdit::Edit()
+{
+  auto* Edit = dynamic_cast<TCustomMaskEdit*>(GetComponent(0));
+  String Text = GetStrValue();
+  if (Edit && EditMaskedText(Edit->EditMask(), Text)) SetStrValue(Text);  // SetStrValue tells the designer
+}
+
 void RegisterMaskEditors()
 {
+  if (PPropInfo Text = GetPropInfo(TMaskEdit::StaticClass(), "Text"))
+    RegisterPropertyEditor<TMaskEditTextPropEdit>(Text->PropType(), TMaskEdit::StaticClass(), "Text");
+  if (OCApplication) {
+    TActionList* Actions = OCApplication->Actions();
+    Actions->RegisterComponentAction(occonst::LoadStr(occonst::SInputMaskEditor), "", TMaskEdit::StaticClass(), "EditMask");
+    Actions->RegisterComponentAction(occonst::LoadStr(occonst::SMaskedTextEditor), "", TMaskEdit::StaticClass(), "Text");
+  }
   // The type as the mask edit publishes it (an edit mask is a type of its own).
   if (PPropInfo EditMask = GetPropInfo(TMaskEdit::StaticClass(), "EditMask"))
     RegisterPropertyEditor<TEditMaskPropEdit>(EditMask->PropType(), nullptr, "EditMask");

@@ -75,5 +75,15 @@ public:
   void Edit() override;
 };
 
-// The input mask editor for every EditMask string property.
+// A mask edit's Text, edited through its own mask in the masked text editor.
+class TMaskEditTextPropEdit : public TStringProperty {
+  CORVANE_CLASS(TMaskEditTextPropEdit, TStringProperty, "MaskPr")
+public:
+  using TStringProperty::TStringProperty;
+  TPropertyAttributes GetAttributes() override { return TStringProperty::GetAttributes() + TPropertyAttributes{paDialog}; }
+  void Edit() override;
+};
+
+// The input mask editor for every EditMask string property, the masked text editor for a mask edit's
+// Text, and the mask edit's two verbs for them.
 void RegisterMaskEditors();

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "designer/OcimgEd.h"
+#include "designer/glyphed.h"
 #include "designer/MaskPr.h"
 #include "designer/fltred.h"
 #include "designer/oinspectAliases.h"
@@ -571,6 +573,8 @@ void InitializeTreeEditors()
   RegisterFilterEditor();
   RegisterStringListEditors();
   RegisterMaskEditors();
+  RegisterGlyphEditors();
+  RegisterImageEditors();
   KeyboardHook = SetWindowsHookExW(WH_KEYBOARD, &KeyboardProc, nullptr, GetCurrentThreadId());
 }
 

@@ -2,6 +2,7 @@
 // designer's verb menu with its click target, and the unit's initialisation. Windows only.
 #include "foundation/OCGen.h"
 
+#include "foundation/AviPlay.h"
 #include "foundation/FormFill.h"
 #include "foundation/TrCtrls.h"
 #include "foundation/ocedit.h"
@@ -99,6 +100,7 @@ std::span<const TUnitEntry> FoundationUnits()
 {
   static const TUnitEntry Units[] = {{"OCGen", &InitializeOCGen, &FinalizeOCGen},
                                      {"ocedit", &InitializeOCEdit, &FinalizeOCEdit},
+                                     {"AviPlay", &InitializeAviPlay, nullptr},
                                      {"ocsplit", &InitializeOcSplit, nullptr},
                                      {"TrCtrls", &InitializeTrCtrls, &FinalizeTrCtrls},
                                      {"FormFill", &InitializeFormFill, &FinalizeFormFill},

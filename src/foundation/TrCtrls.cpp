@@ -55,16 +55,6 @@ bool Intersect(const TRect& A, const TRect& B)
   return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
 }
 
-// The border TWinControl::PaintTo draws around Control's client area: 2 for a sunken client edge, 1 for a
-// plain border, else 0.
-Integer PaintToBorder(TWinControl* Control)
-{
-  if (!Control->HandleAllocated()) return 0;
-  if (GetWindowLongW(Control->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return 2;
-  if (GetWindowLongW(Control->Handle(), GWL_STYLE) & WS_BORDER) return 1;
-  return 0;
-}
-
 // Something under a registered control was repainted, moved or resized: it takes a new snapshot.
 LRESULT CALLBACK CallWndHook(int Code, WPARAM WParam, LPARAM LParam)
 {
@@ -74,7 +64,9 @@ LRESULT CALLBACK CallWndHook(int Code, WPARAM WParam, LPARAM LParam)
   const UINT M = Msg->message;
   if (M != WM_PAINT && M != WM_SIZE && M != WM_MOVE && !(M > 0xBC00 && M < 0xBDF4)) return Result;
   TWinControl* R = FindControl(Msg->hwnd);
-  if (!R || IsTransparentClass(R)) return Result;
+  // Only what lies under them counts: their own painting (a player's frames among them) refreshes none.
+  if (!R || IsTransparentClass(R) || std::find(Registered().begin(), Registered().end(), R) != Registered().end())
+    return Result;
   const std::vector<TWinControl*> List = Registered();  // a refresh may change it
   for (TWinControl* C : List) {
     if (std::find(Registered().begin(), Registered().end(), C) == Registered().end()) continue;
@@ -94,6 +86,14 @@ void RemoveHook()
   Hook = nullptr;
 }
 }  // namespace
+
+Integer PaintToBorder(TWinControl* Control)
+{
+  if (!Control->HandleAllocated()) return 0;
+  if (GetWindowLongW(Control->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return 2;
+  if (GetWindowLongW(Control->Handle(), GWL_STYLE) & WS_BORDER) return 1;
+  return 0;
+}
 
 void RegisterTransparent(TWinControl* Control)
 {

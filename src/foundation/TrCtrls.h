@@ -57,6 +57,9 @@ private:
   HGDIOBJ FOldSnapshotBitmap = nullptr;
 };
 
+// The border TWinControl::PaintTo draws around Control's client area: 2 for a sunken client edge, 1 for a
+// plain border, else 0. A snapshot of the parent's picture under a control starts that far in.
+Integer PaintToBorder(TWinControl* Control);
 // Registered controls are refreshed by the hook when something under them repaints.
 void RegisterTransparent(TWinControl* Control);
 void UnregisterTransparent(TWinControl* Control);

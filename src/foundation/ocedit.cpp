@@ -944,9 +944,12 @@ void TCustomOCEdit::EditWndProc(TMessage& Message)
         auto& Mouse = reinterpret_cast<TWMMouse&>(Message);
         TPoint P = ScreenToClient(Edit->ClientToScreen(Mouse.Pos()));
         MouseDown(mbLeft, KeysToShiftState(Word(Mouse.Keys)), P.X, P.Y);
-        // The click that brings the focus to a text editor only focuses it (its text is then selected
-        // whole); an editor that acts on the click itself (a check box) gets it.
-        if (!HadFocus && dynamic_cast<TCustomEdit*>(Edit)) {
+        // A click that took the focus elsewhere (the second click of a double-click that showed an event's
+        // handler) has done its work: the inner editor, maybe gone by now, would keep the mouse captured for
+        // a selection drag that no button release ends. The click that brings the focus to a text editor
+        // only focuses it (its text is then selected whole); an editor that acts on the click itself (a
+        // check box) gets it.
+        if (!EditFocused() || (!HadFocus && dynamic_cast<TCustomEdit*>(Edit))) {
           Message.Result = 0;
           return;
         }

@@ -151,6 +151,7 @@ TEditForm::TEditForm(TComponent* AOwner) : TForm(AOwner)
                               "&Add Watch at Cursor...", "&View as Form", "P&roperties"})
     Item(Caption, TNotifyEvent());
 
+  LoadSettings();
   RestoreFormPlacement(this, "CodeEdit");
   RegisterListener(this);
 }
@@ -159,6 +160,11 @@ TEditForm::~TEditForm()
 {
   UnregisterListener(this);
   if (HandleAllocated()) SaveFormPlacement(this, "CodeEdit");
+  try {
+    SaveSettings();
+  } catch (const Exception&) {
+    // A settings store that cannot be written loses the settings, not the program's end.
+  }
   if (EditForm == this) EditForm = nullptr;
 }
 

@@ -42,6 +42,12 @@ public:
   TOCMemo* SampleMemo;
   TPopupMenu* PopupMenu1;
 
+  // The settings in force (ValueSource, ValueMemo) kept under "Editor\": one value per setting and the
+  // text styles as one binary value in the colour-scheme file format. Loading ignores every stored value
+  // that is missing or bad, keeping the setting as it is.
+  void SaveSettings();
+  void LoadSettings();
+
   // The window closes only when it has no pages.
   bool CloseQuery() override;
 

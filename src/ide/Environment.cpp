@@ -6,6 +6,7 @@
 #include "editor/EditorStartup.h"
 #include "foundation/OCGenServices.h"
 #include "ide/AboUnit.h"
+#include "ide/DBReg.h"
 #include "ide/MainUnit.h"
 #include "ide/RPReg.h"
 #include "ide/ctrlreg.h"
@@ -21,12 +22,12 @@
 
 namespace {
 
-const TUnitEntry ScriptTable[] = {{"ScriptUnits", &InitializeScriptUnits, &FinalizeScriptUnits}};
-
 void RegisterBuiltIns()
 {
   if (IsVclPackageLoaded()) return;
   RegisterStandardControls();
+  RegisterDBComponents();
+  RegisterDocumentComponent();
   RegisterReportComponents();
 }
 
@@ -36,7 +37,7 @@ std::unique_ptr<TUnitsStarted> StartEnvironmentUnits()
 {
   return std::make_unique<TUnitsStarted>(std::initializer_list<std::span<const TUnitEntry>>{
       PlatformUnits(), WidgetsUnits(), DbUnits(), FoundationUnits(), EditorUnits(), DesignerUnits(),
-      TreeEditorUnits(), InspectorUnits(), ReportUnits(), ScriptTable});
+      TreeEditorUnits(), InspectorUnits(), ReportUnits(), ScriptUnits(), DBRegUnits()});
 }
 
 TMainForm* StartEnvironment(const std::vector<String>& Files)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "designer/InspUnit.h"
+#include "designer/UseUnit.h"
 #include "foundation/OCGen.h"
 #include "foundation/OCGenDesktop.h"
 #include "foundation/OCGenProps.h"
@@ -10,6 +11,8 @@
 #include "designer/ocpalet.h"
 #include "ide/AboUnit.h"
 #include "ide/EditUnit.h"
+#include "ide/ctrlreg.h"
+#include "foundation/OCGenServices.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Buttons.h"
@@ -79,7 +82,7 @@ const TMainCommand Commands[] = {
     {"&View", "&Alignment Palette", "", K::Bus, OCM_ALIGNPALETTE, nullptr},
     {"&View", "B&rowser", "", K::Disabled, 0, nullptr},
     {"&View", "To&ggle Form/Unit", "F12", K::Bus, OCM_TOGGLEFORMUNIT, nullptr},
-    {"&View", "W&indow List...", "Alt+0", K::Disabled, 0, nullptr},
+    {"&View", "W&indow List...", "Alt+0", K::Window, 0, [](TMainForm&) { ShowWindowList(); }},
     {"&View", "&Packages/ActiveX", "", K::Disabled, 0, nullptr},
     {"&Project", "&Add to Project...", "", K::Disabled, 0, nullptr, false},
     {"&Project", "&Remove from Project", "", K::Disabled, 0, nullptr, false},
@@ -89,8 +92,8 @@ const TMainCommand Commands[] = {
     {"&Run", "&Run", "F9", K::Manager, 0, [](TMainForm& M) { DM(M).RunDocument(); }},
     {"&Run", "&Parameters...", "", K::Disabled, 0, nullptr},
     {"&Run", "E&valuate/Modify", "Ctrl+F4", K::Disabled, 0, nullptr},
-    {"&Tools", "Environment &Options...", "", K::Disabled, 0, nullptr},
-    {"&Tools", "&Resource Velmor", "", K::Disabled, 0, nullptr},
+    {"&Tools", "Environment &Options...", "", K::Manager, 0, [](TMainForm& M) { DM(M).ShowOptions(); }},
+    {"&Tools", "&Resource Velmor", "", K::Manager, 0, [](TMainForm& M) { DM(M).OpenResourceFile(); }},
     {"&Help", "&Contents...", "", K::Disabled, 0, nullptr},
     {"&Help", "&Home Page", "", K::Window, 0, [](TMainForm&) { ShellOpen(HomePage); }},
     {"&Help", "&Write to us", "", K::Window, 0, [](TMainForm&) { ShellOpen(MailTo); }},
@@ -98,9 +101,7 @@ const TMainCommand Commands[] = {
 };
 
 // The commands whose dialogs or windows come with later work.
-const char* const NotBuilt[] = {"&Use Unit...", "Tab &Order...", "Creatio&n Order...", "B&rowser",
-                                "W&indow List...", "&Packages/ActiveX", "Environment &Options...",
-                                "&Resource Velmor"};
+const char* const NotBuilt[] = {"B&rowser", "&Packages/ActiveX"};
 
 // Enabled with a document: the Part's first group.
 const char* const WithDocument[] = {"&Go to Line Number...", "&Replace...", "&Run", "&Find...", "&Search Again",
@@ -238,6 +239,11 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
   DocumentManager->OnUpdateButtons = TNotifyEvent(Bind<&TMainForm::UpdateButtons>(this));
   DocumentManager->OnUpdateSaveButton = TNotifyEvent(Bind<&TMainForm::UpdateSaveButton>(this));
   DocumentManager->FireUpdateButtons();
+  if (!IsVclPackageLoaded()) {
+    RegisterEnvironmentComponents();
+    // The palette filled itself when it was placed: the classes registered since need their buttons.
+    Palette->AddModuleButtons(THandle(-1));
+  }
   RestoreFormPlacement(this, "MainForm");
   DocumentManager->LoadOptions();
   FitPaletteHeight();

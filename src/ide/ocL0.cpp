@@ -7,6 +7,8 @@
 #include "foundation/OCGenForms.h"
 #include "foundation/OCGenSettings.h"
 #include "foundation/occonst.h"
+#include "ide/ResView.h"
+#include "ide/optunit.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
@@ -25,19 +27,31 @@ CORVANE_PUBLISHED(TDesignerOptions, C)
   C.Property("ShowGrid", &TDesignerOptions::ShowGrid, &TDesignerOptions::ShowGrid);
   C.Property("SnaptoGrid", &TDesignerOptions::SnaptoGrid, &TDesignerOptions::SnaptoGrid);
   C.Property("ShowCaptions", &TDesignerOptions::ShowCaptions, &TDesignerOptions::ShowCaptions);
-  C.Property("GridStepX", &TDesignerOptions::GridStepX, &TDesignerOptions::GridStepX);
-  C.Property("GridStepY", &TDesignerOptions::GridStepY, &TDesignerOptions::GridStepY);
+  C.Property<Named::TGridStep>("GridStepX", &TDesignerOptions::GridStepX, &TDesignerOptions::GridStepX);
+  C.Property<Named::TGridStep>("GridStepY", &TDesignerOptions::GridStepY, &TDesignerOptions::GridStepY);
 }
 
 CORVANE_PUBLISHED(TCorvaneDesigner0, C) {}
+
+PTypeInfo Named::TGridStep::CorvaneTypeInfo()
+{
+  static const PTypeInfo Info = [] {
+    auto* Result = new TTypeInfo(*TypeInfo<Byte>());
+    Result->Name = "TGridStep";
+    Result->Data.MinValue = 2;
+    Result->Data.MaxValue = 128;
+    return Result;
+  }();
+  return Info;
+}
 
 CORVANE_PUBLISHED(TCorvaneReport, C)
 {
   C.Property("ShowGrid", &TCorvaneReport::ShowGrid, &TCorvaneReport::SetShowGrid);
   C.Property("SnaptoGrid", &TCorvaneReport::SnaptoGrid, &TCorvaneReport::SetSnaptoGrid);
   C.Property("ShowCaptions", &TCorvaneReport::ShowCaptions, &TCorvaneReport::SetShowCaptions);
-  C.Property("GridStepX", &TCorvaneReport::GridStepX, &TCorvaneReport::SetGridStepX);
-  C.Property("GridStepY", &TCorvaneReport::GridStepY, &TCorvaneReport::SetGridStepY);
+  C.Property<Named::TGridStep>("GridStepX", &TCorvaneReport::GridStepX, &TCorvaneReport::SetGridStepX);
+  C.Property<Named::TGridStep>("GridStepY", &TCorvaneReport::GridStepY, &TCorvaneReport::SetGridStepY);
   C.Property("PopupMenu", &TCorvaneReport::PopupMenu, &TCorvaneReport::SetPopupMenu);
   C.Property("MasterKey", &TCorvaneReport::MasterKey, &TCorvaneReport::SetMasterKey);
   C.Message(OCM_MODIFIED, &TCorvaneReport::OCMModified);
@@ -216,6 +230,8 @@ void TCorvaneReport::SetGridStepY(Byte Value)
   ApplyOptions();
 }
 
+void TCorvaneReport::ShowOptions() { ShowEnvironmentOptions(FDesignerOptions.get()); }
+
 void TCorvaneReport::LoadOptions()
 {
   SetShowGrid(bool(ReadSetting("Designer\\ShowGrid", true)));
@@ -275,7 +291,8 @@ void TCorvaneReport::Configure(TOCFormDesigner& D)
 
 std::unique_ptr<TOCFormDesigner> TCorvaneReport::CreateDesigner()
 {
-  auto D = std::make_unique<TCorvaneDesigner0>();
+  std::unique_ptr<TOCFormDesigner> D =
+      DesignerClassOverride ? DesignerClassOverride() : std::make_unique<TCorvaneDesigner0>();
   Configure(*D);
   return D;
 }
@@ -486,6 +503,11 @@ void TCorvaneReport::RunDocument()
 {
   TOCFormDesigner* D = ActiveDesigner();
   if (!D) return;
+  if (dynamic_cast<TResourceDesigner*>(D)) {
+    InteractionService().MessageBox("Run does not apply to a form stored in a program: run the program itself.",
+                                    "Corvane Report", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   if (!RunProc) {
     InteractionService().MessageBox(
         "Run is not available: the script engine has not installed its run hook, so the form cannot be run.",
@@ -496,6 +518,9 @@ void TCorvaneReport::RunDocument()
   if (!D->Named() || !FileExists(D->FormFileName())) return;
   const String Path = D->FormFileName();
   if (!CloseDesigner(D)) return;
+  // The closed form goes now, not after the run: still there, it would make the running form (and the one
+  // opened again after it) take another name.
+  Application->ProcessMessages();
   try {
     RunProc(Path);
   } catch (...) {

@@ -4,6 +4,7 @@
 // answers the palette's choice. TCorvaneReport keeps documents without units; TCorvaneReport2
 // (ocL2Designer.h) adds the units and is the one the main window makes. The first manager made is the
 // current one. Windows only.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,14 @@ public:
   // The form file's content, as text or as a binary form file with its resource header.
   void WriteFormFile(TStream& Stream);
 };
+
+namespace Named {
+// The designer's grid step as the property system sees it: a byte from 2 to 128, any other refused.
+struct TGridStep {
+  using CorvaneValue = Byte;
+  static PTypeInfo CorvaneTypeInfo();
+};
+}  // namespace Named
 
 // What the options dialog edits of the designer options.
 class TDesignerOptions : public TPersistent {
@@ -66,6 +75,9 @@ public:
   virtual void SaveOptions();
 
   // ---- Operations
+  // The options dialog with every page, on the inspector window's, this manager's and the code editor
+  // window's samples; Ok applies them everywhere.
+  void ShowOptions();
   // The files of FileName's base name (.dfm, .pas when there is one) as a document; the form.
   TCustomForm* OpenFile(const String& FileName);
   // Saves the active document and hands its form file to the run hook, closed meanwhile and reopened
@@ -96,6 +108,12 @@ public:
 
   TNotifyEvent OnUpdateButtons;
   TNotifyEvent OnUpdateSaveButton;
+  // Makes the designer of the next document in place of this manager's own kind, while set (the resource
+  // tool's designer).
+  std::function<std::unique_ptr<TOCFormDesigner>()> DesignerClassOverride;
+
+  // Asks for a program or library and shows its resources in a new resource window (ResView).
+  void OpenResourceFile();
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

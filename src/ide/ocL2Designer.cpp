@@ -1,5 +1,7 @@
 #include "ide/ocL2Designer.h"
 
+#include "designer/UseUnit.h"
+
 #include "editor/ocstring.h"
 #include "foundation/OCGen.h"
 #include "foundation/OCGenForms.h"
@@ -150,7 +152,8 @@ void TCorvaneDesigner2::UseUnit()
     InteractionService().MessageBox(occonst::LoadStr(occonst::SAllUnitsUsed), "Use Unit", MB_OK | MB_ICONINFORMATION);
     return;
   }
-  // The choice among several units comes with the pick-and-reorder dialog; until then every candidate.
+  Candidates.SetSorted(false);
+  if (!SelectStrings(&Candidates, "Use Unit", 0, 0)) return;
   AddUsesUnits(*MemoSource, Candidates);
 }
 

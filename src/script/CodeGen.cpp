@@ -13,6 +13,7 @@ constexpr const char* STooManyVariables = "Too many variables (at most %d slots)
 Integer THalCodeGen::Emit(TOpcode Op, Integer Destination, Integer Source)
 {
   FCode.push_back({std::uint32_t(Destination), std::uint32_t(Source), std::uint32_t(Op)});
+  FLines.push_back(FScanner.Line());
   switch (Op) {
     case TOpcode::CallNative: case TOpcode::Call: case TOpcode::GetHostVar: case TOpcode::SetHostVar:
       FLastRunner = Here() - 1;
@@ -26,6 +27,7 @@ Integer THalCodeGen::Emit(TOpcode Op, Integer Destination, Integer Source)
 void THalCodeGen::InsertMove(Integer At, Integer Destination, Integer Source)
 {
   const TInstruction Move{std::uint32_t(Destination), std::uint32_t(Source), std::uint32_t(TOpcode::Move)};
+  FLines.insert(FLines.begin() + At, At < Here() ? FLines[size_t(At)] : FScanner.Line());
   FCode.insert(FCode.begin() + At, Move);
   if (FLastRunner >= At) ++FLastRunner;
 }
@@ -33,6 +35,7 @@ void THalCodeGen::InsertMove(Integer At, Integer Destination, Integer Source)
 Integer THalCodeGen::EmitCarrier(std::uint32_t Word1, Integer Destination, Integer Source)
 {
   FCode.push_back({std::uint32_t(Destination), std::uint32_t(Source), Word1});
+  FLines.push_back(FScanner.Line());
   return Integer(FCode.size() - 1);
 }
 
@@ -84,6 +87,7 @@ bool THalCodeGen::AccumulateInPlace(Integer Start, Integer Temp, Integer Var)
   if (Writer < 0) return false;
   FCode[size_t(Writer)].Destination = std::uint32_t(Var);
   FCode.erase(FCode.begin() + Start);
+  FLines.erase(FLines.begin() + Start);
   return true;
 }
 
@@ -119,12 +123,23 @@ void THalCodeGen::LinkCheck() const
     if (L.Placed != L.Referenced) FScanner.Error(occonst::LoadStr(occonst::SLinkError));
 }
 
-TProgramCode THalCodeGen::Finish() const
+void THalCodeGen::Reserve(size_t SourceBytes)
+{
+  // About an instruction for every four bytes of text, a constant for every twelve, a label for every 64.
+  FCode.reserve(SourceBytes / 4 + 16);
+  FLines.reserve(SourceBytes / 4 + 16);
+  FConstants.reserve(SourceBytes / 12 + 16);
+  FLabels.reserve(SourceBytes / 64 + 16);
+}
+
+TProgramCode THalCodeGen::Finish()
 {
   TProgramCode P;
-  P.Constants = FConstants;
+  P.Constants = std::move(FConstants);
   P.Labels.reserve(FLabels.size());
   for (const TIDLabelItem& L : FLabels) P.Labels.push_back(L.Placed ? std::uint32_t(L.Index) : 0);
-  P.Code = FCode;
+  P.Code = std::move(FCode);
+  FConstants.clear();
+  FCode.clear();
   return P;
 }

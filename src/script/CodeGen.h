@@ -72,14 +72,20 @@ public:
 
   // Every label's placed flag must equal its referenced flag: a compile error ("Link Error") otherwise.
   void LinkCheck() const;
-  // The program; the labels as placed (0 for one never placed).
-  TProgramCode Finish() const;
+  // Room for the code of a unit of SourceBytes bytes, so that the tables grow seldom while it compiles.
+  void Reserve(size_t SourceBytes);
+  // The program, the code and constants moved out (the generator is done); the labels as placed (0 for one
+  // never placed).
+  TProgramCode Finish();
+  // Per instruction (carriers too): the line of the unit it was compiled from.
+  const std::vector<Integer>& Lines() const noexcept { return FLines; }
 
 private:
   Integer Check(Integer Slot) const;
 
   const THalScanner& FScanner;
   std::vector<TInstruction> FCode;
+  std::vector<Integer> FLines;  // beside FCode
   std::vector<Variant> FConstants;
   std::vector<TIDLabelItem> FLabels;
   Integer FLastPlaced = -1;  // the highest instruction index a label was placed at

@@ -1,5 +1,6 @@
 #include "script/Compiler.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "foundation/occonst.h"
@@ -7,6 +8,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
+#include "script/Bindings.h"
 #include "script/NativeRegistry.h"
 #include "script/ProgImage.h"
 
@@ -109,18 +111,33 @@ THalCompiler::~THalCompiler() = default;
 
 void THalCompiler::Compile()
 {
+  CompileProgram();
+  WriteProgramImage(FProgram, *FOutput);
+}
+
+void THalCompiler::CompileProgram()
+{
   if (CompilerPumpingMessages()) throw EInvalidOperation(SCompilerBusy);
+  FGen.Reserve(Source().size());
   Unit();
   FGen.LinkCheck();
   FProgram = FGen.Finish();
   for (const Variant& V : FProgram.Constants)
     if (!IsImageConstant(V)) Error(Msg(SUnknownVarTypeWriting));
-  WriteProgramImage(FProgram, *FOutput);
+}
+
+void THalCompiler::Predeclare(const String& Name, const String& TypeName)
+{
+  FPredeclared.emplace_back(UpperCase(Name), UpperCase(TypeName));
 }
 
 // Unit -> [('program' | 'unit') Ident ';'] Declarations MainBlock any-token
 void THalCompiler::Unit()
 {
+  for (const auto& [Name, TypeName] : FPredeclared) {
+    Declare(Name, TypeName);
+    if (const TIdentListItem* Var = FIdents.Find(Name)) FPredeclaredSlots.push_back(Var->Value);
+  }
   Integer Main = FGen.NewLabel();
   FGen.Reference(Main);
   FGen.Emit(TOpcode::Jump, Main);
@@ -219,8 +236,12 @@ void THalCompiler::VariableLine()
 
 void THalCompiler::Declare(const String& Name, const String& TypeName)
 {
-  // A field named as a live component keeps meaning that component.
+  // A field named as a live component keeps meaning that component; a host's predeclared variable stays.
   if (FNamed && FNamed->Find(Name)) return;
+  if (TIdentListItem* Existing = Lookup(Name); Existing && FPrefix.empty() && !Existing->IsProcedure &&
+                                                 std::count(FPredeclaredSlots.begin(), FPredeclaredSlots.end(),
+                                                            Existing->Value))
+    return;
   if (Lookup(Name)) Error(Msg(SVariableDefined, Name));
   TIdentListItem Item;
   Item.Value = FGen.NewVariable();
@@ -625,10 +646,15 @@ THalCompiler::TName THalCompiler::Name()
   if (const tobjitem* Obj = FNamed ? FNamed->Find(N.Text) : nullptr) {
     N.Instance = {TInstance::Object, Integer(ObjectHandle(Obj->Object))};
     N.Text = Obj->ClassName;
-  } else if (TIdentListItem* Var = Lookup(N.Text);
-             Var && !Var->IsProcedure && !Var->TypeName.empty() && GetClass(Var->TypeName)) {
-    N.Instance = {TInstance::Slot, Var->Value};
-    N.Text = Var->TypeName;
+  } else if (TIdentListItem* Var = Lookup(N.Text)) {
+    if (!Var->IsProcedure && !Var->TypeName.empty() && GetClass(Var->TypeName)) {
+      N.Instance = {TInstance::Slot, Var->Value};
+      N.Text = Var->TypeName;
+    }
+  } else if (TClass Class = GetClass(N.Text)) {
+    // A class name stands for its class: a member called through it gets the class, never the object of
+    // an earlier call.
+    N.Instance = {TInstance::Object, Integer(ObjectHandle(ScriptClassRef(Class)))};
   }
   while (PeekToken().Kind == '.') {
     GetToken();
@@ -1148,11 +1174,10 @@ String THalCompiler::MemberName(const THalToken& T) const
 
 std::vector<Byte> CompileScript(const String& Source, const tobjcollect* NamedObjects, TObject* HostOwner)
 {
-  TMemoryStream Output;
-  THalCompiler Compiler(Source, Output);
+  TMemoryStream Unused;
+  THalCompiler Compiler(Source, Unused);
   Compiler.SetNamedObjects(NamedObjects);
   Compiler.SetHostOwner(HostOwner);
-  Compiler.Compile();
-  const Byte* Bytes = static_cast<const Byte*>(Output.Memory());
-  return std::vector<Byte>(Bytes, Bytes + Output.Size());
+  Compiler.CompileProgram();
+  return ProgramImage(Compiler.Program());
 }

@@ -42,17 +42,25 @@ public:
 
   void SetNamedObjects(const tobjcollect* Objects) noexcept { FNamed = Objects; }
   void SetHostOwner(TObject* Owner) noexcept { FHostOwner = Owner; }
+  // Declares the unit-level variable Name of the class TypeName before the unit's own declarations: an
+  // object the host gives each run (a sender) whose members resolve by that class. A variable the unit
+  // declares under the same name is this one.
+  void Predeclare(const String& Name, const String& TypeName);
 
   // Compiles the whole unit, checks its labels and writes the image to the output stream. ECompilerError
   // on the first fault; the output then holds nothing usable. Refused while another compile lets the
   // application handle its messages (a compile started from there would re-enter it).
   virtual void Compile();
+  // Compile without writing the image: the program is Program().
+  void CompileProgram();
 
   // The declared names after Compile: procedures (by stored name, as TFORM1.BUTTON1CLICK) with their
   // labels and parameters, variables with their slots.
   const TIdentList& Identifiers() const noexcept { return FIdents; }
   // The compiled program (also after Compile wrote it out).
   const TProgramCode& Program() const noexcept { return FProgram; }
+  // Per instruction of the program: the line of the unit it came from.
+  const std::vector<Integer>& Lines() const noexcept { return FGen.Lines(); }
 
 private:
   struct TExpr;
@@ -124,6 +132,8 @@ private:
   String FPrefix;     // the scope prefix: "" at unit level, else names ending in "."
   String FLookupKey;  // the stored name Lookup found
   TIdentList FIdents;
+  std::vector<std::pair<String, String>> FPredeclared;  // upper-case name, type name
+  std::vector<Integer> FPredeclaredSlots;
   std::unordered_map<String, Integer> FLabelNames;  // prefix + name to label number
   TProgramCode FProgram;
   TIdentListItem* FProc = nullptr;  // the procedure whose body is being compiled

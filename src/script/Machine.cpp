@@ -472,6 +472,7 @@ void TBinProg::RunFromLabel(Integer StartIndex)
 {
   if (StartIndex < 0 || size_t(StartIndex) >= FMicroAt.size() || FMicroAt[size_t(StartIndex)] == kNone)
     throw EListError::CreateFmt(SysConst::SListIndexError, {StartIndex});
+  FErrorIndex = -1;
   const std::uint32_t OuterBase = FRunBase;
   const size_t OuterCalls = FCallDepth;
   TObject* const OuterInstance = FInstance;

@@ -37,7 +37,8 @@ public:
   // Variable slot Slot; EListError outside 0..kSlotCount-1.
   Variant& Vars(Integer Slot);
   TObject* CurrentInstance() const noexcept { return FInstance; }
-  // The instruction that raised the last exception leaving a run (-1 when none did).
+  // The instruction that raised the exception leaving the last run (-1 when none did, or it raised before
+  // its first instruction).
   Integer ErrorIndex() const noexcept { return FErrorIndex; }
   const TProgramCode& Program() const noexcept { return FProgram; }
 

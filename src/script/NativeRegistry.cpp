@@ -176,6 +176,12 @@ const Variant& TResConstList::Values(int Index) const
   return FItems[size_t(Index)].second;
 }
 
+int TResConstList::IndexOfUpper(std::string_view UpperName) const
+{
+  auto It = FIndex.find(UpperName);
+  return It == FIndex.end() ? -1 : It->second;
+}
+
 int TResConstList::IndexOf(const String& Name) const
 {
   auto It = FIndex.find(UpperCase(Name));
@@ -215,13 +221,18 @@ int FindConst(const String& Name)
   return ResConstList().IndexOf(Name);
 }
 
+int FindConstUpper(std::string_view UpperName)
+{
+  return ResConstList().IndexOfUpper(UpperName);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Host variables
 
 namespace {
 
-void AddDynaVars(const String& Name, bool OwnerBound, TObject* Owner, TDynaVarNameTOId NameToId,
-                 TDynaSetVar Setter, TDynaGetVar Getter)
+int AddDynaVars(const String& Name, bool OwnerBound, TObject* Owner, TDynaVarNameTOId NameToId,
+                TDynaSetVar Setter, TDynaGetVar Getter)
 {
   TDynaVarItem Item;
   Item.Name = UpperCase(Name);
@@ -231,6 +242,16 @@ void AddDynaVars(const String& Name, bool OwnerBound, TObject* Owner, TDynaVarNa
   Item.OwnerBound = OwnerBound;
   Item.Owner = Owner;
   DynaVars().push_back(std::move(Item));
+  return int(DynaVars().size()) - 1;
+}
+
+void Remove(TDynaVarItem& Item)
+{
+  Item.Removed = true;
+  Item.NameToId = {};
+  Item.Setter = {};
+  Item.Getter = {};
+  Item.Owner = nullptr;
 }
 
 TDynaVarItem& LiveSource(int SourceIndex)
@@ -243,10 +264,10 @@ TDynaVarItem& LiveSource(int SourceIndex)
 
 }  // namespace
 
-void RegisterDynaVars(const String& Name, TObject* Owner, TDynaVarNameTOId NameToId, TDynaSetVar Setter,
-                      TDynaGetVar Getter)
+int RegisterDynaVars(const String& Name, TObject* Owner, TDynaVarNameTOId NameToId, TDynaSetVar Setter,
+                     TDynaGetVar Getter)
 {
-  AddDynaVars(Name, true, Owner, NameToId, Setter, Getter);
+  return AddDynaVars(Name, true, Owner, NameToId, Setter, Getter);
 }
 
 void RegisterGlobalDynaVars(const String& Name, TDynaVarNameTOId NameToId, TDynaSetVar Setter,
@@ -261,14 +282,16 @@ void UnregisterDynaVars(const String& Name)
   auto& Items = DynaVars();
   for (size_t I = Items.size(); I-- > 0;) {
     if (!Items[I].Removed && Items[I].Name == Key) {
-      Items[I].Removed = true;
-      Items[I].NameToId = {};
-      Items[I].Setter = {};
-      Items[I].Getter = {};
-      Items[I].Owner = nullptr;
+      Remove(Items[I]);
       return;
     }
   }
+}
+
+void UnregisterDynaVarsAt(int SourceIndex)
+{
+  auto& Items = DynaVars();
+  if (SourceIndex >= 0 && SourceIndex < int(Items.size())) Remove(Items[size_t(SourceIndex)]);
 }
 
 bool FindDynaVar(const String& Name, TObject* CompilingOwner, int& SourceIndex, int& Id)

@@ -107,18 +107,24 @@ public:
   const String& Names(int Index) const;   // EListError outside 0..Count-1
   const Variant& Values(int Index) const;
   int IndexOf(const String& Name) const;  // -1 when none
+  int IndexOfUpper(std::string_view UpperName) const;  // the same for a name already upper-cased
   int Add(const String& Name, const Variant& Value);  // the index of the name, new or not
   void Clear();
 
 private:
+  struct THash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view S) const noexcept { return std::hash<std::string_view>()(S); }
+  };
   std::vector<std::pair<String, Variant>> FItems;  // upper-case name, value
-  std::unordered_map<String, int> FIndex;
+  std::unordered_map<String, int, THash, std::equal_to<>> FIndex;
 };
 
 TResConstList& ResConstList();
 void RegisterConst(const String& Name, const Variant& Value);
 // The index of constant Name (any case), -1 when none.
 int FindConst(const String& Name);
+int FindConstUpper(std::string_view UpperName);
 
 // ---------------------------------------------------------------------------------------------------
 // Host variables (TDynaVars): sources of named variables whose values live in the host.
@@ -138,14 +144,17 @@ struct TDynaVarItem {
   bool Removed = false;  // unregistered: its index stays taken, so compiled programs never reach another
 };
 
-// A source visible only to compilations whose host owner is Owner.
-void RegisterDynaVars(const String& Name, TObject* Owner, TDynaVarNameTOId NameToId, TDynaSetVar Setter,
-                      TDynaGetVar Getter);
+// A source visible only to compilations whose host owner is Owner; its index.
+int RegisterDynaVars(const String& Name, TObject* Owner, TDynaVarNameTOId NameToId, TDynaSetVar Setter,
+                     TDynaGetVar Getter);
 // A source visible to every compilation.
 void RegisterGlobalDynaVars(const String& Name, TDynaVarNameTOId NameToId, TDynaSetVar Setter,
                             TDynaGetVar Getter);
 // Removes the (latest) source registered under Name; nothing when none.
 void UnregisterDynaVars(const String& Name);
+// Removes the source of index SourceIndex, and no other (two hosts may register sources of one name);
+// nothing when it is out of range or removed already.
+void UnregisterDynaVarsAt(int SourceIndex);
 // Walks the sources from the last registered to the first, skipping removed ones and owner-bound ones of
 // another owner; the first whose NameToId gives an id other than -1 wins: SourceIndex and Id are set and
 // the result is true.

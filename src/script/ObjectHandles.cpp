@@ -147,6 +147,11 @@ void ReleaseObjectHandle(TObject* Obj) noexcept
   }
 }
 
+bool ObjectHasHandle(TObject* Obj) noexcept
+{
+  return Table().ByObject.count(Obj) > 0;
+}
+
 bool ObjectIsAnchored(TObject* Obj) noexcept
 {
   const TTable& T = Table();

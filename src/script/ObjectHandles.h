@@ -25,6 +25,8 @@ bool HandleIsValid(TObjectHandle H) noexcept;
 // Ends Obj's handle (and those anchored to it): for a host that frees an object that is no component.
 // Nothing when Obj has none.
 void ReleaseObjectHandle(TObject* Obj) noexcept;
+// Whether Obj has a handle now.
+bool ObjectHasHandle(TObject* Obj) noexcept;
 // Whether Obj was reached through another object (has an anchor): it belongs to that object.
 bool ObjectIsAnchored(TObject* Obj) noexcept;
 // Number of living handles (for tests and leak checks).

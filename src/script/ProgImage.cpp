@@ -141,7 +141,7 @@ bool IsImageConstant(const Variant& Value) noexcept
   }
 }
 
-void WriteProgramImage(const TProgramCode& Program, TStream& Out)
+std::vector<Byte> ProgramImage(const TProgramCode& Program)
 {
   TImageBytes Stream;
   Stream.reserve(12 + 16 * Program.Constants.size() + 4 * Program.Labels.size() + 12 * Program.Code.size());
@@ -174,12 +174,32 @@ void WriteProgramImage(const TProgramCode& Program, TStream& Out)
   WriteUInt32(Stream, std::uint32_t(Program.Labels.size()));
   for (std::uint32_t L : Program.Labels) WriteUInt32(Stream, L);
   WriteUInt32(Stream, std::uint32_t(Program.Code.size()));
+  // The code, the bulk of an image, three little-endian words an instruction, a block at a time.
+  Byte Block[12 * 256];
+  size_t Filled = 0;
+  auto Put = [&](std::uint32_t V) {
+    Block[Filled++] = Byte(V);
+    Block[Filled++] = Byte(V >> 8);
+    Block[Filled++] = Byte(V >> 16);
+    Block[Filled++] = Byte(V >> 24);
+  };
   for (const TInstruction& I : Program.Code) {
-    WriteUInt32(Stream, I.Destination);
-    WriteUInt32(Stream, I.Source);
-    WriteUInt32(Stream, I.Opcode);
+    Put(I.Destination);
+    Put(I.Source);
+    Put(I.Opcode);
+    if (Filled == sizeof Block) {
+      Stream.insert(Stream.end(), Block, Block + Filled);
+      Filled = 0;
+    }
   }
-  Out.WriteBuffer(Stream.data(), Integer(Stream.size()));
+  Stream.insert(Stream.end(), Block, Block + Filled);
+  return Stream;
+}
+
+void WriteProgramImage(const TProgramCode& Program, TStream& Out)
+{
+  std::vector<Byte> Image = ProgramImage(Program);
+  Out.WriteBuffer(Image.data(), Integer(Image.size()));
 }
 
 TProgramCode ReadProgramImage(TStream& Stream)

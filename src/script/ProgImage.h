@@ -26,6 +26,8 @@ bool IsImageConstant(const Variant& Value) noexcept;
 // Writes Program to Stream. ECompilerError "Unknown variable type during writing program" for a constant
 // IsImageConstant refuses.
 void WriteProgramImage(const TProgramCode& Program, TStream& Stream);
+// The image of Program as bytes; the same error.
+std::vector<Byte> ProgramImage(const TProgramCode& Program);
 // Reads an image from Stream's position and checks it (CheckProgram). ECompilerError "Unknown reader type"
 // for a bad type byte, EReadError when the stream ends early.
 TProgramCode ReadProgramImage(TStream& Stream);

@@ -361,7 +361,7 @@ void THalScanner::ScanWord(THalToken& T, char First)
       T.Kind = Keyword->Value;
       return;
     }
-    Integer Const = FindConst(W);
+    Integer Const = FindConstUpper(W);
     if (Const >= 0) {
       T.Kind = tokConstant;
       T.Index = Const;

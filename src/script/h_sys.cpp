@@ -17,6 +17,7 @@ bool PrintErrorFlag = false;
 std::function<void(const String& Text)> ScriptShowMessageHook;
 std::function<Variant(const String& FileName)> RunMacroHook;
 std::function<void(const String& FileName)> RunFormHook;
+std::function<bool(TObject* Obj)> ScriptFreeHook;
 
 String PrintText(const Variant& List)
 {
@@ -144,6 +145,7 @@ void ObjectFree(TObject* Instance, Args&, Variant&)
   if (!Instance) return;
   if (ObjectIsAnchored(Instance))
     throw Exception("Cannot free " + Instance->ClassName() + ": it belongs to another object");
+  if (ScriptFreeHook && ScriptFreeHook(Instance)) return;
   ReleaseObjectHandle(Instance);
   delete Instance;
 }

@@ -4,6 +4,7 @@
 // (showing a message, running a form) goes through the hooks below, which the Windows side assigns.
 #include <functional>
 
+#include "platform/classes/Forward.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Variants.h"
 
@@ -24,6 +25,9 @@ extern std::function<void(const String& Text)> ScriptShowMessageHook;
 extern std::function<Variant(const String& FileName)> RunMacroHook;
 // Loads a form file with its unit and shows it non-modally (RunForm); the event bridge assigns it.
 extern std::function<void(const String& FileName)> RunFormHook;
+// Asked by TOBJECT.FREE before it frees an object: true when the hook took the freeing over (it frees the
+// object later); it raises for an object scripts may not free. Unassigned, the object is freed at once.
+extern std::function<bool(TObject* Obj)> ScriptFreeHook;
 
 // The text Print makes of its list argument: every element's text, concatenated.
 String PrintText(const Variant& List);

@@ -107,7 +107,14 @@ std::vector<std::filesystem::path> RealFormFiles(std::initializer_list<const cha
 
 String DesignableForm(const std::filesystem::path& File, String& Binary)
 {
-  const String Text = ReadFile(File.string());
+  String Text = ReadFile(File.string());
+  // A form file stored in binary: the resource header, then the component stream.
+  if (!Text.empty() && static_cast<Byte>(Text[0]) == 0xFF) {
+    TStringStream Resource(Text);
+    TStringStream AsText;
+    ObjectResourceToText(Resource, AsText);
+    Text = AsText.DataString();
+  }
   if (String Missing = MissingClasses(Text); !Missing.empty()) return Missing;
   TStringStream In(Text);
   TStringStream Out;
@@ -115,6 +122,7 @@ String DesignableForm(const std::filesystem::path& File, String& Binary)
   Binary = Out.DataString();
   try {
     TForm Probe(nullptr);
+    SetComponentDesigning(&Probe, true);  // read as the designer reads it: an MDI child needs no frame
     TStringStream ProbeIn(Binary);
     TReader Reader(ProbeIn);
     Reader.OnFindMethod = [](TReader&, const String&, void*& Address, bool& Error) {
@@ -270,16 +278,20 @@ void TDesignFixture::AwayFromDoubleClick(TPoint Screen)
   FLastPressTime = GetTickCount();
 }
 
-void TDesignFixture::Click(TPoint Screen, std::vector<WORD> Held, bool Right)
+void TDesignFixture::Click(TPoint Screen, std::vector<WORD> Held, bool Right) { PressAndRelease(Screen, Held, Right, false); }
+
+void TDesignFixture::Tap(TPoint Screen, std::vector<WORD> Held, bool Right) { PressAndRelease(Screen, Held, Right, true); }
+
+void TDesignFixture::PressAndRelease(TPoint Screen, const std::vector<WORD>& Held, bool Right, bool Queued)
 {
   AwayFromDoubleClick(Screen);
   MoveTo(Screen);
   Hold(Held, false);
   Pump(20);
   SendMouseButton(Right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-  Pump(30);
+  if (!Queued) Pump(30);
   SendMouseButton(Right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
-  Pump(60);
+  Pump(Queued ? 90 : 60);
   Hold(Held, true);
   Pump(40);
 }

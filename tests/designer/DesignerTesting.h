@@ -107,6 +107,9 @@ protected:
   TPoint FormPoint(Integer X, Integer Y) { return Form->ClientToScreen({X, Y}); }
   // Real input: a click (with keys held), a drag from From to To through Steps moves, keys.
   void Click(TPoint Screen, std::vector<WORD> Held = {}, bool Right = false);
+  // A click whose release is queued with its press: a control that follows the press in a loop of its own
+  // until the button goes up (the tree view) handles the press only once the release is there.
+  void Tap(TPoint Screen, std::vector<WORD> Held = {}, bool Right = false);
   void Drag(TPoint From, TPoint To, Integer Steps = 4, std::vector<WORD> Held = {});
   // Presses Key with Held down, then lets go of all.
   void Key(WORD Key, std::vector<WORD> Held = {});
@@ -118,6 +121,7 @@ protected:
   TRect BoundsOf(const String& Name) const { return Control(Name)->BoundsRect(); }
 
 private:
+  void PressAndRelease(TPoint Screen, const std::vector<WORD>& Held, bool Right, bool Queued);
   void AwayFromDoubleClick(TPoint Screen);
   TPoint FLastPress{-1000, -1000};
   DWORD FLastPressTime = 0;

@@ -103,10 +103,7 @@ bool WriteBack(TPropertyEditor& Editor, bool& Tied)
 
 }  // namespace
 
-// Off until what it found is mended: Items rows that raise EPropReadOnly when written, BkColor, DefaultColWidth
-// and an animation's FileName written back becoming stored, a picture that does not read back, and form
-// files stored in binary, which it does not read yet.
-TEST_P(InspectorRealForms, DISABLED_EveryRowOfEveryComponentReadsAndWritesBackUnchanged)
+TEST_P(InspectorRealForms, EveryRowOfEveryComponentReadsAndWritesBackUnchanged)
 {
   std::vector<String> Skipped, Failed;
   Integer Forms = 0, Components = 0, Rows = 0, Written = 0, PrecisionChanges = 0, TiedChanges = 0, LeftAlone = 0;

@@ -2,19 +2,32 @@
 // user would: filters, string lists and edit masks, with mask files found through the settings.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "DesignerTesting.h"
+#include "../platform/graphics/ImageFixtures.h"
 #include "designer/MaskPr.h"
+#include "designer/MskText.h"
+#include "foundation/OCGenServices.h"
+#include "designer/glyphed.h"
 #include "designer/fltred.h"
 #include "designer/strlsted.h"
 #include "designer/treeed.h"
 #include "foundation/OCGenSettings.h"
 #include "platform/rtl/Variants.h"
+#include "platform/controls/Clipbrd.h"
+#include "platform/graphics/Bitmaps.h"
+#include "platform/graphics/Icons.h"
+#include "platform/graphics/Metafiles.h"
+#include "platform/graphics/Pictures.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/CommonDialogs.h"
+#include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/Grids.h"
 #include "platform/widgets/Mask.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/win/WinUtils.h"
 
 using namespace DesignerTesting;
 
@@ -44,6 +57,18 @@ const char* const DialogsForm = R"(object Shop: TForm
   object OpenDialog1: TOpenDialog
     Left = 200
     Top = 8
+  end
+  object Image1: TImage
+    Left = 120
+    Top = 8
+    Width = 60
+    Height = 60
+  end
+  object SpeedButton1: TSpeedButton
+    Left = 120
+    Top = 80
+    Width = 23
+    Height = 22
   end
 end
 )";
@@ -220,6 +245,189 @@ TEST_F(PropertyDialogs, AMaskFileIsFoundThroughTheSettingAndADamagedOneChangesNo
   });
   EditorOf("MaskEdit1", "EditMask")->Edit();
   WriteToRegistry("PropEdit\\DEMPath", Variant(String()));
+}
+
+// A metafile recorded by GDI itself into Path: a filled rectangle.
+void WriteGdiMetafile(const String& Path)
+{
+  HDC Dc = CreateEnhMetaFileW(nullptr, ToWide(Path).c_str(), nullptr, nullptr);
+  RECT R{10, 10, 60, 40};
+  FillRect(Dc, &R, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  DeleteEnhMetaFile(CloseEnhMetaFile(Dc));
+}
+
+TPicture* ImagePicture(TComponent* Image) { return static_cast<TImage*>(Image)->Picture(); }
+
+TEST_F(PropertyDialogs, ThePictureDialogOpensRealFilesAndTellsTheDesignerOnOk)
+{
+  const String Emf = ScratchDir() + "\\drawn.emf";
+  WriteGdiMetafile(Emf);
+  struct Case {
+    String File;
+    TClass Kind;
+  };
+  const Case Cases[] = {{ImageFixtures::DataPath("pal8.bmp"), TBitmap::StaticClass()},
+                        {ImageFixtures::DataPath("sizes.ico"), TIcon::StaticClass()},
+                        {Emf, TMetafile::StaticClass()}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.File);
+    NoHuman.AnswerForm(mrOk, [&](TCustomForm& Form) {
+      auto& Dialog = dynamic_cast<TGlyphEditForm&>(Form);
+      EXPECT_EQ(Dialog.Caption(), "Image1.Picture");
+      NoHuman.AnswerFiles({C.File});
+      Dialog.OpenButton->Click();
+      ASSERT_NE(Dialog.Picture()->Graphic(), nullptr);
+      EXPECT_EQ(Dialog.Picture()->Graphic()->ClassType(), C.Kind);
+    });
+    Bus.Clear();
+    EditorOf("Image1", "Picture")->Edit();
+    TGraphic* Stored = ImagePicture(Find("Image1"))->Graphic();
+    ASSERT_NE(Stored, nullptr);
+    EXPECT_EQ(Stored->ClassType(), C.Kind);
+    EXPECT_GE(Bus.Count(OCM_MODIFIED), 1);
+    EXPECT_EQ(EditorOf("Image1", "Picture")->GetValue(), "(TBitmap)");  // whatever it holds
+  }
+  // Clear then Ok empties it; Cancel leaves it.
+  NoHuman.AnswerForm(mrCancel, [](TCustomForm& Form) { dynamic_cast<TGlyphEditForm&>(Form).ClearButton->Click(); });
+  EditorOf("Image1", "Picture")->Edit();
+  EXPECT_NE(ImagePicture(Find("Image1"))->Graphic(), nullptr);
+  NoHuman.AnswerForm(mrOk, [](TCustomForm& Form) { dynamic_cast<TGlyphEditForm&>(Form).ClearButton->Click(); });
+  EditorOf("Image1", "Picture")->Edit();
+  EXPECT_EQ(ImagePicture(Find("Image1"))->Graphic(), nullptr);
+  // The written form holds the picture read back.
+  NoHuman.AnswerForm(mrOk, [&](TCustomForm& Form) {
+    NoHuman.AnswerFiles({ImageFixtures::DataPath("rgb24.bmp")});
+    dynamic_cast<TGlyphEditForm&>(Form).OpenButton->Click();
+  });
+  EditorOf("Image1", "Picture")->Edit();
+  EXPECT_NE(Written().find("Picture.Data = {"), String::npos) << Written();
+  EXPECT_NE(Written().find("07544269746D6170"), String::npos);  // "TBitmap", then the bitmap
+}
+
+TEST_F(PropertyDialogs, ADamagedPictureFileSaysSoAndChangesNothing)
+{
+  const String Dir = ScratchDir() + "\\";
+  const std::vector<Byte> Bmp = ImageFixtures::ReadBytes(ImageFixtures::DataPath("pal8.bmp"));
+  const std::vector<Byte> Ico = ImageFixtures::ReadBytes(ImageFixtures::DataPath("sizes.ico"));
+  WriteGdiMetafile(Dir + "good.emf");
+  const std::vector<Byte> Emf = ImageFixtures::ReadBytes(Dir + "good.emf");
+  auto With = [](std::vector<Byte> Bytes, size_t At, std::vector<Byte> Patch) {
+    std::memcpy(Bytes.data() + At, Patch.data(), Patch.size());
+    return Bytes;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    const char* Message;
+  };
+  const Case Cases[] = {
+      {"cut.bmp", std::vector<Byte>(Bmp.begin(), Bmp.begin() + 60), "Bitmap image is not valid"},
+      {"header.bmp", With(Bmp, 14, {99, 0, 0, 0}), "Bitmap image is not valid"},
+      {"count.ico", With(Ico, 4, {0xFF, 0x7F}), "Icon image is not valid"},
+      {"offset.ico", With(Ico, 18, {0xFF, 0xFF, 0xFF, 0x0F}), "Icon image is not valid"},
+      {"cut.ico", std::vector<Byte>(Ico.begin(), Ico.begin() + 30), "Icon image is not valid"},
+      {"signature.emf", With(Emf, 40, {'X', 'X', 'X', 'X'}), "Metafile is not valid"},
+      {"cut.emf", std::vector<Byte>(Emf.begin(), Emf.begin() + 50), "Metafile is not valid"},
+  };
+  TPicture* Property = ImagePicture(Find("Image1"));
+  Property->LoadFromFile(ImageFixtures::DataPath("rgb24.bmp"));
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ImageFixtures::WriteBytes(Dir + C.Name, C.Bytes);
+    NoHuman.AnswerForm(mrOk, [&](TCustomForm& Form) {
+      auto& Dialog = dynamic_cast<TGlyphEditForm&>(Form);
+      TGraphic* Before = Dialog.Picture()->Graphic();
+      NoHuman.AnswerFiles({Dir + C.Name});
+      try {
+        Dialog.OpenButton->Click();
+        ADD_FAILURE() << "a damaged picture was taken";
+      } catch (const EInvalidGraphic& E) {
+        EXPECT_STREQ(E.what(), C.Message);
+      }
+      EXPECT_EQ(Dialog.Picture()->Graphic(), Before);
+      EXPECT_EQ(Dialog.Picture()->Width(), 5);
+    });
+    EditorOf("Image1", "Picture")->Edit();
+    ASSERT_NE(dynamic_cast<TBitmap*>(Property->Graphic()), nullptr);
+    EXPECT_EQ(Property->Width(), 5);
+    EXPECT_EQ(Property->Height(), 3);
+  }
+}
+
+TEST_F(PropertyDialogs, ThePictureDialogCopiesAndPastesThroughTheSystemClipboard)
+{
+  NoHuman.AnswerForm(mrOk, [&](TCustomForm& Form) {
+    auto& Dialog = dynamic_cast<TGlyphEditForm&>(Form);
+    NoHuman.AnswerFiles({ImageFixtures::DataPath("pal8.bmp")});
+    Dialog.OpenButton->Click();
+    Dialog.CopyButton->Click();
+    Dialog.ClearButton->Click();
+    EXPECT_EQ(Dialog.Picture()->Graphic(), nullptr);
+    Dialog.PasteButton->Click();
+    ASSERT_NE(dynamic_cast<TBitmap*>(Dialog.Picture()->Graphic()), nullptr);
+    EXPECT_EQ(Dialog.Picture()->Width(), 6);
+    EXPECT_EQ(Dialog.Picture()->Bitmap()->Canvas()->Pixels(0, 0), ImageFixtures::Many6x4(0, 0));
+    // An icon is refused, and the clipboard keeps the bitmap.
+    NoHuman.AnswerFiles({ImageFixtures::DataPath("sizes.ico")});
+    Dialog.OpenButton->Click();
+    EXPECT_THROW(Dialog.CopyButton->Click(), EInvalidGraphicOperation);
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_DIB));
+  });
+  EditorOf("Image1", "Picture")->Edit();
+  EXPECT_NE(dynamic_cast<TIcon*>(ImagePicture(Find("Image1"))->Graphic()), nullptr);
+}
+
+TEST_F(PropertyDialogs, BitmapAndIconPropertiesTakeOnlyTheirKind)
+{
+  auto* Button = static_cast<TSpeedButton*>(Find("SpeedButton1"));
+  // An icon opened for a bitmap property leaves an empty bitmap; a bitmap is taken.
+  for (auto [File, Width] : {std::pair{"pal8.bmp", 6}, std::pair{"sizes.ico", 0}}) {
+    SCOPED_TRACE(File);
+    NoHuman.AnswerForm(mrOk, [&](TCustomForm& Form) {
+      NoHuman.AnswerFiles({ImageFixtures::DataPath(File)});
+      dynamic_cast<TGlyphEditForm&>(Form).OpenButton->Click();
+    });
+    EditorOf("SpeedButton1", "Glyph")->Edit();
+    EXPECT_EQ(Button->Glyph()->Width(), Width);
+  }
+  auto Icon = EditorOf("Shop", "Icon");
+  ASSERT_NE(Icon, nullptr);
+  EXPECT_EQ(Icon->GetValue(), "(TIcon)");
+  NoHuman.AnswerForm(mrOk, [&](TCustomForm& Form) {
+    NoHuman.AnswerFiles({ImageFixtures::DataPath("sizes.ico")});
+    dynamic_cast<TGlyphEditForm&>(Form).OpenButton->Click();
+  });
+  Icon->Edit();
+  EXPECT_FALSE(Form->Icon()->Empty());
+}
+
+TEST_F(PropertyDialogs, AMaskEditsTextIsEditedThroughItsMaskByPropertyAndByVerb)
+{
+  auto* Edit = static_cast<TMaskEdit*>(Find("MaskEdit1"));
+  Edit->SetEditMask("!00-00;1;_");
+  NoHuman.AnswerForm(mrOk, [](TCustomForm& Form) {
+    auto& Editor = dynamic_cast<TocMaskTextForm&>(Form);
+    EXPECT_EQ(Editor.EditMaskLabel->Caption(), "!00-00;1;_");
+    EXPECT_EQ(Editor.TextEdit->EditMask(), "!00-00;1;_");
+    Editor.TextEdit->SetText("12-34");
+  });
+  Bus.Clear();
+  auto Text = EditorOf("MaskEdit1", "Text");
+  ASSERT_TRUE(Text->GetAttributes().Contains(paDialog));
+  Text->Edit();
+  EXPECT_EQ(Edit->Text(), "12-34");
+  EXPECT_GE(Bus.Count(OCM_MODIFIED), 1);
+
+  ASSERT_NE(OCApplication, nullptr);
+  TActionList* Actions = OCApplication->Actions();
+  Integer Verb = -1;
+  for (Integer I = 0; I < Actions->GetVerbCount(Edit); ++I)
+    if (Actions->GetVerb(Edit, I) == "&Masked Text Editor...") Verb = I;
+  ASSERT_GE(Verb, 1);
+  EXPECT_EQ(Actions->GetVerb(Edit, Verb - 1), "&Input Mask Editor...");
+  NoHuman.AnswerForm(mrOk, [](TCustomForm& Form) { dynamic_cast<TocMaskTextForm&>(Form).TextEdit->SetText("56-78"); });
+  Actions->ExecuteVerb(Edit, Verb);
+  EXPECT_EQ(Edit->Text(), "56-78");
 }
 
 }  // namespace

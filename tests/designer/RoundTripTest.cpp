@@ -98,6 +98,14 @@ TEST_F(RoundTrip, EveryFormCopiedAndPastedWritesWhatItWroteBefore)
     ++Total;
     const String Name = File.filename().string();
     String Binary;
+    // An MDI child is read in a frame, as in its program (without one it cannot be made).
+    std::unique_ptr<TForm> Frame;
+    const String Text = ReadFile(File.string());
+    if (Text.substr(0, Text.find("\n  object ")).find("FormStyle = fsMDIChild") != String::npos) {
+      Frame.reset(new TForm(nullptr));
+      Frame->SetFormStyle(fsMDIForm);
+      Frame->HandleNeeded();
+    }
     try {
       if (String Why = DesignableForm(File, Binary); !Why.empty()) {
         Skipped.push_back(Name + " (" + Why + ")");

@@ -86,9 +86,7 @@ protected:
   TMenuItem* Item(const char* Name) { return static_cast<TMenuItem*>(Find(Name)); }
 };
 
-// Disabled: a real click on a node of the editor's tree view does not come back under Wine (the test
-// hangs there); to be found before these run.
-TEST_F(TreeEditor, DISABLED_AMenusItemsEditedByRealInputAreWrittenWithTheForm)
+TEST_F(TreeEditor, AMenusItemsEditedByRealInputAreWrittenWithTheForm)
 {
   Design(ShopForm);
   TTreeEditForm* Editor = OpenMenuEditor();
@@ -98,7 +96,7 @@ TEST_F(TreeEditor, DISABLED_AMenusItemsEditedByRealInputAreWrittenWithTheForm)
   EXPECT_EQ(OpenTreeEditor(Find("MainMenu1"), "Items", ""), Editor);  // the same one, in front
 
   TOCTreeView* Tree = Editor->TreeView;
-  Click(NodePoint(Tree, Tree->Items()->GetFirstNode()));
+  Tap(NodePoint(Tree, Tree->Items()->GetFirstNode()));
   ASSERT_EQ(Tree->Selected(), Tree->Items()->GetFirstNode());
   Click(Editor->NewBut->ClientToScreen({10, 10}));
   ASSERT_EQ(Item("File1")->Parent()->Count(), 3);
@@ -130,8 +128,8 @@ TEST_F(TreeEditor, DISABLED_AMenusItemsEditedByRealInputAreWrittenWithTheForm)
   Tree->FullExpand();
   Pump(50);
   TTreeNode* File = Tree->Items()->GetFirstNode();
-  Click(NodePoint(Tree, File->GetFirstChild()));                  // Open
-  Click(NodePoint(Tree, File->GetFirstChild()->GetNextSibling()), {VK_CONTROL});  // Save
+  Tap(NodePoint(Tree, File->GetFirstChild()));                  // Open
+  Tap(NodePoint(Tree, File->GetFirstChild()->GetNextSibling()), {VK_CONTROL});  // Save
   Key(VK_DELETE);
   EXPECT_EQ(Form->FindComponent("Open1"), nullptr);
   EXPECT_EQ(Form->FindComponent("Save1"), nullptr);
@@ -167,9 +165,7 @@ TEST_F(TreeEditor, RenamingOrDeletingTheEditedComponentReachesItsEditor)
   }));
 }
 
-// Disabled: a real click on a node of the editor's tree view does not come back under Wine (the test
-// hangs there); to be found before these run.
-TEST_F(TreeEditor, DISABLED_MarksFollowCtrlShiftAndNavigationKeysOnTheRealControl)
+TEST_F(TreeEditor, MarksFollowCtrlShiftAndNavigationKeysOnTheRealControl)
 {
   Design(ShopForm);
   TTreeEditForm* Editor = OpenMenuEditor();
@@ -185,22 +181,22 @@ TEST_F(TreeEditor, DISABLED_MarksFollowCtrlShiftAndNavigationKeysOnTheRealContro
     for (TTreeNode* N : Nodes) S += Tree->GetNodeState(N, 3) || N == Tree->Selected() ? "x" : ".";
     return S;
   };
-  Click(NodePoint(Tree, Nodes[1]));
+  Tap(NodePoint(Tree, Nodes[1]));
   Key(VK_DOWN, {VK_SHIFT});
   Key(VK_DOWN, {VK_SHIFT});
   Key(VK_DOWN, {VK_SHIFT});
   EXPECT_EQ(Marks(), ".xxxx");
   Key(VK_UP, {VK_SHIFT});
   EXPECT_EQ(Marks(), ".xxx.");
-  Click(NodePoint(Tree, Nodes[0]));  // a plain click clears the marks
+  Tap(NodePoint(Tree, Nodes[0]));  // a plain click clears the marks
   EXPECT_EQ(Marks(), "x....");
-  Click(NodePoint(Tree, Nodes[2]), {VK_CONTROL});
+  Tap(NodePoint(Tree, Nodes[2]), {VK_CONTROL});
   EXPECT_EQ(Marks(), "x.x..");
   EXPECT_EQ(Tree->Selected(), Nodes[2]);
-  Click(NodePoint(Tree, Nodes[2]), {VK_CONTROL});  // unmarks it and leaves no focused node
+  Tap(NodePoint(Tree, Nodes[2]), {VK_CONTROL});  // unmarks it and leaves no focused node
   EXPECT_EQ(Tree->Selected(), nullptr);
   EXPECT_EQ(Marks(), "x....");
-  Click(NodePoint(Tree, Nodes[4]), {VK_SHIFT});
+  Tap(NodePoint(Tree, Nodes[4]), {VK_SHIFT});
   EXPECT_EQ(Marks(), "xxxxx");
   Key(VK_HOME, {VK_SHIFT});
   EXPECT_EQ(Marks(), "x....");
@@ -208,9 +204,9 @@ TEST_F(TreeEditor, DISABLED_MarksFollowCtrlShiftAndNavigationKeysOnTheRealContro
   EXPECT_EQ(Marks(), "xxxxx");
 
   // After a right-click the marked items are still painted as marked.
-  Click(NodePoint(Tree, Nodes[1]));
-  Click(NodePoint(Tree, Nodes[3]), {VK_CONTROL});
-  Click(NodePoint(Tree, Nodes[3]), {}, true);
+  Tap(NodePoint(Tree, Nodes[1]));
+  Tap(NodePoint(Tree, Nodes[3]), {VK_CONTROL});
+  Tap(NodePoint(Tree, Nodes[3]), {}, true);
   Key(VK_ESCAPE);
   Pump(200);
   const TRect R = Nodes[1]->DisplayRect(true);
@@ -234,9 +230,7 @@ TEST_F(TreeEditor, CtrlAltZOpensOneIdeInspector)
   EXPECT_EQ(Inspectors, 1);
 }
 
-// Disabled: a real click on a node of the editor's tree view does not come back under Wine (the test
-// hangs there); to be found before these run.
-TEST_F(TreeEditor, DISABLED_ShowsAMenuWithItsInspector)
+TEST_F(TreeEditor, ShowsAMenuWithItsInspector)
 {
   Design(ShopForm);
   TTreeEditForm* Editor = OpenMenuEditor();

@@ -345,6 +345,48 @@ TEST_F(OwnControlsTest, TheSplitterLineIsInvertedDuringTheDragAndGoneAfterEscape
   EXPECT_EQ(Log.Moved, 1);
 }
 
+// Escape is taken over only from an active control: with none the drag goes on to the release, and one freed
+// during the drag is not called or restored afterwards.
+TEST_F(OwnControlsTest, TheSplitterDragsOnWithNoActiveControlOrOneFreedDuringTheDrag)
+{
+  WidgetsTesting::TDesktopInputLock Lock;
+  TSplitForm F = MakeSplitForm(Form, alLeft, 100);
+  F.Edit->SetEnabled(false);
+  ShowForm();
+  Form->SetActiveControl(nullptr);
+  Pump(30);
+  ASSERT_EQ(Form->ActiveControl(), nullptr);
+  WidgetsTesting::MoveMouseTo(SplitterPoint(F.Splitter, 0));
+  WidgetsTesting::SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+  Pump(40);
+  ASSERT_TRUE(F.Splitter->Dragging());
+  WidgetsTesting::MoveMouseTo(SplitterPoint(F.Splitter, 20));
+  Pump(40);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(F.Splitter->Dragging());
+  WidgetsTesting::SendMouseButton(MOUSEEVENTF_LEFTUP);
+  Pump(40);
+  EXPECT_FALSE(F.Splitter->Dragging());
+  EXPECT_EQ(F.Panel->Width(), 120);
+
+  F.Edit->SetEnabled(true);
+  F.Edit->SetFocus();
+  Pump(30);
+  ASSERT_EQ(Form->ActiveControl(), F.Edit);
+  WidgetsTesting::MoveMouseTo(SplitterPoint(F.Splitter, 0));
+  WidgetsTesting::SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+  Pump(40);
+  ASSERT_TRUE(F.Splitter->Dragging());
+  delete F.Edit;
+  WidgetsTesting::MoveMouseTo(SplitterPoint(F.Splitter, -30));
+  Pump(40);
+  PressKey(VK_ESCAPE);
+  WidgetsTesting::SendMouseButton(MOUSEEVENTF_LEFTUP);
+  Pump(40);
+  EXPECT_FALSE(F.Splitter->Dragging());
+  EXPECT_EQ(F.Panel->Width(), 90);
+}
+
 TEST_F(OwnControlsTest, ASplitterWithoutNeighbourDoesNotDragAndAZeroWidthOneOpens)
 {
   WidgetsTesting::TDesktopInputLock Lock;

@@ -1,7 +1,8 @@
 // Documents with units, as a user makes them: a new form, a button placed, a handler made, the button
 // renamed, saved under a name, changed and saved again, closed and opened again; the close question with
 // every answer; damaged form files; a save that fails at any file operation; and the environment's start
-// with files on its command line. The unit is compared with the exact text the environment writes.
+// with files on its command line; and the same user story through real keys and clicks. The unit is compared
+// with the exact text the environment writes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,14 +11,19 @@
 #include <set>
 
 #include "designer/InspUnit.h"
+#include "designer/UseUnit.h"
+#include "designer/ocpalet.h"
+#include "designer/oinspect.h"
 #include "editor/EditorStartup.h"
 #include "editor/ocstring.h"
 #include "foundation/OCGen.h"
+#include "foundation/OCGenHooks.h"
 #include "foundation/OCGenText.h"
 #include "ide/EditUnit.h"
 #include "ide/Environment.h"
 #include "ide/MainUnit.h"
 #include "ide/ocL2Designer.h"
+#include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Dialogs.h"
@@ -27,7 +33,9 @@
 #include "platform/rtl/SysFiles.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/WidgetsStartup.h"
+#include "platform/widgets/WidgetsTesting.h"
 #include "support/FailingSaveOps.h"
+#include "ide/IdeInput.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -167,6 +175,29 @@ TEST_F(Documents, TheSecondCopyOfAnOpenDocumentHasItsOwnClass)
   EXPECT_NE(Unit.find("TForm1_1 = class(TForm)"), String::npos);
   EXPECT_NE(Unit.find("Form1_1: TForm1_1;"), String::npos);
   EXPECT_FALSE(Second->GetModified());
+}
+
+TEST_F(Documents, UseUnitAddsTheUnitsChosenInItsDialog)
+{
+  for (int I = 0; I < 3; ++I) M->NewForm();
+  ASSERT_EQ(M->Documents().size(), 3u);
+  auto* D = dynamic_cast<TCorvaneDesigner2*>(M->ActiveDesigner());
+  ASSERT_NE(D, nullptr);
+  ASSERT_EQ(D->UnitName(), "unit3");
+  const String Before = Text(*D->MemoSource);
+  Answers.AnswerForm(mrCancel);
+  M->UseUnit();
+  EXPECT_EQ(Text(*D->MemoSource), Before);
+  Answers.AnswerForm(mrOk, [](TCustomForm& Form) {
+    auto& Dialog = dynamic_cast<TUseUnForm&>(Form);
+    EXPECT_EQ(Dialog.Caption(), "Use Unit");
+    for (TTreeNode* N = Dialog.OCTreeView->Items()->GetFirstNode(); N; N = N->GetNext())
+      if (N->Text() == "unit2") Dialog.OCTreeView->SetSelected(N);
+  });
+  M->UseUnit();
+  const String After = Text(*D->MemoSource);
+  EXPECT_NE(After.find("unit2"), String::npos) << After;
+  EXPECT_EQ(After.find("unit1"), String::npos) << After;
 }
 
 // The close question, on Close and on exit, for each answer and whether the save it asks for succeeds.
@@ -334,8 +365,8 @@ TEST_F(Documents, AFailedSaveAsPutsTheNameBack)
 }
 
 // The program's own start with three files on its command line, the second naming none and the third a
-// damaged form: its main window, the inspector, one document, one message; Run without the script engine's
-// run hook says so and changes nothing.
+// damaged form: its main window, the inspector, one document, one message; Run runs the form modally and
+// gives the document back.
 TEST(Environment, StartsWithTheFilesOfItsCommandLine)
 {
   TScriptedInteraction Answers;
@@ -353,16 +384,275 @@ TEST(Environment, StartsWithTheFilesOfItsCommandLine)
   ASSERT_EQ(Main->DocumentManager->Documents().size(), 1u);
   EXPECT_EQ(Main->DocumentManager->Documents()[0]->DesignedForm()->Name(), "FormA");
   EXPECT_TRUE(Main->Item("&Close")->Enabled());
-  EXPECT_FALSE(Main->Item("&Use Unit...")->Enabled());  // its dialog comes later
-  Answers.Answer(IDOK);
+  EXPECT_TRUE(Main->Item("&Use Unit...")->Enabled());
+  int RanButtonLeft = -1;
+  String RanName;
+  Answers.AnswerForm(mrCancel, [&](TCustomForm& Form) {
+    RanName = Form.Name();
+    if (auto* Button = dynamic_cast<TControl*>(Form.FindComponent("Button1"))) RanButtonLeft = Button->Left();
+  });
   Main->Execute("&Run");
-  ASSERT_EQ(Answers.Questions().size(), 2u);
-  EXPECT_NE(Answers.Questions().back().Text.find("Run is not available"), String::npos);
-  EXPECT_EQ(Main->DocumentManager->Documents().size(), 1u);
+  EXPECT_EQ(RanButtonLeft, 8);
+  EXPECT_EQ(RanName, "FormA");
+  EXPECT_EQ(Answers.Questions().size(), 2u);
+  ASSERT_EQ(Main->DocumentManager->Documents().size(), 1u);
+  EXPECT_EQ(Main->DocumentManager->Documents()[0]->DesignedForm()->Name(), "FormA");
   EXPECT_TRUE(Main->CloseQuery());
   EXPECT_FALSE(Main->Item("&Close")->Enabled());
   delete Main;
   Application->ProcessMessages();
+}
+
+}  // namespace
+
+namespace {
+
+using WidgetsTesting::Pump;
+using WidgetsTesting::PumpUntil;
+using WidgetsTesting::SendKey;
+
+using namespace IdeInput;
+
+// The environment as a user meets it, driven by real keys and clicks: Ctrl+N, a palette button and a click
+// on the form, the inspector's Caption typed, a double-click on OnClick, the Name typed, Ctrl+S with the
+// file dialog answered, a change and Ctrl+S again, Close, Ctrl+O, and Alt+X answered Cancel.
+class RealInput : public ::testing::Test {
+protected:
+  WidgetsTesting::TDesktopInputLock Lock;
+  TScriptedInteraction Answers;
+  TInteractionScope Scope{Answers};
+  std::unique_ptr<TUnitsStarted> Units = StartEnvironmentUnits();
+  std::string Dir = ScratchDir();
+  TMainForm* Main = nullptr;
+  TAInspForm* Inspector = nullptr;
+
+  void SetUp() override
+  {
+    Main = StartEnvironment({});
+    ASSERT_NE(Main, nullptr);
+    // The windows keep their places in the settings: put back what the test moved, for the tests after it.
+    for (TCustomForm* F : {static_cast<TCustomForm*>(Main), static_cast<TCustomForm*>(GetInspectorForm()),
+                           static_cast<TCustomForm*>(GetEditForm())})
+      Placed.push_back({F, F->BoundsRect()});
+    Main->SetBounds(0, 0, 1000, Main->Height());
+    ASSERT_LT(Main->Height(), 120);
+    Inspector = GetInspectorForm();
+    Inspector->SetBounds(0, 130, 260, 630);
+    Inspector->SelectTab(0);
+    Inspector->Show();
+  }
+  void TearDown() override
+  {
+    for (Integer I = 0; I < 4; ++I) Answers.Answer(mrNo);
+    EXPECT_TRUE(Main->CloseQuery());
+    for (auto& [F, R] : Placed) F->SetBoundsRect(R);
+    delete Main;
+    Application->ProcessMessages();
+  }
+  std::vector<std::pair<TCustomForm*, TRect>> Placed;
+  TCorvaneDesigner2* Active() { return dynamic_cast<TCorvaneDesigner2*>(Main->DocumentManager->ActiveDesigner()); }
+  // The designed form away from the other windows, in front.
+  void Place(TCustomForm* Form)
+  {
+    Form->SetBounds(320, 160, 420, 300);
+    if (EditForm) EditForm->SetBounds(320, 480, 600, 200);
+    ASSERT_TRUE(WidgetsTesting::ShowActive(Form));
+  }
+  TPaletteButton* PaletteButton(const String& ClassName)
+  {
+    TOCCompPalette* P = Main->Palette;
+    P->SetActivePage(P->Pages(0));
+    for (TPaletteButton* B : P->Buttons(static_cast<TOCPaletteSheet*>(P->Pages(0))))
+      if (B->ClassName_ == ClassName) return B;
+    ADD_FAILURE() << "no palette button " << ClassName;
+    return nullptr;
+  }
+  // Types Value into the row Name of the inspector's page (0 properties, 1 events), as a user does: a click
+  // on the value, the old text selected, the new typed, Enter.
+  void TypeIntoRow(const String& Name, const String& Value)
+  {
+    Inspector->SelectTab(0);
+    TObjectInspector* Grid = Inspector->Properties;
+    const Integer Row = Grid->FindRow(Name);
+    ASSERT_GE(Row, 0) << Name;
+    ASSERT_LT(Grid->CellRect(1, Row).Bottom, Grid->ClientHeight()) << Name << " out of sight";
+    ClickAt(ValuePoint(Grid, Row));
+    PressKey(VK_END);
+    PressKey(VK_HOME, {VK_SHIFT});
+    TypeText(Value);
+    PressKey(VK_RETURN);
+  }
+  // A double-click on the value of the event Name: its handler made.
+  void DoubleClickEvent(const String& Name)
+  {
+    Inspector->SelectTab(1);
+    TObjectInspector* Grid = Inspector->Properties;
+    const Integer Row = Grid->FindRow(Name);
+    ASSERT_GE(Row, 0) << Name;
+    ClickAt(ValuePoint(Grid, Row), 2);
+  }
+  // The form file as text.
+  static std::string FormText(const std::string& Path)
+  {
+    TStringStream Binary(Bytes(Path)), Out("");
+    ObjectResourceToText(Binary, Out);
+    return Out.DataString();
+  }
+  TPoint ValuePoint(TObjectInspector* Grid, Integer Row)
+  {
+    const TRect R = Grid->CellRect(1, Row);
+    return Grid->ClientToScreen(TPoint{R.Left + 20, R.Top + R.Height() / 2});
+  }
+};
+
+TEST_F(RealInput, FromANewFormToExit)
+{
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('N', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1; }));
+  TCorvaneDesigner2* D = Active();
+  ASSERT_NE(D, nullptr);
+  ASSERT_NE(D->MemoSource, nullptr);
+  TCustomForm* Form = D->DesignedForm();
+  EXPECT_EQ(Form->Name(), "Form1");
+  EXPECT_EQ(Text(*D->MemoSource), NewFormUnitText("1"));
+  Place(Form);
+
+  // The palette's Button, then a click on the form.
+  TPaletteButton* ButtonClass = PaletteButton("TButton");
+  ASSERT_NE(ButtonClass, nullptr);
+  ClickAt(ButtonClass->ClientToScreen({13, 13}));
+  EXPECT_EQ(ChosenClass, "TButton");
+  ClickAt(Form->ClientToScreen({40, 40}));
+  ASSERT_TRUE(PumpUntil([&] { return Form->FindComponent("Button1") != nullptr; }));
+  auto* Button = static_cast<TButton*>(Form->FindComponent("Button1"));
+  EXPECT_EQ(Button->Left(), 40);
+  EXPECT_EQ(Button->Top(), 40);
+  EXPECT_TRUE(Main->Palette->ArrowSelected);
+  EXPECT_EQ(Text(*D->MemoSource), Uses + "    Button1: TButton;\r\n" + Rest + "end.\r\n");
+
+  // Caption typed in the inspector; a double-click on OnClick's value makes the handler.
+  TypeIntoRow("Caption", "OK");
+  EXPECT_EQ(Button->Caption(), "OK");
+  DoubleClickEvent("OnClick");
+  ASSERT_TRUE(PumpUntil([&] { return D->MethodExists("Button1Click"); }));
+  EXPECT_EQ(Text(*D->MemoSource), Uses + "    Button1: TButton;\r\n    procedure Button1Click(Sender: TObject);\r\n" +
+                                      Rest + "procedure TForm1.Button1Click(Sender: TObject);\r\nbegin\r\n\r\nend;\r\n\r\n\r\nend.\r\n");
+  EXPECT_EQ(D->GetMethodName(GetMethodProp(Button, "OnClick")), "Button1Click");
+
+  // Renamed: field and handler follow.
+  TypeIntoRow("Name", "OkButton");
+  EXPECT_EQ(Button->Name(), "OkButton");
+  const String Renamed = Uses + "    OkButton: TButton;\r\n    procedure OkButtonClick(Sender: TObject);\r\n" + Rest +
+                         "procedure TForm1.OkButtonClick(Sender: TObject);\r\nbegin\r\n\r\nend;\r\n\r\n\r\nend.\r\n";
+  EXPECT_EQ(Text(*D->MemoSource), Renamed);
+  EXPECT_TRUE(Answers.Questions().empty());
+
+  // Ctrl+S asks for the name and writes both files.
+  const std::string Pas = Dir + "\\hello.pas", Dfm = Dir + "\\hello.dfm";
+  Answers.AnswerFiles({Pas});
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('S', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return FileExists(Pas) && FileExists(Dfm); }));
+  EXPECT_EQ(Answers.Pending(), 0);
+  String Saved = Renamed;
+  Saved.replace(0, String("unit unit1;").size(), "unit hello;");
+  EXPECT_EQ(Bytes(Pas), Saved);
+  const std::string FirstForm = Bytes(Dfm);
+  EXPECT_EQ(FormText(Dfm), "object Form1: TForm1\r\n  Left = 320\r\n  Top = 160\r\n  Width = 420\r\n  Height = 300\r\n"
+                           "  Caption = 'Form1'\r\n  Color = clBtnFace\r\n  Font.Charset = DEFAULT_CHARSET\r\n"
+                           "  Font.Color = clWindowText\r\n  Font.Height = -11\r\n  Font.Name = 'MS Sans Serif'\r\n"
+                           "  Font.Style = []\r\n  OldCreateOrder = False\r\n  PixelsPerInch = 96\r\n  TextHeight = 13\r\n"
+                           "  object OkButton: TButton\r\n    Left = 40\r\n    Top = 40\r\n    Width = 75\r\n    Height = 25\r\n"
+                           "    Caption = 'OK'\r\n    TabOrder = 0\r\n    OnClick = OkButtonClick\r\n  end\r\nend\r\n");
+  EXPECT_FALSE(D->GetModified());
+
+  // A change to form and unit, and Ctrl+S again: the first save becomes the backups.
+  TypeIntoRow("Caption", "Fine");
+  EXPECT_EQ(Button->Caption(), "Fine");
+  DoubleClickEvent("OnEnter");
+  ASSERT_TRUE(PumpUntil([&] { return D->MethodExists("OkButtonEnter"); }));
+  EXPECT_TRUE(D->GetModified());
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('S', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return FileExists(Dir + "\\hello.~df"); }));
+  EXPECT_EQ(Bytes(Dir + "\\hello.~pa"), Saved);
+  EXPECT_EQ(Bytes(Dir + "\\hello.~df"), FirstForm);
+  const std::string SecondUnit = Bytes(Pas), SecondForm = Bytes(Dfm);
+  EXPECT_NE(FormText(Dfm).find("Caption = 'Fine'"), std::string::npos);
+  EXPECT_NE(FormText(Dfm).find("OnEnter = OkButtonEnter"), std::string::npos);
+
+  // File, Close through the menu's own keys; Ctrl+O with the file dialog answered: the same form and unit.
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  QueueKey('F', {VK_MENU});
+  QueueKey('C');
+  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().empty(); }));
+  Answers.AnswerFiles({Pas});
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('O', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1; }));
+  TCorvaneDesigner2* Again = Active();
+  ASSERT_NE(Again, nullptr);
+  EXPECT_EQ(Text(*Again->MemoSource), SecondUnit);
+  auto* Back = static_cast<TButton*>(Again->DesignedForm()->FindComponent("OkButton"));
+  ASSERT_NE(Back, nullptr);
+  EXPECT_EQ(Back->Caption(), "Fine");
+  EXPECT_EQ(Again->GetMethodName(GetMethodProp(Back, "OnClick")), "OkButtonClick");
+  EXPECT_FALSE(Again->GetModified());
+
+  // Alt+X with a change asks; Cancel keeps everything open and unsaved.
+  Place(Again->DesignedForm());
+  TypeIntoRow("Caption", "Changed");
+  ASSERT_TRUE(Again->GetModified());
+  const size_t Asked = Answers.Questions().size();
+  Answers.Answer(mrCancel);
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('X', {VK_MENU});
+  ASSERT_TRUE(PumpUntil([&] { return Answers.Questions().size() > Asked; }));
+  EXPECT_EQ(Answers.Questions().back().Text, "Save changes to " + Again->BaseFileName() + "?");
+  EXPECT_EQ(Main->DocumentManager->Documents().size(), 1u);
+  EXPECT_TRUE(Again->GetModified());
+  EXPECT_TRUE(Main->Visible());
+  EXPECT_EQ(Bytes(Pas), SecondUnit);
+  EXPECT_EQ(Bytes(Dfm), SecondForm);
+}
+
+// A real double-click on a palette button puts one component at the centre of the active form at once
+// and leaves selection mode; a drag of the main window's right border keeps its height and stops its width
+// at 500.
+TEST_F(RealInput, PaletteDoubleClickAndBorderDrag)
+{
+  Main->DocumentManager->NewForm();
+  TCorvaneDesigner2* D = Active();
+  ASSERT_NE(D, nullptr);
+  TCustomForm* Form = D->DesignedForm();
+  Place(Form);
+  TPaletteButton* EditClass = PaletteButton("TEdit");
+  ASSERT_NE(EditClass, nullptr);
+  ClickAt(EditClass->ClientToScreen({13, 13}), 2);
+  ASSERT_TRUE(PumpUntil([&] { return Form->FindComponent("Edit1") != nullptr; }));
+  auto* Edit = static_cast<TControl*>(Form->FindComponent("Edit1"));
+  EXPECT_EQ(Form->FindComponent("Edit2"), nullptr);
+  const TPoint Centre{Edit->Left() + Edit->Width() / 2, Edit->Top() + Edit->Height() / 2};
+  EXPECT_NEAR(Centre.X, Form->ClientWidth() / 2, 12);
+  EXPECT_NEAR(Centre.Y, Form->ClientHeight() / 2, 12);
+  EXPECT_TRUE(Main->Palette->ArrowSelected);
+  EXPECT_EQ(ChosenClass, "");
+  EXPECT_NE(Text(*D->MemoSource).find("    Edit1: TEdit;\r\n"), String::npos);
+
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  const Integer Height = Main->Height();
+  const TPoint Border{Main->Left() + Main->Width() - 2, Main->Top() + Height / 2};
+  WidgetsTesting::MoveMouseTo(Border);
+  Pump(50);
+  // The window's own sizing loop takes the queued input.
+  WidgetsTesting::SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+  for (Integer I = 1; I <= 8; ++I) WidgetsTesting::SendMouseMove({Border.X - I * 80, Border.Y + I * 20});
+  WidgetsTesting::SendMouseButton(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([&] { return Main->Width() < 1000; }));
+  Pump(100);
+  EXPECT_EQ(Main->Width(), 500);
+  EXPECT_EQ(Main->Height(), Height);
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 
 #include "designer/ocpalet.h"
 #include "foundation/OCGen.h"
+#include "foundation/OCGenRegistries.h"
 #include "foundation/OCGenHooks.h"
 #include "ide/Environment.h"
 #include "ide/MainUnit.h"
 #include "ide/ctrlreg.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/design/DsgnIntf.h"
+#include "platform/widgets/ComCtrlsAnimate.h"
+#include "platform/widgets/ComCtrlsPages.h"
+#include "platform/widgets/ComCtrlsToolBar.h"
 
 namespace {
 
@@ -68,6 +73,87 @@ TEST(Palette, StandardPagesButtonsAndTheChoice)
     Count += D->DesignedForm()->Components(I)->ClassName() == "TButton";
   EXPECT_EQ(Count, 4);
   Answers.Answer(mrNo);
+  EXPECT_TRUE(Main->CloseQuery());
+  delete Main;
+  Application->ProcessMessages();
+}
+
+// The registration's verbs and editors on a designed form: the inspector verb between separators for any
+// component; a page control's pages made, named and walked round; a tool bar's button and separator; an
+// animation's frame stepped.
+TEST(Registration, VerbsAndComponentEditors)
+{
+  TScriptedInteraction Answers;
+  TInteractionScope Scope{Answers};
+  auto Units = StartEnvironmentUnits();
+  TMainForm* Main = StartEnvironment({});
+  Main->DocumentManager->NewForm();
+  TOCFormDesigner* D = Main->DocumentManager->Documents().back();
+  TCustomForm* Form = D->DesignedForm();
+  D->InsertComponentAtCenter("TButton");
+  TComponent* Button = Form->FindComponent("Button1");
+  ASSERT_NE(Button, nullptr);
+  TActionList* Actions = OCApplication->Actions();
+  ASSERT_GE(Actions->GetVerbCount(Button), 3);
+  EXPECT_EQ(Actions->GetVerb(Button, 0), "-");
+  EXPECT_EQ(Actions->GetVerb(Button, 1), "Object &Inspector");
+  EXPECT_EQ(Actions->GetVerb(Button, 2), "-");
+
+  D->InsertComponentAtCenter("TPageControl");
+  auto* Pages = static_cast<TPageControl*>(Form->FindComponent("PageControl1"));
+  ASSERT_NE(Pages, nullptr);
+  auto Editor = GetComponentEditor(Pages, D);
+  ASSERT_EQ(Editor->GetVerbCount(), 3);
+  EXPECT_EQ(Editor->GetVerb(0), "New Page");
+  Editor->ExecuteVerb(0);
+  Editor->ExecuteVerb(0);
+  ASSERT_EQ(Pages->PageCount(), 2);
+  EXPECT_EQ(Pages->Pages(0)->Name(), "TabSheet1");
+  EXPECT_EQ(Pages->Pages(1)->Name(), "TabSheet2");
+  EXPECT_EQ(Pages->Pages(1)->Owner(), Form);
+  EXPECT_EQ(Pages->ActivePage(), Pages->Pages(1));
+  Editor->ExecuteVerb(1);  // Next Page wraps round to the first
+  EXPECT_EQ(Pages->ActivePage(), Pages->Pages(0));
+  Editor->ExecuteVerb(2);  // and Previous back to the last
+  EXPECT_EQ(Pages->ActivePage(), Pages->Pages(1));
+  // A tab sheet stands for its page control, and the page it goes to is selected.
+  auto SheetEditor = GetComponentEditor(Pages->Pages(1), D);
+  ASSERT_EQ(SheetEditor->GetVerbCount(), 3);
+  SheetEditor->ExecuteVerb(1);
+  EXPECT_EQ(Pages->ActivePage(), Pages->Pages(0));
+  ASSERT_EQ(D->Selection()->Count(), 1);
+  EXPECT_EQ(D->Selection()->Items(0), static_cast<void*>(Pages->Pages(0)));
+
+  D->InsertComponentAtCenter("TToolBar");
+  auto* Bar = static_cast<TToolBar*>(Form->FindComponent("ToolBar1"));
+  ASSERT_NE(Bar, nullptr);
+  auto BarEditor = GetComponentEditor(Bar, D);
+  ASSERT_EQ(BarEditor->GetVerbCount(), 2);
+  EXPECT_EQ(BarEditor->GetVerb(0), "New b&utton");
+  EXPECT_EQ(BarEditor->GetVerb(1), "New se&parator");
+  BarEditor->ExecuteVerb(0);
+  BarEditor->ExecuteVerb(1);
+  auto* First = static_cast<TToolButton*>(Form->FindComponent("ToolButton1"));
+  auto* Second = static_cast<TToolButton*>(Form->FindComponent("ToolButton2"));
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(Second, nullptr);
+  EXPECT_EQ(First->Parent(), Bar);
+  EXPECT_EQ(First->Style(), tbsButton);
+  EXPECT_EQ(Second->Style(), tbsSeparator);
+  EXPECT_EQ(Second->Width(), 8);
+
+  D->InsertComponentAtCenter("TAnimate");
+  auto* Animate = static_cast<TAnimate*>(Form->FindComponent("Animate1"));
+  ASSERT_NE(Animate, nullptr);
+  auto AnimateEditor = GetComponentEditor(Animate, D);
+  ASSERT_EQ(AnimateEditor->GetVerbCount(), 2);
+  const SmallInt Start = Animate->StartFrame();
+  AnimateEditor->ExecuteVerb(0);
+  EXPECT_EQ(Animate->StartFrame(), Start + 1);
+  AnimateEditor->ExecuteVerb(1);
+  EXPECT_EQ(Animate->StartFrame(), Start);
+
+  for (Integer I = 0; I < 2; ++I) Answers.Answer(mrNo);
   EXPECT_TRUE(Main->CloseQuery());
   delete Main;
   Application->ProcessMessages();

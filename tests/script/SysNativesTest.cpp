@@ -272,6 +272,7 @@ TEST(SysNatives, ObjectRoutinesWorkOnCheckedReferences)
 
 TEST(SysNatives, HostRoutinesGoThroughTheirHooks)
 {
+  InitializeScriptUnits();  // before the hooks are replaced: the form units install their own when they start
   std::vector<String> Shown;
   ScriptShowMessageHook = [&](const String& Text) { Shown.push_back(Text); };
   Variant R = Call("RunMacro", {"/no/such/macro.pas"});

@@ -27,6 +27,9 @@ CORVANE_NAMED_TYPE(TComponentName, String);
 
 // Called by GetChildren for each child a component streams.
 CORVANE_EVENT(TGetChildProc, void(TComponent* Child));
+// Asked for help: Command and Data as WinHelp takes them; CallHelp false when the handler gave the help
+// itself. True when help was given.
+CORVANE_EVENT(THelpEvent, Boolean(Word Command, Integer Data, Boolean& CallHelp));
 
 class TComponent : public TPersistent {
   CORVANE_CLASS(TComponent, TPersistent, "Classes")

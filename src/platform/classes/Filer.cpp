@@ -59,6 +59,13 @@ void AddGlobalFixup(const TFixup& Fixup)
   if (Fixup.Root && Fixup.Root != Fixup.Holder) PendingWatcher().Watch(Fixup.Root);
   PendingFixups().push_back(Fixup);
 }
+
+String PendingReference(const TPersistent* Instance, const String& PropName)
+{
+  for (const TFixup& F : PendingFixups())
+    if (F.Instance == Instance && SameText(F.PropInfo->Name, PropName)) return F.Name;
+  return String();
+}
 }  // namespace FilerDetail
 
 void GlobalFixupReferences()

@@ -26,6 +26,9 @@ TComponent* FindGlobalReference(const String& Name, bool& RootFound);
 // Keeps a reference whose root does not exist yet, until GlobalFixupReferences finds it (or the holder
 // or root goes).
 void AddGlobalFixup(const TFixup& Fixup);
+// The name a reference of Instance's property PropName waits for, '' when none: written back as it was read
+// while its root is not there.
+String PendingReference(const TPersistent* Instance, const String& PropName);
 
 // Tells OnGone of each component it watches when that component is freed.
 class TWatcher : public TComponent {

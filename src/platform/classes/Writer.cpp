@@ -502,6 +502,13 @@ void TWriter::WriteObjectProp(TPersistent* Instance, PPropInfo PropInfo)
     if (PPropInfo AncestorInfo = GetPropInfo(FAncestor, PropInfo->Name, TTypeKinds{tkClass}))
       AncestorValue = GetObjectProp(FAncestor, AncestorInfo);
   if (!Value) {
+    // A reference to a component of another root not there yet keeps the name it was read with.
+    if (String Pending = FilerDetail::PendingReference(Instance, PropInfo->Name);
+        !Pending.empty() && PropInfo->Writable()) {
+      WritePropName(PropInfo->Name);
+      WriteIdent(Pending);
+      return;
+    }
     if (AncestorValue && PropInfo->Writable()) {
       WritePropName(PropInfo->Name);
       WriteValue(vaNil);

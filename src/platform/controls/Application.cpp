@@ -273,7 +273,7 @@ bool TApplication::ProcessMessage(MSG& Msg)
     FTerminate = true;
     return true;
   }
-  if (!IsHintMsg(Msg) && !IsKeyMsg(Msg)) {
+  if (!IsHintMsg(Msg) && !IsMDIMsg(Msg) && !IsKeyMsg(Msg)) {
     TranslateMessage(&Msg);
     DispatchMessageW(&Msg);
   }
@@ -323,6 +323,17 @@ TControl* TApplication::DoMouseIdle()
       FMouseControl->Perform(CM_MOUSEENTER, 0, 0);
   }
   return Result;
+}
+
+// While an MDI child is active, its frame's client takes the MDI keys (Ctrl+F6, Ctrl+F4, ...).
+bool TApplication::IsMDIMsg(MSG& Msg)
+{
+  if (Msg.message != WM_KEYDOWN && Msg.message != WM_SYSKEYDOWN) return false;
+  TCustomForm* Active = Screen ? Screen->ActiveCustomForm() : nullptr;
+  if (!Active || !Active->FFormState.Contains(fsCreatedMDIChild) || !Active->FFrame ||
+      !Active->FFrame->FClientHandle)
+    return false;
+  return TranslateMDISysAccel(Active->FFrame->FClientHandle, &Msg);
 }
 
 bool TApplication::IsKeyMsg(MSG& Msg)
@@ -391,12 +402,47 @@ void TApplication::WndProc(TMessage& Message)
     case WM_TIMER:
       HintTimerExpired(Message.WParam);
       return;
+    case WM_SETTINGCHANGE:
+      if (FUpdateFormatSettings) ReadLocaleFormatSettings(FormatSettings);
+      break;
     default: break;
   }
   Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TApplication::HookMainWindow(TWindowHook Hook) { FWindowHooks.push_back(Hook); }
+
+// Help
+
+bool TApplication::InvokeHelp(Integer Command, Integer Data, const wchar_t* Text)
+{
+  Boolean CallHelp = true;
+  bool Result = false;
+  if (FOnHelp.Assigned()) Result = FOnHelp(Word(Command), Data, CallHelp);
+  if (!CallHelp) return Result;
+  if (FHelpFile.empty()) return false;
+  HWND Wnd = FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : Handle();
+  return WinHelpW(Wnd, ToWide(FHelpFile).c_str(), UINT(Command), Text ? ULONG_PTR(Text) : ULONG_PTR(Data));
+}
+
+bool TApplication::HelpCommand(Integer Command, Integer Data) { return InvokeHelp(Command, Data, nullptr); }
+
+bool TApplication::HelpContext(Integer Context) { return InvokeHelp(HELP_CONTEXT, Context, nullptr); }
+
+// The jump is WinHelp's macro JumpID; OnHelp is told of it as HELP_COMMAND (its text cannot travel in Data).
+bool TApplication::HelpJump(const String& JumpID)
+{
+  const std::wstring Macro = ToWide("JI(`',`" + JumpID + "')");
+  return InvokeHelp(HELP_COMMAND, 0, Macro.c_str());
+}
+
+void TApplication::BringToFront()
+{
+  if (!FHandle) return;
+  HWND Top = GetLastActivePopup(FHandle);
+  if (FMainForm && FMainForm->HandleAllocated() && Top == FHandle) Top = GetLastActivePopup(FMainForm->Handle());
+  if (Top && Top != FHandle && IsWindowVisible(Top) && IsWindowEnabled(Top)) SetForegroundWindow(Top);
+}
 
 void TApplication::UnhookMainWindow(TWindowHook Hook)
 {

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/controls/Forms.h"
+#include "platform/graphics/Bitmaps.h"
+#include "platform/graphics/Metafiles.h"
+#include "platform/graphics/Pictures.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/win/WinUtils.h"
@@ -120,6 +123,60 @@ void TClipboard::SetAsHandle(Word Format, HANDLE Value)
   TScope Scope(*this);
   Scope.Adding();
   Win32Check(SetClipboardData(Format, Value) != nullptr);
+}
+
+void TClipboard::Assign(TPersistent* Source)
+{
+  TGraphic* Graphic = dynamic_cast<TGraphic*>(Source);
+  auto* Picture = dynamic_cast<TPicture*>(Source);
+  if (Picture) Graphic = Picture->Graphic();
+  if (!Graphic && !Picture) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  TScope Scope(*this);
+  if (!Graphic || Graphic->Empty()) {
+    Clear();
+    return;
+  }
+  Word Format = 0;
+  HANDLE Data = nullptr;
+  HPALETTE Palette = nullptr;
+  Graphic->SaveToClipboardFormat(Format, Data, Palette);
+  try {
+    SetAsHandle(Format, Data);  // the clipboard owns it from here on
+  } catch (...) {
+    if (Format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(Data));
+    else GlobalFree(Data);
+    if (Palette) DeleteObject(Palette);
+    throw;
+  }
+  if (Palette && !SetClipboardData(CF_PALETTE, Palette)) DeleteObject(Palette);
+}
+
+void TClipboard::AssignTo(TPersistent* Dest)
+{
+  auto* Picture = dynamic_cast<TPicture*>(Dest);
+  auto* Graphic = dynamic_cast<TGraphic*>(Dest);
+  if (!Picture && !dynamic_cast<TBitmap*>(Dest) && !dynamic_cast<TMetafile*>(Dest)) {
+    TPersistent::AssignTo(Dest);
+    return;
+  }
+  TScope Scope(*this);
+  const bool Metafile = Picture ? HasFormat(CF_ENHMETAFILE) : dynamic_cast<TMetafile*>(Dest) != nullptr;
+  const Word Format = Metafile ? CF_ENHMETAFILE : CF_DIB;
+  HANDLE Data = HasFormat(Format) ? GetClipboardData(Format) : nullptr;
+  if (!Data) throw EInvalidGraphic(GraphicsConst::SUnknownClipboardFormat);
+  HANDLE Palette = HasFormat(CF_PALETTE) ? GetClipboardData(CF_PALETTE) : nullptr;
+  if (Picture) {
+    std::unique_ptr<TGraphic> Read;
+    if (Metafile) Read = std::make_unique<TMetafile>();
+    else Read = std::make_unique<TBitmap>();
+    Read->LoadFromClipboardFormat(Format, Data, static_cast<HPALETTE>(Palette));
+    Picture->SetGraphic(Read.get());
+  } else {
+    Graphic->LoadFromClipboardFormat(Format, Data, static_cast<HPALETTE>(Palette));
+  }
 }
 
 void TClipboard::SetBuffer(Word Format, const void* Buffer, Integer Size)

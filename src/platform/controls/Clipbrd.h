@@ -51,6 +51,16 @@ public:
   HANDLE GetAsHandle(Word Format);
   void SetAsHandle(Word Format, HANDLE Value);
 
+  // Pictures: Assign(a TPicture or a TGraphic) replaces the clipboard's contents by the graphic's clipboard
+  // format (a bitmap as CF_DIB, a metafile as CF_ENHMETAFILE; an icon is refused and nothing changes), an
+  // empty picture by nothing. A TPicture, TBitmap or TMetafile assigned from the clipboard takes its
+  // picture: a picture the metafile when there is one, else the bitmap; EInvalidGraphic "Unsupported
+  // clipboard format" when there is none of its kind, and the destination stays as it was.
+  void Assign(TPersistent* Source) override;
+
+protected:
+  void AssignTo(TPersistent* Dest) override;
+
 private:
   // The clipboard, open as long as the object lives (nested in an Open).
   class TScope;

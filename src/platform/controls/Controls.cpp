@@ -356,15 +356,16 @@ CORVANE_PUBLISHED(TControl, C)
   C.Property("Height", &TControl::Height, &TControl::SetHeight);
   C.Property<Named::TCursor>("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
   C.Property("Hint", &TControl::Hint, &TControl::SetHint);
-  // What later versions of the class library publish on (nearly) every control.
+  // What later versions of the class library publish on every control; what they publish class by class
+  // is published with PublishLaterVersions (ControlsPublish.h).
   C.Property("AlignWithMargins", &TControl::FAlignWithMargins, &TControl::FAlignWithMargins).Default(false);
-  C.Property("DragKind", &TControl::FDragKind, &TControl::FDragKind).Default(dkDrag);
+  C.Unpublished("DragKind", &TControl::FDragKind, &TControl::FDragKind).Default(dkDrag);
   C.Property("Margins", &TControl::Margins, &TControl::SetMargins);
-  C.Property("StyleElements", &TControl::FStyleElements, &TControl::FStyleElements)
+  C.Unpublished("StyleElements", &TControl::FStyleElements, &TControl::FStyleElements)
       .Default(TStyleElements{seFont, seClient, seBorder});
   C.Property("OnContextPopup", &TControl::FOnContextPopup, &TControl::FOnContextPopup);
-  C.Property("OnMouseEnter", &TControl::FOnMouseEnter, &TControl::FOnMouseEnter);
-  C.Property("OnMouseLeave", &TControl::FOnMouseLeave, &TControl::FOnMouseLeave);
+  C.Unpublished("OnMouseEnter", &TControl::FOnMouseEnter, &TControl::FOnMouseEnter);
+  C.Unpublished("OnMouseLeave", &TControl::FOnMouseLeave, &TControl::FOnMouseLeave);
 
   C.Message(WM_LBUTTONDOWN, &TControl::WMLButtonDown);
   C.Message(WM_RBUTTONDOWN, &TControl::WMRButtonDown);

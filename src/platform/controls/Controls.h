@@ -202,6 +202,9 @@ struct TMenuHooks {
   bool (*FormMenuMessage)(TCustomForm* Form, TMessage& Message) = nullptr;
   // Component as a popup menu, nullptr when it is none.
   TPopupMenu* (*PopupMenuOf)(TComponent* Component) = nullptr;
+  // The HMENU of the sub-menu of Item, a menu item (an MDI frame's Window menu); nullptr for any other
+  // component.
+  HMENU (*MenuItemHandle)(TComponent* Item) = nullptr;
 };
 extern TMenuHooks MenuHooks;
 
@@ -755,8 +758,8 @@ protected:
   void MainWndProc(TMessage& Message);
   void WndProc(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
-  // The window class's procedure for Message, as DefaultHandler calls it.
-  LRESULT CallDefWndProc(TMessage& Message);
+  // The window class's procedure for Message, as DefaultHandler calls it (an MDI frame's is DefFrameProc).
+  virtual LRESULT CallDefWndProc(TMessage& Message);
 
   // Showing and the children's windows.
   void UpdateControlState();

@@ -765,11 +765,56 @@ bool TScriptedInteraction::InputQuery(const String& Caption, const String& Promp
   return true;
 }
 
+namespace {
+// Runs a form's driver inside its modal loop: a message posted before the loop starts.
+class TModalDriver : public TObject {
+public:
+  TModalDriver(TCustomForm& Form, std::function<void(TCustomForm& Form)> Drive)
+      : FForm(Form), FDrive(std::move(Drive)), FWnd(AllocateHWnd(Bind<&TModalDriver::WndProc>(this)))
+  {
+    PostMessageW(FWnd, WM_USER, 0, 0);
+  }
+  ~TModalDriver() override { DeallocateHWnd(FWnd); }
+  std::exception_ptr Error;
+
+private:
+  void WndProc(TMessage& Message)
+  {
+    if (Message.Msg != WM_USER) {
+      Message.Result = DefWindowProcW(FWnd, Message.Msg, Message.WParam, Message.LParam);
+      return;
+    }
+    try {
+      if (FDrive) FDrive(FForm);
+    } catch (...) {
+      Error = std::current_exception();
+    }
+    if (FForm.ModalResult() == mrNone) FForm.SetModalResult(mrCancel);
+  }
+
+  TCustomForm& FForm;
+  std::function<void(TCustomForm& Form)> FDrive;
+  HWND FWnd;
+};
+}  // namespace
+
+TScriptedInteraction& TScriptedInteraction::RunForm(std::function<void(TCustomForm& Form)> Drive)
+{
+  FAnswers.push_back({TAnswerKind::Form, mrNone, std::nullopt, std::move(Drive), {}, true});
+  return *this;
+}
+
 Integer TScriptedInteraction::ExecuteModal(TCustomForm* Form)
 {
   TQuestion Question = Asked(TQuestionKind::ModalForm, Form->Caption(), String());
   Question.Form = Form;
   TAnswer A = Next(Question, TAnswerKind::Form);
+  if (A.Run) {
+    TModalDriver Driver(*Form, std::move(A.Action));
+    Integer Result = Form->ExecuteModal();
+    if (Driver.Error) std::rethrow_exception(Driver.Error);
+    return Result;
+  }
   if (A.Action) A.Action(*Form);
   Form->SetModalResult(A.Result);
   return A.Result;

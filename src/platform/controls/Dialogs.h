@@ -220,6 +220,11 @@ public:
   // The next modal form is ended with Result without being shown, after Action (when given) did to the
   // form what the user would have done.
   TScriptedInteraction& AnswerForm(Integer Result, std::function<void(TCustomForm& Form)> Action = {});
+  // The next modal form runs for real, in its own modal loop, while the questions it asks meanwhile are
+  // answered from the list: once the form shows, Drive acts as the user (real input, Application's
+  // messages handled) inside the loop; the form then ends with its ModalResult (mrCancel when Drive set
+  // none), and what Drive raised travels on from ShowModal.
+  TScriptedInteraction& RunForm(std::function<void(TCustomForm& Form)> Drive);
   // The next common dialog (file, font, colour, print, insert object) is accepted as offered / after Choose
   // changed its question (Q: TFileQuestion, TFontQuestion, TColorQuestion, TPrintQuestion or
   // TInsertObjectQuestion) as the user would have;
@@ -276,6 +281,7 @@ private:
     std::optional<String> Value;  // Input: nullopt cancels
     std::function<void(TCustomForm& Form)> Action;
     std::function<void(TDialogQuestionRef Question)> Choose;  // Dialog, when Result is mrOk
+    bool Run = false;  // Form: run for real, Action driving it
   };
   TAnswer Next(TQuestion Question, TAnswerKind Kind);
   // A modal common dialog: recorded, shown, answered and closed as the real one tells its events.

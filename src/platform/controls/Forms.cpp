@@ -78,6 +78,10 @@ bool SendFocusMessage(HWND Wnd, UINT Msg)
 }
 
 constexpr int ShowCommands[] = {SW_SHOWNORMAL, SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED};
+
+// The MDI frame made or activated last: where an MDI child goes while the main form is no frame.
+TCustomForm* LastActiveFrame = nullptr;
+constexpr UINT FirstMDIChildCommand = 0xFF00;
 }  // namespace
 
 bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor)
@@ -121,8 +125,10 @@ CORVANE_PUBLISHED(TCustomForm, C)
   C.Unpublished("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
   C.Unpublished("PrintScale", &TCustomForm::PrintScale, &TCustomForm::SetPrintScale).Default(poProportional);
   C.Unpublished("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
+  C.Unpublished("TileMode", &TCustomForm::TileMode, &TCustomForm::SetTileMode).Default(tbHorizontal);
   C.Unpublished("Visible", &TCustomForm::Visible, &TCustomForm::SetVisible).Default(false);
   C.Unpublished("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+  C.Unpublished("WindowMenu", &TCustomForm::WindowMenu, &TCustomForm::SetWindowMenu);
   C.Message(WM_ACTIVATE, &TCustomForm::WMActivate);
   C.Message(WM_CLOSE, &TCustomForm::WMClose);
   C.Message(WM_SIZE, &TCustomForm::WMSize);
@@ -131,6 +137,8 @@ CORVANE_PUBLISHED(TCustomForm, C)
   C.Message(WM_GETMINMAXINFO, &TCustomForm::WMGetMinMaxInfo);
   C.Message(WM_NCCALCSIZE, &TCustomForm::WMNCCalcSize);
   C.Message(WM_NCPAINT, &TCustomForm::WMNCPaint);
+  C.Message(WM_MDIACTIVATE, &TCustomForm::WMMDIActivate);
+  C.Message(CM_MENUCHANGED, &TCustomForm::CMMenuChanged);
   C.Message(CM_ACTIVATE, &TCustomForm::CMActivate);
   C.Message(CM_COLORCHANGED, &TCustomForm::CMColorChanged);
   C.Message(CM_DEACTIVATE, &TCustomForm::CMDeactivate);
@@ -190,6 +198,8 @@ void TCustomForm::BeforeDestruction()
     }
   }
   DoDestroy();
+  if (FFormStyle == fsMDIForm) FreeMDIChildren();
+  if (LastActiveFrame == this) LastActiveFrame = nullptr;
   if (Screen) Screen->RemoveForm(this);
   if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
 }
@@ -271,6 +281,9 @@ void TCustomForm::DoDestroy()
 
 void TCustomForm::SetVisible(bool Value)
 {
+  if (!Value && FFormStyle == fsMDIChild && !ComponentState().Contains(csDesigning) &&
+      !ComponentState().Contains(csReading) && !FFormState.Contains(fsCreating))
+    throw EInvalidOperation("Cannot hide an MDI Child Form");
   if (FFormState.Contains(fsCreating)) {
     if (Value) FFormState.Include(fsVisible);
     else FFormState.Exclude(fsVisible);
@@ -289,8 +302,23 @@ void TCustomForm::Show()
   if (FHandle) SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+  if (FPlacing) {
+    // A designed form is written where it stands, wherever that is.
+    const bool Moved = ALeft != Left() || ATop != Top();
+    if (Moved && !ComponentState().Contains(csDesigning)) FPlacedBySystem = true;
+  } else if (ALeft != Left() || ATop != Top()) {
+    FGivenPlace = TPoint{ALeft, ATop};
+    FPlacedBySystem = false;
+  }
+  TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TCustomForm::PlaceForShowing()
 {
+  FPlacing = true;
+  TScopeExit Placed([this] { FPlacing = false; });
   auto CenterOn = [this](const TRect& Area) {
     Integer X = Area.Left + (Area.Width() - FWidth) / 2;
     Integer Y = Area.Top + (Area.Height() - FHeight) / 2;
@@ -537,6 +565,8 @@ void TCustomForm::SetActive(bool Value)
 
 void TCustomForm::WMActivate(TWMActivate& Message)
 {
+  if (FFormStyle == fsMDIForm && Message.Active != WA_INACTIVE && !ComponentState().Contains(csDesigning))
+    LastActiveFrame = this;
   // The window's own default would give the focus to the form itself; SetActive gives it to ActiveControl.
   if (FFormStyle != fsMDIForm || ComponentState().Contains(csDesigning)) SetActive(Message.Active != WA_INACTIVE);
 }
@@ -576,6 +606,9 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
 bool TCustomForm::SetFocusedControl(TWinControl* Control)
 {
   ++FocusCount;
+  // A form being destroyed (an MDI child's window goes after the form left the screen, and its client may
+  // hand it the focus on the way) is no longer the screen's to remember.
+  if (ComponentState().Contains(csDestroying)) return true;
   if (!FDesigner) FActiveControl = Control != this ? Control : nullptr;
   Screen->FormActivated(this, Control);
   if (Control->ControlState().Contains(csFocusing)) return false;
@@ -633,6 +666,8 @@ void TCustomForm::WndProc(TMessage& Message)
 {
   if (Message.Msg == WM_SETFOCUS && !ComponentState().Contains(csDesigning) && FActiveControl &&
       FActiveControl != this && FActiveControl->HandleAllocated()) {
+    // An MDI child's default step activates it among its frame's children.
+    if (FFormState.Contains(fsCreatedMDIChild)) CallDefWndProc(Message);
     // The form's window hands the focus on to its active control.
     ::SetFocus(FActiveControl->Handle());
     return;
@@ -741,10 +776,208 @@ void TCustomForm::CreateParams(TCreateParams& Params)
 
 void TCustomForm::CreateWnd()
 {
+  // An MDI child's window is made inside its frame's: the frame's comes first, so that its making does not
+  // come between this window's creation and its first message, which binds the window to this form.
+  if (FFormStyle == fsMDIChild && !ComponentState().Contains(csDesigning))
+    if (TCustomForm* Frame = CurrentFrame()) Frame->HandleNeeded();
+  // A window the system places (CW_USEDEFAULT) moves the form without its program asking.
+  if (!ComponentState().Contains(csDesigning) && (FPosition == poDefault || FPosition == poDefaultPosOnly))
+    FPlacedBySystem = true;
   TScrollingWinControl::CreateWnd();
   if (!FIcon->Empty()) SendMessageW(FHandle, WM_SETICON, ICON_BIG, LPARAM(FIcon->Handle()));
   if (FMenu && MenuHooks.FormMenuChanged) MenuHooks.FormMenuChanged(this, FHandle);
   UpdateLayeredAttributes();
+  if (FFormStyle != fsMDIForm || ComponentState().Contains(csDesigning)) return;
+  CLIENTCREATESTRUCT Client{};
+  Client.hWindowMenu = FWindowMenu && MenuHooks.MenuItemHandle ? MenuHooks.MenuItemHandle(FWindowMenu) : nullptr;
+  Client.idFirstChild = FirstMDIChildCommand;
+  RECT Area{};
+  GetClientRect(FHandle, &Area);
+  FClientHandle = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
+                                  WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
+                                      WS_HSCROLL | WS_VSCROLL,
+                                  0, 0, Area.right, Area.bottom, FHandle, nullptr, GetModuleHandleW(nullptr), &Client);
+  if (!FClientHandle) RaiseLastOSError();
+  LastActiveFrame = this;
+  Realign();
+}
+
+void TCustomForm::CreateWindowHandle(const TCreateParams& Params)
+{
+  if (FFormStyle != fsMDIChild || ComponentState().Contains(csDesigning)) {
+    TScrollingWinControl::CreateWindowHandle(Params);
+    return;
+  }
+  TCustomForm* Frame = CurrentFrame();
+  if (!Frame) throw EInvalidOperation(SNoMDIForm);
+  Frame->HandleNeeded();
+  if (!Frame->FClientHandle) throw EInvalidOperation(SNoMDIForm);
+  const std::wstring ClassName = ToWide(Params.WinClassName), Caption = ToWide(Params.Caption);
+  MDICREATESTRUCTW Create{};
+  Create.szClass = ClassName.c_str();
+  Create.szTitle = Caption.c_str();
+  Create.hOwner = Params.WindowClass.hInstance;
+  Create.x = Params.X;
+  Create.y = Params.Y;
+  Create.cx = Params.Width;
+  Create.cy = Params.Height;
+  Create.style = Params.Style & (WS_MINIMIZE | WS_MAXIMIZE | WS_HSCROLL | WS_VSCROLL);
+  Create.lParam = LPARAM(Params.Param);
+  FFrame = Frame;
+  FFormState.Include(fsCreatedMDIChild);
+  HWND Wnd = reinterpret_cast<HWND>(SendMessageW(Frame->FClientHandle, WM_MDICREATE, 0, LPARAM(&Create)));
+  if (Wnd) FHandle = Wnd;
+  else FFormState.Exclude(fsCreatedMDIChild);
+}
+
+void TCustomForm::DestroyWnd()
+{
+  TScrollingWinControl::DestroyWnd();
+  FClientHandle = nullptr;
+}
+
+void TCustomForm::DestroyWindowHandle()
+{
+  if (!FFormState.Contains(fsCreatedMDIChild)) {
+    TScrollingWinControl::DestroyWindowHandle();
+    FClientHandle = nullptr;
+    return;
+  }
+  // The frame's client destroys its children, keeping its list of them and its Window menu right.
+  FFormState.Exclude(fsCreatedMDIChild);
+  HWND Wnd = FHandle;
+  if (FFrame && FFrame->FClientHandle && IsWindow(Wnd)) {
+    FControlState.Include(csDestroyingHandle);
+    SendMessageW(FFrame->FClientHandle, WM_MDIDESTROY, WPARAM(Wnd), 0);
+    FControlState.Exclude(csDestroyingHandle);
+  }
+  FFrame = nullptr;
+  if (FHandle) TScrollingWinControl::DestroyWindowHandle();
+}
+
+LRESULT TCustomForm::CallDefWndProc(TMessage& Message)
+{
+  // A frame's client is placed by the alignment of the frame's controls, not by the frame's default step.
+  if (FClientHandle && Message.Msg != WM_SIZE)
+    return DefFrameProcW(FHandle, FClientHandle, Message.Msg, Message.WParam, Message.LParam);
+  if (FFormState.Contains(fsCreatedMDIChild))
+    return DefMDIChildProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
+  return TScrollingWinControl::CallDefWndProc(Message);
+}
+
+void TCustomForm::AlignControls(TControl* AControl, TRect& Rect)
+{
+  TScrollingWinControl::AlignControls(AControl, Rect);
+  if (FClientHandle)
+    SetWindowPos(FClientHandle, HWND_BOTTOM, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), SWP_NOACTIVATE);
+}
+
+TCustomForm* TCustomForm::CurrentFrame()
+{
+  TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+  if (Main && Main->FFormStyle == fsMDIForm) return Main;
+  return LastActiveFrame;
+}
+
+void TCustomForm::WMMDIActivate(TMessage& Message)
+{
+  InheritedMessage(Message);
+  if (!FFormState.Contains(fsCreatedMDIChild)) return;
+  const bool Activating = reinterpret_cast<HWND>(Message.LParam) == FHandle;
+  if (Activating == FActive) return;
+  if (!Activating) {
+    FActive = false;
+    return;
+  }
+  SetActive(true);
+  Screen->FormActivated(this, FActiveControl ? FActiveControl : this);
+  Screen->UpdateLastActive();
+}
+
+void TCustomForm::SetWindowMenu(TComponent* Value)
+{
+  if (FWindowMenu == Value) return;
+  if (FWindowMenu) FWindowMenu->RemoveFreeNotification(this);
+  FWindowMenu = Value;
+  if (Value) Value->FreeNotification(this);
+  UpdateWindowMenu();
+}
+
+// The client lists the children in the Window menu again (after it changed, or the menu bar was filled
+// again, which takes the list out).
+void TCustomForm::UpdateWindowMenu()
+{
+  if (!FClientHandle) return;
+  HMENU Menu = FWindowMenu && MenuHooks.MenuItemHandle ? MenuHooks.MenuItemHandle(FWindowMenu) : nullptr;
+  if (Menu) SendMessageW(FClientHandle, WM_MDISETMENU, 0, LPARAM(Menu));
+  SendMessageW(FClientHandle, WM_MDIREFRESHMENU, 0, 0);
+  DrawMenuBar(FHandle);
+}
+
+void TCustomForm::CMMenuChanged(TMessage& Message)
+{
+  UpdateWindowMenu();
+  InheritedMessage(Message);
+}
+
+void TCustomForm::ArrangeIcons()
+{
+  if (FClientHandle) SendMessageW(FClientHandle, WM_MDIICONARRANGE, 0, 0);
+}
+
+void TCustomForm::Cascade()
+{
+  if (FClientHandle) SendMessageW(FClientHandle, WM_MDICASCADE, 0, 0);
+}
+
+void TCustomForm::Tile()
+{
+  if (FClientHandle)
+    SendMessageW(FClientHandle, WM_MDITILE, FTileMode == tbHorizontal ? MDITILE_HORIZONTAL : MDITILE_VERTICAL, 0);
+}
+
+void TCustomForm::Next()
+{
+  if (FClientHandle) SendMessageW(FClientHandle, WM_MDINEXT, 0, 0);
+}
+
+void TCustomForm::Previous()
+{
+  if (FClientHandle) SendMessageW(FClientHandle, WM_MDINEXT, 0, 1);
+}
+
+TForm* TCustomForm::ActiveMDIChild()
+{
+  if (!FClientHandle) return nullptr;
+  HWND Active = reinterpret_cast<HWND>(SendMessageW(FClientHandle, WM_MDIGETACTIVE, 0, 0));
+  return dynamic_cast<TForm*>(FindControl(Active));
+}
+
+Integer TCustomForm::MDIChildCount()
+{
+  Integer Count = 0;
+  for (TCustomForm* Form : Screen->FCustomForms)
+    if (Form->FFrame == this && Form->FFormState.Contains(fsCreatedMDIChild)) ++Count;
+  return Count;
+}
+
+TForm* TCustomForm::MDIChildren(Integer Index)
+{
+  for (TCustomForm* Form : Screen->FCustomForms)
+    if (Form->FFrame == this && Form->FFormState.Contains(fsCreatedMDIChild) && Index-- == 0)
+      return dynamic_cast<TForm*>(Form);
+  return nullptr;
+}
+
+// The children of a frame going go with it: their windows are the frame's.
+void TCustomForm::FreeMDIChildren()
+{
+  for (;;) {
+    auto It = std::find_if(Screen->FCustomForms.begin(), Screen->FCustomForms.end(),
+                           [this](TCustomForm* Form) { return Form->FFrame == this; });
+    if (It == Screen->FCustomForms.end()) return;
+    delete *It;
+  }
 }
 
 // Translucency and the transparent colour
@@ -867,6 +1100,11 @@ void TCustomForm::SetFormStyle(TFormStyle Value)
   if (FFormStyle == Value) return;
   TFormStyle Old = FFormStyle;
   FFormStyle = Value;
+  if (!ComponentState().Contains(csDesigning)) {
+    // A frame takes the children made from now on, its OnCreate's too.
+    if (Value == fsMDIForm) LastActiveFrame = this;
+    else if (LastActiveFrame == this) LastActiveFrame = nullptr;
+  }
   if (ComponentState().Contains(csDesigning) || !FHandle) return;
   if ((Old == fsNormal || Old == fsStayOnTop) && (Value == fsNormal || Value == fsStayOnTop))
     SetWindowPos(FHandle, Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -1194,6 +1432,7 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
   TScrollingWinControl::Notification(AComponent, Operation);
   if (Operation == opRemove) {
     if (AComponent == FMenu) SetMenu(nullptr);
+    if (AComponent == FWindowMenu) FWindowMenu = nullptr;
     if (AComponent == static_cast<TComponent*>(FActiveControl)) FActiveControl = nullptr;
     if (AComponent == static_cast<TComponent*>(FFocusedControl)) FFocusedControl = nullptr;
   }
@@ -1211,6 +1450,9 @@ void TCustomForm::ValidateRename(TComponent* AComponent, const String& CurName, 
 
 CORVANE_PUBLISHED(TForm, C)
 {
+  PublishLaterVersions(C, lpDragKind | lpMouseEnterLeave | lpStyleElements);
+  C.Publish("DoubleBuffered");
+  C.Publish("ParentDoubleBuffered").Stored(false);  // a form has no parent to follow
   C.Publish("ActiveControl");
   C.Property("AlphaBlend", &TForm::AlphaBlend, &TForm::SetAlphaBlend).Default(false);
   C.Property("AlphaBlendValue", &TForm::AlphaBlendValue, &TForm::SetAlphaBlendValue).Default(255);
@@ -1233,6 +1475,8 @@ CORVANE_PUBLISHED(TForm, C)
   C.Publish("Font").Stored(true);
   C.Publish("FormStyle");
   C.Redeclare("Height").Stored(&TForm::IsFormSizeStored);
+  C.Property("Left", &TForm::WrittenLeft, &TForm::SetLeft);
+  C.Property("Top", &TForm::WrittenTop, &TForm::SetTop);
   C.Property("HelpFile", &TForm::FHelpFile, &TForm::FHelpFile);
   C.Publish("HorzScrollBar");
   C.Publish("Icon");
@@ -1241,7 +1485,6 @@ CORVANE_PUBLISHED(TForm, C)
   C.Publish("OldCreateOrder");
   C.Property("Padding", &TForm::Padding, &TForm::SetPadding);
   C.Publish("ParentBiDiMode");
-  C.Redeclare("ParentDoubleBuffered").Stored(false);  // a form has no parent to follow
   C.Publish("PixelsPerInch");
   C.Publish("PopupMenu");
   C.Property("PopupMode", &TForm::FPopupMode, &TForm::FPopupMode).Default(pmNone);
@@ -1251,6 +1494,7 @@ CORVANE_PUBLISHED(TForm, C)
   C.Property("ScreenSnap", &TForm::FScreenSnap, &TForm::FScreenSnap).Default(false);
   C.Publish("ShowHint");
   C.Property("SnapBuffer", &TForm::FSnapBuffer, &TForm::FSnapBuffer).Default(10);
+  C.Publish("TileMode");
   C.Property("TransparentColor", &TForm::TransparentColor, &TForm::SetTransparentColor).Default(false);
   C.Property<Named::TColor>("TransparentColorValue", &TForm::TransparentColorValue,
                             &TForm::SetTransparentColorValue)
@@ -1259,6 +1503,7 @@ CORVANE_PUBLISHED(TForm, C)
   C.Publish("Visible");
   C.Redeclare("Width").Stored(&TForm::IsFormSizeStored);
   C.Publish("WindowState");
+  C.Publish("WindowMenu");
 
   C.Publish("OnActivate");
   C.Publish("OnClick");

@@ -29,8 +29,9 @@ struct TBorderStyle {
 }  // namespace Named
 CORVANE_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
 CORVANE_SET(TBorderIcons, TBorderIcon);
-// The MDI styles make normal windows here: nothing in this system frames MDI children.
+// An fsMDIForm is a frame whose MDI client window holds its fsMDIChild forms.
 CORVANE_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
+CORVANE_ENUM(TTileMode, tbHorizontal, tbVertical);
 CORVANE_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
              poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
 CORVANE_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
@@ -65,6 +66,7 @@ inline constexpr const char* SVisibleChanged = "Cannot change Visible in OnShow 
 inline constexpr const char* SCannotFocus = "Cannot focus a disabled or invisible window";
 inline constexpr const char* SResNotFound = "Resource %s not found";
 inline constexpr const char* SNoTimers = "Not enough timers available";
+inline constexpr const char* SNoMDIForm = "Cannot create form. No MDI forms are currently active";
 }  // namespace FormsConst
 
 // ---------------------------------------------------------------------------------------------------
@@ -170,6 +172,7 @@ public:
   TFormStyle FormStyle() const { return FFormStyle; }
   void SetFormStyle(TFormStyle Value);
   TPosition Position() const { return FPosition; }
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void SetPosition(TPosition Value);
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState Value);
@@ -178,6 +181,25 @@ public:
   // the component goes.
   TComponent* Menu() const { return FMenu; }
   void SetMenu(TComponent* Value);
+
+  // An MDI frame (fsMDIForm): its MDI client window fills the client area its aligned controls leave; the
+  // MDI children are created inside it. WindowMenu is the menu item whose sub-menu lists the children
+  // (a reference, cleared when it goes); the first child's command is $FF00.
+  HWND ClientHandle() const { return FClientHandle; }
+  TComponent* WindowMenu() const { return FWindowMenu; }
+  void SetWindowMenu(TComponent* Value);
+  TTileMode TileMode() const { return FTileMode; }
+  void SetTileMode(TTileMode Value) { FTileMode = Value; }
+  void ArrangeIcons();
+  void Cascade();
+  void Tile();
+  void Next();
+  void Previous();
+  // The active child, nullptr when the frame has none (or is no frame).
+  TForm* ActiveMDIChild();
+  // The frame's children, in the screen's order.
+  Integer MDIChildCount();
+  TForm* MDIChildren(Integer Index);
   TIcon* Icon() const { return FIcon.get(); }
   void SetIcon(TIcon* Value);
   // The canvas of the form's client area, for OnPaint.
@@ -278,6 +300,17 @@ protected:
 
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  // An MDI child's window is made and destroyed by its frame's MDI client.
+  void CreateWindowHandle(const TCreateParams& Params) override;
+  void DestroyWindowHandle() override;
+  void DestroyWnd() override;
+  LRESULT CallDefWndProc(TMessage& Message) override;
+  // The aligned controls, then an MDI frame's client window in what they leave.
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  // Left and Top as written: where the form was put (by its layout or its program) while the system or
+  // Position placed its window elsewhere, so that a form read and written keeps its place.
+  Integer WrittenLeft() const { return IsWritingGivenPlace() ? FGivenPlace.X : Left(); }
+  Integer WrittenTop() const { return IsWritingGivenPlace() ? FGivenPlace.Y : Top(); }
   // The form paints itself (OnPaint) on Canvas, or its designer paints the grid.
   void PaintWindow(HDC DC) override;
   void WndProc(TMessage& Message) override;
@@ -319,6 +352,10 @@ private:
                                      const std::function<void(TComponent*)>& Created);
   void SetActive(bool Value);
   void SetWindowFocus();
+  // The frame a new MDI child goes into: the main form when it is one, else the frame last active.
+  static TCustomForm* CurrentFrame();
+  void UpdateWindowMenu();
+  void FreeMDIChildren();
   void CloseModal();
   void UpdateWindowState();
   void IconChanged(TObject* Sender);
@@ -328,6 +365,7 @@ private:
   // The position a poScreenCenter (...) form takes when shown, then the monitor DefaultMonitor asks.
   void PlaceForShowing();
   void PlaceOnDefaultMonitor();
+  bool IsWritingGivenPlace() const { return FPlacedBySystem && ComponentState().Contains(csWriting); }
   // Gives the window the layered style and attributes AlphaBlend and TransparentColor ask.
   void UpdateLayeredAttributes();
 
@@ -340,6 +378,8 @@ private:
   void WMGetMinMaxInfo(TWMGetMinMaxInfo& Message);
   void WMNCCalcSize(TWMNCCalcSize& Message);
   void WMNCPaint(TMessage& Message);
+  void WMMDIActivate(TMessage& Message);
+  void CMMenuChanged(TMessage& Message);
   void CMActivate(TMessage& Message);
   void CMColorChanged(TMessage& Message);
   void CMDeactivate(TMessage& Message);
@@ -351,6 +391,10 @@ private:
   TWinControl* FFocusedControl = nullptr;
   IDesignerHook* FDesigner = nullptr;
   TComponent* FMenu = nullptr;
+  TComponent* FWindowMenu = nullptr;
+  HWND FClientHandle = nullptr;  // an MDI frame's client window
+  TCustomForm* FFrame = nullptr; // the frame an MDI child's window is in
+  TTileMode FTileMode = tbHorizontal;
   std::unique_ptr<TIcon> FIcon;
   std::unique_ptr<TControlCanvas> FCanvas;
   TFormBorderStyle FBorderStyle = bsSizeable;
@@ -379,6 +423,9 @@ private:
   bool FOldCreateOrder = false;
   bool FDestroyed = false;   // BeforeDestruction ran
   TDefaultMonitor FDefaultMonitor = dmActiveForm;
+  TPoint FGivenPlace{0, 0};     // the place the form was last given by its layout or program
+  bool FPlacedBySystem = false;  // its window stands where the system or Position put it
+  bool FPlacing = false;         // Position is placing it
   bool FAlphaBlend = false;
   Byte FAlphaBlendValue = 255;
   bool FTransparentColor = false;
@@ -648,6 +695,22 @@ public:
   // A mouse message of Control (the controls report each one): starts, moves or ends the hint.
   void HintMouseMessage(TControl* Control, TMessage& Message);
 
+  // Help: OnHelp is asked first; unless it gives the help itself (CallHelp false), WinHelp shows it from
+  // HelpFile. False when nobody gave help (no OnHelp answer and no HelpFile).
+  const String& HelpFile() const { return FHelpFile; }
+  void SetHelpFile(const String& Value) { FHelpFile = Value; }
+  bool HelpCommand(Integer Command, Integer Data);
+  bool HelpContext(Integer Context);
+  bool HelpJump(const String& JumpID);
+  THelpEvent OnHelp() const { return FOnHelp; }
+  void SetOnHelp(THelpEvent Value) { FOnHelp = Value; }
+  // With UpdateFormatSettings, a change of the system's settings (WM_SETTINGCHANGE) reads FormatSettings
+  // from the user's locale again.
+  bool UpdateFormatSettings() const { return FUpdateFormatSettings; }
+  void SetUpdateFormatSettings(bool Value) { FUpdateFormatSettings = Value; }
+  // Brings the program's last active window to the front.
+  void BringToFront();
+
   // Hooks of the application's window: each is offered every message first, the last hooked first; a
   // hook that answers true takes it.
   void HookMainWindow(TWindowHook Hook);
@@ -675,6 +738,8 @@ private:
   bool ProcessMessage(MSG& Msg);
   bool IsKeyMsg(MSG& Msg);
   bool IsHintMsg(MSG& Msg);
+  bool IsMDIMsg(MSG& Msg);
+  bool InvokeHelp(Integer Command, Integer Data, const wchar_t* Text);
   void Idle();
   TControl* DoMouseIdle();
   void WndProc(TMessage& Message);
@@ -706,6 +771,9 @@ private:
   bool FHintActive = false;
   UINT_PTR FHintTimer = 0;
 
+  String FHelpFile;
+  bool FUpdateFormatSettings = true;
+  THelpEvent FOnHelp;
   TExceptionEvent FOnException;
   TNotifyEvent FOnActivate;
   TNotifyEvent FOnDeactivate;

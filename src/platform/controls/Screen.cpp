@@ -74,6 +74,8 @@ void TScreen::RemoveDataModule(TDataModule* ADataModule) { std::erase(FDataModul
 
 void TScreen::FormActivated(TCustomForm* AForm, TWinControl* Control)
 {
+  // A form that left the list is going: it must not come back into it, nor be the active one.
+  if (std::find(FCustomForms.begin(), FCustomForms.end(), AForm) == FCustomForms.end()) return;
   FActiveControl = Control;
   FActiveCustomForm = AForm;
   MoveToFront(FCustomForms, AForm);

@@ -95,12 +95,13 @@ CORVANE_PUBLISHED(TWinControl, C)
   C.Unpublished("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
   C.Property<Named::THelpContext>("HelpContext", &TWinControl::HelpContext, &TWinControl::SetHelpContext)
       .Default(0);
-  // What later versions of the class library publish on (nearly) every windowed control.
-  C.Property("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered)
+  // Later versions of the class library publish the help by keyword with HelpContext, and double buffering
+  // class by class (PublishLaterVersions).
+  C.Unpublished("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered)
       .Stored(&TWinControl::IsDoubleBufferedStored);
   C.Property("HelpKeyword", &TWinControl::HelpKeyword, &TWinControl::SetHelpKeyword);
   C.Property("HelpType", &TWinControl::HelpType, &TWinControl::SetHelpType).Default(htContext);
-  C.Property("ParentDoubleBuffered", &TWinControl::ParentDoubleBuffered, &TWinControl::SetParentDoubleBuffered)
+  C.Unpublished("ParentDoubleBuffered", &TWinControl::ParentDoubleBuffered, &TWinControl::SetParentDoubleBuffered)
       .Default(true);
   C.Message(WM_MOUSEWHEEL, &TWinControl::WMMouseWheel);
 

@@ -1405,10 +1405,11 @@ void TDataSet::EnableControls()
 
 bool TDataSet::IsLinkedTo(TDataSource* Source) const
 {
-  for (TDataSource* S = GetDataSource(); S; S = S->DataSet() ? S->DataSet()->GetDataSource() : nullptr) {
-    if (S == Source) return true;
-    if (!S->DataSet()) break;
-  }
+  // Whether Source's chain of masters leads back to this data set: linking this data set to it would make a
+  // circle. The data set's own source set again is no circle.
+  Integer Steps = 0;
+  for (TDataSource* S = Source; S && S->DataSet() && Steps < 10000; S = S->DataSet()->GetDataSource(), ++Steps)
+    if (S->DataSet() == this) return true;
   return false;
 }
 

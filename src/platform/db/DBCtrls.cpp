@@ -10,6 +10,7 @@
 #include "platform/graphics/Bitmaps.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 using namespace DBConsts;
 using namespace DBCtrlsDetail;
@@ -97,6 +98,7 @@ void TFieldDataLink::FocusControl(TField*& Field)
 
 CORVANE_PUBLISHED(TDBText, C)
 {
+  PublishLaterVersions(C);
   C.Property("Align", &TDBText::Align, &TDBText::SetAlign).Default(alNone);
   C.Property("Alignment", &TDBText::Alignment, &TDBText::SetAlignment).Default(taLeftJustify);
   C.Property("Anchors", &TDBText::Anchors, &TDBText::SetAnchors).Default(TAnchors{akLeft, akTop}).Stored(&TDBText::IsAnchorsStored);

@@ -2,6 +2,7 @@
 // What the data-aware controls' sources share: the published members every windowed one shows, and the
 // handling of their data source and focus.
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 #include "platform/db/DBCtrls.h"
 #include "platform/widgets/Menus.h"
 
@@ -13,6 +14,7 @@ inline bool IsNullish(const Variant& V) { return VarIsNull(V) || VarIsEmpty(V); 
 #define CORVANE_DB_PUBLISH_WIN(T, C) CORVANE_DB_PUBLISH_WIN_PARENT_COLOR(T, C, false)
 // A check box or a radio group takes its parent's colour unless told otherwise.
 #define CORVANE_DB_PUBLISH_WIN_PARENT_COLOR(T, C, ParentColorDefault) \
+  PublishLaterVersions(C);                                               \
   C.Property("Anchors", &T::Anchors, &T::SetAnchors).Default(TAnchors{akLeft, akTop}).Stored(&T::IsAnchorsStored); \
   C.template Property<Named::TColor>("Color", &T::Color, &T::SetColor).Default(clWindow).Stored(&T::IsColorStored); \
   C.Property("Constraints", &T::Constraints, &T::SetConstraints); \

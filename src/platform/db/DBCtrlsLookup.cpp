@@ -8,6 +8,7 @@
 #include "platform/graphics/Bitmaps.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Menus.h"
+#include "platform/controls/ControlsPublish.h"
 
 using namespace DBConsts;
 
@@ -227,6 +228,7 @@ namespace {
 // The published members every data-aware windowed control shows (the class's own ones follow); a macro,
 // so that it expands inside the class's own declaration, where its protected members are reachable.
 #define CORVANE_DB_PUBLISH_LOOKUP(T, C)    \
+  PublishLaterVersions(C);                  \
   C.Property("Anchors", &T::Anchors, &T::SetAnchors).Default(TAnchors{akLeft, akTop}).Stored(&T::IsAnchorsStored); \
   C.template Property<Named::TColor>("Color", &T::Color, &T::SetColor).Default(clWindow).Stored(&T::IsColorStored); \
   C.Property("Constraints", &T::Constraints, &T::SetConstraints); \
@@ -681,6 +683,7 @@ void TNavDataLink::ActiveChanged() { FNavigator->ActiveChanged(); }
 
 CORVANE_PUBLISHED(TDBNavigator, C)
 {
+  PublishLaterVersions(C);
   C.Property("Align", &TDBNavigator::Align, &TDBNavigator::SetAlign).Default(alNone);
   C.Property("Anchors", &TDBNavigator::Anchors, &TDBNavigator::SetAnchors).Default(TAnchors{akLeft, akTop}).Stored(&TDBNavigator::IsAnchorsStored);
   C.Property("ConfirmDelete", &TDBNavigator::ConfirmDelete, &TDBNavigator::SetConfirmDelete).Default(true);
@@ -859,7 +862,8 @@ void TDBNavigator::LayoutButtons()
   Integer Count = 0;
   for (Integer I = 0; I < 10; ++I) Count += FVisibleButtons.Contains(TNavigateBtn(I));
   if (Count == 0) Count = 1;
-  Integer W = ClientWidth(), H = ClientHeight();
+  // Without a window yet (a navigator made in code, before it has a parent) the panel's client is its size.
+  Integer W = HandleAllocated() ? ClientWidth() : Width(), H = HandleAllocated() ? ClientHeight() : Height();
   Integer Each = W / Count, Extra = W - Each * Count, X = 0;
   for (Integer I = 0; I < 10; ++I) {
     TNavButton* Button = FButtons[std::size_t(I)];

@@ -9,6 +9,7 @@
 #include "platform/db/DBDetail.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Menus.h"
+#include "platform/controls/ControlsPublish.h"
 
 using namespace DBConsts;
 
@@ -432,7 +433,6 @@ void TCustomDBGrid::DefineProperties(TFiler* Filer) { TCustomControl::DefineProp
 
 void TCustomDBGrid::TitleFontChanged(TObject*)
 {
-  FTitleFontSet = true;
   Invalidate();
 }
 
@@ -865,6 +865,7 @@ void TCustomDBGrid::DoExit()
 
 CORVANE_PUBLISHED(TDBGrid, C)
 {
+  PublishLaterVersions(C);
   C.Property("Align", &TDBGrid::Align, &TDBGrid::SetAlign).Default(alNone);
   C.Property("Anchors", &TDBGrid::Anchors, &TDBGrid::SetAnchors).Default(TAnchors{akLeft, akTop}).Stored(&TDBGrid::IsAnchorsStored);
   C.Property<Named::TBorderStyle>("BorderStyle", &TDBGrid::BorderStyle, &TDBGrid::SetBorderStyle).Default(bsSingle);

@@ -187,7 +187,8 @@ public:
   TFont* TitleFont() const { return FTitleFont.get(); }
   void SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
   bool IsColumnsStored() const { return !FDefaultColumns && FColumns->Count() > 0; }
-  bool IsTitleFontStored() const { return FTitleFontSet; }
+  // The title font is written always, as the class library writes it, even when it holds the defaults.
+  bool IsTitleFontStored() const { return true; }
   // The column of the current cell, and the field under it.
   TColumn* SelectedColumn() const;
   TField* SelectedField() const;
@@ -248,7 +249,6 @@ private:
                           dgConfirmDelete, dgCancelOnExit};
   bool FReadOnly = false;
   bool FDefaultColumns = true;
-  bool FTitleFontSet = false;
   bool FInternalMove = false;
   bool FLayoutLock = false;
   bool FAskingOnly = false;  // CanEditModify answers without entering Edit

@@ -44,11 +44,14 @@ TDataSource::~TDataSource()
 void TDataSource::SetDataSet(TDataSet* Value)
 {
   if (Value == FDataSet) return;
-  if (Value && Value->IsLinkedTo(this)) DatabaseError(SCircularDataLink);
-  if (FDataSet) {
-    std::erase(FDataSet->FDataSources, this);
-    FDataSet->RemoveFreeNotification(this);
-    FDataSet->UpdateBufferCount();
+  if (Value && IsLinkedTo(Value)) DatabaseError(SCircularDataLink);
+  if (TDataSet* Old = FDataSet) {
+    std::erase(Old->FDataSources, this);
+    Old->RemoveFreeNotification(this);
+    Old->UpdateBufferCount();
+    // The links let go of the old data set first, so that one moved to another open data set shows its rows.
+    FDataSet = nullptr;
+    if (Value) DataEvent(deUpdateState, 0);
   }
   FDataSet = Value;
   if (Value) {
@@ -73,9 +76,13 @@ void TDataSource::Edit()
 
 bool TDataSource::IsLinkedTo(TDataSet* DataSet) const
 {
-  for (const TDataSource* S = this; S && S->FDataSet;) {
-    if (S->FDataSet == DataSet) return true;
-    S = S->FDataSet->GetDataSource();
+  // Whether DataSet is a detail of this source, directly or through other masters.
+  Integer Steps = 0;
+  for (TDataSet* D = DataSet; D && Steps < 10000; ++Steps) {
+    TDataSource* S = D->GetDataSource();
+    if (!S) break;
+    if (S == this) return true;
+    D = S->DataSet();
   }
   return false;
 }

@@ -780,6 +780,8 @@ void TTable::MasterDisabled()
 
 void TTable::SetKeyBuffer(Integer Which, bool Clear)
 {
+  // A key being written is kept (SetRangeStart's values when SetRangeEnd follows), not dropped.
+  if (State() == dsSetKey) CheckSetKeyMode();
   CheckBrowseMode();
   FEditingKey = Which;
   if (Clear || FKeys[Which].size() != std::size_t(SlotCount())) FKeys[Which].assign(std::size_t(SlotCount()), Null());

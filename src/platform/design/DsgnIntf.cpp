@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/classes/Lists.h"
@@ -142,13 +143,21 @@ void TPropertyEditor::Modified()
 }
 
 template <class Read, class Change, class Write>
-void TPropertyEditor::WriteEach(Read ReadValue, Change NewValue, Write WriteValue)
+bool TPropertyEditor::WriteEach(Read ReadValue, Change NewValue, Write WriteValue)
 {
   using V = decltype(ReadValue(0));
   std::vector<V> Before;
   Before.reserve(FPropList.size());
   for (Integer I = 0; I < PropCount(); ++I) Before.push_back(ReadValue(I));
+  bool Wrote = false;
   for (std::size_t I = 0; I < FPropList.size(); ++I) {
+    const V Value = NewValue(Before[I]);
+    // A variant compares by value across types ('1' = 1): only one of the same type counts as held.
+    if constexpr (std::is_same_v<V, Variant>) {
+      if (VarType(Value) == VarType(Before[I]) && Value == Before[I]) continue;
+    } else {
+      if (Value == Before[I]) continue;
+    }
     TScopeExit Undo([&] {
       for (std::size_t J = 0; J < I; ++J) {
       try {
@@ -157,9 +166,11 @@ void TPropertyEditor::WriteEach(Read ReadValue, Change NewValue, Write WriteValu
       }
       }
     });
-    WriteValue(FPropList[I], NewValue(Before[I]));
+    WriteValue(FPropList[I], Value);
     Undo.Dismiss();
+    Wrote = true;
   }
+  return Wrote;
 }
 
 Int64 TPropertyEditor::GetOrdValueAt(Integer Index) const
@@ -170,9 +181,9 @@ Int64 TPropertyEditor::GetOrdValueAt(Integer Index) const
 
 void TPropertyEditor::SetOrdValue(Int64 Value)
 {
-  WriteEach([this](Integer I) { return GetOrdValueAt(I); }, [&Value](const auto&) { return Value; },
-            [](const TInstProp& E, Int64 V) { SetOrdProp(E.Instance, E.PropInfo, V); });
-  Modified();
+  if (WriteEach([this](Integer I) { return GetOrdValueAt(I); }, [&Value](const auto&) { return Value; },
+                [](const TInstProp& E, Int64 V) { SetOrdProp(E.Instance, E.PropInfo, V); }))
+    Modified();
 }
 
 Extended TPropertyEditor::GetFloatValueAt(Integer Index) const
@@ -183,9 +194,9 @@ Extended TPropertyEditor::GetFloatValueAt(Integer Index) const
 
 void TPropertyEditor::SetFloatValue(Extended Value)
 {
-  WriteEach([this](Integer I) { return GetFloatValueAt(I); }, [&Value](const auto&) { return Value; },
-            [](const TInstProp& E, Extended V) { SetFloatProp(E.Instance, E.PropInfo, V); });
-  Modified();
+  if (WriteEach([this](Integer I) { return GetFloatValueAt(I); }, [&Value](const auto&) { return Value; },
+                [](const TInstProp& E, Extended V) { SetFloatProp(E.Instance, E.PropInfo, V); }))
+    Modified();
 }
 
 String TPropertyEditor::GetStrValueAt(Integer Index) const
@@ -196,9 +207,9 @@ String TPropertyEditor::GetStrValueAt(Integer Index) const
 
 void TPropertyEditor::SetStrValue(const String& Value)
 {
-  WriteEach([this](Integer I) { return GetStrValueAt(I); }, [&Value](const auto&) { return Value; },
-            [](const TInstProp& E, const String& V) { SetStrProp(E.Instance, E.PropInfo, V); });
-  Modified();
+  if (WriteEach([this](Integer I) { return GetStrValueAt(I); }, [&Value](const auto&) { return Value; },
+                [](const TInstProp& E, const String& V) { SetStrProp(E.Instance, E.PropInfo, V); }))
+    Modified();
 }
 
 TMethod TPropertyEditor::GetMethodValueAt(Integer Index) const
@@ -209,9 +220,9 @@ TMethod TPropertyEditor::GetMethodValueAt(Integer Index) const
 
 void TPropertyEditor::SetMethodValue(const TMethod& Value)
 {
-  WriteEach([this](Integer I) { return GetMethodValueAt(I); }, [&Value](const auto&) { return Value; },
-            [](const TInstProp& E, const TMethod& V) { SetMethodProp(E.Instance, E.PropInfo, V); });
-  Modified();
+  if (WriteEach([this](Integer I) { return GetMethodValueAt(I); }, [&Value](const auto&) { return Value; },
+                [](const TInstProp& E, const TMethod& V) { SetMethodProp(E.Instance, E.PropInfo, V); }))
+    Modified();
 }
 
 Variant TPropertyEditor::GetVarValue() const { return GetVarValueAt(0); }
@@ -224,9 +235,9 @@ Variant TPropertyEditor::GetVarValueAt(Integer Index) const
 
 void TPropertyEditor::SetVarValue(const Variant& Value)
 {
-  WriteEach([this](Integer I) { return GetVarValueAt(I); }, [&Value](const auto&) { return Value; },
-            [](const TInstProp& E, const Variant& V) { SetVariantProp(E.Instance, E.PropInfo, V); });
-  Modified();
+  if (WriteEach([this](Integer I) { return GetVarValueAt(I); }, [&Value](const auto&) { return Value; },
+                [](const TInstProp& E, const Variant& V) { SetVariantProp(E.Instance, E.PropInfo, V); }))
+    Modified();
 }
 
 TObject* TPropertyEditor::GetObjectValueAt(Integer Index) const
@@ -237,9 +248,9 @@ TObject* TPropertyEditor::GetObjectValueAt(Integer Index) const
 
 void TPropertyEditor::SetObjectValue(TObject* Value)
 {
-  WriteEach([this](Integer I) { return GetObjectValueAt(I); }, [&Value](const auto&) { return Value; },
-            [](const TInstProp& E, TObject* V) { SetObjectProp(E.Instance, E.PropInfo, V); });
-  Modified();
+  if (WriteEach([this](Integer I) { return GetObjectValueAt(I); }, [&Value](const auto&) { return Value; },
+                [](const TInstProp& E, TObject* V) { SetObjectProp(E.Instance, E.PropInfo, V); }))
+    Modified();
 }
 
 std::unique_ptr<TPropertyEditor> TPropertyEditorClass::Create(TFormDesigner* Designer, Integer PropCount) const
@@ -430,10 +441,10 @@ void TSetElementProperty::SetValue(const String& Value)
   else if (SameText(Value, BooleanIdents[0])) Include = false;
   else InvalidPropertyValue();
   const Int64 Bit = Int64(1) << FElement;
-  WriteEach([this](Integer I) { return GetOrdValueAt(I); },
-            [Include, Bit](Int64 Old) { return Include ? Old | Bit : Old & ~Bit; },
-            [](const TInstProp& E, Int64 V) { SetOrdProp(E.Instance, E.PropInfo, V); });
-  Modified();
+  if (WriteEach([this](Integer I) { return GetOrdValueAt(I); },
+                [Include, Bit](Int64 Old) { return Include ? Old | Bit : Old & ~Bit; },
+                [](const TInstProp& E, Int64 V) { SetOrdProp(E.Instance, E.PropInfo, V); }))
+    Modified();
 }
 
 TPropertyAttributes TSetProperty::GetAttributes() { return {paMultiSelect, paSubProperties, paReadOnly, paRevertable}; }
@@ -540,6 +551,8 @@ String TMethodProperty::GetTrimmedEventName()
 
 TPropertyAttributes TComponentProperty::GetAttributes()
 {
+  // A component the property only reads (a menu's Items) is shown, never replaced.
+  if (!GetPropInfo()->Writable()) return {paMultiSelect, paReadOnly};
   return {paMultiSelect, paValueList, paSortList, paRevertable};
 }
 

@@ -205,9 +205,11 @@ private:
   friend std::unique_ptr<TPropertyEditor> CreatePropertyEditor(TPersistent*, PPropInfo, TFormDesigner*);
 
   // Writes each object's value Read(Index) changed by NewValue(Old) with Write(Entry, Value); when one
-  // refuses, puts back the values of the objects written before it and raises.
+  // refuses, puts back the values of the objects written before it and raises. An object that already
+  // holds the new value is not written: a setter's side effects (a grid's column widths, a list's kept
+  // image data) must not change a form for a value it already has. True when any object was written.
   template <class Read, class Change, class Write>
-  void WriteEach(Read ReadValue, Change NewValue, Write WriteValue);
+  bool WriteEach(Read ReadValue, Change NewValue, Write WriteValue);
 
   TFormDesigner* FDesigner;
   std::vector<TInstProp> FPropList;
@@ -388,7 +390,7 @@ public:
   String GetValue() override;
   void GetValues(const TGetStrProc& Proc) override;
   // '' clears the reference; a name the designer does not know, or of a component of another class, is
-  // refused with "Invalid property value".
+  // refused with "Invalid property value". A property without a setter is read-only.
   void SetValue(const String& Value) override;
 };
 

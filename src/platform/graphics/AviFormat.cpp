@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/rtl/ByteOrder.h"
 
@@ -109,6 +110,62 @@ bool CheckHeader(const Byte* Data, std::size_t Size, THeader& Header, String& Wh
   if (Header.FrameCount < 1 || Header.FrameWidth < 1 || Header.FrameHeight < 1 ||
       Header.FrameWidth > MaxFrameSize || Header.FrameHeight > MaxFrameSize)
     return Fail("the file is damaged (bad frame count or size)");
+  return true;
+}
+
+bool CheckLayout(const TReadAt& Read, Int64 FileSize, String& Why)
+{
+  Why.clear();
+  auto Fail = [&](const char* Reason) {
+    Why = Reason;
+    return false;
+  };
+  Byte Head[12];
+  if (FileSize < 12 || !Read(0, Head, 12) || !IsTag(Head, "RIFF") || !IsTag(Head + 8, "AVI "))
+    return Fail("not an AVI file");
+  const Int64 RiffEnd = Int64(ReadLE32(Head + 4)) + 8;
+  if (RiffEnd > FileSize) return Fail("the file is damaged (cut off)");
+  Int64 MovieBegin = -1, MovieEnd = -1, IndexBegin = -1, IndexLength = 0;
+  // The chunks between Begin and End; the movie list (in the file) and record lists (in it) are entered.
+  std::function<bool(Int64, Int64, int)> Walk = [&](Int64 Begin, Int64 End, int Depth) {
+    Int64 P = Begin;
+    while (End - P >= 8) {
+      Byte C[12];
+      if (!Read(P, C, 8)) return Fail("the file is damaged (cut off)");
+      const Int64 Length = ReadLE32(C + 4);
+      if (P + 8 + Length > End) return Fail("the file is damaged (a chunk runs past its end)");
+      if (IsTag(C, "LIST") && Length >= 4) {
+        if (!Read(P + 8, C + 8, 4)) return Fail("the file is damaged (cut off)");
+        const bool Movie = Depth == 0 && IsTag(C + 8, "movi");
+        if (Movie) {
+          MovieBegin = P + 8;
+          MovieEnd = P + 8 + Length;
+        }
+        if ((Movie || (Depth == 1 && IsTag(C + 8, "rec "))) && !Walk(P + 12, P + 8 + Length, Depth + 1))
+          return false;
+      } else if (Depth == 0 && IsTag(C, "idx1")) {
+        IndexBegin = P + 8;
+        IndexLength = Length;
+      }
+      P += 8 + Length + (Length & 1);
+    }
+    return true;
+  };
+  if (!Walk(12, RiffEnd, 0)) return false;
+  if (MovieBegin < 0) return Fail("the file is damaged (no frames)");
+  // Index offsets count from the movie list's type, or (in some writers' files) from the file's start.
+  constexpr std::size_t Block = 4096 * 16;
+  std::vector<Byte> Entries;
+  for (Int64 At = 0; At + 16 <= IndexLength; At += Int64(Entries.size())) {
+    Entries.resize(std::size_t(std::min<Int64>(Int64(Block), (IndexLength - At) / 16 * 16)));
+    if (!Read(IndexBegin + At, Entries.data(), Entries.size())) return Fail("the file is damaged (cut off)");
+    for (std::size_t E = 0; E + 16 <= Entries.size(); E += 16) {
+      const Int64 Offset = ReadLE32(&Entries[E + 8]), Size = ReadLE32(&Entries[E + 12]);
+      const bool Relative = MovieBegin + Offset + 8 + Size <= MovieEnd;
+      const bool Absolute = Offset >= MovieBegin && Offset + 8 + Size <= MovieEnd;
+      if (!Relative && !Absolute) return Fail("the file is damaged (an index entry points past the frames)");
+    }
+  }
   return true;
 }
 

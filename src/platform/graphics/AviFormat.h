@@ -5,6 +5,7 @@
 // there are; Data may hold just the head of a long file (up to and including the start of the movie list).
 // Portable: TAnimate and the AVI player ask it, each with its own idea of which codecs it plays.
 #include <cstddef>
+#include <functional>
 
 #include "platform/rtl/System.h"
 
@@ -29,5 +30,14 @@ inline constexpr Integer MaxFrameSize = 32767;
 // otherwise false with Why saying what is wrong in the words an error shows ("not an AVI file", "the file
 // is damaged (cut off)", ...).
 bool CheckHeader(const Byte* Data, std::size_t Size, THeader& Header, String& Why);
+
+// Reads Size bytes at Offset of a file into Buffer; false when they are not all there.
+using TReadAt = std::function<bool(Int64 Offset, Byte* Buffer, std::size_t Size)>;
+
+// Walks the whole file of FileSize bytes by its chunk headers: the file's own chunks, those of its movie list
+// and of the record lists in it, and the entries of its index. True when every chunk lies inside its list
+// and the file and every index entry inside the movie list; otherwise false with Why. The video library
+// trusts these sizes; a player asks this before it opens a file.
+bool CheckLayout(const TReadAt& Read, Int64 FileSize, String& Why);
 
 }  // namespace Avi

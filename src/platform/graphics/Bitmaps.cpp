@@ -9,6 +9,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/GdiSupport.h"
+#include "platform/rtl/ScopeExit.h"
 
 using namespace GraphicsDetail;
 using Dib::TRGBQuad;
@@ -638,6 +639,76 @@ void TBitmap::SaveToStream(TStream& Stream)
 {
   std::vector<Byte> Bytes = FileBytes();
   Stream.WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+}
+
+namespace {
+// Where the pixels of a packed DIB (a BMP file without its file header) start: after the header, the colour
+// table and the bit masks that follow a plain info header. Only the header's fields are read, within Size;
+// whatever reads the pixels checks them against the bytes there are.
+UInt64 PackedDibPixels(const Byte* Dib, size_t Size)
+{
+  auto Read = [&](size_t At, size_t Count) {
+    UInt64 V = 0;
+    for (size_t I = 0; I < Count && At + I < Size; ++I) V |= UInt64(Dib[At + I]) << (8 * I);
+    return V;
+  };
+  const UInt64 HeaderSize = Read(0, 4);
+  if (HeaderSize == sizeof(BITMAPCOREHEADER)) {
+    const UInt64 Bits = Read(10, 2);
+    return HeaderSize + (Bits <= 8 ? (UInt64(1) << Bits) * 3 : 0);
+  }
+  const UInt64 Bits = Read(14, 2), Compression = Read(16, 4), Used = Read(32, 4);
+  UInt64 Table = (Used ? Used : Bits <= 8 ? UInt64(1) << Bits : 0) * 4;
+  if (HeaderSize == sizeof(BITMAPINFOHEADER) && Compression == BI_BITFIELDS) Table += 12;
+  if (HeaderSize == sizeof(BITMAPINFOHEADER) && Compression == 6 /* BI_ALPHABITFIELDS */) Table += 16;
+  return HeaderSize + Table;
+}
+}  // namespace
+
+void TBitmap::SaveToClipboardFormat(Word& Format, HANDLE& Data, HPALETTE& APalette)
+{
+  std::vector<Byte> Bytes = FileBytes();
+  constexpr size_t FileHeader = sizeof(BITMAPFILEHEADER);
+  if (Bytes.size() <= FileHeader) throw EInvalidGraphic(GraphicsConst::SInvalidBitmap);
+  // A file may leave a gap before its pixels, which a packed DIB cannot have.
+  BITMAPFILEHEADER File{};
+  std::memcpy(&File, Bytes.data(), FileHeader);
+  const UInt64 Pixels = PackedDibPixels(Bytes.data() + FileHeader, Bytes.size() - FileHeader);
+  if (Pixels + FileHeader > File.bfOffBits || File.bfOffBits > Bytes.size()) throw EInvalidGraphic(GraphicsConst::SInvalidBitmap);
+  const size_t Gap = File.bfOffBits - FileHeader - size_t(Pixels);
+  const size_t Size = Bytes.size() - FileHeader - Gap;
+  HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, Size);
+  if (!Memory) throw EOutOfMemory("Out of memory");
+  auto* Out = static_cast<Byte*>(GlobalLock(Memory));
+  std::memcpy(Out, Bytes.data() + FileHeader, size_t(Pixels));
+  std::memcpy(Out + Pixels, Bytes.data() + File.bfOffBits, Bytes.size() - File.bfOffBits);
+  GlobalUnlock(Memory);
+  Format = CF_DIB;
+  Data = Memory;
+  APalette = nullptr;
+}
+
+void TBitmap::LoadFromClipboardFormat(Word Format, HANDLE Data, HPALETTE)
+{
+  if (Format != CF_DIB) throw EInvalidGraphic(GraphicsConst::SUnknownClipboardFormat);
+  const size_t Size = Data ? GlobalSize(Data) : 0;
+  const auto* P = Size ? static_cast<const Byte*>(GlobalLock(Data)) : nullptr;
+  if (!P) throw EInvalidGraphic(GraphicsConst::SInvalidBitmap);
+  std::vector<Byte> Bytes;
+  {
+    TScopeExit Unlock([&] { GlobalUnlock(Data); });
+    const UInt64 Pixels = PackedDibPixels(P, Size);
+    if (Size < sizeof(BITMAPCOREHEADER) || Int64(Size) > MaxFileBytes || Pixels > Size)
+      throw EInvalidGraphic(GraphicsConst::SInvalidBitmap);
+    BITMAPFILEHEADER File{};
+    File.bfType = 0x4D42;
+    File.bfSize = DWORD(sizeof File + Size);
+    File.bfOffBits = DWORD(sizeof File + Pixels);
+    Bytes.resize(sizeof File + Size);
+    std::memcpy(Bytes.data(), &File, sizeof File);
+    std::memcpy(Bytes.data() + sizeof File, P, Size);
+  }
+  LoadFromBytes(std::move(Bytes));
 }
 
 void TBitmap::ReadData(TStream& Stream)

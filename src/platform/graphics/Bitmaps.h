@@ -90,6 +90,10 @@ public:
   // "Bitmap image is not valid" for a damaged file. SaveToStream writes nothing for an empty bitmap.
   void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) override;
+  // CF_DIB: the BMP file without its file header, in a new global memory block. Reading it checks the
+  // block as a file ("Bitmap image is not valid"); an empty block is not a bitmap.
+  void SaveToClipboardFormat(Word& Format, HANDLE& Data, HPALETTE& APalette) override;
+  void LoadFromClipboardFormat(Word Format, HANDLE Data, HPALETTE APalette) override;
 
 protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;

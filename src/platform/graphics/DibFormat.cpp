@@ -212,7 +212,7 @@ bool ConvertBitFields(const Byte* P, size_t Avail, const THeader& H, TImage& Ima
 bool ReadBmpFile(const Byte* Data, size_t Size, TImage& Image)
 {
   if (Size < FileHeaderSize || Data[0] != 'B' || Data[1] != 'M') return false;
-  const size_t OffBits = ReadLE32(Data + 10);
+  size_t OffBits = ReadLE32(Data + 10);
   THeader H;
   if (!ReadHeader(Data + FileHeaderSize, Size - FileHeaderSize, H)) return false;
   size_t Pos = FileHeaderSize + H.Size;
@@ -254,6 +254,8 @@ bool ReadBmpFile(const Byte* Data, size_t Size, TImage& Image)
   const size_t EntrySize = H.Core ? 3 : 4;
   if (ColorCount > (Size - Pos) / EntrySize) return false;
   const size_t TableEnd = Pos + ColorCount * EntrySize;
+  // Some writers leave the pixels' offset unset (bitmaps stored in old form files): they follow the table.
+  if (OffBits == 0) OffBits = TableEnd;
   if (OffBits < TableEnd || OffBits > Size) return false;
 
   // Bit fields GDI's DIB sections hold as they are: 5-5-5, 5-6-5 and 8-8-8; any other layout is converted.

@@ -5,6 +5,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/SysFiles.h"
 
 CORVANE_PUBLISHED(TGraphic, C) {}
@@ -34,6 +35,16 @@ void TGraphic::LoadFromFile(const String& FileName)
 {
   TFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(Stream);
+}
+
+void TGraphic::SaveToClipboardFormat(Word&, HANDLE&, HPALETTE&)
+{
+  throw EInvalidGraphicOperation(GraphicsConst::SUnknownClipboardFormat);
+}
+
+void TGraphic::LoadFromClipboardFormat(Word, HANDLE, HPALETTE)
+{
+  throw EInvalidGraphic(GraphicsConst::SUnknownClipboardFormat);
 }
 
 void TGraphic::SaveToFile(const String& FileName)

@@ -15,6 +15,8 @@ inline constexpr const char* SInvalidBitmapSize = "Invalid bitmap size";  // our
 inline constexpr const char* SScanLine = "Scan line index out of range";
 inline constexpr const char* SChangeIconSize = "Cannot change the size of an icon";
 inline constexpr const char* SUnknownExtension = "Unknown picture file extension (.%s)";
+inline constexpr const char* SUnknownClipboardFormat = "Unsupported clipboard format";
+inline constexpr const char* SIconToClipboard = "Clipboard does not support Icons";
 }  // namespace GraphicsConst
 
 class TGraphic : public TPersistent {
@@ -43,6 +45,14 @@ public:
   virtual void SaveToStream(TStream& Stream) = 0;
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName);
+  // The graphic as the clipboard holds it: a format (CF_DIB, CF_ENHMETAFILE), a new block or handle that
+  // the clipboard takes over, and a palette (0 when none). Here EInvalidGraphicOperation: the clipboard
+  // takes no graphic of this kind.
+  virtual void SaveToClipboardFormat(Word& Format, HANDLE& Data, HPALETTE& APalette);
+  // Reads the clipboard's Data of Format, which stays the clipboard's; EInvalidGraphic "Unsupported
+  // clipboard format" for a format this kind does not read, its own message for damaged data, and the
+  // graphic stays as it was.
+  virtual void LoadFromClipboardFormat(Word Format, HANDLE Data, HPALETTE APalette);
 
   TNotifyEvent OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = Value; }

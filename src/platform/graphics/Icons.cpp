@@ -276,6 +276,11 @@ std::vector<Byte> TIcon::FileBytes() const
   return File;
 }
 
+void TIcon::SaveToClipboardFormat(Word&, HANDLE&, HPALETTE&)
+{
+  throw EInvalidGraphicOperation(GraphicsConst::SIconToClipboard);
+}
+
 void TIcon::SaveToStream(TStream& Stream)
 {
   std::vector<Byte> Bytes = FileBytes();

@@ -43,6 +43,8 @@ public:
   // empty icon.
   void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) override;
+  // The clipboard takes no icons: EInvalidGraphicOperation "Clipboard does not support Icons".
+  void SaveToClipboardFormat(Word& Format, HANDLE& Data, HPALETTE& APalette) override;
 
 protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;

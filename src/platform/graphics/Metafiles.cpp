@@ -372,6 +372,28 @@ void TMetafile::SaveToStream(TStream& Stream)
   Stream.WriteBuffer(Bits.data(), Integer(Size));
 }
 
+void TMetafile::SaveToClipboardFormat(Word& Format, HANDLE& Data, HPALETTE& APalette)
+{
+  HENHMETAFILE Copy = FHandle ? CopyEnhMetaFileW(FHandle, nullptr) : nullptr;
+  if (!Copy) InvalidMetafile();
+  Format = CF_ENHMETAFILE;
+  Data = Copy;
+  APalette = nullptr;
+}
+
+void TMetafile::LoadFromClipboardFormat(Word Format, HANDLE Data, HPALETTE)
+{
+  if (Format != CF_ENHMETAFILE) throw EInvalidGraphic(GraphicsConst::SUnknownClipboardFormat);
+  HENHMETAFILE Copy = Data ? CopyEnhMetaFileW(static_cast<HENHMETAFILE>(Data), nullptr) : nullptr;
+  if (!Copy) InvalidMetafile();
+  try {
+    SetHandle(Copy);
+  } catch (...) {
+    DeleteEnhMetaFile(Copy);
+    throw;
+  }
+}
+
 void TMetafile::WriteWmf(TStream& Stream)
 {
   const Word Inch = FInch != 0 ? FInch : 96;  // the class library's units for a metafile that had none

@@ -27,6 +27,10 @@ public:
   // Writes the EMF bytes (GetEnhMetaFileBits) or, when Enhanced is false, the placeable WMF; nothing
   // for an empty metafile.
   void SaveToStream(TStream& Stream) override;
+  // CF_ENHMETAFILE: a copy of the picture either way; an empty metafile is not copied ("Metafile is not
+  // valid"), nor is a handle that is no metafile.
+  void SaveToClipboardFormat(Word& Format, HANDLE& Data, HPALETTE& APalette) override;
+  void LoadFromClipboardFormat(Word Format, HANDLE Data, HPALETTE APalette) override;
   // Hands the HENHMETAFILE to the caller, who deletes it; the metafile is empty then.
   HENHMETAFILE ReleaseHandle();
 

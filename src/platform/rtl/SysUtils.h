@@ -6,6 +6,7 @@
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysGuid.h"
+#include "platform/rtl/SysPlatform.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Types.h"

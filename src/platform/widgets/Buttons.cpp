@@ -8,6 +8,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ TRect TButtonGlyph::Draw(TCanvas* Canvas, const TRect& Client, const TPoint& Off
 
 CORVANE_PUBLISHED(TSpeedButton, C)
 {
+  PublishLaterVersions(C, lpAll & ~lpDragKind);
   C.Property("AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).Default(false);
   C.Publish("Anchors");
   C.Publish("BiDiMode");

@@ -20,6 +20,7 @@ struct TCheckListBox::TItemState {
 
 CORVANE_PUBLISHED(TCheckListBox, C)
 {
+  PublishLaterVersions(C);
   C.Property("OnClickCheck", &TCheckListBox::FOnClickCheck, &TCheckListBox::FOnClickCheck);
   C.Publish("Align");
   C.Property("AllowGrayed", &TCheckListBox::AllowGrayed, &TCheckListBox::SetAllowGrayed).Default(false);

@@ -12,6 +12,7 @@
 #include "platform/rtl/SysFiles.h"
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 // The shell's animations, resources of type "AVI" in shell32.dll, by TCommonAVI.
@@ -55,6 +56,7 @@ TAviInfo ReadAviInfo(const Byte* Data, std::size_t Size, const String& Source)
 
 CORVANE_PUBLISHED(TAnimate, C)
 {
+  PublishLaterVersions(C, lpAll & ~lpDragKind);
   C.Publish("Align");
   C.Property("Active", &TAnimate::Active, &TAnimate::SetActive).Default(false);
   C.Publish("Anchors");

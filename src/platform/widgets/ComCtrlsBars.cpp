@@ -6,6 +6,7 @@
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 // The text a status bar part or header item shows for an alignment: the common controls centre what
@@ -121,6 +122,7 @@ void TStatusPanels::Update(TCollectionItem* Item)
 
 CORVANE_PUBLISHED(TStatusBar, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align").Default(alBottom);
   C.Publish("Anchors");
   C.Property("AutoHint", &TStatusBar::AutoHint, &TStatusBar::SetAutoHint).Default(false);
@@ -420,6 +422,7 @@ void THeaderSections::Update(TCollectionItem* Item)
 
 CORVANE_PUBLISHED(THeaderControl, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align").Default(alTop);
   C.Publish("Anchors");
   C.Publish("Constraints");

@@ -6,6 +6,7 @@
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 // The band as the rebar control takes it. Text is where the title's characters live meanwhile.
@@ -230,6 +231,7 @@ void TCoolBands::Update(TCollectionItem* Item)
 
 CORVANE_PUBLISHED(TCoolBar, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align").Default(alTop);
   C.Publish("Anchors");
   C.Property("AutoSize", &TCoolBar::AutoSize, &TCoolBar::SetAutoSize).Default(false);

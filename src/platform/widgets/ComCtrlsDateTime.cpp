@@ -7,6 +7,7 @@
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 // The day and the time of day of a date and time (before 1899-12-30 the time still counts forwards).
@@ -53,6 +54,7 @@ bool SameMoment(TDateTime A, TDateTime B)
 
 CORVANE_PUBLISHED(TDateTimePicker, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Anchors");
   C.Property("CalAlignment", &TDateTimePicker::CalAlignment, &TDateTimePicker::SetCalAlignment);
   C.Property<Named::TDate>("Date", &TDateTimePicker::Date, &TDateTimePicker::SetDate);

@@ -5,6 +5,7 @@
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/controls/ControlsPublish.h"
 
 CORVANE_PUBLISHED(TCustomHotKey, C) {
   C.Unpublished("AutoSize", &TCustomHotKey::AutoSize, &TCustomHotKey::SetAutoSize).Default(true);
@@ -125,6 +126,7 @@ void TCustomHotKey::CMFontChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(THotKey, C)
 {
+  PublishLaterVersions(C, lpAll & ~lpDragKind);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("AutoSize");

@@ -555,6 +555,7 @@ CORVANE_PUBLISHED(TCustomListView, C)
 
 CORVANE_PUBLISHED(TListView, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   TWinControl::PublishBevels(C);

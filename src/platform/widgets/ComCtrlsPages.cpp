@@ -10,6 +10,7 @@
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 // ---------------------------------------------------------------------------------------------------
 // TCustomTabControl
@@ -249,6 +250,7 @@ void TCustomTabControl::CMFontChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TTabControl, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("Constraints");
@@ -292,6 +294,7 @@ CORVANE_PUBLISHED(TTabControl, C)
 
 CORVANE_PUBLISHED(TTabSheet, C)
 {
+  PublishLaterVersions(C);
   C.Redeclare("Left").Stored(false);
   C.Redeclare("Top").Stored(false);
   C.Redeclare("Width").Stored(false);
@@ -406,6 +409,7 @@ void TTabSheet::CMTextChanged(TMessage&)
 
 CORVANE_PUBLISHED(TPageControl, C)
 {
+  PublishLaterVersions(C);
   C.Property("ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
   C.Publish("Align");
   C.Publish("Anchors");

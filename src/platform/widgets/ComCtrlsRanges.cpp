@@ -6,6 +6,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 // The class library's message for a range whose Min passes its Max.
@@ -20,6 +21,7 @@ namespace {
 
 CORVANE_PUBLISHED(TProgressBar, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("Constraints");
@@ -174,6 +176,7 @@ void TProgressBar::SetOrientation(TProgressBarOrientation Value)
 
 CORVANE_PUBLISHED(TTrackBar, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("Constraints");
@@ -426,6 +429,7 @@ CORVANE_PUBLISHED(TCustomUpDown, C)
 
 CORVANE_PUBLISHED(TUpDown, C)
 {
+  PublishLaterVersions(C, lpAll & ~lpDragKind);
   C.Publish("AlignButton");
   C.Publish("Anchors");
   C.Publish("Associate");

@@ -22,6 +22,7 @@
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 // msftedit.dll, which registers RICHEDIT50W, loaded for the first rich edit and kept: windows of its
@@ -913,6 +914,7 @@ void TCustomRichEdit::CMFontChanged(TMessage&)
 
 CORVANE_PUBLISHED(TRichEdit, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Alignment");
   C.Publish("Anchors");

@@ -9,6 +9,7 @@
 #include "platform/widgets/ComCtrlsDetail.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 // The common control's command id of a button: its place among the buttons, offset so that no id is 0.
@@ -20,6 +21,7 @@ constexpr Integer ButtonIdBase = 1;
 
 CORVANE_PUBLISHED(TToolButton, C)
 {
+  PublishLaterVersions(C);
   C.Redeclare("Height").Stored(false);
   C.Redeclare("Width").Stored(&TToolButton::IsWidthStored);
   C.Property("AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp).Default(false);
@@ -212,6 +214,7 @@ void TToolButton::CMEnabledChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TToolBar, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align").Default(alTop);
   C.Publish("Anchors");
   C.Property("AutoSize", &TToolBar::AutoSize, &TToolBar::SetAutoSize).Default(false);

@@ -742,6 +742,7 @@ CORVANE_PUBLISHED(TCustomTreeView, C)
 // are bound.
 CORVANE_PUBLISHED(TTreeView, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   PublishBevels(C);

@@ -9,6 +9,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, Integer Width)
 {
@@ -54,6 +55,7 @@ CORVANE_PUBLISHED(TCustomPanel, C)
 
 CORVANE_PUBLISHED(TPanel, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Alignment");
   C.Publish("Anchors");
@@ -272,6 +274,7 @@ void TCustomPanel::CMCtl3DChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TBevel, C)
 {
+  PublishLaterVersions(C, lpStyleElements);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("Constraints");
@@ -360,6 +363,7 @@ void TBevel::Paint()
 
 CORVANE_PUBLISHED(TShape, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Property("Brush", &TShape::Brush, &TShape::SetBrush);
@@ -432,6 +436,7 @@ void TShape::Paint()
 
 CORVANE_PUBLISHED(TImage, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Property("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize).Default(false);
@@ -579,6 +584,7 @@ void TImage::SetTransparent(bool Value)
 
 CORVANE_PUBLISHED(TPaintBox, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("Color").NoDefault();
@@ -629,6 +635,7 @@ void TPaintBox::Paint()
 
 CORVANE_PUBLISHED(TSplitter, C)
 {
+  PublishLaterVersions(C, lpStyleElements);
   C.Redeclare("Cursor").Default(crHSplit);
   C.Property("Align", &TSplitter::Align, &TSplitter::SetAlign).Default(alLeft);
   C.Property("AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap).Default(true);

@@ -163,12 +163,13 @@ public:
   using TControl::FOnMouseMove;
   using TControl::FOnMouseUp;
 
+  // Repaints the shape after its pen or brush changed (their OnChange).
+  void StyleChanged(TObject* Sender);
+
 protected:
   void Paint() override;
 
 private:
-  void StyleChanged(TObject* Sender);
-
   std::unique_ptr<TPen> FPen;
   std::unique_ptr<TBrush> FBrush;
   TShapeType FShape = stRectangle;

@@ -9,6 +9,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 constexpr const char* SDirNotFound = "Directory not found: '%s'";
@@ -135,6 +136,7 @@ void SetControlText(TControl* Control, const String& Text)
 
 CORVANE_PUBLISHED(TFileListBox, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("Color");
@@ -380,6 +382,7 @@ void TFileListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)
 
 CORVANE_PUBLISHED(TDirectoryListBox, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("Color");
@@ -599,6 +602,7 @@ void TDirectoryListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState Stat
 
 CORVANE_PUBLISHED(TDriveComboBox, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Anchors");
   C.Publish("Color");
   C.Publish("Constraints");
@@ -760,6 +764,7 @@ void TDriveComboBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)
 
 CORVANE_PUBLISHED(TFilterComboBox, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Anchors");
   C.Publish("Color");
   C.Publish("Constraints");

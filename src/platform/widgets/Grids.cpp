@@ -7,6 +7,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 using SysConst::SInvalidPropertyValue;
@@ -1668,6 +1669,7 @@ void TCustomGrid::WriteRowHeights(TWriter& Writer)
 // The class library's order; TStringGrid publishes the same.
 CORVANE_PUBLISHED(TDrawGrid, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("BorderStyle");

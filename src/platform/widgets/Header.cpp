@@ -11,6 +11,7 @@
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 constexpr Integer DefaultSectionWidth = 64;
@@ -83,6 +84,7 @@ void THeaderStrings::DefineProperties(TFiler* Filer)
 
 CORVANE_PUBLISHED(THeader, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Property("AllowResize", &THeader::AllowResize, &THeader::SetAllowResize).Default(true);
   C.Publish("Anchors");

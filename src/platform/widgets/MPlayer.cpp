@@ -11,6 +11,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 using namespace MPlayer;
 
@@ -86,6 +87,7 @@ void SetShapeColor(TCanvas* C, TColor Color)
 
 CORVANE_PUBLISHED(TMediaPlayer, C)
 {
+  PublishLaterVersions(C, lpAll & ~lpDragKind);
   C.Property("ColoredButtons", &TMediaPlayer::ColoredButtons, &TMediaPlayer::SetColoredButtons).Default(AllButtons);
   C.Publish("Enabled");
   C.Property("VisibleButtons", &TMediaPlayer::VisibleButtons, &TMediaPlayer::SetVisibleButtons).Default(AllButtons);

@@ -5,6 +5,7 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 CORVANE_PUBLISHED(TCustomMaskEdit, C)
 {
@@ -278,6 +279,7 @@ void TCustomMaskEdit::WMSetFocus(TMessage& Message)
 
 CORVANE_PUBLISHED(TMaskEdit, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Anchors");
   C.Publish("AutoSelect");
   C.Publish("AutoSize");

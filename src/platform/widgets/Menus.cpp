@@ -708,8 +708,11 @@ void TMainMenu::AttachTo(HWND Wnd, TCustomForm* Form)
 void TMainMenu::MenuChanged()
 {
   TMenu::MenuChanged();
-  if (FWindowHandle && IsWindow(FWindowHandle) && GetMenu(FWindowHandle) == Items()->FHandle)
+  if (FWindowHandle && IsWindow(FWindowHandle) && GetMenu(FWindowHandle) == Items()->FHandle) {
     DrawMenuBar(FWindowHandle);
+    // An MDI frame lists its children in its Window menu again.
+    SendMessageW(FWindowHandle, CM_MENUCHANGED, 0, 0);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -756,6 +759,10 @@ void InitializeMenus()
   MenuHooks.FormMenuChanged = FormMenuChanged;
   MenuHooks.FormMenuMessage = FormMenuMessage;
   MenuHooks.PopupMenuOf = [](TComponent* Component) { return dynamic_cast<TPopupMenu*>(Component); };
+  MenuHooks.MenuItemHandle = [](TComponent* Component) -> HMENU {
+    auto* Item = dynamic_cast<TMenuItem*>(Component);
+    return Item ? Item->Handle() : nullptr;
+  };
 }
 
 void FinalizeMenus()

@@ -9,6 +9,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 constexpr const char* SInvalidPageName = "'%s' is not a valid page name";
@@ -129,6 +130,7 @@ void TPage::Paint()
 
 CORVANE_PUBLISHED(TNotebook, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("Color").Default(clBtnFace);

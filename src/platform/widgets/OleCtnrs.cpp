@@ -18,6 +18,7 @@
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 constexpr const char* SEmptyContainer = "Operation not allowed on an empty OLE container";
@@ -400,6 +401,7 @@ using OleCtnrsDetail::TOleSite;
 
 CORVANE_PUBLISHED(TOleContainer, C)
 {
+  PublishLaterVersions(C);
   C.Property("AllowInPlace", &TOleContainer::AllowInPlace, &TOleContainer::SetAllowInPlace).Default(true);
   C.Property("AutoActivate", &TOleContainer::AutoActivate, &TOleContainer::SetAutoActivate).Default(aaDoubleClick);
   C.Property("AutoVerbMenu", &TOleContainer::AutoVerbMenu, &TOleContainer::SetAutoVerbMenu).Default(true);

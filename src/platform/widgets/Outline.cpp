@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Menus.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 constexpr const char* SOutlineIndexError = "Invalid outline index";
@@ -886,6 +887,7 @@ void TCustomOutline::SetBorderStyle(TFormBorderStyle Value)
 
 CORVANE_PUBLISHED(TOutline, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Lines");
   C.Publish("OutlineStyle");
   C.Publish("OnExpand");

@@ -7,6 +7,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Menus.h"
+#include "platform/controls/ControlsPublish.h"
 
 // One button of a radio group: its clicks become the group's, and its keys go to the group too.
 class TGroupButton : public TRadioButton {
@@ -218,6 +219,7 @@ void TCustomRadioGroup::WMSize(TWMSize& Message)
 
 CORVANE_PUBLISHED(TRadioGroup, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("BiDiMode");

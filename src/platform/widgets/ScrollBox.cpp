@@ -7,6 +7,7 @@
 
 CORVANE_PUBLISHED(TScrollBox, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("AutoScroll");
@@ -82,6 +83,7 @@ void TScrollBox::CMCtl3DChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TFrame, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("AutoScroll");

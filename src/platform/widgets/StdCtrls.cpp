@@ -215,6 +215,7 @@ void TCustomLabel::CMDialogChar(TCMDialogChar& Message)
 
 CORVANE_PUBLISHED(TLabel, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Alignment");
   C.Publish("Anchors");
@@ -522,6 +523,7 @@ void TCustomEdit::CMCtl3DChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TEdit, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Anchors");
   PublishBevels(C);
   C.Publish("AutoSelect");
@@ -628,10 +630,11 @@ String TMemoStrings::Get(Integer Index) const
   return FromWide(Buffer.data(), size_t(Copied));
 }
 
+// The empty line after a final break is the control's too: Add('') then Put writes there (Values does).
 void TMemoStrings::Put(Integer Index, const String& S)
 {
-  if (Index < 0 || Index >= GetCount()) Error(SysConst::SListIndexError, Index);
-  const Integer Start = Integer(Send(EM_LINEINDEX, WPARAM(Index)));
+  const Integer Start = Index < 0 ? -1 : Integer(Send(EM_LINEINDEX, WPARAM(Index)));
+  if (Start < 0) Error(SysConst::SListIndexError, Index);
   Replace(Start, Start + Integer(Send(EM_LINELENGTH, WPARAM(Start))), S);
 }
 
@@ -752,6 +755,7 @@ void TCustomMemo::KeyPress(Char& Key)
 
 CORVANE_PUBLISHED(TMemo, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Alignment");
   C.Publish("Anchors");
@@ -891,6 +895,7 @@ void TCustomGroupBox::CMFontChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TGroupBox, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("BiDiMode");
@@ -932,6 +937,7 @@ CORVANE_PUBLISHED(TGroupBox, C)
 
 CORVANE_PUBLISHED(TScrollBar, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Publish("Constraints");

@@ -6,6 +6,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Menus.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 // Whether a check box's or radio button's text stands left of its box: Alignment taLeftJustify, turned
@@ -44,6 +45,7 @@ void TButtonControl::SetWordWrap(bool Value)
 
 CORVANE_PUBLISHED(TButton, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Anchors");
   C.Publish("BiDiMode");
   C.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
@@ -248,6 +250,7 @@ void TCustomCheckBox::CMDialogChar(TCMDialogChar& Message)
 
 CORVANE_PUBLISHED(TCheckBox, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Alignment");
   C.Publish("AllowGrayed");
   C.Publish("Anchors");
@@ -293,6 +296,7 @@ CORVANE_PUBLISHED(TCheckBox, C)
 
 CORVANE_PUBLISHED(TRadioButton, C)
 {
+  PublishLaterVersions(C);
   C.Property<Named::TLeftRight>("Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment)
       .Default(taRightJustify);
   C.Publish("Anchors");

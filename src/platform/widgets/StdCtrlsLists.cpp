@@ -439,6 +439,7 @@ void TCustomListBox::CNMeasureItem(TWMMeasureItem& Message)
 // The class library's declaration order; Color and Font are stored unless taken from the parent.
 CORVANE_PUBLISHED(TListBox, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Property("AutoComplete", &TListBox::FAutoComplete, &TListBox::FAutoComplete).Default(true);
@@ -870,6 +871,7 @@ void TCustomComboBox::CNMeasureItem(TWMMeasureItem& Message)
 // Style comes first, so that the items are read into a window of the stored style.
 CORVANE_PUBLISHED(TComboBox, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Style");
   C.Publish("Anchors");
   C.Property("AutoComplete", &TComboBox::FAutoComplete, &TComboBox::FAutoComplete).Default(true);

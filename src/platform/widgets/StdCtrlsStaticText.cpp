@@ -137,6 +137,7 @@ void TCustomStaticText::CMTextChanged(TMessage& Message)
 
 CORVANE_PUBLISHED(TStaticText, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Alignment");
   C.Publish("Anchors");

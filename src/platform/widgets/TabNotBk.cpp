@@ -8,6 +8,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUtils.h"
+#include "platform/controls/ControlsPublish.h"
 
 namespace {
 constexpr const char* SInvalidPageName = "'%s' is not a valid page name";
@@ -52,6 +53,7 @@ void TTabPage::ReadState(TReader* Reader)
 
 CORVANE_PUBLISHED(TTabbedNotebook, C)
 {
+  PublishLaterVersions(C, lpAll & ~lpDragKind);
   C.Property("ActivePage", &TTabbedNotebook::ActivePage, &TTabbedNotebook::SetActivePage)
       .Stored(&TTabbedNotebook::IsActivePageStored);
   C.Publish("Align");

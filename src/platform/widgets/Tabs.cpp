@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlsPublish.h"
 
 using namespace Tabs;
 
@@ -32,6 +33,7 @@ void FillDithered(HDC DC, const TRect& Rect, TColor Color)
 
 CORVANE_PUBLISHED(TTabSet, C)
 {
+  PublishLaterVersions(C);
   C.Publish("Align");
   C.Publish("Anchors");
   C.Property("AutoScroll", &TTabSet::AutoScroll, &TTabSet::SetAutoScroll).Default(true);

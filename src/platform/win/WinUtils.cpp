@@ -61,3 +61,74 @@ void InitCommandLineFromWindows()
   }
   SetCommandLine(std::move(Params));
 }
+
+namespace {
+String LocaleText(LCTYPE Type, const String& Default)
+{
+  wchar_t Buffer[256];
+  int Length = GetLocaleInfoW(LOCALE_USER_DEFAULT, Type, Buffer, 256);
+  return Length > 1 ? FromWide(Buffer, size_t(Length - 1)) : Default;
+}
+
+// A separator is one Windows-1252 character.
+char LocaleChar(LCTYPE Type, char Default)
+{
+  String Text = LocaleText(Type, String());
+  if (Text.empty()) return Default;
+  String Single = Utf8ToWin1252(Text);
+  return Single.empty() ? Default : Single[0];
+}
+
+Byte LocaleNumber(LCTYPE Type, Byte Default)
+{
+  Integer Value;
+  return TryStrToInt(LocaleText(Type, String()), Value) && Value >= 0 && Value < 256 ? Byte(Value) : Default;
+}
+
+// A Windows time picture in the class library's letters: hours of either clock as h, the AM/PM marker as
+// AMPM (whose presence makes h a 12-hour clock).
+String TimeFormatOf(const String& Picture)
+{
+  String Result;
+  for (size_t I = 0; I < Picture.size();) {
+    char C = Picture[I];
+    if (C == 't') {
+      while (I < Picture.size() && Picture[I] == 't') ++I;
+      Result += "AMPM";
+      continue;
+    }
+    Result += C == 'H' ? 'h' : C;
+    ++I;
+  }
+  return Result;
+}
+}  // namespace
+
+void ReadLocaleFormatSettings(TFormatSettings& Settings)
+{
+  Settings.CurrencyString = LocaleText(LOCALE_SCURRENCY, Settings.CurrencyString);
+  Settings.CurrencyFormat = LocaleNumber(LOCALE_ICURRENCY, Settings.CurrencyFormat);
+  Settings.NegCurrFormat = LocaleNumber(LOCALE_INEGCURR, Settings.NegCurrFormat);
+  Settings.CurrencyDecimals = LocaleNumber(LOCALE_ICURRDIGITS, Settings.CurrencyDecimals);
+  Settings.ThousandSeparator = LocaleChar(LOCALE_STHOUSAND, Settings.ThousandSeparator);
+  Settings.DecimalSeparator = LocaleChar(LOCALE_SDECIMAL, Settings.DecimalSeparator);
+  Settings.DateSeparator = LocaleChar(LOCALE_SDATE, Settings.DateSeparator);
+  Settings.TimeSeparator = LocaleChar(LOCALE_STIME, Settings.TimeSeparator);
+  Settings.ListSeparator = LocaleChar(LOCALE_SLIST, Settings.ListSeparator);
+  Settings.ShortDateFormat = LocaleText(LOCALE_SSHORTDATE, Settings.ShortDateFormat);
+  Settings.LongDateFormat = LocaleText(LOCALE_SLONGDATE, Settings.LongDateFormat);
+  Settings.TimeAMString = LocaleText(LOCALE_S1159, Settings.TimeAMString);
+  Settings.TimePMString = LocaleText(LOCALE_S2359, Settings.TimePMString);
+  Settings.LongTimeFormat = TimeFormatOf(LocaleText(LOCALE_STIMEFORMAT, Settings.LongTimeFormat));
+  Settings.ShortTimeFormat = TimeFormatOf(LocaleText(LOCALE_SSHORTTIME, Settings.ShortTimeFormat));
+  for (int I = 0; I < 12; ++I) {
+    Settings.ShortMonthNames[I] = LocaleText(LOCALE_SABBREVMONTHNAME1 + I, Settings.ShortMonthNames[I]);
+    Settings.LongMonthNames[I] = LocaleText(LOCALE_SMONTHNAME1 + I, Settings.LongMonthNames[I]);
+  }
+  // Windows counts the days from Monday, the class library from Sunday.
+  for (int I = 0; I < 7; ++I) {
+    const int Day = (I + 6) % 7;
+    Settings.ShortDayNames[I] = LocaleText(LOCALE_SABBREVDAYNAME1 + Day, Settings.ShortDayNames[I]);
+    Settings.LongDayNames[I] = LocaleText(LOCALE_SDAYNAME1 + Day, Settings.LongDayNames[I]);
+  }
+}

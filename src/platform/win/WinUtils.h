@@ -24,3 +24,7 @@ T Win32Check(T Result)
 
 // Hands the program's wide command line to ParamStr/ParamCount as UTF-8.
 void InitCommandLineFromWindows();
+
+struct TFormatSettings;
+// Settings as the user's locale gives them (separators, date and time formats, names, currency).
+void ReadLocaleFormatSettings(TFormatSettings& Settings);

@@ -548,6 +548,10 @@ end
   auto* T1 = static_cast<TFtThing*>(MainForm->FindComponent("T1"));
   auto* T2 = static_cast<TFtThing*>(MainForm->FindComponent("T2"));
   EXPECT_EQ(T1->FTarget, nullptr);
+  // Written while they wait, they keep the names they were read with.
+  String WhileWaiting = BinToText(WriteForm(MainForm.get()));
+  EXPECT_NE(WhileWaiting.find("Target = Other.Target"), String::npos) << WhileWaiting;
+  EXPECT_NE(WhileWaiting.find("Target = Other.Owner"), String::npos) << WhileWaiting;
   auto OtherForm = std::make_unique<TFtForm>(nullptr);
   GlobalRoots::Roots().push_back(OtherForm.get());
   TStringStream S(Other);

@@ -696,12 +696,12 @@ TEST(ControlsPublished, ControlsPublishTheirPropertiesInTheClassLibrarysOrder)
 {
   std::vector<String> Names;
   for (PPropInfo Info : GetPropList(TProbeControl::StaticClass())) Names.push_back(Info->Name);
-  // Then what later versions of the class library publish on every control and every windowed control.
+  // Then what later versions of the class library publish on every control and every windowed control; what
+  // they publish class by class (DragKind, DoubleBuffered, ...) a class of its own does not show.
   const std::vector<String> Expected = {
       "Name",  "Tag",      "Left",  "Top",  "Width",          "Height",       "Cursor",       "Hint",
-      "AlignWithMargins",  "DragKind",      "Margins",        "StyleElements", "OnContextPopup",
-      "OnMouseEnter",      "OnMouseLeave",  "HelpContext",    "DoubleBuffered", "HelpKeyword",  "HelpType",
-      "ParentDoubleBuffered", "Caption",    "Color", "Ctl3D", "Font",         "ParentColor",  "ParentFont",
+      "AlignWithMargins",  "Margins",       "OnContextPopup", "HelpContext",  "HelpKeyword",  "HelpType",
+      "Caption",    "Color", "Ctl3D", "Font",         "ParentColor",  "ParentFont",
       "TabOrder", "TabStop", "Visible", "OnClick", "OnKeyDown"};
   EXPECT_EQ(Names, Expected);
   EXPECT_EQ(GetPropInfo(TProbeControl::StaticClass(), "Cursor")->PropType()->Name, "TCursor");

@@ -707,6 +707,53 @@ TEST_F(FormsTest, APositionedFormIsCentredWhenShown)
   EXPECT_EQ(Form->Top(), (Screen->Height() - 200) / 2);
 }
 
+// A form read and written keeps the place its layout gave it, wherever the system (poDefault...) or its
+// Position put its window; its Left and Top say where the window is, and a place its program gives it is
+// written.
+TEST_F(FormsTest, AFormPlacedByItsPositionIsWrittenWhereItsLayoutPutIt)
+{
+  auto Written = [](TForm& Form) {
+    TMemoryStream Binary;
+    Binary.WriteComponent(&Form);
+    Binary.SetPosition(0);
+    TStringStream Text;
+    ObjectBinaryToText(Binary, Text);
+    return Text.DataString();
+  };
+  const struct {
+    const char* Position;
+    const char* BorderStyle;
+  } Cases[] = {{"poDefaultPosOnly", "bsDialog"}, {"poDefault", "bsSingle"}, {"poScreenCenter", "bsSizeable"},
+               {"poDesigned", "bsSizeable"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Position);
+    const String Layout = String("object Placed: TForm\n  Left = 497\n  Top = 165\n  BorderStyle = ") +
+                          Case.BorderStyle + "\n  Caption = 'Placed'\n  ClientHeight = 120\n  ClientWidth = 200\n"
+                          "  Position = " + Case.Position + "\nend\n";
+    TStringStream Source(Layout);
+    TMemoryStream Binary;
+    ObjectTextToBinary(Source, Binary);
+    Binary.SetPosition(0);
+    TForm Form(nullptr);
+    Binary.ReadComponent(&Form);
+    Form.HandleNeeded();
+    Form.Show();
+    Pump();
+    RECT Window{};
+    GetWindowRect(Form.Handle(), &Window);
+    EXPECT_EQ(Form.Left(), Window.left);
+    EXPECT_EQ(Form.Top(), Window.top);
+    if (String(Case.Position) == "poScreenCenter") EXPECT_EQ(Form.Left(), (Screen->Width() - Form.Width()) / 2);
+    String Text = Written(Form);
+    EXPECT_NE(Text.find("  Left = 497\r\n  Top = 165\r\n"), String::npos) << Text;
+    EXPECT_EQ(GetOrdProp(&Form, "Left"), Window.left);  // outside writing, the window's place
+    Form.SetBounds(20, 30, Form.Width(), Form.Height());
+    Text = Written(Form);
+    EXPECT_NE(Text.find("  Left = 20\r\n  Top = 30\r\n"), String::npos) << Text;
+    Form.Hide();
+  }
+}
+
 TEST_F(FormsTest, PrintPutsTheFormsImageOnAPage)
 {
   TPrintJobLock JobLock;

@@ -302,6 +302,11 @@ const char* const FieldsForm = R"(object Form1: TForm
       end>
     DataSource = DataSource1
     TabOrder = 0
+    TitleFont.Charset = DEFAULT_CHARSET
+    TitleFont.Color = clWindowText
+    TitleFont.Height = -11
+    TitleFont.Name = 'MS Sans Serif'
+    TitleFont.Style = []
   end
   object DBEdit1: TDBEdit
     Left = 8

@@ -115,13 +115,16 @@ public:
   {
     if (Value > 1000) throw EInvalidOperation("Too wide");
     FWidth = Value;
+    ++FWidthWrites;
   }
+  Integer FWidthWrites = 0;
   String FCaption;
   Integer FColor = 0;
   Integer FWidth = 121;
   String FText;
   TNotifyEvent FOnChange;
   TTestFont* FFontRef = nullptr;
+  TTestButton* FPartner = nullptr;
 };
 CORVANE_PUBLISHED(TTestEdit, C)
 {
@@ -130,6 +133,7 @@ CORVANE_PUBLISHED(TTestEdit, C)
   C.Property("Width", &TTestEdit::Width, &TTestEdit::SetWidth);
   C.Property("Text", &TTestEdit::FText, &TTestEdit::FText);
   C.Property("OnChange", &TTestEdit::FOnChange, &TTestEdit::FOnChange);
+  C.Property("Partner", &TTestEdit::FPartner);  // read-only: offered, as it holds an object
 }
 
 class TTestForm : public TComponent {
@@ -238,6 +242,25 @@ TEST_F(DsgnIntfTest, TwoComponentsOfDifferentClassesShowOnlySharedProperties)
   EXPECT_EQ(Designer.ModifiedCount, 1);
 }
 
+// A setter may do more than store its value (a grid drops its column widths): an object that already holds
+// the value is not written; the others are.
+TEST_F(DsgnIntfTest, AnObjectHoldingTheValueAlreadyIsNotWritten)
+{
+  auto Shared = Editors({Button1, Edit1});
+  TPropertyEditor& Width = *Shared.back();
+  ASSERT_EQ(Width.GetName(), "Width");
+  Width.SetValue("121");
+  EXPECT_EQ(Button1->Width(), 121);
+  EXPECT_EQ(Edit1->FWidthWrites, 0);
+  EXPECT_EQ(Designer.ModifiedCount, 1);
+  Width.SetValue("121");
+  EXPECT_EQ(Edit1->FWidthWrites, 0);
+  EXPECT_EQ(Designer.ModifiedCount, 1);
+  Width.SetValue("90");
+  EXPECT_EQ(Edit1->FWidthWrites, 1);
+  EXPECT_EQ(Designer.ModifiedCount, 2);
+}
+
 TEST_F(DsgnIntfTest, AWriteRefusedByOneObjectLeavesEveryObjectUnchanged)
 {
   auto Shared = Editors({Button1, Edit1});
@@ -340,7 +363,8 @@ TEST_F(DsgnIntfTest, StandardEditorsShowAndTakeValues)
     if (Case.Shown) {
       Editor->SetValue(Case.Input);
       EXPECT_EQ(Editor->GetValue(), Case.Shown);
-      EXPECT_EQ(Designer.ModifiedCount, ModifiedBefore + 1);
+      // A value the property already held writes nothing and leaves the designer unmodified.
+      EXPECT_EQ(Designer.ModifiedCount, ModifiedBefore + (Before != Case.Shown));
       Editor->SetValue(Before);  // and back
       EXPECT_EQ(Editor->GetValue(), Before);
     } else {
@@ -463,6 +487,12 @@ TEST_F(DsgnIntfTest, ComponentReferencesGoByNameThroughTheDesigner)
   EXPECT_EQ(Buddy->GetValue(), "Button2");
   Buddy->SetValue("");
   EXPECT_EQ(Button1->FBuddy, nullptr);
+
+  // A reference the class only reads is shown but offers neither a list nor typing.
+  Edit1->FPartner = Button2;
+  auto Partner = EditorOf(Edit1, "Partner");
+  EXPECT_EQ(Partner->GetValue(), "Button2");
+  EXPECT_EQ(Partner->GetAttributes(), (TPropertyAttributes{paMultiSelect, paReadOnly}));
 }
 
 TEST_F(DsgnIntfTest, EventEditorCreatesRenamesAndLinksHandlersThroughTheDesigner)

@@ -146,3 +146,67 @@ TEST(AviFormat, MutatedClipsAreAnsweredSafely)
     }
   }
 }
+
+namespace {
+// A clip with two frames in the movie list, one inside a record list, and an index relative to the list.
+TBytes IndexedClip(bool AbsoluteIndex = false)
+{
+  TBytes Base = Clip();
+  const size_t MovieAt = Find(Base, "movi") - 8;
+  Base.resize(MovieAt);
+  const TBytes Frame = Chunk("00db", TBytes(32 * 24 * 3, 0x40));
+  const TBytes Movie = List("movi", {Frame, List("rec ", {Frame})});
+  const Cardinal Base0 = AbsoluteIndex ? Cardinal(MovieAt + 8) : 0;
+  TBytes Index;
+  for (Cardinal Offset : {Cardinal(4), Cardinal(4 + Frame.size() + 12)}) {
+    TBytes E = Filled(16, {{4, 0x10}, {8, Base0 + Offset}, {12, 32 * 24 * 3}}, "00db");
+    Index.insert(Index.end(), E.begin(), E.end());
+  }
+  Base.insert(Base.end(), Movie.begin(), Movie.end());
+  const TBytes Idx = Chunk("idx1", Index);
+  Base.insert(Base.end(), Idx.begin(), Idx.end());
+  Put32(Base, 4, Cardinal(Base.size() - 8));
+  return Base;
+}
+
+bool Layout(const TBytes& B, String& Why)
+{
+  auto Read = [&](Int64 Offset, Byte* Buffer, size_t Size) {
+    if (Offset < 0 || size_t(Offset) + Size > B.size()) return false;
+    std::memcpy(Buffer, B.data() + Offset, Size);
+    return true;
+  };
+  return Avi::CheckLayout(Read, Int64(B.size()), Why);
+}
+}  // namespace
+
+// The video library trusts every chunk size and index entry of the whole file, not just the header's.
+TEST(AviFormat, TheWholeFilesChunksAndIndexMustLieInsideTheirLists)
+{
+  String Why;
+  EXPECT_TRUE(Layout(IndexedClip(), Why)) << Why;
+  EXPECT_TRUE(Layout(IndexedClip(true), Why)) << Why;
+  struct TCase {
+    const char* What;
+    std::function<void(TBytes&)> Damage;
+    const char* Says;
+  };
+  const TCase Cases[] = {
+      {"the file cut", [](TBytes& B) { B.resize(B.size() - 10); }, "cut off"},
+      {"the movie list shrunk into a frame",
+       [](TBytes& B) { Put32(B, Find(B, "movi") - 4, 40); }, "runs past its end"},
+      {"a frame past the movie list", [](TBytes& B) { Put32(B, Find(B, "00db") + 4, 0x70000000); }, "runs past its end"},
+      {"a frame past its record list",
+       [](TBytes& B) { Put32(B, Find(B, "rec ") + 8, 32 * 24 * 3 + 100); }, "runs past its end"},
+      {"the index past the file", [](TBytes& B) { Put32(B, Find(B, "idx1") + 4, 4000); }, "runs past its end"},
+      {"an entry past the frames", [](TBytes& B) { Put32(B, Find(B, "idx1") + 8 + 16 + 8, 0x10000); }, "index entry"},
+      {"an entry's size past the frames", [](TBytes& B) { Put32(B, Find(B, "idx1") + 8 + 12, 0x7FFFFFF0); }, "index entry"},
+      {"no movie list", [](TBytes& B) { std::memcpy(B.data() + Find(B, "movi"), "mov_", 4); }, "no frames"},
+  };
+  for (const TCase& Case : Cases) {
+    TBytes B = IndexedClip();
+    Case.Damage(B);
+    EXPECT_FALSE(Layout(B, Why)) << Case.What;
+    EXPECT_NE(Why.find(Case.Says), String::npos) << Case.What << ": " << Why;
+  }
+}

@@ -174,6 +174,24 @@ TEST(BitmapFiles, Rle4IsDecoded)
   }
 }
 
+// A file whose pixels' offset was never set (0, as in glyphs of old form files) has them after the colour
+// table: it reads as the same file with the offset set.
+TEST(BitmapFiles, AnUnsetPixelOffsetMeansRightAfterTheColourTable)
+{
+  for (const char* File : {"rle8.bmp", "pal4.bmp", "rgb24.bmp"}) {
+    SCOPED_TRACE(File);
+    std::vector<Byte> Bytes = ReadBytes(DataPath(File));
+    auto Expected = LoadBytes(Bytes);
+    Put32(Bytes, 10, 0);
+    auto Bitmap = LoadBytes(Bytes);
+    ASSERT_EQ(Bitmap->Width(), Expected->Width());
+    ASSERT_EQ(Bitmap->Height(), Expected->Height());
+    for (int Y = 0; Y < Bitmap->Height(); ++Y)
+      for (int X = 0; X < Bitmap->Width(); ++X)
+        EXPECT_EQ(PixelAt(*Bitmap, X, Y), PixelAt(*Expected, X, Y)) << "at " << X << "," << Y;
+  }
+}
+
 // A damaged file is refused with the class library's error, the bitmap keeping what it held; nothing is
 // read outside the file and no image is made for a size the file cannot have.
 TEST(BitmapFiles, DamagedFilesAreRefusedAndLeaveTheBitmapAsItWas)

@@ -1,14 +1,18 @@
 #pragma once
 // What the image list, tree view and list view tests share: the units running with the widgets', no
-// human to answer, a form to put the controls on, and form text read into a plain TForm and written back.
+// human to answer, a form to put the controls on, form text read into a plain TForm and written back, and
+// what the tests of real form files use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "WidgetsTesting.h"
 #include "platform/classes/Filer.h"
@@ -95,5 +99,40 @@ inline String FirstDifference(const String& A, const String& B)
   std::size_t From = At > 80 ? At - 80 : 0;
   return A.substr(From, 160) + "\n---\n" + B.substr(From, 160);
 }
+
+// The class of each "object Name: Class" line (and inherited, inline), the root's first.
+inline std::vector<String> ObjectClasses(const String& Text)
+{
+  std::vector<String> Classes;
+  std::istringstream Lines(Text);
+  for (String Line; std::getline(Lines, Line);) {
+    std::size_t At = Line.find_first_not_of(' ');
+    if (At == String::npos) continue;
+    String Word = Line.substr(At, Line.find(' ', At) - At);
+    std::size_t Colon = Line.find(": ", At);
+    if ((Word == "object" || Word == "inherited" || Word == "inline") && Colon != String::npos)
+      Classes.push_back(Line.substr(Colon + 2, Line.find_first_of(" [", Colon + 2) - Colon - 2));
+  }
+  return Classes;
+}
+
+// A form file's text: a text form file as it is (LF line ends), a binary one converted.
+inline String FormFileText(const std::filesystem::path& File)
+{
+  String Data = WidgetsTesting::ReadFile(File.string());
+  if (Data.empty() || (Data[0] != char(0xFF) && Data.compare(0, 4, "TPF0") != 0)) return WidgetsTesting::Unix(Data);
+  TStringStream In(Data), Out("");
+  if (Data[0] == char(0xFF)) ObjectResourceToText(In, Out);
+  else ObjectBinaryToText(In, Out);
+  return WidgetsTesting::Unix(Out.DataString());
+}
+
+// The errors that reach the application (from window procedures) while it lives.
+struct TCaughtErrors : TObject {
+  std::vector<String> Messages;
+  TCaughtErrors() { Application->SetOnException(Bind<&TCaughtErrors::Caught>(this)); }
+  ~TCaughtErrors() override { Application->SetOnException({}); }
+  void Caught(TObject*, Exception& E) { Messages.push_back(String(E.ClassName()) + ": " + E.Message()); }
+};
 
 }  // namespace ComCtrlsTesting

@@ -2,10 +2,12 @@
 // wheel through the focused control to the form, list view check boxes, the form's monitor, translucency
 // and the transparent colour, proportional images, the context popup event, the mouse coming and going,
 // double buffering following the parent.
+#include "ComCtrlsTesting.h"
 #include "CommonControlsTesting.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Bitmaps.h"
 #include "platform/widgets/ComCtrlsList.h"
+#include "platform/widgets/ComCtrlsRanges.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/ScrollBox.h"
 #include "platform/widgets/StdCtrls.h"
@@ -326,6 +328,75 @@ TEST_F(LaterVersionsTest, DoubleBufferedFollowsTheParentUntilSet)
   Panel->SetParentDoubleBuffered(true);
   EXPECT_TRUE(Panel->DoubleBuffered());
   EXPECT_TRUE(Inner->DoubleBuffered());
+}
+
+// Each class lists the later versions' properties the class library publishes on it, and no others: some on
+// every control, some on every windowed control, the rest class by class.
+TEST(LaterVersionsPublished, EachClassListsTheLaterPropertiesItsClassLibraryPublishes)
+{
+  const std::vector<String> Later = {"AlignWithMargins", "DoubleBuffered", "DragKind",     "HelpKeyword",
+                                     "HelpType",         "Margins",        "OnMouseEnter", "OnMouseLeave",
+                                     "ParentDoubleBuffered", "StyleElements"};
+  const String Everything = "AlignWithMargins DoubleBuffered DragKind HelpKeyword HelpType Margins OnMouseEnter "
+                            "OnMouseLeave ParentDoubleBuffered StyleElements";
+  const struct {
+    TClass Class;
+    String Listed;
+  } Cases[] = {
+      {TButton::StaticClass(), Everything},
+      {TForm::StaticClass(), Everything},
+      {TPanel::StaticClass(), Everything},
+      // No drag mode, so no drag kind.
+      {TUpDown::StaticClass(),
+       "AlignWithMargins DoubleBuffered HelpKeyword HelpType Margins OnMouseEnter OnMouseLeave ParentDoubleBuffered "
+       "StyleElements"},
+      // Without a window: no double buffering, and the help by keyword goes with HelpContext.
+      {TLabel::StaticClass(), "AlignWithMargins DragKind Margins OnMouseEnter OnMouseLeave StyleElements"},
+      {TBevel::StaticClass(), "AlignWithMargins Margins StyleElements"},
+      // An ancestor for classes to publish from shows what every windowed control has, and nothing else.
+      {TCustomPanel::StaticClass(), "AlignWithMargins HelpKeyword HelpType Margins"},
+  };
+  for (const auto& Case : Cases) {
+    String Listed;
+    for (const String& Name : Later)
+      if (GetPropInfo(Case.Class, Name)) Listed += (Listed.empty() ? "" : " ") + Name;
+    EXPECT_EQ(Listed, Case.Listed) << Case.Class->ClassName();
+  }
+}
+
+// A class that publishes a later property reads and writes it where it always was; one that does not
+// refuses it as the class library does.
+TEST_F(LaterVersionsTest, ALaterPropertyIsReadOnlyByTheClassesThatPublishIt)
+{
+  const String Source = "object Form1: TForm\n"
+                        "  Left = 0\n  Top = 0\n  Caption = 'Later'\n  ClientHeight = 120\n  ClientWidth = 200\n"
+                        "  DragKind = dkDock\n  DoubleBuffered = True\n"
+                        "  object Panel1: TPanel\n"
+                        "    Left = 8\n    Top = 8\n    Width = 100\n    Height = 40\n"
+                        "    DragKind = dkDock\n    StyleElements = [seFont]\n    DoubleBuffered = False\n"
+                        "    ParentDoubleBuffered = False\n    TabOrder = 0\n  end\n"
+                        "end\n";
+  TForm Read(nullptr);
+  ComCtrlsTesting::TFormText Text;
+  Text.Read(Source, &Read);
+  auto* Panel = dynamic_cast<TPanel*>(Read.FindComponent("Panel1"));
+  ASSERT_TRUE(Panel);
+  EXPECT_EQ(GetOrdProp(Panel, "DragKind"), dkDock);
+  EXPECT_FALSE(Panel->DoubleBuffered());
+  EXPECT_TRUE(Read.DoubleBuffered());
+  String Written = Unix(Text.Write(&Read));
+  for (const char* Line : {"  DragKind = dkDock\n", "  DoubleBuffered = True\n", "    DragKind = dkDock\n",
+                           "    StyleElements = [seFont]\n", "    DoubleBuffered = False\n",
+                           "    ParentDoubleBuffered = False\n"})
+    EXPECT_NE(Written.find(Line), String::npos) << Line << Written;
+
+  TForm Refused(nullptr);
+  try {
+    Text.Read("object Form1: TForm\n  object Bevel1: TBevel\n    DragKind = dkDock\n  end\nend\n", &Refused);
+    ADD_FAILURE() << "a bevel read a drag kind";
+  } catch (const Exception& E) {
+    EXPECT_NE(E.Message().find("Property DragKind does not exist"), String::npos) << E.Message();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Real form files whose components are all of the standard classes (the fixtures' dfm-standard folder, and
 // the folder CORVANE_STD_DFM_CORPUS names when set): each is read into live components, shown and painted,
 // and written back to its own text.
+// Built into the data-access tests as well (CORVANE_DATA_FORMS), where the data units run: there it reads
+// the forms that hold data-aware classes, which the widgets' tests skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,27 +26,30 @@
 #include "platform/widgets/ExtCtrlsWidgets.h"
 #include "platform/widgets/ScrollBox.h"
 #include "platform/widgets/StdCtrls.h"
+#ifdef CORVANE_DATA_FORMS
+#include "platform/db/DBStartup.h"
+#endif
 
 using namespace ComCtrlsTesting;
 using namespace WidgetsTesting;
 
 namespace {
 
+#ifdef CORVANE_DATA_FORMS
+class RealDataFormsTest : public TComCtrlsFixture {
+protected:
+  TUnitsStarted DataUnits{DbUnits()};
+};
+#define CORVANE_REAL_FORMS_SUITE RealDataFormsTest
+#else
 class RealFormsTest : public TComCtrlsFixture {};
+#define CORVANE_REAL_FORMS_SUITE RealFormsTest
+#endif
 
-// The class of each "object Name: Class" line (and inherited, inline), the root's first.
-std::vector<String> ObjectClasses(const String& Text)
+// The classes of the data-access units: a form holding one is read where those units run.
+[[maybe_unused]] const std::map<String, String>& DataClasses()
 {
-  std::vector<String> Classes;
-  std::istringstream Lines(Text);
-  for (String Line; std::getline(Lines, Line);) {
-    std::size_t At = Line.find_first_not_of(' ');
-    if (At == String::npos) continue;
-    String Word = Line.substr(At, Line.find(' ', At) - At);
-    std::size_t Colon = Line.find(": ", At);
-    if ((Word == "object" || Word == "inherited" || Word == "inline") && Colon != String::npos)
-      Classes.push_back(Line.substr(Colon + 2, Line.find_first_of(" [", Colon + 2) - Colon - 2));
-  }
+  static const std::map<String, String> Classes = DeclaredClassesIn({"src/platform/db"});
   return Classes;
 }
 
@@ -346,17 +351,6 @@ String Compare(const String& Written, const String& Source, TAllowed& Allowed)
   return FirstDifference(Written, Source);
 }
 
-// A form file's text: a text form file as it is (LF line ends), a binary one converted.
-String FormFileText(const std::filesystem::path& File)
-{
-  String Data = ReadFile(File.string());
-  if (Data.empty() || (Data[0] != char(0xFF) && Data.compare(0, 4, "TPF0") != 0)) return Unix(Data);
-  TStringStream In(Data), Out("");
-  if (Data[0] == char(0xFF)) ObjectResourceToText(In, Out);
-  else ObjectBinaryToText(In, Out);
-  return Unix(Out.DataString());
-}
-
 // Whether a graphic control has nothing to show by its nature: an empty image, a paint box (it paints only
 // through its OnPaint, and a form read here has no code), a transparent label without caption, a spacer
 // bevel, a shape with neither pen nor brush, a tool button (its tool bar draws it).
@@ -489,14 +483,6 @@ String PaintFault(TWinControl* Parent, std::vector<String>& Notes)
   return {};
 }
 
-// The errors that reach the application (from window procedures) while it lives.
-struct TCaughtErrors : TObject {
-  std::vector<String> Messages;
-  TCaughtErrors() { Application->SetOnException(Bind<&TCaughtErrors::Caught>(this)); }
-  ~TCaughtErrors() override { Application->SetOnException({}); }
-  void Caught(TObject*, Exception& E) { Messages.push_back(String(E.ClassName()) + ": " + E.Message()); }
-};
-
 // Reads Source into a plain root of RootClass answering as the file's own root class, writes it back,
 // shows and paints it (a frame on a form of its own) and writes it again: '' when all went well, else
 // what went wrong. Notes gets the differences allowed.
@@ -508,6 +494,14 @@ String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<Stri
     std::unique_ptr<TMetaClass> Own;
     if (!SameText(RootClassName, RootClass->ClassName())) Own = CopyClass(RootClass, RootClassName);
     std::unique_ptr<TForm> Host;  // freed after the root, which leaves it first
+    // An MDI child stands in a frame, as in its program (without one it cannot be made).
+    std::unique_ptr<TForm> Frame;
+    if (Source.substr(0, Source.find("\n  object ")).find("FormStyle = fsMDIChild") != String::npos) {
+      Frame.reset(new TForm(nullptr));
+      Frame->SetFormStyle(fsMDIForm);
+      Frame->SetBounds(0, 0, 1000, 740);
+      Frame->HandleNeeded();
+    }
     std::unique_ptr<TComponent> Root(TComponentClass(RootClass).Create(nullptr));
     if (Own) Root->SetClassType(Own.get());
     auto* Form = dynamic_cast<TCustomForm*>(Root.get());
@@ -546,7 +540,7 @@ String ReadShowAndWrite(const String& Source, TClass RootClass, std::vector<Stri
     Stage = "painting";
     std::vector<String> PaintNotes;
     String PaintProblem = PaintFault(Shown, PaintNotes);
-    Shown->Hide();
+    if (Shown->FormStyle() != fsMDIChild) Shown->Hide();  // an MDI child cannot hide; it goes with its frame
     if (!PaintProblem.empty()) return "shown, " + PaintProblem;
     if (!Errors.Messages.empty()) return "showing raised " + Errors.Messages.front();
     // The form's own place may have changed (Position); its components stay where they were.
@@ -574,17 +568,21 @@ struct TCorpusFolder {
 // The fixtures' folders, and CORVANE_STD_DFM_CORPUS's when set.
 std::vector<TCorpusFolder> CorpusFolders()
 {
+#ifdef CORVANE_DATA_FORMS
+  std::vector<TCorpusFolder> Folders{{SourcePath("tests/platform/classes/dfm/dfm-standard"), std::vector<String>{}}};
+#else
   std::vector<TCorpusFolder> Folders{
       {SourcePath("tests/platform/classes/dfm/dfm-standard"),
        std::vector<String>{"jvcl_examples_JvDBExplorer_EDITPICT.DFM (TDBImage, TDBNavigator, TDataSource)",
                            "jvcl_examples_JvInterpreterDemos_JvInterpreterTest_samples_project1_Unit3.dfm (TDBGrid)"}},
   };
+#endif
   if (const char* Extra = std::getenv("CORVANE_STD_DFM_CORPUS"); Extra && *Extra)
     Folders.push_back({ProgramPath(Extra), std::nullopt});
   return Folders;
 }
 
-TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
+TEST_F(CORVANE_REAL_FORMS_SUITE, StandardFormFilesReadShowAndWriteBack)
 {
   int Passed = 0, Failed = 0, Total = 0;
   std::vector<String> Skipped, Allowed;
@@ -596,9 +594,16 @@ TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
     std::sort(Files.begin(), Files.end());
     std::vector<String> FolderSkips;
     for (const auto& File : Files) {
-      ++Total;
       String Name = File.filename().string(), Source = FormFileText(File);
       std::vector<String> Classes = ObjectClasses(Source);
+#ifdef CORVANE_DATA_FORMS
+      if (std::none_of(Classes.begin(), Classes.end(), [](const String& C) { return DataClasses().count(C) > 0; }))
+        continue;  // the widgets' tests read it
+      auto OfThisLibrary = [](const String& C) { return DeclaredClasses().count(C) + DataClasses().count(C) > 0; };
+#else
+      auto OfThisLibrary = [](const String& C) { return DeclaredClasses().count(C) > 0; };
+#endif
+      ++Total;
       if (Classes.empty()) {
         ++Failed;
         ADD_FAILURE() << Name << ": no form in it";
@@ -608,7 +613,7 @@ TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
       // not found has lost its registration.
       std::set<String> Missing, Unregistered;
       for (std::size_t I = 1; I < Classes.size(); ++I)
-        if (!GetClass(Classes[I])) (DeclaredClasses().count(Classes[I]) ? Unregistered : Missing).insert(Classes[I]);
+        if (!GetClass(Classes[I])) (OfThisLibrary(Classes[I]) ? Unregistered : Missing).insert(Classes[I]);
       auto Listed = [](const std::set<String>& Names) {
         String List;
         for (const String& Class : Names) List += (List.empty() ? "" : ", ") + Class;
@@ -657,6 +662,11 @@ TEST_F(RealFormsTest, StandardFormFilesReadShowAndWriteBack)
   }
   std::printf("%s\n", Report.c_str());
 }
+
+}  // namespace
+
+#ifndef CORVANE_DATA_FORMS
+namespace {
 
 // Controls that paint nothing of their own, a graphic one and one with a window (which leaves even its
 // background alone).
@@ -750,3 +760,4 @@ TEST_F(RealFormsTest, AnchorsDesignSizeAndConstraintsPlaceTheControls)
 }
 
 }  // namespace
+#endif

@@ -1,0 +1,47 @@
+#pragma once
+// Real keys and clicks for the environment's tests, as a user gives them. Windows only.
+#include <initializer_list>
+
+#include "platform/widgets/WidgetsTesting.h"
+
+namespace IdeInput {
+
+using WidgetsTesting::Pump;
+using WidgetsTesting::PumpUntil;
+using WidgetsTesting::SendKey;
+
+// Queues Key with Modifiers held, without handling it yet: a menu's own loop takes what follows.
+inline void QueueKey(WORD Key, std::initializer_list<WORD> Modifiers = {})
+{
+  for (WORD M : Modifiers) SendKey(M, false);
+  SendKey(Key, false);
+  SendKey(Key, true);
+  for (auto M = std::rbegin(Modifiers); M != std::rend(Modifiers); ++M) SendKey(*M, true);
+}
+
+inline void PressKey(WORD Key, std::initializer_list<WORD> Modifiers = {})
+{
+  QueueKey(Key, Modifiers);
+  Pump(80);
+}
+
+inline void TypeText(const String& Typed)
+{
+  for (char C : Typed) {
+    const SHORT Scan = VkKeyScanW(wchar_t(C));
+    if ((Scan >> 8) & 1) QueueKey(WORD(Scan & 0xFF), {VK_SHIFT});
+    else QueueKey(WORD(Scan & 0xFF));
+  }
+  Pump(80);
+}
+
+// A click, or two in quick succession (a double-click), at a screen point.
+inline void ClickAt(TPoint Screen, int Clicks = 1)
+{
+  WidgetsTesting::MoveMouseTo(Screen);
+  Pump(30);
+  for (int I = 0; I < Clicks; ++I) WidgetsTesting::MouseButtonAt(Screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  Pump(120);
+}
+
+}  // namespace IdeInput
