@@ -321,7 +321,16 @@ void TRPPrinter::StartMetafilePage()
   FMetafile = std::make_unique<TMetafile>();
   FMetafile->SetWidth(XSize(PaperWidth()));
   FMetafile->SetHeight(YSize(PaperLength()));
-  FMetafileCanvas = std::make_unique<TMetafileCanvas>(FMetafile.get(), nullptr);
+  // A page left out of a printed range is still laid out as on paper: measured at the printer's
+  // resolution, or its bands would take other heights and the pages after it would break elsewhere.
+  HDC Reference = FDestination == pdPrinter ? FPrinter->Handle() : nullptr;
+  FMetafileCanvas = std::make_unique<TMetafileCanvas>(FMetafile.get(), Reference);
+  if (Reference) {
+    TFont* Font = FMetafileCanvas->Font();
+    const Integer Size = Font->Size();
+    Font->SetPixelsPerInch(GetDeviceCaps(Reference, LOGPIXELSY));
+    Font->SetSize(Size);
+  }
   FCanvas = FMetafileCanvas.get();
 }
 

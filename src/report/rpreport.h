@@ -55,6 +55,7 @@ CORVANE_EVENT(TRPReportBeforePrintEvent, void(TObject* Sender, Boolean& PrintRep
 CORVANE_EVENT(TRPOnNeedDataEvent, void(TObject* Sender, Boolean& MoreData));
 CORVANE_EVENT(TRPBandBeforePrintEvent, void(TObject* Sender, Boolean& PrintBand));
 CORVANE_EVENT(TRPBandAfterPrintEvent, void(TObject* Sender, Boolean BandPrinted));
+CORVANE_EVENT(TRPNotifyOperationEvent, void(TObject* Sender, TRPNotifyOperation Operation));
 
 // The platform facts the report engine reads once when it starts: whether the locale measures in the
 // U.S. system (new reports then take inches and Letter) and whether the screen shows a palette of at most

@@ -8,7 +8,7 @@ class TDataSource;
 
 CORVANE_ENUM(TRP1PaperSize, rppDefault, rppLetter, rppLegal, rppA3, rppA4, rppA5, rppCustom);
 CORVANE_ENUM(TRPPrintOrder, rpColByCol, rpRowByRow);
-CORVANE_EVENT(TRPFilterEvent, void(TObject* Sender, Boolean& Accept));
+CORVANE_EVENT(TRPFilterEvent, void(Boolean& PrintRecord));
 
 class TRP1Report : public TRPReport {
   CORVANE_CLASS(TRP1Report, TRPReport, "rpreport")

@@ -5,6 +5,7 @@
 #include "script/h_sys.h"
 #include "script/h_sysut.h"
 #ifdef _WIN32
+#include "script/ReportEvents.h"
 #include "script/ScriptForms.h"
 #include "script/h_contr.h"
 #include "script/h_db.h"
@@ -21,6 +22,7 @@ const TUnitEntry Units[] = {
     {"HalScript", InitializeScriptEngine, FinalizeScriptEngine},
 #ifdef _WIN32
     {"ScriptForms", InitializeScriptForms, FinalizeScriptForms},
+    {"ReportEvents", RegisterReportEventTypes, nullptr},
 #endif
     {"h_class", RegisterClassNatives, nullptr},
 #ifdef _WIN32

@@ -15,6 +15,7 @@
 #include "platform/db/DBStartup.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Odbc.h"
+#include "platform/graphics/Metafiles.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/StdCtrls.h"
@@ -24,8 +25,10 @@
 #include "report/rpextra.h"
 #include "report/ReportStartup.h"
 #include "report/Rpctrls.h"
+#include "report/rpprntrDevice.h"
 #include "report/rpreport.h"
 #include "support/PrintJobLock.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 #include "support/UnixTools.h"
 
@@ -219,10 +222,9 @@ TEST_F(InvoicesTest, PrintsEachCustomerWithItsSubtotalAndTheNoteOverTwoPages)
   for (size_t I = 0; I < Pages.size(); ++I) EXPECT_NE(Pages[I].find("Page " + std::to_string(I + 1)), std::string::npos) << I;
 }
 
-// Step 2: pages 2 to 3 in two copies, the same sheets as in the whole print. Disabled: a report printed
-// with a page range starts no print job at all (no document reaches the spooler, and no error shows),
-// while the device alone prints the same range (Device.PrintsARangeOfPagesInCopies).
-TEST_F(InvoicesTest, DISABLED_PagesTwoToThreePrintInTwoCopies)
+// Step 2: pages 2 to 3 in two copies, the same sheets as in the whole print: the page left out is laid out
+// as on paper, so the pages after it break where they did.
+TEST_F(InvoicesTest, PagesTwoToThreePrintInTwoCopies)
 {
   TPrintJobLock Lock;
   TRPReport* R = Open();
@@ -231,6 +233,7 @@ TEST_F(InvoicesTest, DISABLED_PagesTwoToThreePrintInTwoCopies)
   const std::vector<std::string> Pages = PrintedPages(Dir / "all.ps");
   ASSERT_GE(Pages.size(), 3u);
   PrintReport(R, {2, 3, 2, (Dir / "range.ps").string()});
+  // Wine's PostScript driver carries the copies in the job ticket, not as /NumCopies.
   EXPECT_NE(ReadText(Dir / "range.ps").find("%cupsJobTicket: copies=2\n"), std::string::npos);
   const std::vector<std::string> Range = PrintedPages(Dir / "range.ps");
   ASSERT_EQ(Range.size(), 2u);
@@ -251,6 +254,48 @@ TEST_F(InvoicesTest, SavedAsTextTheReportIsTheExpectedFile)
     ADD_FAILURE() << "the text differs from the expected file (what it got: Invoices.actual.txt beside the program)";
   }
   EXPECT_TRUE(R->Available);
+}
+
+// The report's stored pages read by independent readers: each page's EMF through emf2svg-conv, rasterised
+// by rsvg-convert, looks as its reviewed reference (tests/report/golden) at the screenshots' tolerance, and
+// the page count is exact. CORVANE_SHOTS_NEW=1 writes each page beside its reference as its .new.bmp.
+TEST_F(InvoicesTest, EachStoredPageLooksAsItsReviewedReference)
+{
+  TRPReport* R = Open();
+  TRPPrinter Device;
+  R->RPPrinter = &Device;
+  R->CreateReport();
+  R->RPPrinter = nullptr;
+  ASSERT_EQ(Device.PageCount(), 3);
+  if (UnixTools::UnixPath(Dir).empty()) GTEST_SKIP() << "the readers are Unix programs, reached only under Wine";
+  for (Integer P = 1; P <= Device.PageCount(); ++P) {
+    SCOPED_TRACE("page " + std::to_string(P));
+    const fs::path Base = Dir / ("page" + std::to_string(P));
+    auto File = [&](const char* Ext) { return fs::path(Base).replace_extension(Ext); };
+    std::unique_ptr<TMetafile> Page(Device.GetPage(P));
+    ASSERT_NE(Page, nullptr);
+    Page->SaveToFile(File(".emf").string());
+    ASSERT_EQ(UnixTools::Run({"emf2svg-conv", "-i", UnixTools::UnixPath(File(".emf")), "-o", UnixTools::UnixPath(File(".svg"))}), 0);
+    ASSERT_EQ(UnixTools::Run({"rsvg-convert", "-b", "white", "-o", UnixTools::UnixPath(File(".png")), UnixTools::UnixPath(File(".svg"))}), 0);
+    ASSERT_EQ(UnixTools::Run({"convert", UnixTools::UnixPath(File(".png")), "BMP3:" + UnixTools::UnixPath(File(".bmp"))}), 0);
+    TBitmap Image;
+    Image.LoadFromFile(File(".bmp").string());
+    const Screenshots::TShot Shot = Screenshots::ShotOf(Image);
+    const String Reference = SourcePath("tests/report/golden/Invoices-" + std::to_string(P) + ".bmp");
+    if (std::getenv("CORVANE_SHOTS_NEW")) Screenshots::WriteShot(Shot, ChangeFileExt(Reference, ".new.bmp"));
+    ASSERT_TRUE(FileExists(Reference)) << Reference;
+    TBitmap Stored;
+    Stored.LoadFromFile(Reference);
+    const Screenshots::TShot Expected = Screenshots::ShotOf(Stored);
+    ASSERT_EQ(Shot.Width, Expected.Width);
+    ASSERT_EQ(Shot.Height, Expected.Height);
+    Integer Differing = 0;
+    for (size_t I = 0; I < Shot.Pixels.size(); ++I) Differing += Screenshots::Differs(Shot.Pixels[I], Expected.Pixels[I]);
+    if (Differing > Screenshots::MaxControlPixels) {
+      Screenshots::WriteShot(Shot, (ProgramFolder() / ("Invoices-" + std::to_string(P) + ".actual.bmp")).string());
+      ADD_FAILURE() << Differing << " pixels differ (the page: Invoices-" << P << ".actual.bmp beside the program)";
+    }
+  }
 }
 
 // Step 3: over a table of 10,000 rows Print shows "Printing progress"; a real click on its Cancel stops the
