@@ -94,7 +94,7 @@ TEST_F(PaletteRegistration, PagesButtonsFlagsVerbsAndChosenEditors)
   EXPECT_EQ(ButtonsOf("Orrin Tree"),
             (std::vector<String>{"TDOZozeSource", "TOCListViewSource", "TOCTreeView", "TOCTreeViewSource",
                                  "TOCCollectSource", "TOCCompViewSource", "TOcFormSource", "TOCStringSource",
-                                 "TOCMSTreeView"}));
+                                 "TOCMSTreeView", "TOCParamSource", "TOCFieldSource", "TOCGridSource"}));
   EXPECT_EQ(ButtonsOf("Data Controls"),
             (std::vector<String>{"TDBGrid", "TDBNavigator", "TDBText", "TDBEdit", "TDBMemo", "TDBImage", "TDBListBox",
                                  "TDBComboBox", "TDBCheckBox", "TDBRadioGroup", "TDBLookupListBox",
@@ -134,7 +134,8 @@ TEST_F(PaletteRegistration, PagesButtonsFlagsVerbsAndChosenEditors)
   EXPECT_EQ(Verbs(Make("TListView")), With({"&Items Editor...", "Co&lumns Editor..."}));
   EXPECT_EQ(Verbs(Make("TDBGrid")), With({"Co&lumns Editor..."}));
   EXPECT_EQ(Verbs(Make("TImage")), With({"Edit &image.."}));
-  EXPECT_EQ(Verbs(Make("TTable")), Common);
+  EXPECT_EQ(Verbs(Make("TTable")), With({"&Fields Editor..."}));
+  EXPECT_EQ(Verbs(Make("TQuery")), With({"&Fields Editor...", "&Params Editor..."}));
 
   // Where registrations overlap, the most specific key wins, the later among equals.
   struct EditorCase {
