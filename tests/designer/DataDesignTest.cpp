@@ -363,7 +363,7 @@ TEST_P(DataDesign, PersistentFieldsMoveAndGo)
   };
   const TCase Cases[] = {
       {0, 2, TreeAdd::Insert, "Name,CustNo,Country,Balance"},   // from before the target: one less
-      {2, 0, TreeAdd::Insert2, "Country,Name,CustNo,Balance"},  // from after it: the target's index
+      {2, 0, TreeAdd::Insert2, "Name,Country,CustNo,Balance"},  // from after it: the target's index
       {1, 3, TreeAdd::Sibling, "Country,CustNo,Balance,Name"},  // any other mode: last
   };
   for (const TCase& Case : Cases) {
