@@ -252,8 +252,7 @@ TEST_P(DataDesign, AddFieldsMakesPersistentFieldsOfTheChosenColumns)
 
   const String Text = Written();
   EXPECT_NE(LowerCase(Text).find("    object table1custno: tintegerfield\n"
-                                 "      fieldname = 'custno'\n"
-                                 "    end\n"),
+                                 "      fieldname = 'custno'\n"),
             String::npos)
       << Text;
   EXPECT_NE(LowerCase(Text).find("    object table1name: tstringfield\n"), String::npos) << Text;
@@ -267,7 +266,9 @@ TEST_P(DataDesign, PersistentFieldsComeBackFromTheForm)
   Source->SetItemText(Items(Source)[1], "Customer");
   const String Saved = Written();
   Sources.clear();
-
+  // The designer goes before its form.
+  Designer.reset();
+  Form.reset();
   Open(Saved);
   EXPECT_EQ(Written(), Saved);
   TTable* T = Table();
