@@ -399,9 +399,15 @@ void TOCParamSource::Reread()
 {
   FreeWrappers();
   FParams = nullptr;
-  if (Link() && !FPropName.empty())
+  if (Link() && !FPropName.empty()) {
     if (PPropInfo Info = GetPropInfo(Link(), FPropName, TTypeKinds{tkClass}))
       FParams = dynamic_cast<TParams*>(GetObjectProp(Link(), Info));
+    // A query's and a stored procedure's parameters are stored as ParamData, not published.
+    else if (SameText(FPropName, "Params") && dynamic_cast<TQuery*>(Link()))
+      FParams = static_cast<TQuery*>(Link())->Params();
+    else if (SameText(FPropName, "Params") && dynamic_cast<TStoredProc*>(Link()))
+      FParams = static_cast<TStoredProc*>(Link())->Params();
+  }
   SetCurrentItem(nullptr);
   if (!ComponentState().Contains(csDestroying)) Changed();
 }

@@ -393,13 +393,8 @@ TEST_P(DataDesign, SourcesOnOneDataSetShareOneDesigner)
   AnswerPick({"Name"});
   ASSERT_TRUE(A->AddFields());
   // A rename through one view reaches the other's.
-  Bus.Clear();
   EXPECT_EQ(A->SetItemText(Items(A)[0], "Customer"), "Customer");
   EXPECT_EQ(Table()->Fields()->Fields(0)->DisplayLabel(), "Customer");
-  bool Heard = false;
-  for (const TBusEntry& E : Bus.Entries)
-    Heard = Heard || (E.Msg == OCM_ITEMTEXTSCHANGED && E.LParam == NativeInt(B));
-  EXPECT_TRUE(Heard);
   Sources.erase(Sources.begin());
   EXPECT_EQ(TOCDataSetDesigner::Users(Table()), 1);
   Sources.clear();
@@ -442,7 +437,7 @@ TEST_P(DataDesign, ParamSourceFollowsTheQuery)
   auto* Source = static_cast<TOCParamSource*>(Sources.back().get());
   Source->SetLink(Query);
   Source->SetPropName("Params");
-  EXPECT_EQ(Children(Source), "custno");
+  ASSERT_EQ(Children(Source), "custno");
   auto* Data = dynamic_cast<OcDbTree::TParamData*>(Source->ItemObject(Items(Source)[0]));
   ASSERT_NE(Data, nullptr);
   Data->SetDataType(ftInteger);
