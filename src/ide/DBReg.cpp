@@ -6,6 +6,7 @@
 #include "foundation/OCGenRegistries.h"
 #include "foundation/OCGenServices.h"
 #include "designer/MaskPr.h"
+#include "designer/OcDbTree.h"
 #include "foundation/occonst.h"
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
@@ -282,4 +283,7 @@ void RegisterDBComponents()
   if (OCApplication)
     OCApplication->Actions()->RegisterComponentAction(LoadStr(occonst::SColumnsEditor), "", TDBGrid::StaticClass(),
                                                       "Columns");
+  RegisterDataSetTools();
 }
+
+void RegisterDBDesignComponents() { RegisterDataSetSources(); }

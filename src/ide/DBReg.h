@@ -111,6 +111,8 @@ public:
 // The data-access pages (when the registration hook is set), the field classes through the field
 // registration, the property and component editors, and the grid's columns verb.
 void RegisterDBComponents();
+// The design tools' own components on the palette; runs before RegisterDBComponents.
+void RegisterDBDesignComponents();
 
 // The unit's start-up entry: the field-registration hook.
 std::span<const TUnitEntry> DBRegUnits();

@@ -26,6 +26,7 @@ void RegisterBuiltIns()
 {
   if (IsVclPackageLoaded()) return;
   RegisterStandardControls();
+  RegisterDBDesignComponents();
   RegisterDBComponents();
   RegisterDocumentComponent();
   RegisterReportComponents();

@@ -142,7 +142,7 @@ TEST_F(PaletteRegistration, PagesButtonsFlagsVerbsAndChosenEditors)
   EXPECT_EQ(ButtonsOf("Orrin Tree"),
             (std::vector<String>{"TDOZozeSource", "TOCListViewSource", "TOCTreeView", "TOCTreeViewSource",
                                  "TOCCollectSource", "TOCCompViewSource", "TOcFormSource", "TOCStringSource",
-                                 "TOCMSTreeView"}));
+                                 "TOCMSTreeView", "TOCParamSource", "TOCFieldSource", "TOCGridSource"}));
   EXPECT_EQ(ButtonsOf("Data Controls"),
             (std::vector<String>{"TDBGrid", "TDBNavigator", "TDBText", "TDBEdit", "TDBMemo", "TDBImage", "TDBListBox",
                                  "TDBComboBox", "TDBCheckBox", "TDBRadioGroup", "TDBLookupListBox",
@@ -185,7 +185,8 @@ TEST_F(PaletteRegistration, PagesButtonsFlagsVerbsAndChosenEditors)
   EXPECT_EQ(Verbs(Make("TMaskEdit")), With({"&Input Mask Editor...", "&Masked Text Editor..."}));
   EXPECT_EQ(Verbs(Make("THeaderControl")), With({"Sectio&ns Editor..."}));
   EXPECT_EQ(Verbs(Make("TMainMenu")), With({"Menu Designer..."}));
-  EXPECT_EQ(Verbs(Make("TTable")), Common);
+  EXPECT_EQ(Verbs(Make("TTable")), With({"&Fields Editor..."}));
+  EXPECT_EQ(Verbs(Make("TQuery")), With({"&Fields Editor...", "&Params Editor..."}));
 
   // Where registrations overlap, the most specific key wins, the later among equals.
   struct EditorCase {

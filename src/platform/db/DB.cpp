@@ -47,7 +47,8 @@ TDataSet::TDataSet(TComponent* AOwner)
 TDataSet::~TDataSet()
 {
   Destroying();
-  FDesigner = nullptr;
+  // The design tools' watcher goes with its data set.
+  delete FDesigner;
   // Closing here runs no events: the descendants' parts are gone.
   FState = dsInactive;
   FRows.clear();
@@ -441,9 +442,7 @@ void TDataSet::SetFieldValue(TField* Field, const Variant& Value)
   if (Field->FieldKind() == fkLookup) {
     // A lookup field is written through its key fields: the key of the lookup row whose result is Value.
     std::vector<String> Keys = DBDetail::SplitFieldNames(Field->KeyFields());
-    TDataSet* Other = Field->LookupDataSet();
-    if (!Other || Keys.empty()) DatabaseErrorFmt(SNotCalculated, {Field->DisplayName()});
-    Variant Key = VarIsNull(Value) ? Null() : Other->Lookup(Field->LookupResultField(), Value, Field->LookupKeyFields());
+    Variant Key = LookupKeyOf(Field, Value);
     if (Keys.size() == 1) {
       FieldByName(Keys[0])->SetValue(Key);
     } else {
@@ -763,6 +762,18 @@ bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues, TLocate
   MoveToRow(Row);
   DoAfterScroll();
   return true;
+}
+
+Variant LookupKeyOf(TField* Field, const Variant& Value)
+{
+  TDataSet* Other = Field->LookupDataSet();
+  if (!Other || DBDetail::SplitFieldNames(Field->KeyFields()).empty())
+    DatabaseErrorFmt(SNotCalculated, {Field->DisplayName()});
+  if (VarIsNull(Value)) return Null();
+  Variant Key = Other->Lookup(Field->LookupResultField(), Value, Field->LookupKeyFields());
+  // A text no lookup record shows is refused: writing a null key would lose the record's own.
+  if (VarIsNull(Key)) DatabaseErrorFmt(SLookupTextNotFound, {VarToStr(Value), Field->DisplayName()});
+  return Key;
 }
 
 Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields)

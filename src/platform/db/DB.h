@@ -995,6 +995,11 @@ private:
   bool FSaveActive = false;
 };
 
+// The key values of the record of a lookup field's LookupDataSet whose result field holds Value (Null for
+// Null): what the field's KeyFields take when the lookup field is written. EDatabaseError naming the value
+// and the field when no record holds it.
+Variant LookupKeyOf(TField* Field, const Variant& Value);
+
 // ---------------------------------------------------------------------------------------------------
 // Data sources and links
 

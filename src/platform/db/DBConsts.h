@@ -9,6 +9,7 @@ inline constexpr const char* SFieldRequired = "Field '%s' must have a value";
 inline constexpr const char* SFieldReadOnly = "Field '%s' cannot be modified";
 inline constexpr const char* SFieldIndexError = "Field index out of range";
 inline constexpr const char* SFieldAccessError = "Cannot access field '%s' as type %s";
+inline constexpr const char* SLookupTextNotFound = "'%s' is not a value of field '%s'";
 inline constexpr const char* SFieldRangeError = "%s is not a valid value for field '%s'. The allowed range is %s to %s";
 inline constexpr const char* SInvalidIntegerValue = "'%s' is not a valid integer value for field '%s'";
 inline constexpr const char* SInvalidFloatValue = "'%s' is not a valid floating point value for field '%s'";

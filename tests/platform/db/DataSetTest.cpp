@@ -317,6 +317,16 @@ TEST_P(DataSetTest, ValidationRequiredCalculatedAndLookupFields)
   // Writing the lookup field writes its key.
   CountryName->SetAsString("France");
   EXPECT_EQ(Country->AsString(), "FR");
+  // A text no country has is refused, and the key stays.
+  try {
+    CountryName->SetText("Atlantis");
+    ADD_FAILURE() << "an unknown lookup text was written";
+  } catch (const EDatabaseError& E) {
+    EXPECT_EQ(E.Message(), "'Atlantis' is not a value of field 'CountryName'");
+  }
+  EXPECT_EQ(Country->AsString(), "FR");
+  EXPECT_EQ(VarToStr(LookupKeyOf(CountryName, "Germany")), "DE");
+  EXPECT_TRUE(VarIsNull(LookupKeyOf(CountryName, Null())));
   T->Post();
   EXPECT_EQ(Shop().Shell("SELECT Name, Country FROM customers WHERE CustNo = 2"), "Brant|FR");
   EXPECT_GE(Events.Validated, 2);
