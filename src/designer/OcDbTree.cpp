@@ -517,13 +517,14 @@ bool TOCGridSource::AddAllColumns()
   // Nothing to add: the columns there stay.
   if (Names.empty()) return false;
   TDBGridColumns* Columns = G->Columns();
+  Integer Answer = mrNo;
   if (Columns->Count() > 0) {
-    const Integer Answer = MessageDlg(LoadStr(occonst::SReplaceColumns), mtConfirmation, {mbYes, mbNo, mbCancel}, 0);
+    Answer = MessageDlg(LoadStr(occonst::SReplaceColumns), mtConfirmation, {mbYes, mbNo, mbCancel}, 0);
     if (Answer == mrCancel) return false;
-    if (Answer == mrYes)
-      while (Columns->Count() > 0) delete Columns->Items(Columns->Count() - 1);
   }
+  // One change for the grid: emptied on the way, it would fill itself with its own columns again.
   Columns->BeginUpdate();
+  if (Answer == mrYes) Columns->Clear();
   for (const String& Name : Names) {
     TColumn* Column = Columns->AddColumn();
     Column->SetFieldName(Name);

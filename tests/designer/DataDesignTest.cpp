@@ -476,8 +476,7 @@ TEST_P(DataDesign, ParamSourceFollowsTheQuery)
   EXPECT_EQ(Query->Params()->Count(), 1);
 }
 
-// Off for now: the grid gets no columns from "Add All Columns" (then "List index out of bounds (1)").
-TEST_P(DataDesign, DISABLED_AddAllColumnsAsksBeforeReplacing)
+TEST_P(DataDesign, AddAllColumnsAsksBeforeReplacing)
 {
   auto* Grid = static_cast<TDBGrid*>(Find("DBGrid1"));
   Sources.push_back(std::make_unique<TOCGridSource>(nullptr));

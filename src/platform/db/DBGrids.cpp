@@ -211,10 +211,11 @@ TDBGridColumns::TDBGridColumns(TCustomDBGrid* AGrid) : TCollection(TColumn::Stat
 
 TPersistent* TDBGridColumns::GetOwner() const { return FGrid; }
 
-void TDBGridColumns::Update(TCollectionItem*)
+void TDBGridColumns::Update(TCollectionItem* Item)
 {
   if (FGrid && !FGrid->ComponentState().Contains(csLoading) && !FGrid->FLayoutLock) {
-    if (Count() > 0 && !FGrid->FLayoutLock) FGrid->FDefaultColumns = FGrid->FDefaultColumns && Count() > 0;
+    // Columns added or removed by anyone but the grid itself are the user's own; none left, the grid's again.
+    if (!Item) FGrid->FDefaultColumns = Count() == 0;
     FGrid->LayoutChanged();
   }
 }

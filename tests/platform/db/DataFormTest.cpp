@@ -435,6 +435,18 @@ TEST_P(DataFormTest, AFormWithPersistentFieldsOpensShowsAndWritesBack)
   EXPECT_EQ(Grid->ColCount(), 3);  // the indicator and the two visible columns
   Form->Hide();
   EXPECT_EQ(ComponentsText(Text.Write(Form.get())), ComponentsText(Source));
+
+  // Emptied, the grid shows the data set's own columns and stores none; a column then added in code makes
+  // them the user's: they stay through the table's closing and opening, and are stored.
+  Grid->Columns()->Clear();
+  const Integer Defaults = Grid->Columns()->Count();
+  EXPECT_GT(Defaults, 0);
+  EXPECT_FALSE(Grid->IsColumnsStored());
+  Grid->Columns()->AddColumn()->SetFieldName("Name");
+  Table1->Close();
+  Table1->Open();
+  EXPECT_EQ(Grid->Columns()->Count(), Defaults + 1);
+  EXPECT_TRUE(Grid->IsColumnsStored());
 }
 
 // Read in design state with a database that is not there: the error is reported, not raised, the data sets
