@@ -488,7 +488,8 @@ TEST_P(DataDesign, AddAllColumnsAsksBeforeReplacing)
   EXPECT_EQ(Children(Source), "custno,name,country,balance,since");
   EXPECT_EQ(NoHuman.Questions().size(), 0u);
   EXPECT_TRUE(Grid->Columns()->Items(1)->IsWidthStored());
-  EXPECT_EQ(Grid->Columns()->Items(1)->Title()->Caption(), "Name");
+  // Each database spells the column its own way (PostgreSQL folds it to lower case).
+  EXPECT_TRUE(SameText(Grid->Columns()->Items(1)->Title()->Caption(), "Name"));
 
   struct TCase {
     Integer Answer;
@@ -502,7 +503,7 @@ TEST_P(DataDesign, AddAllColumnsAsksBeforeReplacing)
     EXPECT_EQ(NoHuman.Questions().back().Text, "Replase existing columns ?");
     EXPECT_EQ(Grid->Columns()->Count(), Case.Count);
   }
-  EXPECT_NE(Written().find("FieldName = 'Since'"), String::npos);
+  EXPECT_NE(LowerCase(Written()).find("fieldname = 'since'"), String::npos);
 
   // A table that is gone: the error, and the columns stay.
   Table()->SetTableName("nosuchtable");

@@ -308,8 +308,7 @@ TEST_P(PalettePageInsertion, EveryClassInsertsAndTheFormReadsBackTheSame)
   TCustomForm* Form = D->DesignedForm();
   Integer Classes = 0;
   for (TPaletteButton* B : P->Buttons(Page)) {
-    // The AVI player placed on a designed form never returns: a fault of its own, reported apart.
-    if (B->ClassName_.empty() || B->ClassName_ == "TOCAVIPlay") continue;
+    if (B->ClassName_.empty()) continue;
     ++Classes;
     const Integer Before = Form->ComponentCount();
     P->ButtonPressed(B, TShiftState{ssDouble});

@@ -987,6 +987,18 @@ def string_source(p):
     source(p, lambda p: p.text(12, 12, "AB", NAVY))
 
 
+def param_source(p):
+    source(p, lambda p: (p.text(12, 10, ":P", NAVY), p.hline(12, 23, 20, NAVY)))
+
+
+def field_source(p):
+    source(p, lambda p: (cylinder(p, 12, 9, 18, 16, YELLOW), p.box(16, 16, 23, 22, WHITE)))
+
+
+def grid_source(p):
+    source(p, lambda p: grid(p, 12, 10, 23, 22, 3, 3))
+
+
 def oc_tree_view(p):
     p.sunken(1, 1, 23, 23, WHITE)
     tree(p, 4, 4, 4, GREEN)
@@ -1219,6 +1231,7 @@ GLYPHS = [
     ("TOCTREEVIEWSOURCE", tree_view_source), ("TOCCOLLECTSOURCE", collect_source),
     ("TOCCOMPVIEWSOURCE", comp_view_source), ("TOCFORMSOURCE", form_source),
     ("TOCSTRINGSOURCE", string_source), ("TOCMSTREEVIEW", ms_tree_view),
+    ("TOCPARAMSOURCE", param_source), ("TOCFIELDSOURCE", field_source), ("TOCGRIDSOURCE", grid_source),
     ("TDBGRID", data_aware(string_grid)), ("TDBNAVIGATOR", db_navigator), ("TDBTEXT", data_aware(label)),
     ("TDBEDIT", data_aware(edit)), ("TDBMEMO", data_aware(memo)), ("TDBIMAGE", data_aware(image)),
     ("TDBLISTBOX", data_aware(list_box)), ("TDBCOMBOBOX", data_aware(combo_box)),
