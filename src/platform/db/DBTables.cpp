@@ -555,6 +555,7 @@ void TDatabase::Close()
   }
   FInTransaction = false;
   FSavepoints = 0;
+  FSavepointHeld = false;
   FConnection.reset();
   FIsFolder = false;
   FDBMSName.clear();
@@ -705,6 +706,7 @@ void TDatabase::StartTransaction()
   Connection().SetAutoCommit(false);
   FInTransaction = true;
   FSavepoints = 0;
+  FSavepointHeld = false;
 }
 
 void TDatabase::Commit()
@@ -734,7 +736,12 @@ void TDatabase::Rollback()
 void TDatabase::BeginPostWork()
 {
   if (!FInTransaction) return;
-  ExecuteCommand("SAVEPOINT corvane_post");
+  if (FSavepoints == 0 && FSavepointHeld) {
+    FSavepointHeld = false;
+    ExecuteCommand("RELEASE SAVEPOINT corvane_post; SAVEPOINT corvane_post");
+  } else {
+    ExecuteCommand("SAVEPOINT corvane_post");
+  }
   ++FSavepoints;
 }
 
@@ -743,6 +750,11 @@ void TDatabase::EndPostWork(bool Succeeded)
   if (!FInTransaction || FSavepoints == 0) return;
   --FSavepoints;
   if (Succeeded) {
+    // A server's driver runs the two statements of the next Post's renewal in one call; SQLite's need not.
+    if (FSavepoints == 0 && !SameText(DBMSName(), "SQLite")) {
+      FSavepointHeld = true;
+      return;
+    }
     ExecuteCommand("RELEASE SAVEPOINT corvane_post");
     return;
   }

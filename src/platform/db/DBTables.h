@@ -231,6 +231,9 @@ private:
   bool FIsFolder = false;
   bool FStreamedConnected = false;
   Integer FSavepoints = 0;
+  // The last Post's savepoint, kept until the next Post replaces it in the same call (a server's round trip
+  // a row saved); it ends with the transaction.
+  bool FSavepointHeld = false;
   Integer FRefCount = 0;  // data sets of a temporary database using it
 };
 

@@ -442,7 +442,6 @@ void ExecuteWrite(TDatabase& Database, const String& SQL, const std::vector<Vari
     Odbc::TStatement& S = Database.Prepared(SQL);
     S.Execute(Values, Kinds);
     Int64 Count = S.RowCount();
-    S.CloseCursor();
     if (Count == 0) DatabaseError(SRecordChanged);
     if (Count > 1) DatabaseErrorFmt(SRowsAffected, {Count});
     if (OwnTransaction) {
@@ -493,7 +492,8 @@ void TDBDataSet::InternalPost(TRow& Row, bool Inserting)
     if (SQL.empty()) {
       SQL = "INSERT INTO " + Quote(FWriteTable) +
             (Columns.empty() ? String(" DEFAULT VALUES") : " (" + Columns + ") VALUES (" + Marks + ")");
-      if (!Returned.empty()) {
+      // SQLite's driver gives no rows for RETURNING: its generated key is the row id, read below.
+      if (!Returned.empty() && !SQLite) {
         String List;
         for (std::size_t I : Returned) List += (List.empty() ? "" : ", ") + Quote(FColumns[I].Name);
         SQL += " RETURNING " + List;
@@ -501,17 +501,20 @@ void TDBDataSet::InternalPost(TRow& Row, bool Inserting)
     }
     Odbc::TStatement& S = Database.Prepared(SQL);
     S.Execute(Values, Kinds);
-    // Only the values the database made are read back.
-    if (!Returned.empty()) {
-      if (S.ColumnCount() > 0 && S.Fetch()) {
-        for (std::size_t K = 0; K < Returned.size(); ++K)
-          Row.Values[Returned[K]] = S.Value(SQLUSMALLINT(K + 1), FKinds[Returned[K]]);
-      } else if (SQLite && Returned.size() == 1) {
-        Odbc::TStatement Last(Database.Connection());
-        Last.ExecDirect("SELECT last_insert_rowid()");
-        if (Last.Fetch()) Row.Values[Returned[0]] = Last.Value(1, FKinds[Returned[0]]);
-      }
+    // Only the values the database made are read back. A statement without a result is not closed: that
+    // would make some drivers (SQLite's) prepare it again for the next row.
+    if (Returned.empty()) return;
+    if (SQLite) {
+      if (Returned.size() != 1) return;
+      Odbc::TStatement& Last = Database.Prepared("SELECT last_insert_rowid()");
+      Last.Execute();
+      if (Last.Fetch()) Row.Values[Returned[0]] = Last.Value(1, FKinds[Returned[0]]);
+      Last.CloseCursor();
+      return;
     }
+    if (S.ColumnCount() > 0 && S.Fetch())
+      for (std::size_t K = 0; K < Returned.size(); ++K)
+        Row.Values[Returned[K]] = S.Value(SQLUSMALLINT(K + 1), FKinds[Returned[K]]);
     S.CloseCursor();
     return;
   }

@@ -118,6 +118,47 @@ TEST_P(DataSetTest, AGeneratedKeyIsReadBackAfterAnInsert)
   EXPECT_EQ(Shop().Shell("SELECT Qty FROM orders WHERE OrderNo = 4"), "3");
 }
 
+// Posts that follow each other in one transaction, on two tables of the database: each insert reads back its
+// own generated key, and a failed Post undoes itself alone, whichever Post came before it.
+TEST_P(DataSetTest, PostsFollowingEachOtherInATransaction)
+{
+  TTable* Orders = NewTable("orders");
+  TTable* Customers = NewTable("customers");
+  Orders->Open();
+  Customers->Open();
+  ASSERT_EQ(Orders->Database(), Customers->Database());
+  Orders->Database()->StartTransaction();
+  for (const char* Item : {"Lamp", "Rug"}) {
+    Orders->Append();
+    Orders->FieldByName("CustNo")->SetAsInteger(1);
+    Orders->FieldByName("Item")->SetAsString(Item);
+    Orders->Post();
+  }
+  EXPECT_EQ(Orders->FieldByName("OrderNo")->AsInteger(), 5);
+  Orders->Prior();
+  EXPECT_EQ(Orders->FieldByName("OrderNo")->AsInteger(), 4);
+  EXPECT_EQ(Orders->FieldByName("Item")->AsString(), "Lamp");
+  // An update failing right after an insert, then an insert failing right after a successful update.
+  Customers->Edit();
+  Customers->FieldByName("Name")->SetAsString("Brandt");
+  EXPECT_THROW(Customers->Post(), EDBEngineError);
+  Customers->Cancel();
+  Customers->Edit();
+  Customers->FieldByName("Balance")->SetAsFloat(7.5);
+  Customers->Post();
+  Customers->Append();
+  Customers->FieldByName("CustNo")->SetAsInteger(90);
+  Customers->FieldByName("Name")->SetAsString("Adams");
+  EXPECT_THROW(Customers->Post(), EDBEngineError);
+  Customers->FieldByName("Name")->SetAsString("Later");
+  Customers->Post();
+  Orders->Delete();
+  Orders->Database()->Commit();
+  EXPECT_EQ(Shop().Shell("SELECT OrderNo, Item FROM orders WHERE OrderNo > 3 ORDER BY OrderNo"), "5|Rug");
+  EXPECT_EQ(Shop().Shell("SELECT CustNo, Name, Balance FROM customers WHERE CustNo IN (1, 90) ORDER BY CustNo"),
+            Shop().Backend() == TBackend::SQLite ? "1|Adams|7.5\n90|Later|" : "1|Adams|7.50\n90|Later|");
+}
+
 TEST_P(DataSetTest, LocateLookupFindKeyAndBookmarks)
 {
   TTable* T = NewTable("customers");
