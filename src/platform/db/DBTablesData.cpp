@@ -469,6 +469,8 @@ void TDBDataSet::InternalPost(TRow& Row, bool Inserting)
   const std::size_t N = FColumns.size();
   std::vector<Variant> Values;
   std::vector<TValueKind> Kinds;
+  Values.reserve(2 * N);  // an update's values and its key's
+  Kinds.reserve(2 * N);
   if (Inserting) {
     bool GeneratedGiven = false;
     std::vector<std::size_t> Returned;

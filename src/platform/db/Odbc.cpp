@@ -211,6 +211,7 @@ void TStatement::Bind(const std::vector<Variant>& Values, const std::vector<TVal
     FParamBindings.assign(Values.size(), {});
   }
   std::vector<Byte> Data;
+  Data.reserve(256);
   for (std::size_t I = 0; I < Values.size(); ++I) {
     const Variant& V = Values[I];
     Data.clear();
