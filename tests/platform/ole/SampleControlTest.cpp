@@ -8,6 +8,8 @@
 #include <ole2.h>
 #include <olectl.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,62 @@ TEST_F(SampleControl, SavedStateLoadsBackAndADamagedOneIsRefused)
     EXPECT_EQ(LoadInto(Damaged), -1) << "a byte changed at " << At;
   }
   EXPECT_EQ(LoadInto(std::vector<BYTE>(Bytes.begin(), Bytes.begin() + 20)), -1) << "cut short";
+}
+
+// The dial drawn through OleDraw (how a host shows a control it cannot activate in place) into 32-bit pixels.
+// CORVANE_SAMPLE_SHOT names a .bmp file to keep the picture in, to look at.
+std::vector<DWORD> Drawn(IDispatch* Dial, int W, int H)
+{
+  BITMAPINFO Info = {};
+  Info.bmiHeader = {sizeof(BITMAPINFOHEADER), W, -H, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* Bits = nullptr;
+  HDC Dc = CreateCompatibleDC(nullptr);
+  HBITMAP Bitmap = CreateDIBSection(Dc, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  HGDIOBJ Old = SelectObject(Dc, Bitmap);
+  RECT R = {0, 0, W, H};
+  EXPECT_EQ(OleDraw(Dial, DVASPECT_CONTENT, Dc, &R), S_OK);
+  GdiFlush();
+  std::vector<DWORD> Pixels(static_cast<DWORD*>(Bits), static_cast<DWORD*>(Bits) + W * H);
+  if (const char* Shot = std::getenv("CORVANE_SAMPLE_SHOT")) {
+    BITMAPFILEHEADER File = {0x4D42, DWORD(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + W * H * 4), 0, 0,
+                             sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    std::ofstream Out(Shot, std::ios::binary);
+    Out.write(reinterpret_cast<const char*>(&File), sizeof File);
+    Out.write(reinterpret_cast<const char*>(&Info.bmiHeader), sizeof Info.bmiHeader);
+    Out.write(reinterpret_cast<const char*>(Pixels.data()), std::streamsize(Pixels.size() * 4));
+  }
+  SelectObject(Dc, Old);
+  DeleteObject(Bitmap);
+  DeleteDC(Dc);
+  return Pixels;
+}
+
+TEST_F(SampleControl, DrawsItsNeedleInItsColourWhereTheValueSays)
+{
+  VARIANT Green;
+  V_VT(&Green) = VT_UI4;
+  V_UI4(&Green) = RGB(0, 255, 0);
+  ASSERT_EQ(Put(L"NeedleColor", Green), S_OK);
+  auto GreenPixels = [](const std::vector<DWORD>& Pixels) {
+    std::vector<size_t> At;
+    for (size_t I = 0; I < Pixels.size(); ++I)
+      if ((Pixels[I] & 0xFFFFFF) == 0x00FF00) At.push_back(I);
+    return At;
+  };
+  const auto AtZero = GreenPixels(Drawn(Dial, 120, 140));
+  ASSERT_EQ(Put(L"Value", I4(100)), S_OK);
+  const auto AtFull = GreenPixels(Drawn(Dial, 120, 140));
+  EXPECT_GT(AtZero.size(), 20u) << "the needle is drawn in its colour";
+  EXPECT_GT(AtFull.size(), 20u);
+  EXPECT_NE(AtZero, AtFull) << "the needle turned";
+  // At 0 it points to the lower left, at 100 to the lower right: compare the columns of the needles' ends.
+  auto MeanColumn = [](const std::vector<size_t>& At) {
+    size_t Sum = 0;
+    for (size_t I : At) Sum += I % 120;
+    return double(Sum) / double(At.size());
+  };
+  EXPECT_LT(MeanColumn(AtZero), 60.0);
+  EXPECT_GT(MeanColumn(AtFull), 60.0);
 }
 
 TEST(SampleControlClasses, OneFailsCreationAndOneIsNoControl)
