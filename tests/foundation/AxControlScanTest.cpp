@@ -3,6 +3,8 @@
 // hold (Wine's category manager walks the machine's classes only, not HKEY_CURRENT_USER's).
 #include <gtest/gtest.h>
 
+#include "platform/ole/sample/SampleIds.h"
+
 #include <windows.h>
 // OLE's headers declare a GUID_NULL of their own, which SysGuid has too.
 #define GUID_NULL WindowsGUID_NULL
@@ -16,10 +18,8 @@
 
 namespace {
 
-const char DialClass[] = "{F3491C50-AE2F-4AFA-997F-77212355A175}";
-const char FailingClass[] = "{C581A31C-C24D-41AB-9EF4-5394F0270596}";
-const char CounterClass[] = "{35C44EBE-461C-40E3-AF2F-C5B67BC1C18C}";
-const char SampleLibrary[] = "{A3E27446-1078-4C8A-9EE9-F6722AFD17BA}";
+using namespace SampleIds;
+
 const char ScriptControlClass[] = "{0E59F1D5-1FBE-11D0-8FF2-00A0D10038BC}";
 const char ControlsCategory[] = "{40FC6ED4-2438-11CF-A3DB-080036F12502}";
 
@@ -36,7 +36,7 @@ TEST_F(AxControlScan, FindsTheSampleControlsAndWinesScriptControl)
   ASSERT_NE(Dial, nullptr);
   EXPECT_EQ(Dial->ControlName, "Corvane Sample Dial");
   EXPECT_EQ(Dial->ProgClassName, "Dial");
-  EXPECT_EQ(GUIDToString(Dial->TypeLibID), SampleLibrary);
+  EXPECT_EQ(GUIDToString(Dial->TypeLibID), Library);
   const String Server = Dial->ServerPath;
   EXPECT_TRUE(Server.size() > 17 && SameText(Server.substr(Server.size() - 17), "CorvaneSample.ocx")) << Server;
   EXPECT_EQ(Dial->BitmapFile, Dial->ServerPath);
@@ -55,15 +55,15 @@ TEST_F(AxControlScan, ListsEachTypeLibraryOnceWithItsFirstControl)
   TAxControlCollection Controls;
   TStringList Lines;
   ListAxTypeLibraries(&Controls, &Lines);
-  const TGUID Library = StringToGUID(SampleLibrary);
-  EXPECT_EQ(TypeLibName(Library), "Corvane Sample Controls");
+  const TGUID SampleLibrary = StringToGUID(Library);
+  EXPECT_EQ(TypeLibName(SampleLibrary), "Corvane Sample Controls");
   Integer Found = 0;
   for (Integer I = 0; I < Lines.Count(); ++I) {
     auto* Info = static_cast<TAxControlInfo*>(Lines.Objects(I));
-    if (Info->TypeLibID != Library) continue;
+    if (Info->TypeLibID != SampleLibrary) continue;
     ++Found;
     EXPECT_EQ(Lines.Strings(I), "Corvane Sample Controls");
-    EXPECT_EQ(Info, FindAxControl(&Controls, Library)) << "the library's first control";
+    EXPECT_EQ(Info, FindAxControl(&Controls, SampleLibrary)) << "the library's first control";
   }
   EXPECT_EQ(Found, 1) << "the Dial and the failing dial share their library's line";
   EXPECT_EQ(TypeLibName(StringToGUID(ControlsCategory)), "");
