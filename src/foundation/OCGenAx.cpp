@@ -15,6 +15,7 @@
 #include "foundation/OCGenAxText.h"
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/graphics/Bitmaps.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/win/WinUtils.h"
@@ -170,4 +171,17 @@ TAxControlInfo* FindAxControl(TAxControlCollection* Collection, const TGUID& Id)
     if (Info->TypeLibID == Id || Info->ClassID == Id) return Info;
   }
   return nullptr;
+}
+
+bool LoadAxControlGlyph(const TAxControlInfo* Info, TBitmap* Bitmap)
+{
+  if (Info->BitmapFile.empty()) return false;
+  HMODULE Module = LoadLibraryExW(ToWide(Info->BitmapFile).c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!Module) return false;
+  TScopeExit Free([&] { FreeLibrary(Module); });
+  HANDLE Image = LoadImageW(Module, MAKEINTRESOURCEW(Info->BitmapIndex), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+  if (!Image) return false;
+  Bitmap->SetHandle(static_cast<HBITMAP>(Image));
+  return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/classes/Collections.h"
 #include "platform/rtl/SysGuid.h"
 
+class TBitmap;
 class TStrings;
 
 // One installed control.
@@ -37,5 +38,8 @@ void ScanActiveXControls(TAxControlCollection* Collection);
 void ListAxTypeLibraries(TAxControlCollection* Collection, TStrings* Strings);
 // The registered name of a type library (its first version's), '' when it is not registered.
 String TypeLibName(const TGUID& TypeLib);
+// The control's palette glyph into Bitmap: bitmap resource BitmapIndex of BitmapFile, which is opened as
+// data (none of its code runs). False, Bitmap unchanged, when the file or the bitmap is missing.
+bool LoadAxControlGlyph(const TAxControlInfo* Info, TBitmap* Bitmap);
 // The first control whose TypeLibID or ClassID is Id, nullptr when none.
 TAxControlInfo* FindAxControl(TAxControlCollection* Collection, const TGUID& Id);

@@ -12,6 +12,7 @@
 #undef GUID_NULL
 
 #include "foundation/OCGenAx.h"
+#include "platform/graphics/Bitmaps.h"
 #include "platform/classes/Strings.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/SysStrings.h"
@@ -48,6 +49,26 @@ TEST_F(AxControlScan, FindsTheSampleControlsAndWinesScriptControl)
   ASSERT_NE(Script, nullptr) << "Wine's msscript.ocx is in the category";
   EXPECT_EQ(Script->ProgClassName, "ScriptControl");
   EXPECT_FALSE(Script->ServerPath.empty());
+}
+
+TEST_F(AxControlScan, TheGlyphIsReadFromTheServerAsDataWithoutRunningIt)
+{
+  TAxControlCollection Controls;
+  TAxControlInfo* Dial = FindAxControl(&Controls, StringToGUID(DialClass));
+  ASSERT_NE(Dial, nullptr);
+  TBitmap Glyph;
+  ASSERT_TRUE(LoadAxControlGlyph(Dial, &Glyph));
+  EXPECT_EQ(Glyph.Width(), 24);
+  EXPECT_EQ(Glyph.Height(), 24);
+  EXPECT_EQ(GetModuleHandleW(L"CorvaneSample.ocx"), nullptr) << "loaded as data and let go, never to run";
+
+  TAxControlInfo Missing(nullptr);
+  Missing.BitmapFile = Dial->BitmapFile;
+  Missing.BitmapIndex = 77;
+  EXPECT_FALSE(LoadAxControlGlyph(&Missing, &Glyph));
+  Missing.BitmapFile = "C:\\nowhere\\glyphs.dll";
+  EXPECT_FALSE(LoadAxControlGlyph(&Missing, &Glyph));
+  EXPECT_EQ(Glyph.Width(), 24) << "unchanged";
 }
 
 TEST_F(AxControlScan, ListsEachTypeLibraryOnceWithItsFirstControl)
