@@ -23,7 +23,6 @@
 namespace {
 constexpr const char* SEmptyContainer = "Operation not allowed on an empty OLE container";
 constexpr const char* SInvalidStreamFormat = "Invalid stream format";
-constexpr const char* SOleError = "OLE error %.8X";
 constexpr Integer StreamSignature = 0x434F4442;  // "BDOC"
 
 bool OleInitialized = false;
@@ -144,19 +143,6 @@ bool SoundStorage(const Byte* Data, std::size_t Size)
   return true;
 }
 
-// OLE's codes whose text Wine's system messages lack.
-const char* KnownOleError(HRESULT Result)
-{
-  switch (Result) {
-    case CO_E_CLASSSTRING: return "Invalid class string";
-    case REGDB_E_CLASSNOTREG: return "Class not registered";
-    case E_NOINTERFACE: return "No such interface supported";
-    case E_NOTIMPL: return "Not implemented";
-    case STG_E_FILENOTFOUND: return "The system cannot find the file specified";
-    default: return nullptr;
-  }
-}
-
 // Himetric units (0.01 mm) to screen pixels.
 Integer HimetricToPixels(LONG Value) { return MulDiv(Value, ScreenLogPixels(), 2540); }
 
@@ -182,16 +168,6 @@ void ReleaseAndNil(I*& Ref)
   Held->Release();
 }
 }  // namespace
-
-void OleCheck(HRESULT Result)
-{
-  if (SUCCEEDED(Result)) return;
-  String Message = SysErrorMessage(Cardinal(Result));
-  if (Message.empty())
-    if (const char* Known = KnownOleError(Result)) Message = Known;
-  if (Message.empty()) Message = Format(SOleError, {Integer(Result)});
-  throw EOleError(Message);
-}
 
 // ---------------------------------------------------------------------------------------------------
 // TOleSite

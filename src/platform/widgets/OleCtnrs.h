@@ -9,6 +9,8 @@
 
 #include <ole2.h>
 
+#include "platform/ole/ComObj.h"
+
 class TOleContainer;
 
 CORVANE_ENUM(TAutoActivate, aaManual, aaGetFocus, aaDoubleClick);
@@ -24,10 +26,6 @@ inline constexpr Integer ovUIActivate = OLEIVERB_UIACTIVATE;
 inline constexpr Integer ovInPlaceActivate = OLEIVERB_INPLACEACTIVATE;
 inline constexpr Integer ovDiscardUndoState = OLEIVERB_DISCARDUNDOSTATE;
 inline constexpr Integer ovPrimary = -1000;  // the object's primary verb
-
-// OLE's text for Result (or "OLE error %.8X" when the system has none), raised as EOleError when Result
-// is a failure.
-void OleCheck(HRESULT Result);
 
 namespace OleCtnrsDetail {
 class TOleSite;
