@@ -1045,5 +1045,6 @@ void TRPImage::Print(Integer OfsX, Integer OfsY)
 void RegisterRpctrlsClasses()
 {
   RegisterClasses({TRPLabel::StaticClass(), TRPMemo::StaticClass(), TRPDBText::StaticClass(), TRPExpr::StaticClass(),
-                   TRPDBCalc::StaticClass(), TRPSysData::StaticClass(), TRPShape::StaticClass(), TRPImage::StaticClass()});
+                   TRPDBCalc::StaticClass(), TRPSysData::StaticClass(), TRPShape::StaticClass(), TRPImage::StaticClass(),
+                   TRPDBImage::StaticClass()});
 }
