@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 #include "platform/classes/FormText.h"
@@ -702,6 +703,48 @@ TEST_F(ReportRunTest, AStretchingMemoContinuesOnTheNextPage)
   Device.Cleanup();
   Run();
   EXPECT_EQ(Device.PageCount(), 1);
+}
+
+// Lines are spaced by their own font's height, in one run and after a font changes between runs: the
+// heights a run measures once per font never stand for another font.
+TEST_F(ReportRunTest, EachFontsLinesAreSpacedByItsOwnHeight)
+{
+  Make({{"Detail", rbDetail}}, 1);
+  Band("Detail")->SetHeight(200);
+  auto NewMemo = [&](const String& Prefix, Integer Left, Integer Size) {
+    auto* Memo = new TRPMemo(Form.get());
+    Memo->SetParent(Band("Detail"));
+    Memo->SetAutoSize(false);
+    Memo->SetBounds(Left, 0, 80, 150);
+    Memo->Font()->SetName("Arial");
+    Memo->Font()->SetSize(Size);
+    for (int I = 1; I <= 3; ++I) Memo->Lines()->Add(Prefix + IntToStr(I));
+    return Memo;
+  };
+  TRPMemo* Small = NewMemo("s", 0, 10);
+  NewMemo("l", 100, 20);
+  struct TSpacing : TRPExportFilter {
+    using TRPExportFilter::TRPExportFilter;
+    std::map<String, Extended> Top;
+    void TextOut(Extended, Extended Y, TFont*, TColor, TAlignment, const String& Text) override { Top[Text] = Y; }
+    Extended Of(const String& Prefix)
+    {
+      const Extended First = Top[Prefix + "2"] - Top[Prefix + "1"], Second = Top[Prefix + "3"] - Top[Prefix + "2"];
+      EXPECT_EQ(First, Second) << Prefix;
+      return First;
+    }
+  };
+  TSpacing First("");
+  Report->ExportToFilter(&First);
+  const Extended Small10 = First.Of("s"), Large20 = First.Of("l");
+  EXPECT_GT(Small10, 0);
+  EXPECT_GT(Large20, Small10 * 1.6L);
+  Small->Font()->SetSize(20);
+  Rec.Asked = 0;
+  TSpacing Second("");
+  Report->ExportToFilter(&Second);
+  EXPECT_EQ(Second.Of("s"), Large20);
+  EXPECT_EQ(Second.Of("l"), Large20);
 }
 
 // ---------------------------------------------------------------------------------------------------
