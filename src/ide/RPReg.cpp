@@ -74,14 +74,14 @@ void RegisterReportComponents()
   if (RegisterComponentsProc)
     RegisterComponents(
         "Reports", {TRPSubDetail::StaticClass(), TRPMemo::StaticClass(), TRPPreview::StaticClass(),
-                    TRPBand::StaticClass(), TRPChildBand::StaticClass(), TRPGroup::StaticClass(),
+                    TRPDBImage::StaticClass(), TRPBand::StaticClass(), TRPChildBand::StaticClass(), TRPGroup::StaticClass(),
                     TRPDBText::StaticClass(), TRPExpr::StaticClass(), TRPReport::StaticClass(),
                     TRPSysData::StaticClass(), TRPLabel::StaticClass(), TRPShape::StaticClass(),
                     TRPImage::StaticClass(), TRPCompositeReport::StaticClass()});
   RegisterClasses({TRP1Report::StaticClass(), TRPDBCalc::StaticClass(), TRPDetailLink::StaticClass()});
   RegisterNonActiveX({TRPSubDetail::StaticClass(), TRPBand::StaticClass(), TRPImage::StaticClass(),
                       TRPPrintable::StaticClass(), TRPReport::StaticClass(), TRPChildBand::StaticClass(),
-                      TRPGroup::StaticClass(), TRPCustomLabel::StaticClass(), TRPDBText::StaticClass(),
+                      TRPGroup::StaticClass(), TRPCustomLabel::StaticClass(), TRPDBImage::StaticClass(), TRPDBText::StaticClass(),
                       TRPExpr::StaticClass(), TRPSysData::StaticClass(), TRPMemo::StaticClass(),
                       TRPShape::StaticClass(), TRPLabel::StaticClass(), TRPCompositeReport::StaticClass(),
                       TRPPreview::StaticClass(), TRPControllerBand::StaticClass(), TRPBasePanel::StaticClass(),

@@ -443,13 +443,7 @@ void TRPCustomLabel::Print(Integer OfsX, Integer OfsY)
     C->Brush()->SetColor(Color());
     C->FillRect(Rect(D->XPos(OfsX + FSize->Left), D->YPos(Top), D->XPos(OfsX + FSize->Left + FSize->Width), D->YPos(Bottom)));
   };
-  auto LineHeight = [&]() -> Extended {
-    if (D->Canvas() && D->YFactor() > 0) {
-      D->Canvas()->Font()->Assign(Font());
-      return D->Canvas()->TextHeight("W") / D->YFactor();
-    }
-    return R->TextHeight(Font(), "W") * 254.0L / ScreenLogPixels();
-  };
+  auto LineHeight = [&] { return R->DeviceLineHeight(Font()); };
   Extended LineH = LineHeight();
   Extended Top = OfsY + FSize->Top;
   Fill(Top, Top + FSize->Height);
@@ -1045,5 +1039,6 @@ void TRPImage::Print(Integer OfsX, Integer OfsY)
 void RegisterRpctrlsClasses()
 {
   RegisterClasses({TRPLabel::StaticClass(), TRPMemo::StaticClass(), TRPDBText::StaticClass(), TRPExpr::StaticClass(),
-                   TRPDBCalc::StaticClass(), TRPSysData::StaticClass(), TRPShape::StaticClass(), TRPImage::StaticClass()});
+                   TRPDBCalc::StaticClass(), TRPSysData::StaticClass(), TRPShape::StaticClass(), TRPImage::StaticClass(),
+                   TRPDBImage::StaticClass()});
 }

@@ -293,5 +293,39 @@ private:
   bool FAutoSize = false, FCenter = false, FStretch = false;
 };
 
+// A picture from a data set's graphic field, drawn each time its band prints.
+class TRPDBImage : public TRPPrintable {
+  CORVANE_CLASS(TRPDBImage, TRPPrintable, "Rpctrls")
+public:
+  explicit TRPDBImage(TComponent* AOwner);
+  ~TRPDBImage() override;
+
+  TField* Field = nullptr;
+  TDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TDataSet* Value);
+  const String& DataField() const { return FDataField; }
+  void SetDataField(const String& Value);
+  // Shown at design time only.
+  TPicture* Picture() const { return FPicture.get(); }
+  bool Center() const { return FCenter; }
+  void SetCenter(bool Value);
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool Value);
+
+  void Prepare() override;
+  void Print(Integer OfsX, Integer OfsY) override;
+  void Unprepare() override;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Paint() override;
+
+private:
+  TDataSet* FDataSet = nullptr;
+  String FDataField;
+  std::unique_ptr<TPicture> FPicture;
+  bool FCenter = true, FStretch = false;
+};
+
 // The unit's start: the printable classes join the class registry.
 void RegisterRpctrlsClasses();

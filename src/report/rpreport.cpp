@@ -653,9 +653,34 @@ SIZE MeasureText(HDC DC, TFont* Font, const String& Text)
   return Size;
 }
 
+// What a text's measures depend on.
+String FontKey(TFont* Font)
+{
+  Integer Style = 0;
+  for (TFontStyle S : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) Style = Style * 2 + Font->Style().Contains(S);
+  return Font->Name() + '|' + IntToStr(Font->Height()) + '|' + IntToStr(Font->PixelsPerInch()) + '|' +
+         IntToStr(Integer(Font->Charset())) + '|' + IntToStr(Integer(Font->Pitch())) + '|' + IntToStr(Style);
+}
+
 }  // namespace
 
-Integer TRPReport::TextHeight(TFont* Font, const String&) { return MeasureText(FMeasureDC, Font, "A").cy; }
+Integer TRPReport::TextHeight(TFont* Font, const String&)
+{
+  if (!FMeasureDC) return 0;
+  const String Key = FontKey(Font);
+  if (auto It = FTextHeights.find(Key); It != FTextHeights.end()) return It->second;
+  return FTextHeights[Key] = MeasureText(FMeasureDC, Font, "A").cy;
+}
+
+Extended TRPReport::DeviceLineHeight(TFont* Font)
+{
+  TCanvas* C = RPPrinter ? RPPrinter->Canvas() : nullptr;
+  if (!C || RPPrinter->YFactor() <= 0) return TextHeight(Font, "W") * 254.0L / ScreenLogPixels();
+  const String Key = FontKey(Font) + '|' + IntToStr(C->Font()->PixelsPerInch());
+  if (auto It = FDeviceLineHeights.find(Key); It != FDeviceLineHeights.end()) return It->second;
+  C->Font()->Assign(Font);
+  return FDeviceLineHeights[Key] = C->TextHeight("W") / RPPrinter->YFactor();
+}
 
 Integer TRPReport::TextWidth(TFont* Font, const String& Text)
 {

@@ -5,6 +5,7 @@
 // Every length is held in tenths of a millimetre as an extended value and shown in the report's unit.
 // Windows only.
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -548,6 +549,8 @@ public:
   Integer RecordNumber() const;
   Integer TextHeight(TFont* Font, const String& Text);
   Integer TextWidth(TFont* Font, const String& Text);
+  // The height of a line of Font on the device's canvas, in native units; measured once per font in a run.
+  Extended DeviceLineHeight(TFont* Font);
 
   // Bands.
   void AddBand(TRPCustomBand* Band);
@@ -607,6 +610,9 @@ private:
   bool FHideBands = false;
   Integer FRotateBands = 0;
   HDC FMeasureDC = nullptr;
+  // Line heights by the font's attributes: on the measuring context, and on the device's canvas in a run.
+  std::map<String, Integer> FTextHeights;
+  std::map<String, Extended> FDeviceLineHeights;
   bool FInEntry = false;  // Print, Preview or ExportToFilter is running
 };
 

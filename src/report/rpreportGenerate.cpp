@@ -59,6 +59,7 @@ void TRPReport::CreateReport()
   Available = false;
   FinalPage = ForcedColumnSeen = ForcedPageSeen = false;
   FLastPump = 0;
+  FDeviceLineHeights.clear();
   Boolean PrintReport = true;
   DataSets.clear();
   FDataSetViews.clear();

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 #include "platform/classes/FormText.h"
@@ -16,6 +17,8 @@
 #include "platform/db/DBStartup.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Odbc.h"
+#include "platform/graphics/Bitmaps.h"
+#include "platform/graphics/Metafiles.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/rtl/SysStrings.h"
 #include "report/ReportStartup.h"
@@ -340,6 +343,12 @@ TRPReport* BuildReport(TForm* Form, TRPUnit Unit)
   Text->SetParent(Detail);
   Text->SetDataField("Amount");
   Text->FMask = "#,##0.00";
+  auto* Photo = new TRPDBImage(Form);
+  Photo->SetName("Photo");
+  Photo->SetParent(Detail);
+  Photo->SetDataField("Photo");
+  Photo->SetCenter(false);
+  Photo->SetStretch(true);
   return R;
 }
 
@@ -375,6 +384,10 @@ TEST_F(ReportComponentTest, AFormWithAReportIsWrittenAndReadBackTheSameInEveryUn
     EXPECT_EQ(static_cast<TRPExpr*>(Copy->FindComponent("Total"))->Mask(), "0.00");
     EXPECT_EQ(static_cast<TRPSysData*>(Copy->FindComponent("PageNo"))->Data(), rpsPageNumber);
     EXPECT_EQ(static_cast<TRPDBText*>(Copy->FindComponent("Amount"))->FMask, "#,##0.00");
+    auto* Photo = static_cast<TRPDBImage*>(Copy->FindComponent("Photo"));
+    EXPECT_EQ(Photo->DataField(), "Photo");
+    EXPECT_FALSE(Photo->Center());
+    EXPECT_TRUE(Photo->Stretch());
     Second.WriteComponent(Copy.get());
     const String Text = AsText(First);
     EXPECT_EQ(Body(Text), Body(AsText(Second))) << int(Unit);
@@ -692,6 +705,48 @@ TEST_F(ReportRunTest, AStretchingMemoContinuesOnTheNextPage)
   EXPECT_EQ(Device.PageCount(), 1);
 }
 
+// Lines are spaced by their own font's height, in one run and after a font changes between runs: the
+// heights a run measures once per font never stand for another font.
+TEST_F(ReportRunTest, EachFontsLinesAreSpacedByItsOwnHeight)
+{
+  Make({{"Detail", rbDetail}}, 1);
+  Band("Detail")->SetHeight(200);
+  auto NewMemo = [&](const String& Prefix, Integer Left, Integer Size) {
+    auto* Memo = new TRPMemo(Form.get());
+    Memo->SetParent(Band("Detail"));
+    Memo->SetAutoSize(false);
+    Memo->SetBounds(Left, 0, 80, 150);
+    Memo->Font()->SetName("Arial");
+    Memo->Font()->SetSize(Size);
+    for (int I = 1; I <= 3; ++I) Memo->Lines()->Add(Prefix + IntToStr(I));
+    return Memo;
+  };
+  TRPMemo* Small = NewMemo("s", 0, 10);
+  NewMemo("l", 100, 20);
+  struct TSpacing : TRPExportFilter {
+    using TRPExportFilter::TRPExportFilter;
+    std::map<String, Extended> Top;
+    void TextOut(Extended, Extended Y, TFont*, TColor, TAlignment, const String& Text) override { Top[Text] = Y; }
+    Extended Of(const String& Prefix)
+    {
+      const Extended First = Top[Prefix + "2"] - Top[Prefix + "1"], Second = Top[Prefix + "3"] - Top[Prefix + "2"];
+      EXPECT_EQ(First, Second) << Prefix;
+      return First;
+    }
+  };
+  TSpacing First("");
+  Report->ExportToFilter(&First);
+  const Extended Small10 = First.Of("s"), Large20 = First.Of("l");
+  EXPECT_GT(Small10, 0);
+  EXPECT_GT(Large20, Small10 * 1.6L);
+  Small->Font()->SetSize(20);
+  Rec.Asked = 0;
+  TSpacing Second("");
+  Report->ExportToFilter(&Second);
+  EXPECT_EQ(Second.Of("s"), Large20);
+  EXPECT_EQ(Second.Of("l"), Large20);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Over an SQLite query: groups and the text export
 
@@ -791,6 +846,87 @@ TEST_F(ReportDataTest, TheTextExportWritesEachRecordsLine)
   const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
   for (const char* Line : {"Berlin", "1.00", "Boston", "6.00", "21"}) EXPECT_NE(Text.find(Line), std::string::npos) << Line << "\n" << Text;
   EXPECT_LT(Text.find("Berlin"), Text.find("Boston"));
+}
+
+// A picture field printed by a data image on each record: stretched over the control, or at its own size
+// in the middle; a record without a picture fills the stretched control with its colour and leaves the
+// other one blank.
+TEST_F(ReportDataTest, ADataImagePrintsEachRecordsPicture)
+{
+  TBitmap Red;
+  Red.SetWidth(10);
+  Red.SetHeight(6);
+  Red.Canvas()->Brush()->SetColor(clRed);
+  Red.Canvas()->FillRect(Rect(0, 0, 10, 6));
+  TMemoryStream Bmp;
+  Red.SaveToStream(Bmp);
+  String Hex;
+  for (Integer I = 0; I < Bmp.Size(); ++I) Hex += IntToHex(static_cast<const unsigned char*>(Bmp.Memory())[I], 2);
+  {
+    Odbc::TConnection C("DRIVER={SQLite3};Database=" + Odbc::DriverPath(File) + ";");
+    C.Execute("CREATE TABLE pics (Id INTEGER, Pic BLOB)");
+    C.Execute("INSERT INTO pics VALUES (1, X'" + Hex + "'), (2, NULL)");
+  }
+  TRPReport* R = NewReport();
+  R->SetUnits(TRPUnit::MM);
+  R->FShowProgress = false;
+  R->SetDataSet(Query("SELECT * FROM pics ORDER BY Id"));
+  ASSERT_NE(dynamic_cast<TBlobField*>(R->DataSet()->FindField("Pic")), nullptr);
+  TRPBand* Detail = NewBand(R, "Detail", rbDetail);
+  Detail->SetHeight(60);
+  auto Image = [&](Integer Left, bool Stretch) {
+    auto* I = new TRPDBImage(Form.get());
+    I->SetParent(Detail);
+    I->SetBounds(Left, 4, 40, 40);
+    I->SetDataSet(R->DataSet());
+    I->SetDataField("Pic");
+    I->SetStretch(Stretch);
+    I->SetColor(clYellow);
+    return I;
+  };
+  Image(10, true);
+  Image(100, false);
+  std::vector<TRect> Printed;
+  struct TWatch : TObject {
+    TRPBand* Band = nullptr;
+    std::vector<TRect>* Rects = nullptr;
+    void After(TObject*, Boolean) { Rects->push_back(Band->BandRect); }
+  } Watch;
+  Watch.Band = Detail;
+  Watch.Rects = &Printed;
+  Detail->FAfterPrint = Bind<&TWatch::After>(&Watch);
+  TRPPrinter Device;
+  R->RPPrinter = &Device;
+  R->CreateReport();
+  R->RPPrinter = nullptr;
+  ASSERT_EQ(Printed.size(), 2u);
+  std::unique_ptr<TMetafile> Page(Device.GetPage(1));
+  ASSERT_NE(Page, nullptr);
+  TBitmap Played;
+  Played.SetWidth(Page->Width());
+  Played.SetHeight(Page->Height());
+  Played.Canvas()->Brush()->SetColor(clWhite);
+  Played.Canvas()->FillRect(Rect(0, 0, Page->Width(), Page->Height()));
+  Played.Canvas()->Draw(0, 0, Page.get());
+  // Counts by colour within a part of a printed band, from its left edge.
+  auto Count = [&](const TRect& Band, Integer From, Integer To, TColor Colour) {
+    Integer N = 0;
+    for (Integer Y = Band.Top; Y < Band.Bottom; ++Y)
+      for (Integer X = Band.Left + From; X < Band.Left + To; ++X) N += Played.Canvas()->Pixels(X, Y) == Colour;
+    return N;
+  };
+  const TRect First = Printed[0], Second = Printed[1];
+  // Stretched: the whole control is red, nothing yellow.
+  EXPECT_GT(Count(First, 0, 90, clRed), 30 * 30);
+  EXPECT_EQ(Count(First, 0, 90, clYellow), 0);
+  // At its own size: exactly the picture's pixels, in the middle of the control.
+  EXPECT_EQ(Count(First, 90, 180, clRed), 60);
+  EXPECT_EQ(Played.Canvas()->Pixels(First.Left + 120, First.Top + 24), clRed);
+  EXPECT_NE(Played.Canvas()->Pixels(First.Left + 101, First.Top + 5), clRed);
+  // No picture: the stretched control shows its colour, the other nothing.
+  EXPECT_GT(Count(Second, 0, 90, clYellow), 30 * 30);
+  EXPECT_EQ(Count(Second, 0, 180, clRed), 0);
+  EXPECT_EQ(Count(Second, 90, 180, clYellow), 0);
 }
 
 }  // namespace

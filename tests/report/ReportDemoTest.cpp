@@ -267,6 +267,28 @@ TEST_F(InvoicesTest, EachStoredPageLooksAsItsReviewedReference)
   R->CreateReport();
   R->RPPrinter = nullptr;
   ASSERT_EQ(Device.PageCount(), 3);
+  {
+    // emf2svg-conv turns a rectangle one device pixel high into an SVG rect of height 0, which SVG does not
+    // draw, so the page header's bottom frame line is missing from the references. The stored page holds
+    // it: played back by GDI, the band's last row is dark from its left to its right edge.
+    std::unique_ptr<TMetafile> Page(Device.GetPage(1));
+    ASSERT_NE(Page, nullptr);
+    TBitmap Played;
+    Played.SetWidth(Page->Width());
+    Played.SetHeight(Page->Height());
+    Played.Canvas()->Brush()->SetColor(clWhite);
+    Played.Canvas()->FillRect(Rect(0, 0, Page->Width(), Page->Height()));
+    Played.Canvas()->Draw(0, 0, Page.get());
+    const TRect Header = static_cast<TRPCustomBand*>(Form->FindComponent("PageHeader"))->BandRect;
+    ASSERT_GT(Header.Bottom, Header.Top);
+    auto DarkIn = [&](Integer Y) {
+      Integer Dark = 0;
+      for (Integer X = Header.Left; X < Header.Right; ++X) Dark += Played.Canvas()->Pixels(X, Y) == clBlack;
+      return Dark;
+    };
+    EXPECT_EQ(DarkIn(Header.Bottom - 1), Header.Right - Header.Left) << "the header's bottom frame line";
+    EXPECT_LT(DarkIn(Header.Bottom - 2), (Header.Right - Header.Left) / 2) << "one line, not a filled band";
+  }
   if (UnixTools::UnixPath(Dir).empty()) GTEST_SKIP() << "the readers are Unix programs, reached only under Wine";
   for (Integer P = 1; P <= Device.PageCount(); ++P) {
     SCOPED_TRACE("page " + std::to_string(P));

@@ -1243,7 +1243,7 @@ GLYPHS = [
     ("TRPSUBDETAIL", rp_sub_detail), ("TRPMEMO", rp_memo), ("TRPPREVIEW", rp_preview), ("TRPBAND", rp_band),
     ("TRPCHILDBAND", rp_child_band), ("TRPGROUP", rp_group), ("TRPDBTEXT", rp_db_text), ("TRPEXPR", rp_expr),
     ("TRPREPORT", rp_report), ("TRPSYSDATA", rp_sys_data), ("TRPLABEL", rp_label), ("TRPSHAPE", rp_shape),
-    ("TRPIMAGE", rp_image), ("TRPCOMPOSITEREPORT", rp_composite_report),
+    ("TRPIMAGE", rp_image), ("TRPCOMPOSITEREPORT", rp_composite_report), ("TRPDBIMAGE", data_aware(rp_image)),
 ]
 
 
