@@ -223,7 +223,9 @@ TPropertyAttributes TFieldEditor::GetAttributes()
 String TFieldEditor::GetName()
 {
   if (!DisplayName.empty()) return DisplayName;
-  return Field ? Field->DisplayName() : String();
+  if (Field) return Field->DisplayName();
+  // A closed data set has no field to name the row: the item's field name does.
+  return Item ? Item->FieldName() : String();
 }
 
 String TFieldEditor::GetValue() { return Field ? Field->Text() : String(); }
