@@ -9,6 +9,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/db/DBConsts.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/widgets/StdCtrls.h"
 
 CORVANE_PUBLISHED(TFieldDataSource, C)
 {
@@ -232,6 +233,7 @@ TPopupDBGrid::TPopupDBGrid(TComponent* AOwner) : TCustomDBGrid(AOwner)
   SetVisible(false);
   SetTabStop(false);
   SetOptions(TDBGridOptions{dgAlwaysShowSelection});
+  SetGridLineWidth(0);
   if (auto* Edit = dynamic_cast<TControl*>(AOwner))
     SetDefaultRowHeight(std::max<Integer>(8, Edit->ClientHeight() - 3));
 }
@@ -266,8 +268,21 @@ Integer TPopupDBGrid::ShownRows()
 
 void TPopupDBGrid::WMSetText(TMessage& Message)
 {
-  // The text is not used: the data set's current record is the selection.
-  if (TCustomOCEdit* Edit = OwnerEdit()) SetWidth(Edit->Width());
+  // The data set's current record is the selection. It is first moved to the record showing the text, so
+  // that accepting the drop-down unchanged keeps the value rather than writing the first record's.
+  const String Text = MessageText(Message);
+  if (DataLink()->Active() && !FDisplayField.empty() && !Text.empty() && CurrentText() != Text) {
+    try {
+      DataLink()->DataSet()->Locate(FDisplayField, Text, {});
+    } catch (const EDatabaseError&) {
+      // A field the lookup data set does not have: the selection stays where it is.
+    }
+  }
+  if (TCustomOCEdit* Edit = OwnerEdit()) {
+    SetWidth(Edit->Width());
+    // The owner's height now (it was laid out after this grid was made), never below a line of text.
+    SetDefaultRowHeight(std::max<Integer>(Edit->ClientHeight() - 3, FontLineHeight(Font()) + 2));
+  }
   if (Columns()->Count() > 0) Columns()->Items(0)->SetWidth(std::max(0, ClientWidth()));
   SetClientHeight(DefaultRowHeight() * ShownRows());
   Message.Result = TRUE;

@@ -238,6 +238,13 @@ TEST_P(DataSetInspectorTest, ALookupFieldDropsDownItsTableAndTypedTextFindsItsKe
   EXPECT_TRUE(Grid->Visible());
   EXPECT_EQ(Grid->ClientHeight(), Grid->DefaultRowHeight() * 3);  // three countries
   EXPECT_EQ(Grid->Columns()->Count(), 1);
+  // Opened on the record that shows the value: accepting at once keeps it.
+  EXPECT_EQ(Countries->FieldByName("Code")->AsString(), "US");
+  if (GetParam() == TBackend::SQLite) {
+    Screenshots::TShot Shot = Screenshots::SettledCapture(Form);
+    EXPECT_EQ(Screenshots::CompareWithReference(Form, Shot, SourcePath("tests/designer/DataSetInspectorLookup.bmp")),
+              "");
+  }
   Countries->Locate("Code", "FR", {});
   Edit->CloseUp(true);
   Edit->CommitText();
