@@ -312,3 +312,120 @@ TEST(DataSetInspectorClasses, EditClassesFollowTheFieldClass)
 }
 
 }  // namespace
+
+namespace {
+
+// The data-aware edit controls on their own, over the shop's customers on SQLite.
+class DataAwareEditTest : public TDbFixture {
+protected:
+  TUnitsStarted More{FoundationUnits(), InspectorUnits(), DataDesignUnits()};
+  std::unique_ptr<TForm> Form;
+  TTable* Table = nullptr;
+  TDataSource* Source = nullptr;
+
+  void SetUp() override
+  {
+    TDbFixture::SetUp();
+    if (IsSkipped()) return;
+    Table = NewTable("customers");
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(40, 40, 300, 200);
+    Source = new TDataSource(Form.get());
+    Source->SetDataSet(Table);
+  }
+  void TearDown() override
+  {
+    Form.reset();
+    TDbFixture::TearDown();
+  }
+};
+
+TEST_P(DataAwareEditTest, TheDateEditFollowsTheRecord)
+{
+  auto* Edit = new TOCDBDateEdit(Form.get());
+  Edit->SetParent(Form.get());
+  Edit->SetDataSource(Source);
+  Edit->SetDataField("Since");
+  Table->Open();
+  Form->Show();
+  WidgetsTesting::Pump(30);
+  auto* Picker = dynamic_cast<TOCDateEdit*>(Edit->Edit());
+  ASSERT_TRUE(Picker);
+  TField* Since = Table->FieldByName("Since");
+  EXPECT_EQ(std::floor(double(Picker->Date())), std::floor(double(Since->AsDateTime())));  // 2020-01-15
+  Table->Next();  // no user action: the record moved
+  EXPECT_EQ(std::floor(double(Picker->Date())), std::floor(double(Since->AsDateTime())));  // 2021-03-01
+  EXPECT_EQ(Edit->FieldSource()->GetText(), Since->Text());
+}
+
+TEST_P(DataAwareEditTest, LookupSourceAndInnerEditAndDropDownGrid)
+{
+  TTable* Countries = NewTable("countries");
+  auto* LookupSource = new TDataSource(Form.get());
+  LookupSource->SetDataSet(Countries);
+  auto* Edit = new TOCEdit(Form.get());
+  Edit->SetParent(Form.get());
+  Edit->SetEditSourceClass("TLookupFieldDataSource");
+  auto* Lookup = dynamic_cast<TLookupFieldDataSource*>(Edit->EditSource());
+  ASSERT_TRUE(Lookup);
+  Lookup->SetDataSource(Source);
+  Lookup->SetDataField("Country");
+  Lookup->SetLookupSource(LookupSource);
+  Lookup->SetLookupField("Name");
+  Lookup->SetKeyField("Code");
+  Table->Open();
+  // With its lookup table closed it is a plain field source.
+  EXPECT_FALSE(Lookup->LookupActive());
+  EXPECT_EQ(Lookup->GetText(), "US");
+  Lookup->SetText("FR");
+  EXPECT_EQ(Table->FieldByName("Country")->AsString(), "FR");
+  Table->Cancel();
+  // Open, it shows and writes through the lookup table; a text no country shows writes nothing.
+  Countries->Open();
+  Countries->Locate("Code", "DE", {});
+  EXPECT_EQ(Lookup->GetText(), "Germany");
+  Lookup->SetText("Germany");
+  EXPECT_EQ(Table->FieldByName("Country")->AsString(), "DE");
+  Lookup->SetText("France");  // typed: the country that shows it
+  EXPECT_EQ(Table->FieldByName("Country")->AsString(), "FR");
+  EXPECT_THROW(Lookup->SetText("Atlantis"), EDatabaseError);
+  EXPECT_EQ(Table->FieldByName("Country")->AsString(), "FR");
+  Table->Cancel();
+
+  // The data-aware inner editor takes no line break.
+  auto* Inner = new TOCSimpleDBEdit(Form.get());
+  Inner->SetParent(Form.get());
+  Inner->SetDataSource(Source);
+  Inner->SetDataField("Name");
+  Form->Show();
+  Inner->SetFocus();
+  WidgetsTesting::Pump(30);
+  InspectorTesting::PressKey(VK_END);
+  InspectorTesting::PressKey(VK_RETURN);
+  EXPECT_EQ(Inner->Text(), "Adams");
+
+  // The drop-down grid shows 1 to 7 rows of its data set.
+  auto* Grid = new TPopupDBGrid(Edit);
+  Grid->SetFieldSource(Source);
+  Grid->SetDisplayField("Name");
+  Grid->HandleNeeded();
+  struct TCase {
+    Integer Rows;
+    Integer Shown;
+  };
+  const TCase Cases[] = {{4, 4}, {12, 7}, {0, 1}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Rows);
+    Shop().Shell("DELETE FROM customers");
+    for (Integer I = 0; I < Case.Rows; ++I)
+      Shop().Shell("INSERT INTO customers (CustNo, Name) VALUES (" + IntToStr(100 + I) + ", 'N" + IntToStr(I) + "')");
+    Table->Close();
+    Table->Open();
+    SetControlText(Grid, "");
+    EXPECT_EQ(Grid->ClientHeight(), Grid->DefaultRowHeight() * Case.Shown);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataAwareEditTest, ::testing::Values(TBackend::SQLite), BackendName);
+
+}  // namespace
