@@ -512,7 +512,6 @@ void InitializeDbInsp()
   RegisterTextEditClass(TTimeField::StaticClass()->ClassInfo(), nullptr, "", TOCTimeEdit::StaticClass());
   RegisterPropertyEditor<TFieldEditor>(TField::StaticClass()->ClassInfo(), dbinsp::TFake::StaticClass(), "A");
   RegisterPropertyEditor<TItemFieldEditor>(TypeInfo<String>(), TInspectorItem::StaticClass(), "FieldName");
-  RegisterComponentEditor<TDataSetInspectorEdit>(TDataSetInspector::StaticClass());
   for (TClass AClass : {TDataSetInspector::StaticClass(), TInspectorItem::StaticClass()}) EnsureClassRegistered(AClass);
 }
 
