@@ -7,6 +7,8 @@
 #include "foundation/OCGenServices.h"
 #include "designer/MaskPr.h"
 #include "designer/OcDbTree.h"
+#include "designer/dbinsp.h"
+#include "designer/ocdbed.h"
 #include "foundation/occonst.h"
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
@@ -286,4 +288,10 @@ void RegisterDBComponents()
   RegisterDataSetTools();
 }
 
-void RegisterDBDesignComponents() { RegisterDataSetSources(); }
+void RegisterDBDesignComponents()
+{
+  if (RegisterComponentsProc) RegisterComponents(LoadStr(occonst::SPageOrrinCompany), {TDataSetInspector::StaticClass()});
+  RegisterDataSetSources();
+  if (RegisterComponentsProc) RegisterComponents(LoadStr(occonst::SPageOrrinCompany), {TOCDBDateEdit::StaticClass()});
+  RegisterComponentEditor<TDataSetInspectorEdit>(TDataSetInspector::StaticClass());
+}

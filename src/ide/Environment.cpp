@@ -1,6 +1,7 @@
 #include "ide/Environment.h"
 
 #include "designer/InspUnit.h"
+#include "designer/dbinsp.h"
 #include "designer/ocfdes.h"
 #include "designer/treeed.h"
 #include "editor/EditorStartup.h"
@@ -38,7 +39,7 @@ std::unique_ptr<TUnitsStarted> StartEnvironmentUnits()
 {
   return std::make_unique<TUnitsStarted>(std::initializer_list<std::span<const TUnitEntry>>{
       PlatformUnits(), WidgetsUnits(), DbUnits(), FoundationUnits(), EditorUnits(), DesignerUnits(),
-      TreeEditorUnits(), InspectorUnits(), ReportUnits(), ScriptUnits(), DBRegUnits()});
+      TreeEditorUnits(), InspectorUnits(), DataDesignUnits(), ReportUnits(), ScriptUnits(), DBRegUnits()});
 }
 
 TMainForm* StartEnvironment(const std::vector<String>& Files)

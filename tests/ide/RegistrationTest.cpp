@@ -138,7 +138,8 @@ TEST_F(PaletteRegistration, PagesButtonsFlagsVerbsAndChosenEditors)
                                  "TTrRadioGroup", "TScreenComp", "TDiffMaker", "TOCCompPalette", "TObjectInspector",
                                  "TOCSplitter", "TCompList", "TOCAVIPlay", "TOCEdit", "TOCColorEdit",
                                  "TOCPenStyleEdit", "TOCPropEditor", "TOCPropCheckBox", "TOCPropRadioButton",
-                                 "TOCBrushStyleEdit", "TOCMemo", "TMemoSource", "TOCParser", "THalComp"}));
+                                 "TOCBrushStyleEdit", "TDataSetInspector", "TOCDBDateEdit", "TOCMemo", "TMemoSource",
+                                 "TOCParser", "THalComp"}));
   EXPECT_EQ(ButtonsOf("Orrin Tree"),
             (std::vector<String>{"TDOZozeSource", "TOCListViewSource", "TOCTreeView", "TOCTreeViewSource",
                                  "TOCCollectSource", "TOCCompViewSource", "TOcFormSource", "TOCStringSource",

@@ -769,10 +769,16 @@ Variant LookupKeyOf(TField* Field, const Variant& Value)
   TDataSet* Other = Field->LookupDataSet();
   if (!Other || DBDetail::SplitFieldNames(Field->KeyFields()).empty())
     DatabaseErrorFmt(SNotCalculated, {Field->DisplayName()});
+  return LookupKeyOf(Other, Field->LookupResultField(), Field->LookupKeyFields(), Value, Field->DisplayName());
+}
+
+Variant LookupKeyOf(TDataSet* LookupDataSet, const String& ResultField, const String& KeyFields, const Variant& Value,
+                    const String& DisplayName)
+{
   if (VarIsNull(Value)) return Null();
-  Variant Key = Other->Lookup(Field->LookupResultField(), Value, Field->LookupKeyFields());
+  Variant Key = LookupDataSet->Lookup(ResultField, Value, KeyFields);
   // A text no lookup record shows is refused: writing a null key would lose the record's own.
-  if (VarIsNull(Key)) DatabaseErrorFmt(SLookupTextNotFound, {VarToStr(Value), Field->DisplayName()});
+  if (VarIsNull(Key)) DatabaseErrorFmt(SLookupTextNotFound, {VarToStr(Value), DisplayName});
   return Key;
 }
 

@@ -999,6 +999,10 @@ private:
 // Null): what the field's KeyFields take when the lookup field is written. EDatabaseError naming the value
 // and the field when no record holds it.
 Variant LookupKeyOf(TField* Field, const Variant& Value);
+// The same for any lookup data set: the KeyFields of the record of LookupDataSet whose ResultField holds
+// Value; EDatabaseError naming Value and DisplayName when none does.
+Variant LookupKeyOf(TDataSet* LookupDataSet, const String& ResultField, const String& KeyFields, const Variant& Value,
+                    const String& DisplayName);
 
 // ---------------------------------------------------------------------------------------------------
 // Data sources and links
