@@ -6,14 +6,26 @@
 #include "platform/classes/Strings.h"
 #include "platform/rtl/SysStrings.h"
 
+namespace {
+
+// A field without the characters that end an entry in the text (0) or in the registry's form of it (1):
+// either would cut the list there when it is read back.
+String Field(String S)
+{
+  std::replace_if(S.begin(), S.end(), [](char C) { return C == '\0' || C == '\1'; }, ' ');
+  return S;
+}
+
+}  // namespace
+
 String WritePackageList(std::span<const TPackageEntry> Entries)
 {
   String Text;
   TStringList Fields;
   for (const TPackageEntry& E : Entries) {
     Fields.Clear();
-    Fields.Add(E.Desc.empty() ? E.Path : E.Desc);
-    Fields.Add(E.Path);
+    Fields.Add(Field(E.Desc.empty() ? E.Path : E.Desc));
+    Fields.Add(Field(E.Path));
     Fields.Add(E.Loaded ? "1" : "0");
     Text += Fields.CommaText();
     Text += '\0';

@@ -15,7 +15,7 @@ struct TPackageEntry {
   bool operator==(const TPackageEntry&) const = default;
 };
 
-// The list text of Entries, in their order.
+// The list text of Entries, in their order; a character 0 or 1 in a field is written as a blank.
 String WritePackageList(std::span<const TPackageEntry> Entries);
 // The entries of Text up to its first empty one (or its end; the whole text is read, however long), each
 // split as comma text; kept only with exactly three fields, a path for which Exists holds and a third field

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "PackListFuzzing.h"
 #include "ide/ocploadList.h"
 
 namespace {
@@ -84,6 +85,10 @@ TEST(PackageListText, ALongListIsReadWhole)
   EXPECT_EQ(Stored.find('\0'), String::npos);
   EXPECT_EQ(Stored.size(), Text.size());
   EXPECT_EQ(PackageListFromRegistry(Stored), Text);
+  // A character 1 in a description would end its entry in the registry's form: it is written as a blank.
+  const TPackageEntry Odd[] = {{"odd\1name", "C:\\odd.dpl", true}, {"next", "C:\\next.dpl", false}};
+  EXPECT_EQ(ReadPackageList(PackageListFromRegistry(PackageListToRegistry(WritePackageList(Odd))), AllExist),
+            (std::vector<TPackageEntry>{{"odd name", "C:\\odd.dpl", true}, {"next", "C:\\next.dpl", false}}));
 }
 
 TEST(PackageListText, SameBaseNameIgnoresFolderAndCase)
@@ -96,7 +101,7 @@ TEST(PackageListText, SameBaseNameIgnoresFolderAndCase)
   EXPECT_EQ(SameBaseNameIndex({}, "C:\\x.dpl"), -1);
 }
 
-// Any text: what is read is written and read back as the same entries.
+// Any text, as the fuzz entry checks it: what is read is written and read back as the same entries.
 TEST(PackageListText, AnyTextReadsWritesAndReadsBackTheSame)
 {
   std::mt19937 Random(107);
@@ -104,11 +109,7 @@ TEST(PackageListText, AnyTextReadsWritesAndReadsBackTheSame)
   for (int Run = 0; Run < 2000; ++Run) {
     String Text(size_t(Random() % 80), ' ');
     for (char& C : Text) C = Alphabet[Random() % sizeof Alphabet];
-    const std::vector<TPackageEntry> Read = ReadPackageList(Text, AllExist);
-    std::vector<TPackageEntry> Expected = Read;
-    for (TPackageEntry& E : Expected)
-      if (E.Desc.empty()) E.Desc = E.Path;
-    ASSERT_EQ(ReadPackageList(WritePackageList(Read), AllExist), Expected) << "run " << Run;
+    ASSERT_EQ(PackListFuzzing::PackListUntrusted(Text), "") << "run " << Run;
   }
 }
 
