@@ -1,5 +1,10 @@
 #include "ide/HalInsp.h"
 
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+
 #include "foundation/OCGen.h"
 #include "foundation/OCGenBus.h"
 #include "foundation/OCGenServices.h"
@@ -7,6 +12,7 @@
 #include "foundation/ocsplit.h"
 #include "platform/classes/Lists.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/win/WinUtils.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/ComCtrlsList.h"
@@ -59,7 +65,7 @@ THalInspForm::THalInspForm(TComponent* AOwner) : TForm(AOwner)
   } Buttons[] = {{showvars, "showvars", "Variables", "Vars", true, &THalInspForm::ShowVarsClick},
                  {showprocs, "showprocs", "Function/Procedures", "Procs", true, &THalInspForm::ShowProcsClick},
                  {showinherited, "showinherited", "Inherited", "Inherited", false, &THalInspForm::ShowInheritedClick}};
-  Integer Left = 44, Group = 1;
+  Integer X = 44, Group = 1;
   for (const auto& B : Buttons) {
     auto* Button = new TSpeedButton(this);
     Button->SetName(B.Name);
@@ -69,9 +75,9 @@ THalInspForm::THalInspForm(TComponent* AOwner) : TForm(AOwner)
     Button->SetGroupIndex(Group++);
     Button->SetAllowAllUp(true);
     Button->SetDown(B.Down);
-    Button->SetBounds(Left, 3, 60, 24);
+    Button->SetBounds(X, 3, 60, 24);
     Button->SetParent(Panel1);
-    Left += 62;
+    X += 62;
     B.Field = Button;
   }
   showvars->FOnClick = TNotifyEvent(Bind<&THalInspForm::ShowVarsClick>(this));
@@ -117,6 +123,8 @@ THalInspForm::THalInspForm(TComponent* AOwner) : TForm(AOwner)
   SetPopupMenu(PopupMenu1);
 
   RestoreFormPlacement(this, Placement);
+  // Centred only the first time: a placement kept from before stands where it was.
+  if (Left() != 0 || Top() != 0 || Width() != 587 || Height() != 394) SetPosition(poDesigned);
   RegisterListener(this);
   BuildTree();
 }
@@ -191,6 +199,12 @@ void THalInspForm::RefreshList()
     L->SetStateIndex(Item.StateIndex);
   }
   List->EndUpdate();
+  // The list style's columns are of one width, the control's default cuts long member names short.
+  Integer Width = 0;
+  for (const TBrowserItem& Item : Items)
+    Width = std::max(Width, Integer(SendMessageW(PropList->Handle(), LVM_GETSTRINGWIDTHW, 0,
+                                                 LPARAM(ToWide(Item.Caption).c_str()))));
+  if (Width > 0) SendMessageW(PropList->Handle(), LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(Width + 24, 0));
 }
 
 void THalInspForm::ObjectTreeChange(TObject*, TTreeNode*) { RefreshList(); }

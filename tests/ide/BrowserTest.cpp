@@ -124,7 +124,9 @@ TEST(ObjectBrowser, ShowsWhatAScriptCanCallByRealInput)
     auto C = static_cast<TClass>(Classes.Items(I));
     TTreeNode* N = B->ClassNode(C->ClassName());
     ASSERT_NE(N, nullptr) << C->ClassName();
-    if (C->ClassParent()) EXPECT_EQ(N->Parent()->Text(), C->ClassParent()->ClassName()) << C->ClassName();
+    if (C->ClassParent()) {
+      EXPECT_EQ(N->Parent()->Text(), C->ClassParent()->ClassName()) << C->ClassName();
+    }
   }
   EXPECT_NE(B->ClassNode("TTable"), nullptr);
 
@@ -166,8 +168,13 @@ TEST(ObjectBrowser, ShowsWhatAScriptCanCallByRealInput)
   EXPECT_GT(L.size(), Own);
   const TShownItem* Left = Find(L, P + "TCONTROL.LEFT");
   ASSERT_NE(Left, nullptr);
-  EXPECT_EQ(Left->StateImage, UINT(biInherited));
+  EXPECT_EQ(Left->StateImage, UINT(biInherited + 1));  // the control counts state images from 1
   EXPECT_EQ(Find(L, "procedure TBUTTON.CLICK")->StateImage, 0u);
+  // The columns are wide enough for every caption: no name is cut short.
+  const LRESULT Column = SendMessageW(B->PropList->Handle(), LVM_GETCOLUMNWIDTH, 0, 0);
+  for (const TShownItem& I : L)
+    EXPECT_LT(SendMessageW(B->PropList->Handle(), LVM_GETSTRINGWIDTHW, 0, LPARAM(ToWide(I.Caption).c_str())), Column)
+        << I.Caption;
   for (const char* Ancestor : {" TWINCONTROL.", " TCONTROL.", " TCOMPONENT.", " TPERSISTENT.", " TOBJECT."})
     EXPECT_TRUE(std::any_of(L.begin(), L.end(), [&](const TShownItem& I) { return I.Caption.find(Ancestor) != String::npos; }))
         << Ancestor;
@@ -198,7 +205,7 @@ TEST(ObjectBrowser, ShowsWhatAScriptCanCallByRealInput)
   // Over the whole registry: each member of a class with a node is listed under that node.
   B->N4->Click();
   ASSERT_TRUE(B->Qualified);
-  B->showinherited->Click();
+  IdeInput::ClickAt(CentreOf(B->showinherited));
   ASSERT_FALSE(B->ShowInherited);
   for (Integer I = 0; I < Classes.Count(); ++I) {
     auto C = static_cast<TClass>(Classes.Items(I));
@@ -207,8 +214,9 @@ TEST(ObjectBrowser, ShowsWhatAScriptCanCallByRealInput)
     const String Prefix = UpperCase(C->ClassName()) + ".";
     for (int J = 0; J < FunList().Count(); ++J) {
       const TFunListItem& M = FunList().Items(J);
-      if (!M.IsSetter && M.Name.starts_with(Prefix))
+      if (!M.IsSetter && M.Name.starts_with(Prefix)) {
         EXPECT_TRUE(Has(L, (M.IsProperty ? P : M.IsProcedure ? Pr : F) + M.Name)) << M.Name;
+      }
     }
   }
 
