@@ -11,6 +11,7 @@
 #include "designer/ocpalet.h"
 #include "ide/AboUnit.h"
 #include "ide/EditUnit.h"
+#include "ide/HalInsp.h"
 #include "ide/ctrlreg.h"
 #include "foundation/OCGenServices.h"
 #include "platform/classes/TypInfo.h"
@@ -81,7 +82,7 @@ const TMainCommand Commands[] = {
     {"&Search", "&Go to Line Number...", "", K::Bus, OCM_GOTOLINE, nullptr},
     {"&View", "&Object Inspector", "F11", K::Window, 0, [](TMainForm&) { ShowObjectInspector(); }},
     {"&View", "&Alignment Palette", "", K::Bus, OCM_ALIGNPALETTE, nullptr},
-    {"&View", "B&rowser", "", K::Disabled, 0, nullptr},
+    {"&View", "B&rowser", "", K::Window, 0, [](TMainForm&) { ShowObjectBrowser(); }},
     {"&View", "To&ggle Form/Unit", "F12", K::Bus, OCM_TOGGLEFORMUNIT, nullptr},
     {"&View", "W&indow List...", "Alt+0", K::Window, 0, [](TMainForm&) { ShowWindowList(); }},
     {"&View", "&Packages/ActiveX", "", K::Disabled, 0, nullptr},
@@ -102,7 +103,7 @@ const TMainCommand Commands[] = {
 };
 
 // The commands whose dialogs or windows come with later work.
-const char* const NotBuilt[] = {"B&rowser", "&Packages/ActiveX"};
+const char* const NotBuilt[] = {"&Packages/ActiveX"};
 
 // Enabled with a document: the Part's first group.
 const char* const WithDocument[] = {"&Go to Line Number...", "&Replace...", "&Run", "&Find...", "&Search Again",
@@ -304,7 +305,6 @@ void TMainForm::UpdateButtons(TObject*)
       if (TMenuItem* I = Item(Caption)) I->SetEnabled(On && !IsNotBuilt(Caption));
   };
   for (TSpeedButton* B : {CutButton, CopyButton, PasteButton, RunButton}) B->SetEnabled(D != nullptr);
-  BrowseButton->SetEnabled(false);
   Set(WithDocument, D != nullptr);
   Set(WithEditor, D && E);
   Set(WithDesigner, D && !E);
