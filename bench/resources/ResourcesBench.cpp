@@ -3,6 +3,8 @@
 // old kept as the backup) against copying the same file as CopyFileW does under Wine, by reading and writing
 // it (the kernel's own copy, copy_file_range, may share the blocks and write nothing). The update API's road
 // needs Windows and is not measured here.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -15,10 +17,13 @@ using namespace ResWritePE;
 
 namespace {
 
-std::vector<Byte> ReadAll(const std::string& Path)
+// The whole file, with Room bytes more reserved (as the writer reserves them for a rewrite in place).
+std::vector<Byte> ReadAll(const std::string& Path, std::size_t Room = 0)
 {
   std::ifstream In(Path, std::ios::binary | std::ios::ate);
-  std::vector<Byte> Bytes(std::size_t(In.tellg()));
+  std::vector<Byte> Bytes;
+  Bytes.reserve(std::size_t(In.tellg()) + Room);
+  Bytes.resize(std::size_t(In.tellg()));
   In.seekg(0);
   In.read(reinterpret_cast<char*>(Bytes.data()), std::streamsize(Bytes.size()));
   return Bytes;
@@ -56,16 +61,28 @@ int main()
 
   std::vector<Byte> Form(400, 'f');
   const TResKey Key = RcData("TFORM1");
-  bench::Case("save a form into a 64 MB program", 1, [&] {
+  auto Save = [&] {
     Form[10]++;  // a change each time
-    const std::vector<Byte> Old = ReadAll(File);
-    const std::vector<Byte> New = RewriteResource(Old.data(), Old.size(), Key, Form.data(), Form.size());
-    CheckWritten(Old.data(), Old.size(), New.data(), New.size(), Key, Form.data(), Form.size());
-    SaveFileWithBackup(File, [&](TStream& S) { S.WriteBuffer(New.data(), Integer(New.size())); });
-  }, [&] {
+    std::vector<Byte> Bytes = ReadAll(File, Form.size() + 0x10000);
+    const TResourceDigest Before = DigestResources(Bytes.data(), Bytes.size());
+    RewriteResourceInPlace(Bytes, Key, Form.data(), Form.size());
+    CheckWritten(Before, Bytes.data(), Bytes.size(), Key, Form.data(), Form.size());
+    SaveFileWithBackup(File, [&](TStream& S) { S.WriteBuffer(Bytes.data(), Integer(Bytes.size())); });
+  };
+  auto CopyFile = [&] {
     const std::vector<Byte> Bytes = ReadAll(File);
     std::ofstream(Copy, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
-  });
+  };
+  // Both go through the disk's cache of a machine other work shares: they take turns, three times each,
+  // and each keeps its best time.
+  double Work = 0, Baseline = 0;
+  for (int Turn = 0; Turn < 3; ++Turn) {
+    const double W = bench::SecondsPerCall(Save), B = bench::SecondsPerCall(CopyFile);
+    Work = Turn == 0 ? W : std::min(Work, W);
+    Baseline = Turn == 0 ? B : std::min(Baseline, B);
+  }
+  std::printf("%-40s %12.2f items/s  baseline %12.2f items/s  ratio=%.2f\n", "save a form into a 64 MB program",
+              1 / Work, 1 / Baseline, Work / Baseline);
   fs::remove_all(Dir);
   return 0;
 }

@@ -3,6 +3,7 @@
 // tools/deps.sh installs), timing itself by its processor time (os.clock) with the same rule as
 // bench::SecondsPerCall, and the script side is timed by this process's processor time. Last, compile speed:
 // a generated 10,000-line unit compiled by THalCompiler against the same unit's Lua twin loaded by Lua.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -238,17 +239,29 @@ int main(int argc, char** argv)
     for (const TProgramCase& C : Cases) {
       if (std::string(C.Name).find(Only) == std::string::npos) continue;
       std::unique_ptr<TBinProg> Program = LoadScript(C.Script);
-      double Seconds = bench::SecondsPerCall<bench::ProcessCpuClock>([&] { Program->Run(); });
-      double Lua = LuaSecondsPerCall("", C.Lua);
-      if (Lua <= 0) return NoLua();
+      // The two sides take turns, three times each, and each keeps its best time: a burst of load on the
+      // shared machine then touches neither side's figure alone.
+      double Seconds = 0, Lua = 0;
+      for (int Turn = 0; Turn < 3; ++Turn) {
+        const double S = bench::SecondsPerCall<bench::ProcessCpuClock>([&] { Program->Run(); });
+        const double L = LuaSecondsPerCall("", C.Lua);
+        if (L <= 0) return NoLua();
+        Seconds = Turn == 0 ? S : std::min(Seconds, S);
+        Lua = Turn == 0 ? L : std::min(Lua, L);
+      }
       PrintLine(std::string("script vs lua: ") + C.Name, double(C.Items), Seconds, Lua);
     }
     if (!Only.empty()) return 0;
-    double Compile =
-        bench::SecondsPerCall<bench::ProcessCpuClock>([&] { bench::Keep(CompileScript(LongScript)); });
-    double Lua =
-        LuaSecondsPerCall("local long = " + LuaString(LongLua) + "\n", "return assert(load(long))\n");
-    if (Lua <= 0) return NoLua();
+    double Compile = 0, Lua = 0;
+    for (int Turn = 0; Turn < 3; ++Turn) {
+      const double S =
+          bench::SecondsPerCall<bench::ProcessCpuClock>([&] { bench::Keep(CompileScript(LongScript)); });
+      const double L =
+          LuaSecondsPerCall("local long = " + LuaString(LongLua) + "\n", "return assert(load(long))\n");
+      if (L <= 0) return NoLua();
+      Compile = Turn == 0 ? S : std::min(Compile, S);
+      Lua = Turn == 0 ? L : std::min(Lua, L);
+    }
     std::printf("%-40s %12.0f lines/s  baseline %12.0f lines/s  ratio=%.2f\n",
                 ("compile a " + std::to_string(LongLines) + "-line unit").c_str(), LongLines / Compile,
                 LongLines / Lua, Compile / Lua);

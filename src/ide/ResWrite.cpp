@@ -1,5 +1,7 @@
 #include "ide/ResWrite.h"
 
+#include <algorithm>
+
 #include "foundation/OCGenFiles.h"
 #include "foundation/occonst.h"
 #include "platform/classes/Streams.h"
@@ -21,7 +23,8 @@ namespace {
 }
 
 // The whole file, read through a handle that lets nobody else write meanwhile; the writer's first step.
-std::vector<Byte> ReadForWriting(const String& FileName)
+// Room bytes more are reserved, for a rewrite in place that grows the file.
+std::vector<Byte> ReadForWriting(const String& FileName, std::size_t Room)
 {
   const std::wstring Name = ToWide(FileName);
   HANDLE File = CreateFileW(Name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -34,7 +37,9 @@ std::vector<Byte> ReadForWriting(const String& FileName)
   if (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) RaiseWriterError(occonst::SCantOpenForWriting, ERROR_ACCESS_DENIED);
   if (Info.nFileSizeHigh != 0 || Info.nFileSizeLow > 0x7FFFFFFFu)
     throw EResourceFile(occonst::LoadStr(occonst::SInvalidFileFormat), ErrorBadExeFormat);
-  std::vector<Byte> Bytes(Info.nFileSizeLow);
+  std::vector<Byte> Bytes;
+  Bytes.reserve(std::size_t(Info.nFileSizeLow) + Room);
+  Bytes.resize(Info.nFileSizeLow);
   DWORD Done = 0;
   if (!Bytes.empty() && (!ReadFile(File, Bytes.data(), DWORD(Bytes.size()), &Done, nullptr) || Done != Bytes.size()))
     RaiseWriterError(occonst::SCantOpenForWriting, GetLastError());
@@ -89,12 +94,16 @@ LPCWSTR ResourceIdArg(const TResId& Id, std::wstring& Buffer)
 
 void WriteResource(const String& FileName, const TResKey& Key, const void* Data, Integer Size)
 {
-  const std::vector<Byte> Old = ReadForWriting(FileName);
-  if (FindResource(ReadResources(Old.data(), Old.size()), Key) < 0)
-    RaiseWriterError(occonst::SResourceNotFound, ErrorResourceNotFound);
+  // The new data, and the section's alignment at most (64 KB).
+  std::vector<Byte> File = ReadForWriting(FileName, std::size_t(std::max(Size, 0)) + 0x10000);
+  const TResourceDigest Before = DigestResources(File.data(), File.size());
+  if (FindResource(Before.Resources, Key) < 0) RaiseWriterError(occonst::SResourceNotFound, ErrorResourceNotFound);
   const auto* Bytes = static_cast<const Byte*>(Data);
-  const std::vector<Byte> New = Win32Platform == 2 ? UpdateByApi(FileName, Old, Key, Data, Size)
-                                                   : RewriteResource(Old.data(), Old.size(), Key, Bytes, Size);
-  CheckWritten(Old.data(), Old.size(), New.data(), New.size(), Key, Bytes, Size);
-  SaveFileWithBackup(FileName, [&](TStream& Stream) { Stream.WriteBuffer(New.data(), Integer(New.size())); });
+  // Our rewrite works in the bytes read, the update API on a copy of the file beside it.
+  if (Win32Platform == 2)
+    File = UpdateByApi(FileName, File, Key, Data, Size);
+  else
+    RewriteResourceInPlace(File, Key, Bytes, std::size_t(Size));
+  CheckWritten(Before, File.data(), File.size(), Key, Bytes, std::size_t(Size));
+  SaveFileWithBackup(FileName, [&](TStream& Stream) { Stream.WriteBuffer(File.data(), Integer(File.size())); });
 }

@@ -7,6 +7,7 @@
 #include "foundation/occonst.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/SysFormat.h"
+#include "platform/rtl/SysGuid.h"
 
 namespace ResWritePE {
 
@@ -282,19 +283,37 @@ std::vector<TResource> ReadResources(const Byte* Data, std::size_t Size)
 
 Cardinal PEChecksum(const Byte* Data, std::size_t Size, std::size_t FieldOffset)
 {
+  // The 16-bit words are summed with their carries kept in the upper bits and folded once at the end,
+  // which gives the same ones'-complement sum as folding after each word, in a loop the compiler can
+  // widen. Only the words that touch the checksum field go byte by byte.
   auto At = [&](std::size_t I) -> Word { return I >= Size || (I >= FieldOffset && I < FieldOffset + 4) ? 0 : Data[I]; };
-  UInt64 Sum = 0;
-  for (std::size_t I = 0; I < Size; I += 2) {
-    Sum += Word(At(I) | At(I + 1) << 8);
-    Sum = (Sum & 0xFFFF) + (Sum >> 16);
-  }
-  Sum = (Sum & 0xFFFF) + (Sum >> 16);
+  auto Words = [&](std::size_t From, std::size_t To) {
+    UInt64 Part = 0;
+    for (std::size_t I = From; I < To; I += 2) Part += Word(Data[I] | Data[I + 1] << 8);
+    return Part;
+  };
+  const std::size_t Even = Size & ~std::size_t(1);
+  const std::size_t FieldFrom = std::min(FieldOffset & ~std::size_t(1), Even);
+  const std::size_t FieldTo = std::max(FieldFrom, std::min((FieldOffset + 5) & ~std::size_t(1), Even));
+  UInt64 Sum = Words(0, FieldFrom) + Words(FieldTo, Even);
+  for (std::size_t I = FieldFrom; I < FieldTo; I += 2) Sum += Word(At(I) | At(I + 1) << 8);
+  if (Size & 1) Sum += At(Size - 1);
+  while (Sum > 0xFFFF) Sum = (Sum & 0xFFFF) + (Sum >> 16);
   return Cardinal(Sum + Size);
 }
 
 std::vector<Byte> RewriteResource(const Byte* Data, std::size_t Size, const TResKey& Key, const Byte* NewData,
                                   std::size_t NewSize)
 {
+  std::vector<Byte> File(Data, Data + Size);
+  RewriteResourceInPlace(File, Key, NewData, NewSize);
+  return File;
+}
+
+void RewriteResourceInPlace(std::vector<Byte>& File, const TResKey& Key, const Byte* NewData, std::size_t NewSize)
+{
+  const Byte* Data = File.data();
+  const std::size_t Size = File.size();
   const TDirectory Dir = ReadDirectory(Data, Size);
   const TLayout& L = Dir.Layout;
   if (L.ResourceSection < 0) throw EResourceFile(occonst::LoadStr(occonst::SNoResources), ErrorResourceNotFound);
@@ -361,15 +380,17 @@ std::vector<Byte> RewriteResource(const Byte* Data, std::size_t Size, const TRes
   const Cardinal VirtualSize = Cardinal(std::max<Int64>(Int64(Used), OldVirtual));
   if (UInt64(Sec.VirtualAddress) + VirtualSize > 0xFFFFFFFFu) Refuse("the new data is too large");
 
-  // The file up to the section, then the section's new bytes, in one pass.
-  const Byte* Section = Data + Sec.RawPointer;
+  // The file up to the replaced data stays; what follows that data moves to after the new data, and the
+  // section's new raw size is filled up with zeros. Nothing above has changed the file.
   const std::size_t Tail = std::min<UInt64>(Sec.RawSize - E, RawSize - (UInt64(O) + NewSize));
-  std::vector<Byte> Out;
-  Out.reserve(std::size_t(Sec.RawPointer) + RawSize);
-  Out.insert(Out.end(), Data, Section + O);
-  Out.insert(Out.end(), NewData, NewData + NewSize);
-  Out.insert(Out.end(), Section + E, Section + E + Tail);
-  Out.resize(std::size_t(Sec.RawPointer) + RawSize, 0);
+  const std::size_t At = std::size_t(Sec.RawPointer) + O, TailTo = At + NewSize;
+  const std::size_t OutSize = std::size_t(Sec.RawPointer) + RawSize;
+  File.resize(std::max({File.size(), TailTo + Tail, OutSize}));
+  std::memmove(File.data() + TailTo, File.data() + At + Old.Size, Tail);
+  if (NewSize) std::memcpy(File.data() + At, NewData, NewSize);
+  File.resize(OutSize);
+  if (TailTo + Tail < OutSize) std::memset(File.data() + TailTo + Tail, 0, OutSize - (TailTo + Tail));
+  std::vector<Byte>& Out = File;
   Byte* Raw = Out.data() + Sec.RawPointer;
 
   for (const TRef& R : Dir.Refs) {
@@ -395,13 +416,19 @@ std::vector<Byte> RewriteResource(const Byte* Data, std::size_t Size, const TRes
   if (L.Root <= O && DirectoryEnd >= E) WriteLE32(Directory + 4, Cardinal(Int64(L.ResourceSize) + Delta));
   if (ReadLE32(Out.data() + L.CheckSumField) != 0)
     WriteLE32(Out.data() + L.CheckSumField, PEChecksum(Out.data(), Out.size(), L.CheckSumField));
-  return Out;
 }
 
-void CheckWritten(const Byte* Old, std::size_t OldSize, const Byte* Written, std::size_t WrittenSize,
-                  const TResKey& Key, const Byte* NewData, std::size_t NewSize)
+TResourceDigest DigestResources(const Byte* Data, std::size_t Size)
 {
-  const std::vector<TResource> Before = ReadResources(Old, OldSize);
+  TResourceDigest D;
+  D.Resources = ReadResources(Data, Size);
+  for (const TResource& R : D.Resources) D.Crcs.push_back(Crc32(0, Data + R.FileOffset, R.Size));
+  return D;
+}
+
+void CheckWritten(const TResourceDigest& Before, const Byte* Written, std::size_t WrittenSize, const TResKey& Key,
+                  const Byte* NewData, std::size_t NewSize)
+{
   std::vector<TResource> After;
   try {
     After = ReadResources(Written, WrittenSize);
@@ -412,20 +439,26 @@ void CheckWritten(const Byte* Old, std::size_t OldSize, const Byte* Written, std
     throw EResourceFile(Format("The written file differs from the intended one: %s", {String(What)}),
                         ErrorBadExeFormat);
   };
-  if (Before.size() != After.size()) Differs("its resources are not the same");
+  if (Before.Resources.size() != After.size()) Differs("its resources are not the same");
   bool Replaced = false;
-  for (std::size_t I = 0; I < Before.size(); ++I) {
-    const TResource &B = Before[I], &A = After[I];
+  for (std::size_t I = 0; I < After.size(); ++I) {
+    const TResource &B = Before.Resources[I], &A = After[I];
     if (!(B.Key == A.Key)) Differs("its resources are not the same");
     if (A.Key == Key) {
       Replaced = true;
       if (A.Size != NewSize || (NewSize && std::memcmp(Written + A.FileOffset, NewData, NewSize) != 0))
         Differs("the resource does not hold the new data");
-    } else if (A.Size != B.Size || (B.Size && std::memcmp(Written + A.FileOffset, Old + B.FileOffset, B.Size) != 0)) {
+    } else if (A.Size != B.Size || Crc32(0, Written + A.FileOffset, A.Size) != Before.Crcs[I]) {
       Differs("another resource changed");
     }
   }
   if (!Replaced) Differs("the resource is missing");
+}
+
+void CheckWritten(const Byte* Old, std::size_t OldSize, const Byte* Written, std::size_t WrittenSize,
+                  const TResKey& Key, const Byte* NewData, std::size_t NewSize)
+{
+  CheckWritten(DigestResources(Old, OldSize), Written, WrittenSize, Key, NewData, NewSize);
 }
 
 }  // namespace ResWritePE

@@ -58,9 +58,23 @@ std::vector<TResource> ReadResources(const Byte* Data, std::size_t Size);
 std::vector<Byte> RewriteResource(const Byte* Data, std::size_t Size, const TResKey& Key, const Byte* NewData,
                                   std::size_t NewSize);
 
+// The same rewrite done in the file's own bytes, which grow or shrink to the new file: a save of a large
+// program then needs no second copy of it. On an exception File is unchanged.
+void RewriteResourceInPlace(std::vector<Byte>& File, const TResKey& Key, const Byte* NewData, std::size_t NewSize);
+
+// What a written file is checked against once the old bytes may be gone: the old file's resources in
+// directory order and the CRC-32 of each one's data.
+struct TResourceDigest {
+  std::vector<TResource> Resources;
+  std::vector<Cardinal> Crcs;
+};
+TResourceDigest DigestResources(const Byte* Data, std::size_t Size);
+
 // Checks a written file against the one it replaces: the same keys in the same order, Key holding NewData
-// and every other key its old bytes. Raises EResourceFile "Invalid file format" (193) naming the first
-// difference otherwise.
+// and every other key its old bytes (by their CRC). Raises EResourceFile "Invalid file format" (193) naming
+// the first difference otherwise.
+void CheckWritten(const TResourceDigest& Before, const Byte* Written, std::size_t WrittenSize, const TResKey& Key,
+                  const Byte* NewData, std::size_t NewSize);
 void CheckWritten(const Byte* Old, std::size_t OldSize, const Byte* Written, std::size_t WrittenSize,
                   const TResKey& Key, const Byte* NewData, std::size_t NewSize);
 

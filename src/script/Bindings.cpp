@@ -86,7 +86,13 @@ std::vector<TBoundMember>& Members()
 
 const std::vector<TBoundMember>& BoundMembers() { return Members(); }
 
-TBindingUnit::TBindingUnit(const char* Unit) noexcept : FSaved(CurrentUnit) { CurrentUnit = Unit; }
+TBindingUnit::TBindingUnit(const char* Unit) noexcept : FSaved(CurrentUnit)
+{
+  CurrentUnit = Unit;
+  // A unit registered again (its registries emptied and filled anew, as each test's start-up does) replaces
+  // its records instead of listing its members twice.
+  std::erase_if(Members(), [&](const TBoundMember& M) { return M.Unit == Unit; });
+}
 
 TBindingUnit::~TBindingUnit() { CurrentUnit = FSaved; }
 

@@ -122,13 +122,14 @@ enum TMicroOp : std::uint32_t {
   mInstanceFromVar,     // the instance := the object R[A] holds
   mMove,                // R[A] := R[B]
   mCall,                // push; go to A
-  mCallProcedure,       // SaveFrame(label B, E live temporaries), D bindings (parameter, argument) at C;
+  mCallProcedure,       // SaveFrame(label B, save list E), D bindings (parameter, argument) at C;
                         // push; go to A
   mReturn,
   mNewList,             // R[A] := array 0..B
   mListPut,             // element A of the array in R[C] := R[B]
-  mSaveFrame,           // label A, B live temporaries
-  mRestoreFrame,        // label A, C transfers (destination, source) at B
+  mSaveFrame,           // label A, save list B
+  mRestoreFrame,        // label A, C transfers (destination, source) at B; D 1 when they may be made before
+                        // the saved slots come back: no destination is saved by the call, or a source
   mJumpGreaterEqual, mJumpEqual, mJumpLessEqual, mJumpNotEqual, mJumpGreater, mJumpLess,
 };
 
@@ -219,6 +220,15 @@ void TBinProg::Translate()
   FImageIndex.clear();
   FSlotLists.clear();
   FNatives.clear();
+  FSaveLists.clear();
+  FWholeFrame.assign(FLabels.size(), 0);
+  for (size_t L = 0; L < FLabels.size(); ++L) {
+    const TFrame& F = FFrames[L];
+    FWholeFrame[L] = std::uint32_t(FSaveLists.size());
+    FSaveLists.push_back({std::uint32_t(FSlotLists.size()), F.HeadCount + F.TempEnd - F.BodyFirst});
+    for (std::uint32_t K = 0; K < F.HeadCount; ++K) FSlotLists.push_back(F.HeadFirst + K);
+    for (std::uint32_t K = F.BodyFirst; K < F.TempEnd; ++K) FSlotLists.push_back(K);
+  }
   auto Emit = [&](std::uint32_t Op, std::uint32_t A, std::uint32_t B, std::uint32_t C, std::uint32_t D,
                   size_t From, std::uint32_t E = 0) {
     FMicro.push_back({Op, A, B, C, D, E});
@@ -251,6 +261,9 @@ void TBinProg::Translate()
     return At + (Stores ? 2 : 1);
   };
 
+  // The RestoreFrame of the last call whose save list was made, and that list.
+  size_t SavesRestore = N;
+  std::uint32_t SavesList = 0;
   size_t I = 0;
   // Emits the native call at I (with the move R[MoveTo - 1] := R[MoveFrom] first when MoveTo > 0) and its
   // carriers, and steps I past them.
@@ -341,8 +354,19 @@ void TBinProg::Translate()
         // SAVEF L, MOV parameter, argument ..., CALL L: one call with its bindings.
         size_t Call = I + 1;
         while (Is(Call, TOpcode::Move)) ++Call;
-        if (Is(Call, TOpcode::Call) && Code[Call].Destination == D && Run(I, Call - I + 1)) {
-          Emit(mCallProcedure, D, D, std::uint32_t(FSlotLists.size()), std::uint32_t(Call - I - 1), I, S);
+        const bool Called = Is(Call, TOpcode::Call) && Code[Call].Destination == D;
+        const std::uint32_t Saves =
+            S == kWholeFrame ? FWholeFrame[D]
+                             : LiveAcrossCall(D, S, Called && Is(Call + 1, TOpcode::RestoreFrame) &&
+                                                            Code[Call + 1].Destination == D
+                                                        ? Call + 1
+                                                        : N);
+        if (S != kWholeFrame && Called) {
+          SavesRestore = Call + 1;
+          SavesList = Saves;
+        }
+        if (Called && Run(I, Call - I + 1)) {
+          Emit(mCallProcedure, D, D, std::uint32_t(FSlotLists.size()), std::uint32_t(Call - I - 1), I, Saves);
           for (size_t K = I + 1; K < Call; ++K) {
             FSlotLists.push_back(Code[K].Destination);
             FSlotLists.push_back(Code[K].Source);
@@ -350,17 +374,25 @@ void TBinProg::Translate()
           I = Call + 1;
           continue;
         }
-        Emit(mSaveFrame, D, S, 0, 0, I);
+        Emit(mSaveFrame, D, Saves, 0, 0, I);
         break;
       }
-      case TOpcode::RestoreFrame:
-        Emit(mRestoreFrame, D, std::uint32_t(FSlotLists.size()), S, 0, I);
+      case TOpcode::RestoreFrame: {
+        bool Early = SavesRestore == I;
+        for (std::uint32_t K = 0; K < S && Early; ++K) {
+          const std::uint32_t To = Code[I + 1 + K].Destination;
+          const TSaveList& L = FSaveLists[SavesList];
+          for (std::uint32_t J = 0; J < L.Count && Early; ++J) Early = FSlotLists[L.First + J] != To;
+          for (std::uint32_t J = 0; J < S && Early; ++J) Early = Code[I + 1 + J].Source != To;
+        }
+        Emit(mRestoreFrame, D, std::uint32_t(FSlotLists.size()), S, Early ? 1 : 0, I);
         for (std::uint32_t K = 0; K < S; ++K) {
           FSlotLists.push_back(Code[I + 1 + K].Destination);
           FSlotLists.push_back(Code[I + 1 + K].Source);
         }
         I += 1 + S;
         continue;
+      }
       case TOpcode::Frame:
         I += 2;  // never reached by a jump; what follows it runs instead
         continue;
@@ -401,6 +433,121 @@ void TBinProg::Translate()
   }
 }
 
+// The save list of a call of the procedure at Label from itself, while LiveTemps of its temporaries hold
+// values: of its parameters, result, locals and those temporaries, the slots that the code after the
+// call may read before writing them. Restore is the call's RestoreFrame; with any other shape (N) every
+// one of them is saved. The search is conservative: a call of a routine whose slots lie among the
+// procedure's own (a nested one), or anything it does not know, counts as a read; at a return the
+// parameters and result count as read (the caller takes them), the rest as dead.
+std::uint32_t TBinProg::LiveAcrossCall(std::uint32_t Label, std::uint32_t LiveTemps, size_t Restore)
+{
+  const std::vector<TInstruction>& Code = FProgram.Code;
+  const size_t N = Code.size();
+  const TFrame& F = FFrames[Label];
+  const std::uint32_t BodyEnd = F.TempFirst + std::min(LiveTemps, F.TempEnd - F.TempFirst);
+  auto Span = [](const TFrame& G, std::uint32_t& Low, std::uint32_t& High) {
+    Low = std::min(G.HeadFirst, G.BodyFirst);
+    High = std::max(G.HeadFirst + G.HeadCount, G.TempEnd);
+  };
+  std::uint32_t Low, High;
+  Span(F, Low, High);
+  // Whether the procedure at L, another one, may touch this one's slots.
+  auto Overlaps = [&](std::uint32_t L) {
+    if (L == Label) return false;
+    if (L >= FFrames.size()) return true;
+    std::uint32_t GLow, GHigh;
+    Span(FFrames[L], GLow, GHigh);
+    return GLow < GHigh && GLow < High && Low < GHigh;
+  };
+  std::vector<std::uint32_t> Seen(N + 1, 0);
+  std::vector<size_t> Pending;
+  std::uint32_t Pass = 0;
+  // Whether some path from Restore reads Slot before writing it.
+  auto MayRead = [&](std::uint32_t Slot) {
+    if (Restore >= N) return true;
+    const bool InHead = Slot - F.HeadFirst < F.HeadCount;
+    ++Pass;
+    Pending.assign(1, Restore);
+    while (!Pending.empty()) {
+      size_t I = Pending.back();
+      Pending.pop_back();
+      for (;;) {
+        if (I >= N) return true;
+        if (Seen[I] == Pass) break;
+        Seen[I] = Pass;
+        const TInstruction& Ins = Code[I];
+        const std::uint32_t D = Ins.Destination, S = Ins.Source;
+        const TOpcode Op = TOpcode(Ins.Opcode);
+        auto Reads = [&](std::uint32_t X) { return X == Slot; };
+        if (IsBinary(Ins.Opcode) || Op == TOpcode::Not || Op == TOpcode::Negate || Op == TOpcode::Increment ||
+            Op == TOpcode::Decrement || Op == TOpcode::InstanceFromVar) {
+          if (Reads(D) || (IsBinary(Ins.Opcode) && Reads(S))) return true;
+          ++I;
+        } else if (Op == TOpcode::Move) {
+          if (Reads(S)) return true;
+          if (D == Slot) break;
+          ++I;
+        } else if (Op == TOpcode::LoadConst || Op == TOpcode::NewList) {
+          if (D == Slot) break;
+          ++I;
+        } else if (Op == TOpcode::SetInstance) {
+          ++I;
+        } else if (Op == TOpcode::Jump) {
+          I = FLabels[D];
+        } else if (Op == TOpcode::JumpFalse) {
+          if (Reads(D)) return true;
+          Pending.push_back(FLabels[S]);
+          ++I;
+        } else if (Op == TOpcode::Stop) {
+          break;
+        } else if (Op == TOpcode::Return) {
+          if (InHead) return true;
+          break;
+        } else if (Op == TOpcode::CallNative) {
+          const std::uint32_t Params = std::uint32_t(FunList().Items(Integer(S)).ParamCount);
+          for (std::uint32_t K = 0; K < Params; ++K) {
+            const TInstruction& C = Code[I + 1 + K / 3];
+            if (Reads(K % 3 == 0 ? C.Opcode : K % 3 == 1 ? C.Destination : C.Source)) return true;
+          }
+          if (D == Slot) break;
+          I += 1 + (Params + 2) / 3;
+        } else if (Op == TOpcode::GetHostVar || Op == TOpcode::SetHostVar || Op == TOpcode::ListPut) {
+          const std::uint32_t C = Code[I + 1].Destination;
+          if (Op != TOpcode::GetHostVar && Reads(C)) return true;
+          if (Op == TOpcode::ListPut && Reads(S)) return true;
+          if (Op == TOpcode::GetHostVar && C == Slot) break;
+          I += 2;
+        } else if (Op == TOpcode::SaveFrame) {
+          // The call's own saving keeps what the code after it needs; its bindings read the arguments.
+          if (Overlaps(D)) return true;
+          size_t K = I + 1;
+          for (; K < N && Code[K].Opcode == std::uint32_t(TOpcode::Move); ++K)
+            if (Reads(Code[K].Source)) return true;
+          if (K >= N || Code[K].Opcode != std::uint32_t(TOpcode::Call) || Code[K].Destination != D) return true;
+          I = K + 1;
+        } else if (Op == TOpcode::RestoreFrame) {
+          // Its sources are the called activation's; its destinations are written.
+          if (Overlaps(D)) return true;
+          bool Written = false;
+          for (std::uint32_t K = 0; K < S; ++K) Written = Written || Code[I + 1 + K].Destination == Slot;
+          if (Written) break;
+          I += 1 + S;
+        } else {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  const std::uint32_t First = std::uint32_t(FSlotLists.size());
+  for (std::uint32_t K = 0; K < F.HeadCount; ++K)
+    if (MayRead(F.HeadFirst + K)) FSlotLists.push_back(F.HeadFirst + K);
+  for (std::uint32_t K = F.BodyFirst; K < BodyEnd; ++K)
+    if (MayRead(K)) FSlotLists.push_back(K);
+  FSaveLists.push_back({First, std::uint32_t(FSlotLists.size()) - First});
+  return std::uint32_t(FSaveLists.size() - 1);
+}
+
 Integer TBinProg::LabelIndex(Integer Label) const
 {
   if (Label < 0 || Label >= LabelCount()) throw EListError::CreateFmt(SysConst::SListIndexError, {Label});
@@ -420,21 +567,19 @@ void TBinProg::StackOverflow() const
 
 // Calls of script procedures; inline, for the loop.
 
-[[gnu::always_inline]] inline void TBinProg::SaveFrame(std::uint32_t Label, std::uint32_t LiveTemps)
+[[gnu::always_inline]] inline void TBinProg::SaveFrame(std::uint32_t Label, std::uint32_t List)
 {
   if (FCallDepth >= kReturnStackSize) StackOverflow();
-  TCallRecord Rec{Label, -1, 0};
+  TCallRecord Rec{Label, -1, List};
   if (FActive[Label] > 0) {
-    // A recursive call: the outer activation keeps its parameters, locals and the temporaries it uses.
-    const TFrame& F = FFrames[Label];
-    const std::uint32_t BodyEnd = F.TempFirst + std::min(LiveTemps, F.TempEnd - F.TempFirst);
-    Rec.BodyCount = BodyEnd - F.BodyFirst;
-    const size_t Need = FSavedTop + F.HeadCount + Rec.BodyCount;
+    // A recursive call: the outer activation keeps the slots it still needs.
+    const TSaveList L = FSaveLists[List];
+    const size_t Need = FSavedTop + L.Count;
     if (FSaved.size() < Need) FSaved.resize(std::max(Need, 2 * FSaved.size()));
     Rec.Saved = std::int64_t(FSavedTop);
     Variant* Saved = FSaved.data() + FSavedTop;
-    for (std::uint32_t I = 0; I < F.HeadCount; ++I) *Saved++ = FVars[F.HeadFirst + I];
-    for (std::uint32_t I = 0; I < Rec.BodyCount; ++I) *Saved++ = FVars[F.BodyFirst + I];
+    const std::uint32_t* Slot = FSlotLists.data() + L.First;
+    for (std::uint32_t I = 0; I < L.Count; ++I) Saved[I] = FVars[Slot[I]];
     FSavedTop = Need;
     FSavedHigh = std::max(FSavedHigh, Need);
   }
@@ -444,12 +589,12 @@ void TBinProg::StackOverflow() const
 
 // Gives the activation that Rec suspended its slots back. The saved copies stay behind (copying is cheaper
 // than moving) until ReleaseSaved.
-inline void TBinProg::RestoreSaved(const TCallRecord& Rec) noexcept
+[[gnu::always_inline]] inline void TBinProg::RestoreSaved(const TCallRecord& Rec) noexcept
 {
-  const TFrame& F = FFrames[Rec.Label];
-  Variant* Saved = FSaved.data() + Rec.Saved;
-  for (std::uint32_t I = 0; I < F.HeadCount; ++I) FVars[F.HeadFirst + I] = *Saved++;
-  for (std::uint32_t I = 0; I < Rec.BodyCount; ++I) FVars[F.BodyFirst + I] = *Saved++;
+  const TSaveList L = FSaveLists[Rec.List];
+  const Variant* Saved = FSaved.data() + Rec.Saved;
+  const std::uint32_t* Slot = FSlotLists.data() + L.First;
+  for (std::uint32_t I = 0; I < L.Count; ++I) FVars[Slot[I]] = Saved[I];
   FSavedTop = size_t(Rec.Saved);
 }
 
@@ -664,9 +809,11 @@ void TBinProg::Execute(std::uint32_t Pc)
     Op_mListPut: VarArrayPut(R[Ip->C], R[Ip->B], {Integer(Ip->A)}); NEXT_OPERATION;
     Op_mSaveFrame: SaveFrame(Ip->A, Ip->B); NEXT_OPERATION;
     Op_mRestoreFrame:
-      if (FCallDepth > 0 && FCalls[FCallDepth - 1].Label == Ip->A && FCalls[FCallDepth - 1].Saved < 0) {
+      if (FCallDepth > 0 && FCalls[FCallDepth - 1].Label == Ip->A && (Ip->D || FCalls[FCallDepth - 1].Saved < 0)) {
         const std::uint32_t* Transfer = FSlotLists.data() + Ip->B;
         for (std::uint32_t I = 0; I < Ip->C; ++I, Transfer += 2) R[Transfer[0]] = R[Transfer[1]];
+        const TCallRecord& Rec = FCalls[FCallDepth - 1];
+        if (Rec.Saved >= 0) RestoreSaved(Rec);
         --FActive[Ip->A];
         --FCallDepth;
       } else {
@@ -715,7 +862,7 @@ void TBinProg::UnwindCalls(size_t Depth) noexcept
 void TBinProg::EnterProcedure(Integer Label)
 {
   LabelIndex(Label);
-  SaveFrame(std::uint32_t(Label), kWholeFrame);
+  SaveFrame(std::uint32_t(Label), FWholeFrame[size_t(Label)]);
 }
 
 void TBinProg::LeaveProcedure(Integer Label)

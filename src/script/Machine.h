@@ -63,16 +63,21 @@ private:
   };
   struct TCallRecord {
     std::uint32_t Label;
-    std::int64_t Saved;       // where its saved slots start in FSaved, -1 when the call was not recursive
-    std::uint32_t BodyCount;  // how many of the body's slots were saved
+    std::int64_t Saved;  // where its saved slots start in FSaved, -1 when the call was not recursive
+    std::uint32_t List;  // the slots saved, in FSaveLists
+  };
+  // The slots a call saves when it is recursive, at First in FSlotLists.
+  struct TSaveList {
+    std::uint32_t First, Count;
   };
 
   void Load();
   void Translate();
+  std::uint32_t LiveAcrossCall(std::uint32_t Label, std::uint32_t LiveTemps, size_t Restore);
   void Execute(std::uint32_t Pc);
   void CallNative(const TMicro& M);
   TNativeArgs& NewArgumentArea();
-  void SaveFrame(std::uint32_t Label, std::uint32_t LiveTemps);
+  void SaveFrame(std::uint32_t Label, std::uint32_t List);
   void RestoreFrame(std::uint32_t Label, const std::uint32_t* Transfers, std::uint32_t Count);
   void RestoreSaved(const TCallRecord& Rec) noexcept;
   void ReleaseSaved() noexcept;
@@ -87,6 +92,8 @@ private:
   std::vector<TNative> FNatives;             // the natives the operations call
   std::vector<std::uint32_t> FLabels;        // instruction index of each label
   std::vector<TFrame> FFrames;               // per label: the slots of the procedure at it
+  std::vector<TSaveList> FSaveLists;         // per saving call: the slots it saves
+  std::vector<std::uint32_t> FWholeFrame;    // per label: its list of every slot of the procedure
   std::vector<Integer> FActive;              // per label: activations of that procedure under way
   std::unique_ptr<Variant[]> FVars;  // the slots, then the constants, which operations read in place
   std::vector<std::unique_ptr<TNativeArgs>> FArgs;  // one argument area per depth of native calls

@@ -268,13 +268,16 @@ TEST(ResWritePE, RefusalsAndFaults)
     SCOPED_TRACE(C.What);
     if (C.ReadsFine) EXPECT_FALSE(ReadResources(C.File.data(), C.File.size()).empty());
     else EXPECT_THROW(ReadResources(C.File.data(), C.File.size()), EResourceFile);
+    // The rewrite in place refuses before it touches a byte.
+    TBytes File = C.File;
     try {
-      RewriteResource(C.File.data(), C.File.size(), Key(10, "TFORM1"), Data.data(), Data.size());
+      RewriteResourceInPlace(File, Key(10, "TFORM1"), Data.data(), Data.size());
       ADD_FAILURE() << "rewritten";
     } catch (const EResourceFile& E) {
       EXPECT_EQ(E.Message(), C.Message ? C.Message : Invalid);
       EXPECT_EQ(E.Code, ErrorBadExeFormat);
     }
+    EXPECT_TRUE(File == C.File);
   }
   // A key the file lacks, by type, name or language: the name alone does not find it.
   for (const TResKey& K : {Key(2, "TFORM1"), Key(10, "TFORM2"), Key(10, "TFORM1", 1031), Key(10, 43)}) {

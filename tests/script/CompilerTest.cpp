@@ -76,6 +76,22 @@ TEST(CompilerTest, ProgramsPrint)
                     " Print('at ', N, ' below ', Depth(N - 1)); Result := N end end;"
                     " begin Print(Fact(3), ' ', Fact(10), ' ', Fib(15), ' ', Sum(4)); Depth(3) end.",
        "6 3628800 610 10\nat 1 below 0\nat 2 below 1\nat 3 below 2\n"},
+      {"values that live across a recursive call",
+       "function Walk(n: Integer): Integer; var i, s: Integer; begin s := 0;"
+       " if n > 0 then for i := 1 to 2 do s := s + Walk(n - 1) + i; Result := s + n end;"
+       " procedure Rot(var a, b: Integer; n: Integer); begin if n > 0 then Rot(b, a, n - 1)"
+       " else begin a := a + 1; b := b * 10 end end;"
+       " function Rev(s: String): String; begin if Length(s) <= 1 then Result := s"
+       " else Result := Rev(Copy(s, 2, 100)) + Copy(s, 1, 1) end;"
+       " procedure Outer(n: Integer); var k: Integer; function Get(m: Integer): Integer; begin Result := k * m end;"
+       " begin k := n; if n > 0 then Outer(n - 1); Print(Get(10) + k) end;"
+       " function F(n: Integer): Integer; begin Result := n; if n > 0 then Result := F(n - 1) + Result end;"
+       " function G(n: Integer): Integer; label Again; var k: Integer; begin k := 0; Result := 0;"
+       " Again: if n > 0 then begin Result := Result + G(n - 1) + k; k := k + 1; if k < 2 then goto Again end end;"
+       " var x, y: Integer; begin Print(Walk(3)); x := 1; y := 2; Rot(x, y, 1); Print(x, ' ', y);"
+       " x := 1; y := 2; Rot(x, y, 2); Print(x, ' ', y); Rot(x, y, 3); Print(x, ' ', y);"
+       " Print(Rev('abcd')); Outer(2); Print(F(3), ' ', G(2)) end.",
+       "32\n10 3\n2 20\n20 21\ndcba\n0\n11\n22\n6 3\n"},
       {"arguments evaluated before binding",
        "function Sub(A, B: Integer): Integer; begin Result := A - B end;"
        " function Gcd(A, B: Integer): Integer; begin if B = 0 then Result := A else Result := Gcd(B, A mod B) end;"
