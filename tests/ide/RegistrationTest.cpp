@@ -136,8 +136,8 @@ TEST_F(PaletteRegistration, PagesButtonsFlagsVerbsAndChosenEditors)
   EXPECT_EQ(ButtonsOf("Orrin Company"),
             (std::vector<String>{"TPropertyHelp", "TOCFormFill", "TTrGroupBox", "TTrRadioButton", "TTrCheckBox",
                                  "TTrRadioGroup", "TScreenComp", "TDiffMaker", "TOCCompPalette", "TObjectInspector",
-                                 "TOCSplitter", "TCompList", "TOCAVIPlay", "TOCEdit", "TOCColorEdit",
-                                 "TOCPenStyleEdit", "TOCPropEditor", "TOCPropCheckBox", "TOCPropRadioButton",
+                                 "TOCSplitter", "TDOZoze", "TCompList", "TOCAVIPlay", "TOCEdit",
+                                 "TOCColorEdit", "TOCPenStyleEdit", "TOCPropEditor", "TOCPropCheckBox", "TOCPropRadioButton",
                                  "TOCBrushStyleEdit", "TOCMemo", "TMemoSource", "TOCParser", "THalComp"}));
   EXPECT_EQ(ButtonsOf("Orrin Tree"),
             (std::vector<String>{"TDOZozeSource", "TOCListViewSource", "TOCTreeView", "TOCTreeViewSource",
