@@ -10,6 +10,7 @@
 #include "editor/ocstring.h"
 #include "editor/ocstringParser.h"
 #include "foundation/AviPlay.h"
+#include "foundation/DOZoze.h"
 #include "foundation/FormFill.h"
 #include "foundation/OCFiler.h"
 #include "foundation/OcTree.h"
@@ -167,8 +168,8 @@ void RegisterOwnControls()
                {TPropertyHelp::StaticClass(), TOCFormFill::StaticClass(), TTrGroupBox::StaticClass(),
                 TTrRadioButton::StaticClass(), TTrCheckBox::StaticClass(), TTrRadioGroup::StaticClass(),
                 TScreenComp::StaticClass(), TDiffMaker::StaticClass(), TOCCompPalette::StaticClass(),
-                TObjectInspector::StaticClass(), TOCSplitter::StaticClass(), TCompList::StaticClass(),
-                TOCAVIPlay::StaticClass()});
+                TObjectInspector::StaticClass(), TOCSplitter::StaticClass(), TDOZoze::StaticClass(),
+                TCompList::StaticClass(), TOCAVIPlay::StaticClass()});
   RegisterPage(SPageOrrinTree,
                {TDOZozeSource::StaticClass(), TOCListViewSource::StaticClass(), TOCTreeView::StaticClass(),
                 TOCTreeViewSource::StaticClass(), TOCCollectSource::StaticClass(), TOCCompViewSource::StaticClass(),
@@ -181,6 +182,9 @@ void RegisterOwnControls()
   RegisterPropertyEditor<TFillTypeEditor>(TypeInfo<String>(), TOCFormFill::StaticClass(), "FillType");
   RegisterComponentEditor<TSplitterEditor>(TOCSplitter::StaticClass());
   RegisterComponentEditor<TComponentEditor>(TOCCompPalette::StaticClass());
+  RegisterComponentEditor<TDOZozeEdit>(TDOZoze::StaticClass());
+  RegisterPropertyEditor<DOZoze::TPropEditCompEditor>(TComponent::StaticClass()->ClassInfo(), TItemInfo::StaticClass(),
+                                                      "MenuItem");
 }
 
 void RegisterDocumentComponent()

@@ -4,6 +4,7 @@
 // leaves the window active; Ctrl+Tab shows the events.
 #include "InspectorTesting.h"
 #include "foundation/OCGenSettings.h"
+#include "support/TestSupport.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/Variants.h"
 
@@ -236,10 +237,32 @@ protected:
     RegistryBasePath = SavedBase;
   }
 
+  // The window made afresh from the settings the first test stored.
+  void ExpectStoredSettingsBack()
+  {
+    TAInspForm* Window = GetInspectorForm();
+    EXPECT_EQ(Window->Left(), 120);
+    EXPECT_EQ(Window->Top(), 90);
+    EXPECT_EQ(Window->Width(), 300);
+    EXPECT_EQ(Window->Height(), 420);
+    EXPECT_EQ(Window->Properties->Style(), isVB);
+    EXPECT_FALSE(Window->Properties->Options().Contains(oiUseGroups));
+    EXPECT_TRUE(Window->Properties->Options().Contains(oiUseAliases));
+    EXPECT_EQ(Window->Properties->Aliases()->Text(), StoredAliases);
+    EXPECT_NE(Window->Properties->Descriptions()->Text(), "Caption=Not stored\r\n");
+    Select({Button1});
+    EXPECT_GE(Window->Properties->FindRow("Title"), 0);
+    EXPECT_LT(Window->Properties->FindRow("Caption"), 0);
+  }
+
+  static constexpr const char* StoredAliases = "[Look]\r\nCaption=Title\r\nFont\r\n";
   String SavedBase;
 };
 
 }  // namespace
+
+// Started by the test below as a second process: it finds what the first one stored.
+TEST_F(InspectorSettings, DISABLED_ASecondProcessFindsTheStoredSettings) { ExpectStoredSettingsBack(); }
 
 TEST_F(InspectorSettings, PlaceStyleCategoriesAndAliasesComeBackButNotDescriptions)
 {
@@ -249,7 +272,7 @@ TEST_F(InspectorSettings, PlaceStyleCategoriesAndAliasesComeBackButNotDescriptio
   Pump(20);
   Window->VBStyleItem->Click();
   Window->ShowCategoriesItem->Click();
-  const String Aliases = "[Look]\r\nCaption=Title\r\nFont\r\n";
+  const String Aliases = StoredAliases;
   Broadcast(nullptr, OCM_OPTIONSOPENING, 0, 0);
   Window->SampleInsp->Aliases()->SetText(Aliases);
   Window->SampleInsp->Descriptions()->SetText("Caption=Not stored\r\n");
@@ -269,19 +292,17 @@ TEST_F(InspectorSettings, PlaceStyleCategoriesAndAliasesComeBackButNotDescriptio
   ReadFromRegistry("Inspector\\Groups", Variant(true), Value);
   EXPECT_FALSE(bool(Value));
 
-  Window = GetInspectorForm();
-  EXPECT_EQ(Window->Left(), 120);
-  EXPECT_EQ(Window->Top(), 90);
-  EXPECT_EQ(Window->Width(), 300);
-  EXPECT_EQ(Window->Height(), 420);
-  EXPECT_EQ(Window->Properties->Style(), isVB);
-  EXPECT_FALSE(Window->Properties->Options().Contains(oiUseGroups));
-  EXPECT_TRUE(Window->Properties->Options().Contains(oiUseAliases));
-  EXPECT_EQ(Window->Properties->Aliases()->Text(), Aliases);
-  EXPECT_NE(Window->Properties->Descriptions()->Text(), "Caption=Not stored\r\n");
-  Select({Button1});
-  EXPECT_GE(Window->Properties->FindRow("Title"), 0);
-  EXPECT_LT(Window->Properties->FindRow("Caption"), 0);
+  ExpectStoredSettingsBack();
+  delete GetInspectorForm();
+
+  // And in a second process of this program, started afresh.
+  HANDLE Process = StartThisTestProgram("InspectorSettings.DISABLED_ASecondProcessFindsTheStoredSettings");
+  ASSERT_NE(Process, nullptr);
+  ASSERT_EQ(WaitForSingleObject(Process, 60000), WAIT_OBJECT_0);
+  DWORD Code = 1;
+  GetExitCodeProcess(Process, &Code);
+  CloseHandle(Process);
+  EXPECT_EQ(Code, 0u) << "the second process found other settings (its output is above)";
 }
 
 TEST_F(InspectorSettings, AStoredAliasesTextThatDoesNotParseFallsBackWithOneMessage)

@@ -14,8 +14,10 @@
 #include "designer/UseUnit.h"
 #include "designer/ocpalet.h"
 #include "designer/oinspect.h"
+#include "designer/treeed.h"
 #include "editor/EditorStartup.h"
 #include "editor/ocstring.h"
+#include "foundation/DOZoze.h"
 #include "foundation/OCGen.h"
 #include "foundation/OCGenHooks.h"
 #include "foundation/OCGenText.h"
@@ -467,6 +469,22 @@ protected:
     ADD_FAILURE() << "no palette button " << ClassName;
     return nullptr;
   }
+  // The button of ClassName on whichever page has it, that page shown.
+  TPaletteButton* PaletteButtonOnItsPage(const String& ClassName)
+  {
+    TOCCompPalette* P = Main->Palette;
+    for (Integer I = 0; I < P->PageCount(); ++I) {
+      auto* Sheet = static_cast<TOCPaletteSheet*>(P->Pages(I));
+      for (TPaletteButton* B : P->Buttons(Sheet))
+        if (B->ClassName_ == ClassName) {
+          P->SetActivePage(Sheet);
+          Pump(100);
+          return B;
+        }
+    }
+    ADD_FAILURE() << "no palette button " << ClassName;
+    return nullptr;
+  }
   // Types Value into the row Name of the inspector's page (0 properties, 1 events), as a user does: a click
   // on the value, the old text selected, the new typed, Enter.
   void TypeIntoRow(const String& Name, const String& Value)
@@ -663,18 +681,8 @@ TEST_F(RealInput, APlayerFromItsPalettePageIsPlacedByAClick)
   ASSERT_NE(D, nullptr);
   TCustomForm* Form = D->DesignedForm();
   Place(Form);
-  TOCCompPalette* P = Main->Palette;
-  TPaletteButton* Player = nullptr;
-  for (Integer I = 0; I < P->PageCount() && !Player; ++I) {
-    auto* Sheet = static_cast<TOCPaletteSheet*>(P->Pages(I));
-    for (TPaletteButton* B : P->Buttons(Sheet))
-      if (B->ClassName_ == "TOCAVIPlay") {
-        P->SetActivePage(Sheet);
-        Player = B;
-      }
-  }
+  TPaletteButton* Player = PaletteButtonOnItsPage("TOCAVIPlay");
   ASSERT_NE(Player, nullptr);
-  Pump(100);
   ClickAt(Player->ClientToScreen({13, 13}));
   EXPECT_EQ(ChosenClass, "TOCAVIPlay");
   ClickAt(Form->ClientToScreen({40, 40}));
@@ -682,6 +690,100 @@ TEST_F(RealInput, APlayerFromItsPalettePageIsPlacedByAClick)
   Pump(200);
   EXPECT_EQ(static_cast<TControl*>(Form->FindComponent("OCAVIPlay1"))->BoundsRect(), Rect(40, 40, 140, 90));
   EXPECT_NE(Text(*D->MemoSource).find("    OCAVIPlay1: TOCAVIPlay;\r\n"), String::npos);
+}
+
+// The image menu placed from its palette page: its verb opens its entries' editor; each new entry's MenuItem
+// list offers only the items no other entry holds, and an item taken twice is refused with the menu's own
+// message; the form is written with the entries.
+TEST_F(RealInput, AnImageMenusEntriesAreEditedByItsVerbAndOfferOnlyFreeItems)
+{
+  Main->DocumentManager->NewForm();
+  TCorvaneDesigner2* D = Active();
+  ASSERT_NE(D, nullptr);
+  TCustomForm* Form = D->DesignedForm();
+  auto* Menu = new TMainMenu(Form);
+  Menu->SetName("MainMenu1");
+  auto NewItem = [&](TMenuItem* Parent, const char* Name) {
+    auto* Item = new TMenuItem(Form);
+    Item->SetName(Name);
+    Item->SetCaption(Name);
+    Parent->Add(Item);
+    return Item;
+  };
+  TMenuItem* File = NewItem(Menu->Items(), "File1");
+  TMenuItem* Open = NewItem(File, "Open1");
+  NewItem(File, "Save1");
+  Place(Form);
+
+  TPaletteButton* ImageMenu = PaletteButtonOnItsPage("TDOZoze");
+  ASSERT_NE(ImageMenu, nullptr);
+  ClickAt(ImageMenu->ClientToScreen({13, 13}));
+  ClickAt(Form->ClientToScreen({120, 40}));
+  ASSERT_TRUE(PumpUntil([&] { return Form->FindComponent("DOZoze1") != nullptr; }));
+  auto* Zoze = static_cast<TDOZoze*>(Form->FindComponent("DOZoze1"));
+  EXPECT_NE(Text(*D->MemoSource).find("    DOZoze1: TDOZoze;\r\n"), String::npos);
+  std::unique_ptr<TComponentEditor> Verbs = GetComponentEditor(Zoze, D);
+  ASSERT_EQ(Verbs->GetVerbCount(), 1);
+  EXPECT_EQ(Verbs->GetVerb(0), "Edit &Items...");
+
+  // The entries' editor, open on the screen.
+  auto EntriesEditor = [&] {
+    TTreeEditForm* Found = nullptr;
+    for (Integer I = 0; I < Screen->CustomFormCount() && !Found; ++I)
+      if (auto* E = dynamic_cast<TTreeEditForm*>(Screen->CustomForms(I)); E && E->Caption() == "DOZoze1.MenuItems")
+        Found = E;
+    return Found;
+  };
+  // The component editor's verb, as its menu item runs it.
+  Verbs->ExecuteVerb(0);
+  ASSERT_TRUE(PumpUntil([&] { return EntriesEditor() != nullptr; }));
+  TTreeEditForm* Entries = EntriesEditor();
+  Entries->SetBounds(760, 130, 440, 380);
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Entries));
+  Pump(100);
+  TObjectInspector* Grid = Entries->Properties;
+  // A new entry by the editor's button; its MenuItem row, a list of the free items, takes a typed name.
+  auto AddEntryAndOffer = [&] {
+    ClickAt(Entries->NewBut->ClientToScreen({10, 10}));
+    std::vector<String> Offered;
+    EXPECT_TRUE(PumpUntil([&] { return dynamic_cast<TItemInfo*>(Grid->Component()) != nullptr; }));
+    const Integer Row = Grid->FindRow("MenuItem");
+    EXPECT_GE(Row, 0);
+    if (Row < 0) return Offered;
+    TPropertyEditor* Editor = Grid->Rows(Row)->Editor.get();
+    EXPECT_EQ(String(Editor->ClassName()), "TPropEditCompEditor");
+    EXPECT_TRUE(Editor->GetAttributes().Contains(paValueList));
+    Editor->GetValues([&](const String& Name) { Offered.push_back(Name); });
+    return Offered;
+  };
+  auto TypeMenuItem = [&](const String& Name) {
+    const TRect R = Grid->CellRect(1, Grid->FindRow("MenuItem"));
+    ClickAt(Grid->ClientToScreen(TPoint{R.Left + 20, R.Top + R.Height() / 2}));
+    PressKey(VK_END);
+    PressKey(VK_HOME, {VK_SHIFT});
+    TypeText(Name);
+    PressKey(VK_RETURN);
+  };
+  EXPECT_EQ(AddEntryAndOffer(), (std::vector<String>{"File1", "Open1", "Save1"}));
+  TypeMenuItem("Open1");
+  ASSERT_EQ(Zoze->MenuItems()->Count(), 1);
+  EXPECT_EQ(Zoze->MenuItems()->Items(0)->MenuItem(), Open);
+
+  EXPECT_EQ(AddEntryAndOffer(), (std::vector<String>{"File1", "Save1"}));
+  const size_t Asked = Answers.Questions().size();
+  Answers.Answer(IDOK);
+  TypeMenuItem("open1");
+  ASSERT_EQ(Answers.Questions().size(), Asked + 1);
+  EXPECT_EQ(Answers.Questions().back().Text, "Information for this menuitem is already entered.");
+  ASSERT_EQ(Zoze->MenuItems()->Count(), 2);
+  EXPECT_EQ(Zoze->MenuItems()->Items(1)->MenuItem(), nullptr);
+
+  const String Written = WidgetsTesting::WrittenText(Form);
+  EXPECT_NE(Written.find("  object DOZoze1: TDOZoze\n    MenuItems = <\n      item\n        MenuItem = Open1\n      end\n"
+                         "      item\n      end>\n"),
+            String::npos)
+      << Written;
+  delete Entries;
 }
 
 }  // namespace

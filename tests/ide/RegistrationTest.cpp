@@ -136,7 +136,7 @@ TEST_F(PaletteRegistration, PagesButtonsFlagsVerbsAndChosenEditors)
   EXPECT_EQ(ButtonsOf("Orrin Company"),
             (std::vector<String>{"TPropertyHelp", "TOCFormFill", "TTrGroupBox", "TTrRadioButton", "TTrCheckBox",
                                  "TTrRadioGroup", "TScreenComp", "TDiffMaker", "TOCCompPalette", "TObjectInspector",
-                                 "TOCSplitter", "TCompList", "TOCAVIPlay", "TOCEdit", "TOCColorEdit",
+                                 "TOCSplitter", "TDOZoze", "TCompList", "TOCAVIPlay", "TOCEdit", "TOCColorEdit",
                                  "TOCPenStyleEdit", "TOCPropEditor", "TOCPropCheckBox", "TOCPropRadioButton",
                                  "TOCBrushStyleEdit", "TDataSetInspector", "TOCDBDateEdit", "TOCMemo", "TMemoSource",
                                  "TOCParser", "THalComp"}));

@@ -869,6 +869,13 @@ def comp_list(p):
         p.hline(10, 19, y + 2, BLACK)
 
 
+def image_menu(p):  # an open menu with a small picture beside each item
+    p.box(1, 2, 22, 21, WHITE)
+    for y, c in ((5, RED), (10, GREEN), (15, BLUE)):
+        p.fill(3, y, 6, y + 3, c)
+        p.fill(9, y + 1, 19, y + 2, NAVY)
+
+
 def avi_play(p):
     film(p, 1, 4, 23, 20)
     p.tri_right(9, 12, 9, LIME)
@@ -1222,7 +1229,8 @@ GLYPHS = [
     ("TPROPERTYHELP", property_help), ("TOCFORMFILL", form_fill), ("TTRGROUPBOX", tr_group_box),
     ("TTRRADIOBUTTON", tr_radio_button), ("TTRCHECKBOX", tr_check_box), ("TTRRADIOGROUP", tr_radio_group),
     ("TSCREENCOMP", screen_comp), ("TDIFFMAKER", diff_maker), ("TOCCOMPPALETTE", comp_palette),
-    ("TOBJECTINSPECTOR", object_inspector), ("TOCSPLITTER", oc_splitter), ("TCOMPLIST", comp_list),
+    ("TOBJECTINSPECTOR", object_inspector), ("TOCSPLITTER", oc_splitter), ("TDOZOZE", image_menu),
+    ("TCOMPLIST", comp_list),
     ("TOCAVIPLAY", avi_play), ("TOCEDIT", oc_edit), ("TOCCOLOREDIT", color_edit),
     ("TOCPENSTYLEEDIT", pen_style_edit), ("TOCPROPEDITOR", prop_editor), ("TOCPROPCHECKBOX", prop_check_box),
     ("TOCPROPRADIOBUTTON", prop_radio_button), ("TOCBRUSHSTYLEEDIT", brush_style_edit), ("TDATASETINSPECTOR", data_aware(object_inspector)),
