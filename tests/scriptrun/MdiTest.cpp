@@ -75,12 +75,35 @@ std::vector<String> MenuTexts(HMENU Menu)
 }
 
 // Saves Form as shown on the screen, in front once its painting settled, into build/screenshots/Name.bmp for
-// a person to look at.
-void Screenshot(TCustomForm& Form, const char* Name)
+// a person to look at, and returns what it saved.
+Screenshots::TShot Screenshot(TCustomForm& Form, const char* Name)
 {
   const std::filesystem::path Folder = std::filesystem::path(SourcePath("build")) / "screenshots";
   std::filesystem::create_directories(Folder);
-  Screenshots::WriteShot(Screenshots::SettledCapture(&Form), String((Folder / (std::string(Name) + ".bmp")).string()));
+  Screenshots::TShot Shot = Screenshots::SettledCapture(&Form);
+  Screenshots::WriteShot(Shot, String((Folder / (std::string(Name) + ".bmp")).string()));
+  return Shot;
+}
+
+// How many pixels of the shot's caption band show the system's active caption colours and how many its
+// inactive ones (either end of a gradient caption).
+std::pair<Integer, Integer> CaptionPixels(const Screenshots::TShot& Shot)
+{
+  auto Rgb = [](int Index) {
+    const COLORREF C = GetSysColor(Index);
+    return Cardinal(GetRValue(C)) << 16 | Cardinal(GetGValue(C)) << 8 | GetBValue(C);
+  };
+  const Cardinal Active[] = {Rgb(COLOR_ACTIVECAPTION), Rgb(COLOR_GRADIENTACTIVECAPTION)};
+  const Cardinal Inactive[] = {Rgb(COLOR_INACTIVECAPTION), Rgb(COLOR_GRADIENTINACTIVECAPTION)};
+  std::pair<Integer, Integer> Counts;
+  const Integer Top = GetSystemMetrics(SM_CYFRAME);
+  for (Integer Y = Top; Y < Top + GetSystemMetrics(SM_CYCAPTION) - 1 && Y < Shot.Height; ++Y)
+    for (Integer X = 0; X < Shot.Width; ++X) {
+      const Cardinal Pixel = Shot.At(X, Y);
+      if (Pixel == Active[0] || Pixel == Active[1]) ++Counts.first;
+      else if (Pixel == Inactive[0] || Pixel == Inactive[1]) ++Counts.second;
+    }
+  return Counts;
 }
 
 }  // namespace
@@ -174,7 +197,10 @@ TEST_F(MdiTest, AFrameArrangesItsChildren)
     SendMessageW(Frame.ClientHandle(), WM_MDIMAXIMIZE, WPARAM(ActiveChild(Frame)), 0);
     Pump(100);
     EXPECT_TRUE(IsZoomed(ActiveChild(Frame)));
-    Screenshot(Frame, "mdi-maximised-child");
+    // The frame in front draws its title bar active, though Wine activated it before it came to the front.
+    const auto [Active, Inactive] = CaptionPixels(Screenshot(Frame, "mdi-maximised-child"));
+    EXPECT_GT(Active, Frame.Width() * 4) << "caption pixels in the inactive colours: " << Inactive;
+    EXPECT_EQ(Inactive, 0);
     SendMessageW(Frame.ClientHandle(), WM_MDIRESTORE, WPARAM(ActiveChild(Frame)), 0);
 
     // Ctrl+F4 closes the active child, which a run form frees when it closes.

@@ -137,6 +137,7 @@ CORVANE_PUBLISHED(TCustomForm, C)
   C.Message(WM_GETMINMAXINFO, &TCustomForm::WMGetMinMaxInfo);
   C.Message(WM_NCCALCSIZE, &TCustomForm::WMNCCalcSize);
   C.Message(WM_NCPAINT, &TCustomForm::WMNCPaint);
+  C.Message(WM_NCACTIVATE, &TCustomForm::WMNCActivate);
   C.Message(WM_MDIACTIVATE, &TCustomForm::WMMDIActivate);
   C.Message(CM_MENUCHANGED, &TCustomForm::CMMenuChanged);
   C.Message(CM_ACTIVATE, &TCustomForm::CMActivate);
@@ -428,8 +429,17 @@ void TCustomForm::WMNCCalcSize(TWMNCCalcSize& Message)
 }
 
 // The margin of BorderWidth around the client area is the form's own: it takes the form's colour.
+void TCustomForm::WMNCActivate(TMessage& Message)
+{
+  FCaptionActive = Message.WParam != 0;
+  InheritedMessage(Message);
+}
+
 void TCustomForm::WMNCPaint(TMessage& Message)
 {
+  // Wine activates a form that is not yet in front with its caption drawn inactive, and does not tell the form
+  // again when it comes to the front: the form in front shows the active caption.
+  if (!FCaptionActive && GetForegroundWindow() == FHandle) SendMessageW(FHandle, WM_NCACTIVATE, TRUE, 0);
   InheritedMessage(Message);
   if (FBorderWidth <= 0) return;
   RECT Client, Window;

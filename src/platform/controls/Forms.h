@@ -378,6 +378,7 @@ private:
   void WMGetMinMaxInfo(TWMGetMinMaxInfo& Message);
   void WMNCCalcSize(TWMNCCalcSize& Message);
   void WMNCPaint(TMessage& Message);
+  void WMNCActivate(TMessage& Message);
   void WMMDIActivate(TMessage& Message);
   void CMMenuChanged(TMessage& Message);
   void CMActivate(TMessage& Message);
@@ -419,6 +420,7 @@ private:
   Integer FClientHeight = 0;
   Integer FFocusCount = 0;    // changes with every focus change, so a handler that moved the focus is seen
   bool FActive = false;
+  bool FCaptionActive = false;  // what the window's last WM_NCACTIVATE said
   bool FKeyPreview = false;
   bool FOldCreateOrder = false;
   bool FDestroyed = false;   // BeforeDestruction ran
