@@ -267,9 +267,10 @@ void TOCFormDesigner::Modified()
     return;
   }
   FModifiedPending = false;
+  // Set before the bus hears of the change: the main window's Save button asks for it then.
+  SetModified(true);
   TFDesigner::Modified();
   OnModified(this);
-  SetModified(true);
 }
 
 void TOCFormDesigner::BeginUpdate()

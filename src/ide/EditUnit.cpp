@@ -9,46 +9,6 @@
 TEditForm* EditForm = nullptr;
 
 namespace {
-// The reserved words as the parser keeps them (five stand twice).
-const char* const ReservedWords[] = {
-    "and", "exports", "mod", "shr", "array", "file", "nil", "string", "as", "finalization", "not", "stringresource",
-    "asm", "finally", "object", "then", "begin", "for", "of", "threadvar", "case", "function", "or", "to", "class",
-    "goto", "out", "try", "const", "if", "packed", "type", "constructor", "implementation", "procedure", "unit",
-    "destructor", "in", "program", "until", "dispinterface", "inherited", "property", "uses", "div",
-    "initialization", "raise", "var", "do", "inline", "record", "while", "downto", "interface", "repeat", "with",
-    "else", "is", "resourcestring", "xor", "end", "label", "set", "except", "library", "shl", "absolute",
-    "external", "pascal", "safecall", "abstract", "far", "private", "stdcall", "assembler", "forward",
-    "protected", "stored", "automated", "index", "public", "virtual", "cdecl", "message", "published", "write",
-    "default", "name", "read", "writeonly", "dispid", "near", "readonly", "dynamic", "nodefault", "register",
-    "export", "override", "resident", "private", "protected", "public", "published", "automated"};
-
-const char* const Delimiters = "{}+-/*():=,;><$.#[]^@&~|%'";
-
-// The styles every unit is drawn in: token code i in style i; 8 the search match, 9 the selection.
-void SetValueStyles(TOCMemo& Memo)
-{
-  const struct {
-    const char* Name;
-    TColor Text, Back;
-  } Styles[] = {{"Whitespace", clBlack, clWindow},   {"String", clMaroon, clWindow},
-                {"Comment", clGray, clWindow},       {"Identifier", clBlack, clWindow},
-                {"Integer", clGreen, clWindow},      {"Float", clGreen, clWindow},
-                {"Reserwed words", clNavy, clWindow}, {"Delimeters", clBlack, clWindow},
-                {"Search Match", clYellow, clBlack}, {"Selected Text", clWhite, clNavy}};
-  Memo.TextStyles()->Clear();
-  for (const auto& S : Styles) {
-    auto* Style = static_cast<TTextStyle*>(Memo.TextStyles()->Add());
-    Style->SetName(S.Name);
-    Style->Font()->SetName("Courier");
-    Style->Font()->SetHeight(-17);
-    Style->Font()->SetColor(S.Text);
-    Style->SetColor(S.Back);
-  }
-  // Without these a selection and a match would be drawn in the plain whitespace style: invisible.
-  Memo.SetSearchMatchStyle(8);
-  Memo.SetSelectionStyle(9);
-}
-
 // The gutter image of line flag 0, a bookmark: a small navy tag on the transparent colour.
 void SetBookmarkGlyph(TOCMemo& Memo)
 {
@@ -78,78 +38,38 @@ CORVANE_PUBLISHED(TEditForm, C)
   C.Message(OCM_OPTIONSOPENING, &TEditForm::OCMOptionsOpening);
   C.Message(OCM_OPTIONSAPPLIED, &TEditForm::OCMOptionsApplied);
   C.Message(WM_GETMINMAXINFO, &TEditForm::WMGetMinMaxInfo);
+  C.Method<&TEditForm::PageChange>("PageChange");
+  C.Method<&TEditForm::ClosePageClick>("ClosePageClick");
+  C.Method<&TEditForm::ReadOnlyClick>("ReadOnlyClick");
+  C.Method<&TEditForm::PopupMenu1Popup>("PopupMenu1Popup");
 }
 
 TEditForm::TEditForm(TComponent* AOwner) : TForm(AOwner)
 {
-  SetName("EditForm");
-  SetBounds(200, 120, 560, 420);
-  SetKeyPreview(true);
+  // The classes of the stored layout, for its reader.
+  for (TClass C : {TPageControl::StaticClass(), TStatusBar::StaticClass(), TOCParser::StaticClass(),
+                   TMemoSource::StaticClass(), TOCMemo::StaticClass(), TPopupMenu::StaticClass(),
+                   TMenuItem::StaticClass()})
+    if (!GetClass(C->ClassName())) RegisterClass(C);
+}
 
-  PageControl = new TPageControl(this);
-  PageControl->SetName("PageControl");
-  PageControl->SetParent(this);
-  PageControl->SetAlign(alClient);
-  PageControl->FOnChange = TNotifyEvent(Bind<&TEditForm::PageChange>(this));
-
-  StatusBar1 = new TStatusBar(this);
-  StatusBar1->SetName("StatusBar1");
-  StatusBar1->SetParent(this);
-  for (Integer Width : {60, 60, 50}) {
-    auto* Panel = static_cast<TStatusPanel*>(StatusBar1->Panels()->Add());
-    Panel->SetWidth(Width);
-    if (Width == 60) Panel->SetAlignment(taRightJustify);
-  }
-
-  SyntaxParser = new TOCParser(this);
-  SyntaxParser->SetName("SyntaxParser");
-  SyntaxParser->SetOptions(TParserOptions{poParseResWords});
-  for (const char* Word : ReservedWords) SyntaxParser->ResWords()->Add(Word);
-
-  ValueSource = new TMemoSource(this);
-  ValueSource->SetName("ValueSource");
-  SampleMemoSource = new TMemoSource(this);
-  SampleMemoSource->SetName("SampleMemoSource");
-  for (TMemoSource* S : {ValueSource, SampleMemoSource}) {
-    S->SetOptions(DefaultStringsOptions);
-    S->SetTabStops("9,17");
-  }
-  ValueSource->SetDelimeters(Delimiters);
-
-  ValueMemo = new TOCMemo(this);
-  ValueMemo->SetName("ValueMemo");
-  SampleMemo = new TOCMemo(this);
-  SampleMemo->SetName("SampleMemo");
-  for (TOCMemo* M : {ValueMemo, SampleMemo}) {
-    M->SetVisible(false);
-    M->SetParent(this);
-  }
-  SetValueStyles(*ValueMemo);
-  SetBookmarkGlyph(*ValueMemo);
-  ValueMemo->SetOptions(TMemoOptions{moDrawMargin, moDrawGutter, moThumbTracking, moColorSyntax});
-  ValueMemo->GutterBrush()->SetColor(clBtnFace);
-  ValueMemo->MarginPen()->SetColor(clGrayText);
-  ValueMemo->SetScrollBars(ssBoth);
-
-  PopupMenu1 = new TPopupMenu(this);
-  PopupMenu1->SetName("PopupMenu1");
-  PopupMenu1->SetOnPopup(TNotifyEvent(Bind<&TEditForm::PopupMenu1Popup>(this)));
-  auto Item = [&](const char* Caption, TNotifyEvent Click, bool Enabled = false) {
-    auto* I = new TMenuItem(this);
-    I->SetCaption(Caption);
-    I->SetEnabled(Enabled);
-    I->SetOnClick(Click);
-    PopupMenu1->Items()->Add(I);
-    return I;
+void TEditForm::Loaded()
+{
+  TForm::Loaded();
+  auto Bound = [this]<class T>(T*& Field, const char* Name) {
+    Field = dynamic_cast<T*>(FindComponent(Name));
+    if (!Field) throw EComponentError(String("The code editor's layout lacks ") + Name);
   };
-  TMenuItem* Close = Item("&Close Page", TNotifyEvent(Bind<&TEditForm::ClosePageClick>(this)), true);
-  Close->SetShortCut(ShortCut(VK_F3, {ssAlt}));
-  FReadOnlyItem = Item("Read &Only", TNotifyEvent(Bind<&TEditForm::ReadOnlyClick>(this)), true);
-  FReadOnlyItem->SetVisible(false);
-  for (const char* Caption : {"Open &File at Cursor", "&New Edit Window", "&Browse Symbol at Cursor", "Topic &Search",
-                              "Add to &Interface...", "Toggle Brea&kpoint", "R&un to Cursor", "&Evaluate/Modify...",
-                              "&Add Watch at Cursor...", "&View as Form", "P&roperties"})
-    Item(Caption, TNotifyEvent());
+  Bound(PageControl, "PageControl");
+  Bound(StatusBar1, "StatusBar1");
+  Bound(SyntaxParser, "SyntaxParser");
+  Bound(ValueSource, "ValueSource");
+  Bound(SampleMemoSource, "SampleMemoSource");
+  Bound(ValueMemo, "ValueMemo");
+  Bound(SampleMemo, "SampleMemo");
+  Bound(PopupMenu1, "PopupMenu1");
+  Bound(FReadOnlyItem, "ReadOnly1");
+  SetBookmarkGlyph(*ValueMemo);
 
   LoadSettings();
   RestoreFormPlacement(this, "CodeEdit");
@@ -161,7 +81,7 @@ TEditForm::~TEditForm()
   UnregisterListener(this);
   if (HandleAllocated()) SaveFormPlacement(this, "CodeEdit");
   try {
-    SaveSettings();
+    if (ValueSource && ValueMemo) SaveSettings();
   } catch (const Exception&) {
     // A settings store that cannot be written loses the settings, not the program's end.
   }
@@ -170,7 +90,7 @@ TEditForm::~TEditForm()
 
 TEditForm* GetEditForm()
 {
-  if (!EditForm) EditForm = new TEditForm(Application);
+  if (!EditForm) EditForm = TCustomForm::Create<TEditForm>(Application);
   return EditForm;
 }
 

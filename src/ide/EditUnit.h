@@ -33,14 +33,14 @@ public:
   // The caption: the active unit's folder in upper case and its file name in lower case.
   void UpdateCaption();
 
-  TPageControl* PageControl;
-  TStatusBar* StatusBar1;
-  TOCParser* SyntaxParser;
-  TMemoSource* ValueSource;
-  TMemoSource* SampleMemoSource;
-  TOCMemo* ValueMemo;
-  TOCMemo* SampleMemo;
-  TPopupMenu* PopupMenu1;
+  TPageControl* PageControl = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
+  TOCParser* SyntaxParser = nullptr;
+  TMemoSource* ValueSource = nullptr;
+  TMemoSource* SampleMemoSource = nullptr;
+  TOCMemo* ValueMemo = nullptr;
+  TOCMemo* SampleMemo = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
 
   // The settings in force (ValueSource, ValueMemo) kept under "Editor\": one value per setting and the
   // text styles as one binary value in the colour-scheme file format. Loading ignores every stored value
@@ -52,6 +52,7 @@ public:
   bool CloseQuery() override;
 
 protected:
+  void Loaded() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:

@@ -27,6 +27,8 @@ CORVANE_PUBLISHED(TMainForm, C)
   C.Method<&TMainForm::ButtonClick>("ButtonClick");
   C.Method<&TMainForm::UpdateButtons>("UpdateButtons");
   C.Method<&TMainForm::UpdateSaveButton>("UpdateSaveButton");
+  C.Method<&TMainForm::FormCreate>("FormCreate");
+  C.Method<&TMainForm::PopupMenu1Popup>("PopupMenu1Popup");
   C.Message(WM_GETMINMAXINFO, &TMainForm::WMGetMinMaxInfo);
   C.Message(WM_INITMENUPOPUP, &TMainForm::WMInitMenuPopup);
 }
@@ -140,75 +142,53 @@ std::span<const char* const> CommandsNotBuilt() { return NotBuilt; }
 
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 {
-  SetName("MainForm");
-  SetCaption("Corvane Report");
-  SetKeyPreview(true);
-  SetBounds(0, 0, 509, 154);
+  // The classes of the stored layout, for its reader.
+  for (TClass C : {TBevel::StaticClass(), TPanel::StaticClass(), TSpeedButton::StaticClass(),
+                   TOCSplitter::StaticClass(), TOCCompPalette::StaticClass(), TMainMenu::StaticClass(),
+                   TPopupMenu::StaticClass(), TMenuItem::StaticClass()})
+    if (!GetClass(C->ClassName())) RegisterClass(C);
+}
 
-  auto* Top = new TBevel(this);
-  Top->SetName("Bevel1");
-  Top->SetShape(bsTopLine);
-  Top->SetBounds(0, 0, 509, 3);
-  Top->SetAlign(alTop);
-  Top->SetParent(this);
+namespace {
+template <class T>
+T* Bound(TComponent* Owner, const char* Name)
+{
+  auto* Component = dynamic_cast<T*>(Owner->FindComponent(Name));
+  if (!Component) throw EComponentError(String("The main window's layout lacks ") + Name);
+  return Component;
+}
+}  // namespace
 
-  ButtonPanel = new TPanel(this);
-  ButtonPanel->SetName("ButtonPanel");
-  ButtonPanel->SetAlign(alLeft);
-  ButtonPanel->SetWidth(107);
-  ButtonPanel->SetBevelOuter(bvNone);
-  ButtonPanel->SetCaption("");
-  ButtonPanel->SetParent(this);
+void TMainForm::Loaded()
+{
+  TForm::Loaded();
+  ButtonPanel = Bound<TPanel>(this, "ButtonPanel");
+  Splitter = Bound<TOCSplitter>(this, "OCSplitter1");
+  Palette = Bound<TOCCompPalette>(this, "Palette");
+  MainMenu = Bound<TMainMenu>(this, "MainMenu");
+  PopupMenu1 = Bound<TPopupMenu>(this, "PopupMenu1");
   struct {
     TSpeedButton*& Field;
     const char* Name;
-    const char* Hint;
-    const char* Command;
     const wchar_t* Glyph;
     const char* Letter;  // shown by a program built without the glyphs
-  } Buttons[] = {{NewButton, "NewButton", "New form", "&New Form", L"MAIN_NEW", "N"},
-                 {OpenButton, "OpenButton", "Open", "&Open...", L"MAIN_OPEN", "O"},
-                 {SaveButton, "SaveButton", "Save", "&Save", L"MAIN_SAVE", "S"},
-                 {RunButton, "RunButton", "Run", "&Run", L"MAIN_RUN", "\xE2\x96\xB6"},
-                 {CutButton, "CutButton", "Cut", "Cu&t", L"MAIN_CUT", "X"},
-                 {CopyButton, "CopyButton", "Copy", "&Copy", L"MAIN_COPY", "C"},
-                 {PasteButton, "PasteButton", "Paste", "&Paste", L"MAIN_PASTE", "V"},
-                 {BrowseButton, "BrowseButton", "Object Browser", "B&rowser", L"MAIN_BROWSE", "B"}};
-  for (Integer I = 0; I < 8; ++I) {
-    auto* B = new TSpeedButton(this);
-    B->SetName(Buttons[I].Name);
-    B->SetHint(Buttons[I].Hint);
-    if (HBITMAP Bitmap = LoadBitmapW(GetModuleHandleW(nullptr), Buttons[I].Glyph)) {
+  } Buttons[] = {{NewButton, "NewButton", L"MAIN_NEW", "N"},     {OpenButton, "OpenButton", L"MAIN_OPEN", "O"},
+                 {SaveButton, "SaveButton", L"MAIN_SAVE", "S"},  {RunButton, "RunButton", L"MAIN_RUN", "\xE2\x96\xB6"},
+                 {CutButton, "CutButton", L"MAIN_CUT", "X"},     {CopyButton, "CopyButton", L"MAIN_COPY", "C"},
+                 {PasteButton, "PasteButton", L"MAIN_PASTE", "V"}, {BrowseButton, "BrowseButton", L"MAIN_BROWSE", "B"}};
+  for (auto& B : Buttons) {
+    B.Field = Bound<TSpeedButton>(this, B.Name);
+    if (HBITMAP Bitmap = LoadBitmapW(GetModuleHandleW(nullptr), B.Glyph)) {
       TBitmap Glyph;
       Glyph.SetHandle(Bitmap);
-      B->SetGlyph(&Glyph);
+      B.Field->SetGlyph(&Glyph);
     } else {
-      B->SetCaption(Buttons[I].Letter);
+      B.Field->SetCaption(B.Letter);
     }
-    B->SetBounds(3 + (I % 4) * 25, 2 + (I / 4) * 25, 25, 25);
-    B->SetFlat(true);
-    B->SetShowHint(true);
-    B->SetTag(I);
-    B->FOnClick = TNotifyEvent(Bind<&TMainForm::ButtonClick>(this));
-    B->SetParent(ButtonPanel);
-    Buttons[I].Field = B;
   }
-
-  Splitter = new TOCSplitter(this);
-  Splitter->SetName("OCSplitter1");
-  Splitter->SetAlign(alLeft);
-  Splitter->SetMinSize(107);
-  Splitter->SetLeft(107);
-  Splitter->SetParent(this);
-
-  Palette = new TOCCompPalette(this);
-  Palette->SetName("Palette");
-  Palette->SetAlign(alClient);
-  Palette->SetParent(this);
   Palette->AddModuleButtons(THandle(-1));
 
-  MainMenu = new TMainMenu(this);
-  MainMenu->SetName("MainMenu");
+  // The menus are the command table's.
   TMenuItem* Menu = nullptr;
   for (const TMainCommand& C : Commands) {
     if (!Menu || Menu->Caption() != C.Menu) {
@@ -225,11 +205,6 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     if (C.Kind != TCommandKind::Disabled) Item->SetOnClick(TNotifyEvent(Bind<&TMainForm::ItemClick>(this)));
     Menu->Add(Item);
   }
-  SetMenu(MainMenu);
-
-  PopupMenu1 = new TPopupMenu(this);
-  PopupMenu1->SetName("PopupMenu1");
-  PopupMenu1->SetOnPopup(TNotifyEvent(Bind<&TMainForm::PopupMenu1Popup>(this)));
   for (size_t I = 0; I < std::size(PopupItems); ++I) {
     auto [Caption, Twin] = PopupItems[I];
     auto* Item = new TMenuItem(this);
@@ -240,8 +215,10 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     if (*Twin) Item->SetOnClick(TNotifyEvent(Bind<&TMainForm::ItemClick>(this)));
     PopupMenu1->Items()->Add(Item);
   }
+}
 
-  // FormCreate, in the Part's order.
+void TMainForm::FormCreate(TObject*)
+{
   DocumentManager = new TCorvaneReport2(this);
   DocumentManager->SetName("DocumentManager");
   DocumentManager->SetPopupMenu(PopupMenu1);
@@ -250,7 +227,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
   DocumentManager->FireUpdateButtons();
   if (!IsVclPackageLoaded()) {
     RegisterEnvironmentComponents();
-    // The palette filled itself when it was placed: the classes registered since need their buttons.
+    // The palette filled itself when it was read: the classes registered since need their buttons.
     Palette->AddModuleButtons(THandle(-1));
   }
   RestoreFormPlacement(this, "MainForm");

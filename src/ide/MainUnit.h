@@ -58,9 +58,11 @@ public:
   bool CloseQuery() override;
 
 protected:
+  void Loaded() override;
   void Resize() override;
 
 private:
+  void FormCreate(TObject* Sender);
   void ItemClick(TObject* Sender);
   void ButtonClick(TObject* Sender);
   void PopupMenu1Popup(TObject* Sender);

@@ -300,19 +300,14 @@ bool TResourceDesigner::SaveAs()
 
 TFormResources::TFormResources(TComponent* AOwner) : TForm(AOwner)
 {
-  SetBorderStyle(bsSizeToolWin);
-  SetBorderIcons(TBorderIcons{biSystemMenu});
-  SetWidth(281);
-  SetHeight(320);
-  TreeResources = new TTreeView(this);
-  TreeResources->SetName("TreeResources");
-  TreeResources->SetAlign(alClient);
-  TreeResources->SetReadOnly(true);
-  TreeResources->SetHideSelection(false);
-  TreeResources->SetIndent(19);
-  TreeResources->FOnDblClick = TNotifyEvent(Bind<&TFormResources::TreeResourcesDblClick>(this));
-  TreeResources->FOnKeyDown = TKeyEvent(Bind<&TFormResources::TreeResourcesKeyDown>(this));
-  TreeResources->SetParent(this);
+  if (!GetClass("TTreeView")) RegisterClass(TTreeView::StaticClass());
+}
+
+void TFormResources::Loaded()
+{
+  TForm::Loaded();
+  TreeResources = dynamic_cast<TTreeView*>(FindComponent("TreeResources"));
+  if (!TreeResources) throw EComponentError("The resource window's layout lacks TreeResources");
   RestoreFormPlacement(this, SPlacement);
 }
 
@@ -435,7 +430,7 @@ void TFormResources::TreeResourcesKeyDown(TObject*, Word& Key, TShiftState)
 
 TFormResources* ShowResourceWindow(const String& FileName)
 {
-  auto* Window = new TFormResources(Application);
+  auto* Window = TCustomForm::Create<TFormResources>(Application);
   try {
     Window->List(FileName);
   } catch (...) {

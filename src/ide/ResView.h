@@ -63,6 +63,7 @@ public:
   const ResWritePE::TResKey* KeyOf(TTreeNode* Node) const;
 
 protected:
+  void Loaded() override;
   void DoClose(TCloseAction& Action) override;
 
 private:

@@ -5,6 +5,7 @@
 // with the exact text the environment writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,7 @@
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/widgets/WidgetsTesting.h"
 #include "support/FailingSaveOps.h"
+#include "support/Screenshots.h"
 #include "ide/IdeInput.h"
 #include "support/TestSupport.h"
 
@@ -784,6 +786,163 @@ TEST_F(RealInput, AnImageMenusEntriesAreEditedByItsVerbAndOfferOnlyFreeItems)
             String::npos)
       << Written;
   delete Entries;
+}
+
+// Standard form files in the environment, their menus and collections edited as a user does: a click on the
+// "..." of the property's value in the inspector opens the tree editor, its New button adds an item, and Ctrl+S
+// writes the form with it; opened again, a click on that item and Delete take it away, and the form saves
+// as it did before the edit. The file with the addition reads back to the same text.
+TEST_F(RealInput, TreeEditorsOnStandardFormsSaveTheirEditsAndTakeThemBack)
+{
+  struct TCase {
+    const char* File;
+    const char* Component;
+    const char* Property;
+    const char* AddedText;  // what the saved form holds after the addition and not before
+  };
+  const TCase Cases[] = {
+      {"tests_RxLib_Source_JvTimLstEd.dfm", "PopupMenu", "Items", ": TMenuItem"},
+      {"jvcl_design_JvID3v2EditorForm.dfm", "LocalMenu", "Items", ": TMenuItem"},
+      {"jvcl_examples_JvDBExplorer_EDITPICT.DFM", "PopupMenu", "Items", ": TMenuItem"},
+  };
+  auto Saved = [&](const std::string& Path) {
+    std::string T = Bytes(Path);
+    if (!T.empty() && T[0] == char(0xFF)) T = FormText(Path);
+    T.erase(std::remove(T.begin(), T.end(), '\r'), T.end());
+    return T;
+  };
+  auto Occurrences = [](const std::string& Text, const std::string& Part) {
+    size_t N = 0;
+    for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) ++N;
+    return N;
+  };
+  auto SaveByKey = [&](TOCFormDesigner* D) {
+    ASSERT_TRUE(D->GetModified());
+    ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+    EXPECT_TRUE(Main->SaveButton->Enabled());
+    PressKey('S', {VK_CONTROL});
+    ASSERT_TRUE(PumpUntil([&] { return !D->GetModified(); }));
+  };
+  auto OpenEditor = [&](TOCFormDesigner* D, const TCase& C) -> TTreeEditForm* {
+    D->SelectComponent(D->DesignedForm()->FindComponent(C.Component));
+    Pump(100);
+    Inspector->SelectTab(0);
+    TObjectInspector* Grid = Inspector->Properties;
+    const Integer Row = Grid->FindRow(C.Property);
+    if (Row < 0 || Grid->CellRect(1, Row).Bottom > Grid->ClientHeight()) {
+      ADD_FAILURE() << C.Property << " is not a row in sight: " << Row;
+      return nullptr;
+    }
+    // A click on the value, then one on its "..." button at the cell's right end.
+    ClickAt(ValuePoint(Grid, Row));
+    const TRect Cell = Grid->CellRect(1, Row);
+    ClickAt(Grid->ClientToScreen(TPoint{Cell.Right - 6, Cell.Top + Cell.Height() / 2}));
+    TTreeEditForm* Editor = nullptr;
+    PumpUntil([&] {
+      for (Integer I = 0; I < Screen->CustomFormCount() && !Editor; ++I)
+        Editor = dynamic_cast<TTreeEditForm*>(Screen->CustomForms(I));
+      return Editor != nullptr;
+    });
+    if (Editor) {
+      Editor->SetBounds(570, 60, 447, 381);
+      WidgetsTesting::ShowActive(Editor);
+      Pump(100);
+    }
+    return Editor;
+  };
+  auto TopNodes = [](TTreeEditForm* Editor) {
+    std::vector<TTreeNode*> Nodes;
+    for (TTreeNode* N = Editor->TreeView->Items()->GetFirstNode(); N; N = N->GetNextSibling()) Nodes.push_back(N);
+    return Nodes;
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const std::string Copy = Dir + "\\" + C.File, Added = Dir + "\\added-" + C.File;
+    Write(Copy, Bytes(SourcePath("tests/platform/classes/dfm/dfm-standard/" + std::string(C.File))));
+    TOCFormDesigner* D = Main->DocumentManager->DocumentOf(Main->DocumentManager->OpenFile(Copy));
+    ASSERT_NE(D, nullptr);
+    Place(D->DesignedForm());
+    D->SetModified(true);
+    D->Save();
+    const std::string Before = Saved(Copy);
+
+    TTreeEditForm* Editor = OpenEditor(D, C);
+    ASSERT_NE(Editor, nullptr);
+    const size_t Items = TopNodes(Editor).size();
+    ClickAt(Editor->NewBut->ClientToScreen({10, 10}));
+    ASSERT_EQ(TopNodes(Editor).size(), Items + 1);
+    Editor->Close();
+    delete Editor;
+    SaveByKey(D);
+    const std::string After = Saved(Copy);
+    EXPECT_EQ(Occurrences(After, C.AddedText), Occurrences(Before, C.AddedText) + 1) << After;
+    Write(Added, Bytes(Copy));
+
+    Editor = OpenEditor(D, C);
+    ASSERT_NE(Editor, nullptr);
+    std::vector<TTreeNode*> Nodes = TopNodes(Editor);
+    ASSERT_EQ(Nodes.size(), Items + 1);
+    const TRect R = Nodes.back()->DisplayRect(true);
+    ClickAt(Editor->TreeView->ClientToScreen({R.Left + 4, (R.Top + R.Bottom) / 2}));
+    ASSERT_EQ(Editor->TreeView->Selected(), Nodes.back());
+    PressKey(VK_DELETE);
+    EXPECT_EQ(TopNodes(Editor).size(), Items);
+    Editor->Close();
+    delete Editor;
+    SaveByKey(D);
+    EXPECT_EQ(Saved(Copy), Before);
+
+    // The file with the addition, opened and saved again: the same text.
+    Main->DocumentManager->CloseDocument();
+    ASSERT_TRUE(Main->DocumentManager->Documents().empty());
+    Pump(200);  // the closed form is freed
+    TOCFormDesigner* Again = Main->DocumentManager->DocumentOf(Main->DocumentManager->OpenFile(Added));
+    ASSERT_NE(Again, nullptr);
+    Again->SetModified(true);
+    Again->Save();
+    EXPECT_EQ(Saved(Added), After);
+    Main->DocumentManager->CloseDocument();
+  }
+}
+
+// The environment as a user sees it with a standard form open: the main window (its stored layout, speed
+// buttons and palette) and the designed form with its inspector, each against a reviewed reference. The
+// whole screen is written to CORVANE_SCREENSHOTS when set, to look at.
+TEST_F(RealInput, TheEnvironmentWithADesignedFormLooksAsReviewed)
+{
+  const std::string Copy = Dir + "\\Shot.dfm";
+  Write(Copy, Bytes(SourcePath("tests/platform/classes/dfm/dfm-standard/jvcl_install_JVCLInstall_FrmCompileMessages.dfm")));
+  TOCFormDesigner* D = Main->DocumentManager->DocumentOf(Main->DocumentManager->OpenFile(Copy));
+  ASSERT_NE(D, nullptr);
+  Place(D->DesignedForm());
+  D->SelectComponent(D->DesignedForm());
+  WidgetsTesting::MoveMouseTo({1000, 740});
+  if (EditForm) EditForm->Hide();  // its caret blinks
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  const Screenshots::TShot MainShot = Screenshots::SettledCapture(Main);
+  EXPECT_EQ(Screenshots::CompareWithReference(Main, MainShot, SourcePath("tests/ide/shots/MainWindow.bmp")), "");
+  ASSERT_TRUE(WidgetsTesting::ShowActive(D->DesignedForm()));
+  const Screenshots::TShot FormShot = Screenshots::SettledCapture(D->DesignedForm());
+  EXPECT_EQ(Screenshots::CompareWithReference(D->DesignedForm(), FormShot, SourcePath("tests/ide/shots/DesignedForm.bmp")), "");
+  if (const char* Shots = std::getenv("CORVANE_SCREENSHOTS")) {
+    // The screen as the environment's windows make it up.
+    TBitmap Whole;
+    Whole.SetPixelFormat(pf32bit);
+    Whole.SetSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    Whole.Canvas()->Brush()->SetColor(clTeal);
+    Whole.Canvas()->FillRect(Rect(0, 0, Whole.Width(), Whole.Height()));
+    for (TCustomForm* Window : {static_cast<TCustomForm*>(Main), static_cast<TCustomForm*>(Inspector), D->DesignedForm()}) {
+      ASSERT_TRUE(WidgetsTesting::ShowActive(Window));
+      const Screenshots::TShot Part = Screenshots::SettledCapture(Window);
+      for (Integer Y = 0; Y < Part.Height; ++Y)
+        for (Integer X = 0; X < Part.Width; ++X) {
+          const Integer SX = Window->Left() + X, SY = Window->Top() + Y;
+          if (SX >= 0 && SY >= 0 && SX < Whole.Width() && SY < Whole.Height())
+            static_cast<Cardinal*>(Whole.ScanLine(SY))[SX] = Part.At(X, Y);
+        }
+    }
+    Whole.SaveToFile(String(Shots) + "\\Environment.bmp");
+  }
 }
 
 }  // namespace
