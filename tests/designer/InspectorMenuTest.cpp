@@ -215,9 +215,8 @@ TEST_F(InspectorMenu, WithoutOneComponentOrWithoutTheOptionOnlyTheWindowsItemsSh
   EXPECT_TRUE(TVerbButton::Ran.empty());
 }
 
-// Off for now: choosing one of the window's own items from the built menu changes nothing yet (the style
-// stays, the categories stay), though the same keys run a verb.
-TEST_F(InspectorMenu, DISABLED_TheStyleAndTheCategoriesSwitchAreChosenFromItAndMarkedNextTime)
+// The window's own items work from the built menu too: it is a copy, whose items find their handlers by name.
+TEST_F(InspectorMenu, TheStyleAndTheCategoriesSwitchAreChosenFromItAndMarkedNextTime)
 {
   WidgetsTesting::TDesktopInputLock Lock;
   Select({Button1});
