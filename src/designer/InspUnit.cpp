@@ -8,6 +8,13 @@
 
 CORVANE_PUBLISHED(TAInspForm, C)
 {
+  // By name, so that the copy of the menu the inspector shows on a right click keeps its handlers.
+  C.Method<&TAInspForm::MenuPopup>("MenuPopup");
+  C.Method<&TAInspForm::StayOnTopClick>("StayOnTopClick");
+  C.Method<&TAInspForm::ShowCategoriesClick>("ShowCategoriesClick");
+  C.Method<&TAInspForm::HideClick>("HideClick");
+  C.Method<&TAInspForm::DelphiStyleClick>("DelphiStyleClick");
+  C.Method<&TAInspForm::VBStyleClick>("VBStyleClick");
   C.Message(OCM_OPTIONSOPENING, &TAInspForm::OCMOptionsOpening);
   C.Message(OCM_OPTIONSAPPLIED, &TAInspForm::OCMOptionsApplied);
   C.Message(OCM_DOCUMENTCLOSED, &TAInspForm::OCMDocumentClosed);

@@ -33,6 +33,7 @@ CORVANE_PUBLISHED(TCustomObjectInspector, C)
 {
   C.Message(WM_VSCROLL, &TCustomObjectInspector::WMVScroll);
   C.Message(WM_SIZE, &TCustomObjectInspector::WMSize);
+  C.Message(WM_CONTEXTMENU, &TCustomObjectInspector::WMContextMenu);
   C.Message(WM_SETFOCUS, &TCustomObjectInspector::WMSetFocus);
   C.Message(WM_SETCURSOR, &TCustomObjectInspector::WMSetCursor);
   C.Message(WM_NCHITTEST, &TCustomObjectInspector::WMNCHitTest);
@@ -1527,6 +1528,17 @@ void TCustomObjectInspector::WMSetCursor(TWMSetCursor& Message)
 void TCustomObjectInspector::CMDesignHitTest(TWMMouse& Message)
 {
   Message.Result = std::abs(Message.XPos - ColWidths(0)) < FSplitterSize || FSizingSplitter ? 1 : 0;
+}
+
+// A right click's own menu comes from the button's release (ShowSmartPopup); the system's context-menu
+// message that the release sends first would pop up the parent's plain menu before it.
+void TCustomObjectInspector::WMContextMenu(TWMContextMenu& Message)
+{
+  if (Message.XPos == -1 && Message.YPos == -1) {
+    InheritedMessage(Message);
+    return;
+  }
+  Message.Result = 1;
 }
 
 void TCustomObjectInspector::ShowSmartPopup(Integer X, Integer Y)

@@ -313,6 +313,7 @@ private:
   void WMEraseBkgnd(TWMEraseBkgnd& Message);
   void CMWantSpecialKey(TMessage& Message);
   void CMDesignHitTest(TWMMouse& Message);
+  void WMContextMenu(TWMContextMenu& Message);
   void OCMModified(TMessage& Message);
   void OCMSelectionChanged(TMessage& Message);
 

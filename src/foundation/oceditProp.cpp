@@ -518,6 +518,7 @@ void TOCCustomPropEditor::ConfigureEditor()
     case OCPropButtons::bkNone: ShowButton(false); break;
   }
   SetText(FEditor->GetValue());
+  FShownValue = GetText();
   SetReadOnly(TCustomOCEdit::GetReadOnly());
 }
 
@@ -554,6 +555,7 @@ void TOCCustomPropEditor::ApplyText()
   if (Text == FEditor->GetValue()) return;
   FEditor->SetValue(Text);
   SetText(FEditor->GetValue());
+  FShownValue = GetText();
   AnnounceModified();
 }
 
@@ -571,7 +573,19 @@ void TOCCustomPropEditor::OCMModified(TMessage& Message)
 {
   auto* List = reinterpret_cast<TList*>(Message.WParam);
   if (!List || !FBoundObject || !FEditor) return;
-  if (List->IndexOf(Component()) >= 0) ConfigureEditor();
+  if (List->IndexOf(Component()) < 0) return;
+  // Another property of the object was written (a check box clicked, an accelerator pressed): a text typed
+  // here and not yet written stays, unless that write changed this control's own value too.
+  auto* TextEdit = dynamic_cast<TCustomEdit*>(Edit());
+  const bool Pending = TextEdit && TextEdit->HandleAllocated() && GetModified() && GetText() != FShownValue;
+  const String Typed = GetText(), Shown = FShownValue;
+  DWORD SelStart = 0, SelEnd = 0;
+  if (Pending) TextEdit->Perform(EM_GETSEL, WPARAM(&SelStart), LPARAM(&SelEnd));
+  ConfigureEditor();
+  if (!Pending || FShownValue != Shown || Edit() != TextEdit) return;
+  SetText(Typed);
+  SetModified(true);
+  TextEdit->Perform(EM_SETSEL, SelStart, SelEnd);
 }
 
 void TOCCustomPropEditor::StepValue(bool Forward)

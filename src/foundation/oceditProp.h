@@ -184,6 +184,7 @@ private:
   std::vector<TOCCustomPropEditor*> FFollowers;
   TStringList FValues;
   TPersistent* FBoundObject = nullptr;
+  String FShownValue;  // the property's value as last shown or written: a text unlike it is the user's
 };
 
 // The palette's property-bound edit control.

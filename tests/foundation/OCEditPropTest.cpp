@@ -103,6 +103,58 @@ TEST_F(OCEditProp, ACommitWritesThroughTheSubPropertyAndTellsTheBusThePath)
   EXPECT_EQ(Log.Entries.size(), Before);
 }
 
+// Another property of the object written while a text typed into a field is not yet written (a check box
+// clicked, an accelerator pressed before Enter closes a dialog): the typed text, its modified state and its
+// selection stay, and the field's own commit then writes it. When the write changed the field's own value,
+// the new value shows instead.
+TEST_F(OCEditProp, ATypedTextOutlivesAnotherPropertysWrite)
+{
+  ShowForm();
+  TOCPropEditor* Width = Bound("Width");
+  TOCPropEditor* Title = Bound("Title", nullptr, 50);
+  auto* Flag = new TOCPropCheckBox(Form);
+  Flag->SetParent(Form);
+  Flag->SetBounds(20, 80, 160, 17);
+  Flag->SetComponent(Sample);
+  Flag->SetPropName("Flag");
+  auto* Inner = dynamic_cast<TWinControl*>(Width->Edit());
+  ASSERT_TRUE(Inner && Inner->HandleAllocated());
+  Width->SetFocus();
+  Width->SelectAll();
+  for (char C : {'2', '5', '7'}) SendMessageW(Inner->Handle(), WM_CHAR, WPARAM(C), 1);
+  Inner->Perform(EM_SETSEL, 1, 2);
+
+  Flag->SetChecked(true);
+  Flag->CommitText();
+  EXPECT_TRUE(Sample->Flag());
+  EXPECT_EQ(Sample->Width(), 10);
+  EXPECT_EQ(Width->GetText(), "257");
+  EXPECT_TRUE(Width->GetModified());
+  DWORD Start = 0, End = 0;
+  Inner->Perform(EM_GETSEL, WPARAM(&Start), LPARAM(&End));
+  EXPECT_EQ(Start, 1u);
+  EXPECT_EQ(End, 2u);
+  Width->CommitText();
+  EXPECT_EQ(Sample->Width(), 257);
+
+  // Written by another control bound to the same property: the field shows what was written.
+  TOCPropEditor* Again = Bound("Width", nullptr, 110);
+  Width->SetFocus();
+  Width->SelectAll();
+  for (char C : {'3', '1'}) SendMessageW(Inner->Handle(), WM_CHAR, WPARAM(C), 1);
+  Again->SetText("40");
+  Again->CommitText();
+  EXPECT_EQ(Sample->Width(), 40);
+  EXPECT_EQ(Width->GetText(), "40");
+  // A field nobody typed into follows every write.
+  Sample->SetTitle("Old");
+  Title->ConfigureEditor();
+  Sample->SetTitle("New");
+  Flag->SetChecked(false);
+  Flag->CommitText();
+  EXPECT_EQ(Title->GetText(), "New");
+}
+
 TEST_F(OCEditProp, ARefusedValueRaisesAtTheCommitAndChangesNothing)
 {
   TModifiedLog Log;

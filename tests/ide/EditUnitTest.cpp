@@ -12,6 +12,7 @@
 #include "foundation/OCGenServices.h"
 #include "foundation/oceditControls.h"
 #include "foundation/oceditProp.h"
+#include "IdeInput.h"
 #include "ide/EditUnit.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Dialogs.h"
@@ -455,4 +456,75 @@ TEST_F(EditWindow, ReplaceDialogShowsTheOptionsInForce)
   if (std::getenv("CORVANE_SHOTS_NEW")) Shot.SaveToFile(ScratchDir() + "\\repldialog.bmp");
   EXPECT_EQ(Shot.Width(), Dialog.Width());
   Dialog.Hide();
+}
+
+// The dialogs in their own modal loops, driven by real keys: the text typed into a field reaches the
+// options when the dialog closes by Enter (its default button) or by a button's Alt accelerator, with no
+// leaving of the field before.
+TEST_F(EditWindow, TheDialogsTakeTheTextTypedByRealKeys)
+{
+  TDesktopInputLock Lock;
+  TMemoSource* S = Open("Unit1", "Total := 1;\nSum := Total + Total;");
+  ASSERT_TRUE(ShowActive(EditForm));
+  S->MoveCursorTo(1, 1);  // in "Sum", which the find dialog offers selected
+  String Offered;
+  bool FieldFocused = false;
+  Answers.RunForm([&](TCustomForm& Form) {
+    auto& D = dynamic_cast<TSrchDialog&>(Form);
+    ASSERT_TRUE(ShowActive(&D));
+    Offered = D.TextToFindEdit->GetText();
+    FieldFocused = D.TextToFindEdit->EditFocused();
+    IdeInput::TypeText("total");
+    IdeInput::PressKey('W', {VK_MENU});  // whole words only: an option written while the text is not yet
+    IdeInput::QueueKey(VK_RETURN);
+    PumpUntil([&] { return !D.Visible(); });
+  });
+  SendCommand(OCM_FIND);
+  EXPECT_EQ(Offered, "Sum");
+  EXPECT_TRUE(FieldFocused);
+  EXPECT_EQ(SearchOptions->TextToFind(), "total");
+  EXPECT_TRUE(SearchOptions->WholeWordsOnly());
+  EXPECT_EQ(S->CursorLine(), 1);  // from the cursor on: the first "Total" after "Sum"
+  EXPECT_EQ(S->CursorColumn(), 12);
+
+  // Replace All by Alt+A, the focus still in the replacement field.
+  S->TextStart();
+  Answers.RunForm([&](TCustomForm& Form) {
+    auto& D = dynamic_cast<TReplDialog&>(Form);
+    ASSERT_TRUE(ShowActive(&D));
+    D.TextToFindEdit->SetFocus();
+    Pump(30);
+    IdeInput::PressKey(VK_END);
+    IdeInput::PressKey(VK_HOME, {VK_SHIFT});
+    IdeInput::TypeText("Total");
+    IdeInput::PressKey(VK_TAB);
+    IdeInput::TypeText("Sum");
+    IdeInput::PressKey('P', {VK_MENU});  // no prompting
+    IdeInput::PressKey('E', {VK_MENU});  // the entire scope
+    IdeInput::QueueKey('A', {VK_MENU});
+    PumpUntil([&] { return !D.Visible(); });
+  });
+  SendCommand(OCM_REPLACE);
+  EXPECT_EQ(S->LineText(0), "Sum := 1;");
+  EXPECT_EQ(S->LineText(1), "Sum := Sum + Sum;");
+  EXPECT_EQ(SearchOptions->TextToFind(), "Total");
+  EXPECT_EQ(SearchOptions->ReplaceWith(), "Sum");
+  EXPECT_FALSE(SearchOptions->PromptOnReplace());
+  EXPECT_EQ(SearchOptions->Origin(), soEntireScope);
+  EXPECT_EQ(Answers.Pending(), 0);
+
+  // Go to line: the offered number replaced by typing, Enter.
+  Answers.RunForm([&](TCustomForm& Form) {
+    auto& D = dynamic_cast<TGoToForm&>(Form);
+    ASSERT_TRUE(ShowActive(&D));
+    IdeInput::PressKey(VK_END);
+    IdeInput::PressKey(VK_HOME, {VK_SHIFT});
+    IdeInput::TypeText("2");
+    IdeInput::QueueKey(VK_RETURN);
+    PumpUntil([&] { return !D.Visible(); });
+  });
+  S->TextStart();
+  SendCommand(OCM_GOTOLINE);
+  EXPECT_EQ(S->CursorLine(), 1);
+  EXPECT_EQ(S->CursorColumn(), 0);
 }
