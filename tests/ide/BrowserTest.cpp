@@ -12,6 +12,7 @@
 #include "IdeInput.h"
 #include "foundation/OCGenBus.h"
 #include "foundation/OCGenRegistries.h"
+#include "foundation/OCGenSettings.h"
 #include "foundation/OCGenServices.h"
 #include "ide/Environment.h"
 #include "ide/HalInsp.h"
@@ -82,6 +83,16 @@ const String P = "property    ", Pr = "procedure ", F = "function    ";
 
 TEST(ObjectBrowser, ShowsWhatAScriptCanCallByRealInput)
 {
+  // Settings of its own: other test programs running beside it open the browser too, and store where it was.
+  struct TOwnSettings {
+    String Base = String(DefaultRegistryBasePath) + "\\Browser test " + std::to_string(GetCurrentProcessId());
+    TOwnSettings() { RegistryBasePath = Base; }
+    ~TOwnSettings()
+    {
+      RegistryBasePath = DefaultRegistryBasePath;
+      RegDeleteTreeW(HKEY_CURRENT_USER, ToWide("Software\\" + Base).c_str());
+    }
+  } OwnSettings;
   TScriptedInteraction Answers;
   TInteractionScope Scope{Answers};
   auto Units = StartEnvironmentUnits();
