@@ -258,6 +258,8 @@ void CloseObjectBrowser()
   THalInspForm* F = Browser;
   if (!F) return;
   Browser = nullptr;
+  // Its place is kept now, while it still has its window: the release frees it later.
+  if (F->HandleAllocated()) SaveFormPlacement(F, Placement);
   F->Hide();
   F->Release();
 }
