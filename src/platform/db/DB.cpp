@@ -309,14 +309,14 @@ TRow& TDataSet::CurrentRow()
   return *FRows[std::size_t(FCurrent)];
 }
 
-void TDataSet::CalculateFields(std::vector<Variant>& Values)
+void TDataSet::CalculateFields(std::span<Variant> Values)
 {
   if (FCalcSlots == 0) return;
   for (Integer I = FDataSlots; I < SlotCount(); ++I) Values[std::size_t(I)] = Null();
   ++FReading;
-  std::vector<Variant>* SavedBuffer = FCalcBuffer;
+  std::span<Variant> SavedBuffer = FCalcBuffer;
   TDataSetState SavedState = FState;
-  FCalcBuffer = &Values;
+  FCalcBuffer = Values;
   FState = dsCalcFields;
   try {
     for (Integer I = 0; I < FFields->Count(); ++I) {
@@ -348,7 +348,7 @@ void TDataSet::CalculateFields(std::vector<Variant>& Values)
   --FReading;
 }
 
-bool TDataSet::PassesFilter(const std::vector<Variant>& Values)
+bool TDataSet::PassesFilter(std::span<const Variant> Values)
 {
   if (!FFiltered) return true;
   if (!FFilterExpr && !FOnFilterRecord.Assigned()) return true;
@@ -360,9 +360,9 @@ bool TDataSet::PassesFilter(const std::vector<Variant>& Values)
   if (!FOnFilterRecord.Assigned()) return true;
   Boolean Accept = true;
   ++FReading;
-  std::vector<Variant>* SavedBuffer = FCalcBuffer;
+  std::span<Variant> SavedBuffer = FCalcBuffer;
   TDataSetState SavedState = FState;
-  FCalcBuffer = const_cast<std::vector<Variant>*>(&Values);
+  FCalcBuffer = {const_cast<Variant*>(Values.data()), Values.size()};  // dsFilter refuses writes
   FState = dsFilter;
   try {
     FOnFilterRecord(this, Accept);
@@ -394,7 +394,7 @@ Variant TDataSet::GetFieldValue(const TField* Field) const
     case dsInactive: return Null();
     case dsCalcFields:
     case dsFilter:
-      return FCalcBuffer && Slot < Integer(FCalcBuffer->size()) ? (*FCalcBuffer)[std::size_t(Slot)] : Null();
+      return Slot < Integer(FCalcBuffer.size()) ? FCalcBuffer[std::size_t(Slot)] : Null();
     case dsSetKey: return Slot < Integer(FKeyBuffer.size()) ? FKeyBuffer[std::size_t(Slot)] : Null();
     case dsOldValue:
       if (FCurrent < 0) return Null();
@@ -426,7 +426,8 @@ void TDataSet::SetFieldValue(TField* Field, const Variant& Value)
     case dsCalcFields:
     case dsInternalCalc:
       if (Field->FieldKind() == fkData) DatabaseErrorFmt(SFieldReadOnly, {Field->DisplayName()});
-      (*FCalcBuffer)[std::size_t(Slot)] = Value;
+      if (std::size_t(Slot) >= FCalcBuffer.size()) DatabaseError(SNotEditing);
+      FCalcBuffer[std::size_t(Slot)] = Value;
       return;
     case dsFilter: DatabaseError(SNotEditing);
     case dsSetKey:
@@ -863,7 +864,7 @@ void TDataSet::Edit()
   CheckCanModify();
   FBeforeEdit(this);
   try {
-    FEditBuffer = CurrentRow().Values;
+    FEditBuffer.assign(CurrentRow().Values.begin(), CurrentRow().Values.end());
   } catch (const EDatabaseError& E) {
     HandleError(E, FOnEditError, [this] { Edit(); });
     return;
@@ -873,7 +874,7 @@ void TDataSet::Edit()
   FAfterEdit(this);
 }
 
-void TDataSet::InitRecord(std::vector<Variant>& Values)
+void TDataSet::InitRecord(std::span<Variant> Values)
 {
   for (Variant& V : Values) V = Null();
 }
@@ -891,7 +892,7 @@ void TDataSet::Insert()
   Row->Fetched = false;
   Row->Id = FNextRowId++;
   Integer At = FCurrent < 0 ? Integer(FRows.size()) : FCurrent;
-  FEditBuffer = Row->Values;
+  FEditBuffer.assign(Row->Values.begin(), Row->Values.end());
   FRows.insert(FRows.begin() + At, std::move(Row));
   FInsertedRow = true;
   FCurrent = At;
@@ -964,7 +965,7 @@ void TDataSet::PostRow()
   TRow Written = Row;
   if (Written.Original.empty() && Written.Fetched)
     Written.Original.assign(Row.Values.begin(), Row.Values.begin() + FDataSlots);
-  Written.Values = FEditBuffer;
+  Written.Values.assign(FEditBuffer.begin(), FEditBuffer.end());
   if (FCachedUpdates) {
     if (Inserting) Written.Status = usInserted;
     else if (Written.Status == usUnmodified) Written.Status = usModified;
@@ -1135,7 +1136,7 @@ void TDataSet::Refresh()
   FBeforeRefresh(this);
   TBookmarkStr Here;
   std::vector<Variant> Key;
-  if (FCurrent >= 0) Key = FRows[std::size_t(FCurrent)]->Values;
+  if (FCurrent >= 0) Key.assign(FRows[std::size_t(FCurrent)]->Values.begin(), FRows[std::size_t(FCurrent)]->Values.end());
   Integer Place = FActiveRecord;
   ClearCache();
   InternalRefresh();
@@ -1303,7 +1304,7 @@ void TDataSet::ApplyUpdates()
       TUpdateAction Action = uaFail;
       try {
         if (FOnUpdateRecord.Assigned()) {
-          std::vector<Variant>* Saved = FCalcBuffer;
+          std::span<Variant> Saved = FCalcBuffer;
           FOnUpdateRecord(this, Kind, Action);
           FCalcBuffer = Saved;
           if (Action == uaFail) DatabaseError("Update failed");

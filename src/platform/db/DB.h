@@ -20,6 +20,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/db/DBCommon.h"
 #include "platform/db/DBConsts.h"
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/Variants.h"
 
 class TDataSet;
@@ -711,13 +712,16 @@ namespace DBDetail {
 // One row of the record cache: its values (the data columns, then the calculated and lookup fields),
 // the values it had when read, kept once it is changed (for the row's key, and for cached updates), its
 // state among the cached updates, and a number that names it for bookmarks.
+// A row's values and the row itself come from the small-block lists: a data set keeps one per row read.
+using TRowValues = std::vector<Variant, SmallBlocks::TAllocator<Variant>>;
 struct TRow {
-  std::vector<Variant> Values;
+  TRowValues Values;
   std::vector<Variant> Original;
   TUpdateStatus Status = usUnmodified;
   Integer Id = 0;
   bool Fetched = true;   // in the database (not a row inserted here and not yet written)
   bool Visible = true;   // passes the filter and the cached updates' record types
+  CORVANE_SMALL_BLOCKS
 };
 }  // namespace DBDetail
 
@@ -880,7 +884,7 @@ protected:
   // database generated into it; InternalDelete removes a row.
   virtual void InternalOpen() = 0;
   virtual void InternalClose() {}
-  virtual bool FetchRow(std::vector<Variant>& Values) = 0;
+  virtual bool FetchRow(std::span<Variant> Values) = 0;
   virtual void InternalPost(TRow& Row, bool Inserting) = 0;
   virtual void InternalDelete(TRow& Row) = 0;
   virtual void InternalRefresh() { InternalClose(); InternalOpen(); }
@@ -894,7 +898,7 @@ protected:
   virtual void ApplyCachedUpdate(TRow& Row, TUpdateKind Kind);
   virtual TDataSource* GetDataSource() const { return nullptr; }
   // The values a new record starts with (a detail's link to its master).
-  virtual void InitRecord(std::vector<Variant>& Values);
+  virtual void InitRecord(std::span<Variant> Values);
 
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -918,8 +922,8 @@ protected:
   void CheckEditing() const;
   bool FetchMore(Integer Count);
   // Calculated and lookup fields of a row.
-  void CalculateFields(std::vector<Variant>& Values);
-  bool PassesFilter(const std::vector<Variant>& Values);
+  void CalculateFields(std::span<Variant> Values);
+  bool PassesFilter(std::span<const Variant> Values);
   std::unique_ptr<TFilterExpr> MakeFilter(const String& Text);
   void RefreshFilter();
   // Rows matching KeyFields/KeyValues from the current position on (or from the first).
@@ -952,7 +956,7 @@ protected:
   // The edit buffer while editing or inserting, its row (an inserted row is in FRows already).
   std::vector<Variant> FEditBuffer;
   bool FInsertedRow = false;      // FCurrent is a row added by Insert/Append and not yet posted
-  std::vector<Variant>* FCalcBuffer = nullptr;    // the row being calculated or filtered
+  std::span<Variant> FCalcBuffer;                  // the row being calculated or filtered
   std::vector<Variant> FKeyBuffer;                 // dsSetKey's values (TTable's keys and ranges)
   TDataSetState FState = dsInactive;
   bool FModified = false;

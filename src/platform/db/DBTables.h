@@ -294,7 +294,7 @@ protected:
   void OpenSelect(const String& Select, const std::vector<Variant>& Params, const String& WriteTable);
   void InternalClose() override;
   void InternalRefresh() override;
-  bool FetchRow(std::vector<Variant>& Values) override;
+  bool FetchRow(std::span<Variant> Values) override;
   void InternalPost(TRow& Row, bool Inserting) override;
   void InternalDelete(TRow& Row) override;
   void BeginPostWork() override;
@@ -392,7 +392,7 @@ public:
 
 protected:
   void InternalOpen() override;
-  void InitRecord(std::vector<Variant>& Values) override;
+  void InitRecord(std::span<Variant> Values) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DefineProperties(TFiler* Filer) override;
 

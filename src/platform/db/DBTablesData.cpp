@@ -403,7 +403,7 @@ void TDBDataSet::InternalRefresh()
   InternalOpen();
 }
 
-bool TDBDataSet::FetchRow(std::vector<Variant>& Values)
+bool TDBDataSet::FetchRow(std::span<Variant> Values)
 {
   if (!FCursor || !FCursor->Fetch()) {
     if (FCursor) FCursor->CloseCursor();
@@ -778,7 +778,7 @@ TField* TTable::IndexFields(Integer Index) const
   return FieldByName(FIndexColumns[std::size_t(Index)]);
 }
 
-void TTable::InitRecord(std::vector<Variant>& Values)
+void TTable::InitRecord(std::span<Variant> Values)
 {
   TDataSet::InitRecord(Values);
   // A detail's new row takes its master's values in its link fields.

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <type_traits>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysDates.h"
 #include "platform/rtl/SysFormat.h"
@@ -54,7 +56,9 @@ struct TAccess {
   {
     Variant V(Variant::TRaw::Typed, T);
     if (!S.empty()) {
-      V.FStr = new TVarStrBlock;
+      // String Variants are made and kept by the hundred thousand (a data set's cached rows): their blocks
+      // come from the small-block lists rather than the heap.
+      V.FStr = new (SmallBlocks::Allocate(sizeof(TVarStrBlock))) TVarStrBlock;
       V.FStr->Text = std::move(S);
     }
     return V;
@@ -326,7 +330,10 @@ void Variant::ReleaseManaged() noexcept
   } else if (FType & varArray) {
     if (FArray && FArray->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FArray;
   } else {
-    if (FStr && FStr->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FStr;
+    if (FStr && FStr->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      FStr->~TVarStrBlock();
+      SmallBlocks::Free(FStr, sizeof(TVarStrBlock));
+    }
   }
   FRaw = 0;
 }
