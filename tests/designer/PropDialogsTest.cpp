@@ -503,14 +503,20 @@ TEST_F(PropertyDialogs, TheDialogsLookAsReviewed)
       // Every button lies wholly inside the dialog.
       const TPoint From = Form.ClientToScreen({0, 0}), To = Form.ClientToScreen({Form.ClientWidth(), Form.ClientHeight()});
       const TRect Client = Rect(From.X, From.Y, To.X, To.Y);
-      for (Integer I = 0; I < Form.ComponentCount(); ++I)
-        if (auto* Button = dynamic_cast<TButton*>(Form.Components(I)); Button && Button->Visible()) {
+      std::function<void(TWinControl*)> CheckButtons = [&](TWinControl* Parent) {
+        for (Integer I = 0; I < Parent->ControlCount(); ++I) {
+          TControl* Child = Parent->Controls(I);
+          if (auto* Inner = dynamic_cast<TWinControl*>(Child)) CheckButtons(Inner);
+          auto* Button = dynamic_cast<TButton*>(Child);
+          if (!Button || !Button->Visible()) continue;
           const TPoint TopLeft = Button->ClientToScreen({0, 0});
           const TPoint BottomRight = Button->ClientToScreen({Button->Width(), Button->Height()});
           EXPECT_TRUE(TopLeft.X >= Client.Left && TopLeft.Y >= Client.Top && BottomRight.X <= Client.Right &&
                       BottomRight.Y <= Client.Bottom)
               << Button->Caption();
         }
+      };
+      CheckButtons(&Form);
       MoveTo({1000, 740});
       if (HWND Focus = GetFocus()) HideCaret(Focus);  // it blinks
       const Screenshots::TShot Shot = Screenshots::SettledCapture(&Form);
