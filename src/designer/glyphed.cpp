@@ -60,6 +60,9 @@ TGlyphEditForm::TGlyphEditForm(TComponent* AOwner) : TForm(AOwner)
   BottomPanel->SetHeight(37);
   BottomPanel->SetCaption("");
   BottomPanel->SetBevelOuter(bvNone);
+  // The right-anchored buttons keep their distance from the panel's right edge as it is now: the panel takes
+  // the form's width first, not the width a new panel starts with.
+  BottomPanel->SetWidth(ClientWidth());
   OkButton = DesignerDialogs::NewButton(BottomPanel, "Ok", mrOk, 104, 6);
   OkButton->SetDefault(true);
   CancelButton = DesignerDialogs::NewButton(BottomPanel, "Cancel", mrCancel, 184, 6);

@@ -15,6 +15,7 @@
 #include "platform/widgets/ImgList.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/win/WinUtils.h"
+#include "support/Screenshots.h"
 
 using namespace DesignerTesting;
 
@@ -382,6 +383,29 @@ TEST_F(ImageListEditor, TheComponentEditorOffersTheEditor)
   Editor->ExecuteVerb(0);
   ASSERT_FALSE(NoHuman.Questions().empty());
   EXPECT_EQ(NoHuman.Questions().back().Caption, "Editing ImageList1");
+}
+
+// The editor as the screen shows it, a bitmap cut into three images, the second selected.
+TEST_F(ImageListEditor, LooksAsReviewed)
+{
+  Input = std::make_unique<TDesktopInputLock>();
+  const String Wide = BlocksFile("shot.bmp", 3, {clRed, clLime, clBlue});
+  bool Shown = false;
+  NoHuman.RunForm([&](TCustomForm& Form) {
+    Shown = true;
+    auto& Editor = dynamic_cast<TFrmImageEdit&>(Form);
+    NoHuman.AnswerFiles({Wide});
+    NoHuman.Answer(mrYes);
+    Editor.AddButton->Click();
+    ASSERT_EQ(Editor.ImageView->Items()->Count(), 3);
+    Editor.ImageView->SetSelected(Editor.ImageView->Items()->Item(1));
+    MoveTo({1000, 740});
+    const Screenshots::TShot Shot = Screenshots::SettledCapture(&Form);
+    EXPECT_EQ(Screenshots::CompareWithReference(&Form, Shot, SourcePath("tests/designer/ImageListEditor.bmp")), "");
+  });
+  Integer Index = 0;
+  EditImageList(List(), Index);
+  EXPECT_TRUE(Shown);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/widgets/Mask.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/win/WinUtils.h"
+#include "support/Screenshots.h"
 
 using namespace DesignerTesting;
 
@@ -202,6 +203,44 @@ TEST_F(PropertyDialogs, TheInputMaskEditorsReactionsChain)
     EXPECT_TRUE(EditInputMask(Mask, Path));
     EXPECT_EQ(Mask, C.Mask);
   }
+}
+
+// The same chain by real keys and clicks on the shown dialog: the mask typed, the literals box clicked, a
+// blank typed, a sample row clicked, Enter.
+TEST_F(PropertyDialogs, TheInputMaskEditorReactsToRealTyping)
+{
+  Input = std::make_unique<TDesktopInputLock>();
+  auto Retype = [this](TControl* Box, std::vector<std::pair<WORD, std::vector<WORD>>> Keys) {
+    Click(Box->ClientToScreen({Box->Width() / 2, Box->Height() / 2}));
+    Key(VK_END);
+    Key(VK_HOME, {VK_SHIFT});
+    for (const auto& [K, Held] : Keys) Key(K, Held);
+  };
+  NoHuman.RunForm([&](TCustomForm& Form) {
+    auto& F = dynamic_cast<TMaskEditForm&>(Form);
+    Retype(F.InputMaskEdit, {{'0', {}}, {'0', {}}, {'0', {}}});
+    EXPECT_EQ(F.InputMaskEdit->Text(), "000;0;_");
+    EXPECT_EQ(F.TestEdit->EditMask(), "000;0;_");
+    EXPECT_FALSE(F.SaveLiteral->Checked());
+    Click(F.SaveLiteral->ClientToScreen({6, F.SaveLiteral->Height() / 2}));
+    EXPECT_TRUE(F.SaveLiteral->Checked());
+    EXPECT_EQ(F.InputMaskEdit->Text(), "000;1;_");
+    Retype(F.BlankEdit, {{'8', {VK_SHIFT}}});
+    EXPECT_EQ(F.BlankEdit->Text(), "*");
+    EXPECT_EQ(F.InputMaskEdit->Text(), "000;1;*");
+    EXPECT_EQ(F.TestEdit->EditMask(), "000;1;*");
+    // A sample row takes the mask with its own literals and blank.
+    const TRect Phone = F.MaskGrid->CellRect(0, 0);
+    Click(F.MaskGrid->ClientToScreen({Phone.Left + 10, (Phone.Top + Phone.Bottom) / 2}));
+    EXPECT_EQ(F.InputMaskEdit->Text(), "!\\(999\\)000-0000;1;_");
+    EXPECT_EQ(F.BlankEdit->Text(), "_");
+    Retype(F.InputMaskEdit, {{'0', {}}});
+    EXPECT_EQ(F.InputMaskEdit->Text(), "0;0;_");
+    Click(F.OkButton->ClientToScreen({10, 10}));
+  });
+  String Mask = "!99/99/00;1;_", Path;
+  EXPECT_TRUE(EditInputMask(Mask, Path));
+  EXPECT_EQ(Mask, "0;0;_");
 }
 
 TEST_F(PropertyDialogs, AMaskFileIsFoundThroughTheSettingAndADamagedOneChangesNothing)
@@ -429,6 +468,64 @@ TEST_F(PropertyDialogs, AMaskEditsTextIsEditedThroughItsMaskByPropertyAndByVerb)
   NoHuman.AnswerForm(mrOk, [](TCustomForm& Form) { dynamic_cast<TocMaskTextForm&>(Form).TextEdit->SetText("56-78"); });
   Actions->ExecuteVerb(Edit, Verb);
   EXPECT_EQ(Edit->Text(), "56-78");
+}
+
+// Each dialog as the screen shows it, opened on the form's values (a filter, a mask, a picture), against its
+// reviewed reference; none has a button out of sight (the picture dialog's Cancel and Help were).
+TEST_F(PropertyDialogs, TheDialogsLookAsReviewed)
+{
+  Input = std::make_unique<TDesktopInputLock>();
+  static_cast<TOpenDialog*>(Find("OpenDialog1"))->SetFilter("Text files (*.txt)|*.txt|All files|*.*");
+  static_cast<TMaskEdit*>(Find("MaskEdit1"))->SetEditMask("!99/99/00;1;_");
+  TBitmap Blocks;
+  Blocks.SetPixelFormat(pf24bit);
+  Blocks.SetSize(96, 64);
+  const TColor Colors[] = {clRed, clLime, clBlue, clYellow, clFuchsia, clNavy};
+  for (Integer I = 0; I < 6; ++I) {
+    Blocks.Canvas()->Brush()->SetColor(Colors[I]);
+    Blocks.Canvas()->FillRect(TRect(I % 3 * 32, I / 3 * 32, I % 3 * 32 + 32, I / 3 * 32 + 32));
+  }
+  ImagePicture(Find("Image1"))->Assign(&Blocks);
+  struct Case {
+    const char* Component;
+    const char* Property;
+    const char* Reference;
+  };
+  const Case Cases[] = {{"Memo1", "Lines", "StringListEditor"},
+                        {"OpenDialog1", "Filter", "FilterEditor"},
+                        {"MaskEdit1", "EditMask", "InputMaskEditor"},
+                        {"Image1", "Picture", "PictureEditor"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Reference);
+    bool Shown = false;
+    NoHuman.RunForm([&](TCustomForm& Form) {
+      Shown = true;
+      // Every button lies wholly inside the dialog.
+      const TPoint From = Form.ClientToScreen({0, 0}), To = Form.ClientToScreen({Form.ClientWidth(), Form.ClientHeight()});
+      const TRect Client = Rect(From.X, From.Y, To.X, To.Y);
+      std::function<void(TWinControl*)> CheckButtons = [&](TWinControl* Parent) {
+        for (Integer I = 0; I < Parent->ControlCount(); ++I) {
+          TControl* Child = Parent->Controls(I);
+          if (auto* Inner = dynamic_cast<TWinControl*>(Child)) CheckButtons(Inner);
+          auto* Button = dynamic_cast<TButton*>(Child);
+          if (!Button || !Button->Visible()) continue;
+          const TPoint TopLeft = Button->ClientToScreen({0, 0});
+          const TPoint BottomRight = Button->ClientToScreen({Button->Width(), Button->Height()});
+          EXPECT_TRUE(TopLeft.X >= Client.Left && TopLeft.Y >= Client.Top && BottomRight.X <= Client.Right &&
+                      BottomRight.Y <= Client.Bottom)
+              << Button->Caption();
+        }
+      };
+      CheckButtons(&Form);
+      MoveTo({1000, 740});
+      if (HWND Focus = GetFocus()) HideCaret(Focus);  // it blinks
+      const Screenshots::TShot Shot = Screenshots::SettledCapture(&Form);
+      EXPECT_EQ(Screenshots::CompareWithReference(&Form, Shot, SourcePath("tests/designer/" + String(C.Reference) + ".bmp")),
+                "");
+    });
+    EditorOf(C.Component, C.Property)->Edit();
+    EXPECT_TRUE(Shown);
+  }
 }
 
 }  // namespace

@@ -278,4 +278,24 @@ TEST_F(TreeEditor, ShowsAMenuWithItsInspector)
   EXPECT_EQ(Screenshots::CompareWithReference(Editor, Shot, SourcePath("tests/designer/TreeEditor.bmp")), "");
 }
 
+// The same editor on a collection: the status bar's panels, the second one's properties shown.
+TEST_F(TreeEditor, ShowsACollectionWithItsInspector)
+{
+  Design(ShopForm);
+  TTreeEditForm* Editor = OpenPersistentTreeEditor(Find("StatusBar1"), TOCCollectSource::StaticClass(), "Panels");
+  ASSERT_NE(Editor, nullptr);
+  Editor->SetBounds(520, 100, 447, 381);
+  ShowActive(Editor);
+  Pump(100);
+  EXPECT_EQ(Editor->Caption(), "StatusBar1.Panels");
+  TTreeNode* Second = Editor->TreeView->Items()->GetFirstNode()->GetNextSibling();
+  ASSERT_NE(Second, nullptr);
+  Editor->TreeView->SetSelected(Second);
+  EXPECT_EQ(Editor->Properties->Component(), static_cast<TStatusBar*>(Find("StatusBar1"))->Panels()->Items(1));
+  MoveTo({1000, 740});
+  Screenshots::TShot Shot = Screenshots::SettledCapture(Editor);
+  EXPECT_EQ(Screenshots::CompareWithReference(Editor, Shot, SourcePath("tests/designer/CollectionEditor.bmp")), "");
+}
+
 }  // namespace
+

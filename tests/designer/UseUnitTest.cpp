@@ -97,6 +97,41 @@ TEST_F(UseUnit, TabOrderListsThePanelsChildrenByTabOrderAndTakesTheNewOrder)
   EXPECT_EQ(static_cast<TWinControl*>(Find("Edit1"))->TabOrder(), 0);
 }
 
+// By real input on the shown dialog: the last control dragged onto the first goes to the top; Ok; the form as
+// written keeps the new order.
+TEST_F(UseUnit, TabOrderTakesADragToTheTopAndTheFormKeepsIt)
+{
+  Design(OrderForm);
+  Designer->SelectComponent(Find("Panel1"));
+  NoHuman.RunForm([this](TCustomForm& Form) {
+    auto& Dialog = dynamic_cast<TUseUnForm&>(Form);
+    TOCTreeView* Tree = Dialog.OCTreeView;
+    ASSERT_EQ(NodeNames(Dialog), "Button1 Check1 Edit1 ");
+    auto NodePoint = [Tree](TTreeNode* Node) {
+      const TRect R = Node->DisplayRect(true);
+      return Tree->ClientToScreen({R.Left + 4, (R.Top + R.Bottom) / 2});
+    };
+    TTreeNode* First = Tree->Items()->GetFirstNode();
+    TTreeNode* Last = First->GetNextSibling()->GetNextSibling();
+    Tap(NodePoint(Last));
+    ASSERT_EQ(Tree->Selected(), Last);
+    DragItem(NodePoint(Last), NodePoint(First));
+    Pump(100);
+    EXPECT_EQ(NodeNames(Dialog), "Edit1 Button1 Check1 ");
+    Click(Dialog.OkButton->ClientToScreen({10, 10}));
+  });
+  SendCommand(OCM_TABORDER);
+  const String Text = Written();
+  auto TabOrderWritten = [&Text](const String& Name) {
+    const size_t Object = Text.find("object " + Name + ":");
+    const size_t At = Object == String::npos ? Object : Text.find("TabOrder = ", Object);
+    return At == String::npos ? String() : Text.substr(At + 11, Text.find('\n', At) - At - 11);
+  };
+  EXPECT_EQ(TabOrderWritten("Edit1"), "0") << Text;
+  EXPECT_EQ(TabOrderWritten("Button1"), "1");
+  EXPECT_EQ(TabOrderWritten("Check1"), "2");
+}
+
 TEST_F(UseUnit, CreationOrderPutsTheNonVisualComponentsFirstUnnamedOnesToo)
 {
   Design(OrderForm);

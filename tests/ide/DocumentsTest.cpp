@@ -788,22 +788,27 @@ TEST_F(RealInput, AnImageMenusEntriesAreEditedByItsVerbAndOfferOnlyFreeItems)
   delete Entries;
 }
 
-// Standard form files in the environment, their menus and collections edited as a user does: a click on the
-// "..." of the property's value in the inspector opens the tree editor, its New button adds an item, and Ctrl+S
-// writes the form with it; opened again, a click on that item and Delete take it away, and the form saves
-// as it did before the edit. The file with the addition reads back to the same text.
+// Standard form files in the environment, their menus, collections and list and tree view items edited as a
+// user does: a click on the "..." of the property's value in the inspector (scrolled to it by its scroll bar)
+// opens the tree editor, its New button adds an item, and Ctrl+S writes the form with it; opened again, a
+// click on that item and Delete take it away, and the form saves as it did before the edit. The file with the
+// addition reads back to the same text.
 TEST_F(RealInput, TreeEditorsOnStandardFormsSaveTheirEditsAndTakeThemBack)
 {
   struct TCase {
     const char* File;
     const char* Component;
     const char* Property;
-    const char* AddedText;  // what the saved form holds after the addition and not before
+    const char* AddedText;  // what the saved form holds once more after the addition; nil: items kept as data
   };
   const TCase Cases[] = {
       {"tests_RxLib_Source_JvTimLstEd.dfm", "PopupMenu", "Items", ": TMenuItem"},
       {"jvcl_design_JvID3v2EditorForm.dfm", "LocalMenu", "Items", ": TMenuItem"},
       {"jvcl_examples_JvDBExplorer_EDITPICT.DFM", "PopupMenu", "Items", ": TMenuItem"},
+      {"jvcl_design_JvgComponentListEditorForm.dfm", "lvAll", "Columns", "item\n"},
+      {"tests_p3_examples_JvRichEditParser_JvRichEditParserFrm.dfm", "StatusBar1", "Panels", "item\n"},
+      {"jvcl_design_JvgComponentListEditorForm.dfm", "lvAll", "Items", nullptr},
+      {"tests_Jans_Source_PainterEffectsU.dfm", "ETree", "Items", nullptr},
   };
   auto Saved = [&](const std::string& Path) {
     std::string T = Bytes(Path);
@@ -829,7 +834,22 @@ TEST_F(RealInput, TreeEditorsOnStandardFormsSaveTheirEditsAndTakeThemBack)
     Inspector->SelectTab(0);
     TObjectInspector* Grid = Inspector->Properties;
     const Integer Row = Grid->FindRow(C.Property);
-    if (Row < 0 || Grid->CellRect(1, Row).Bottom > Grid->ClientHeight()) {
+    if (Row < 0) {
+      ADD_FAILURE() << "no row " << C.Property;
+      return nullptr;
+    }
+    // A row below the grid's end is brought up by clicks on the scroll bar's down arrow.
+    auto InSight = [&] {
+      const TRect R = Grid->CellRect(1, Row);
+      return R.Height() > 0 && R.Bottom <= Grid->ClientHeight();
+    };
+    SCROLLBARINFO Bar{};
+    Bar.cbSize = sizeof(Bar);
+    for (Integer Clicks = 0; !InSight() && Clicks < 60; ++Clicks) {
+      if (!GetScrollBarInfo(Grid->Handle(), LONG(OBJID_VSCROLL), &Bar)) break;
+      ClickAt({(Bar.rcScrollBar.left + Bar.rcScrollBar.right) / 2, Bar.rcScrollBar.bottom - Bar.dxyLineButton / 2});
+    }
+    if (!InSight()) {
       ADD_FAILURE() << C.Property << " is not a row in sight: " << Row;
       return nullptr;
     }
@@ -875,7 +895,8 @@ TEST_F(RealInput, TreeEditorsOnStandardFormsSaveTheirEditsAndTakeThemBack)
     delete Editor;
     SaveByKey(D);
     const std::string After = Saved(Copy);
-    EXPECT_EQ(Occurrences(After, C.AddedText), Occurrences(Before, C.AddedText) + 1) << After;
+    if (C.AddedText) EXPECT_EQ(Occurrences(After, C.AddedText), Occurrences(Before, C.AddedText) + 1) << After;
+    else EXPECT_NE(After, Before);
     Write(Added, Bytes(Copy));
 
     Editor = OpenEditor(D, C);
