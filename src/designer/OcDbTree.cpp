@@ -1,5 +1,6 @@
 #include "designer/OcDbTree.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "designer/newfield.h"
 #include "designer/treeed.h"
 #include "foundation/OCGen.h"
+#include "foundation/OCGenEditors.h"
 #include "foundation/OCGenBus.h"
 #include "foundation/OCGenForms.h"
 #include "foundation/OCGenRegistries.h"
@@ -381,6 +383,30 @@ void OcDbTree::TParamData::SetText(const String& Value)
   if (FParam) FParam->SetAsString(Value);
 }
 
+TParams* ParamsOfProperty(TPersistent* Instance, const String& PropName)
+{
+  if (!Instance || PropName.empty()) return nullptr;
+  if (PPropInfo Info = GetPropInfo(Instance, PropName, TTypeKinds{tkClass}))
+    return dynamic_cast<TParams*>(GetObjectProp(Instance, Info));
+  // A query's and a stored procedure's parameters are stored as ParamData, not published.
+  if (!SameText(PropName, "Params")) return nullptr;
+  if (auto* Query = dynamic_cast<TQuery*>(Instance)) return Query->Params();
+  if (auto* Proc = dynamic_cast<TStoredProc*>(Instance)) return Proc->Params();
+  return nullptr;
+}
+
+std::vector<String> ParamsPropertyNames(TPersistent* Instance)
+{
+  std::vector<String> Names;
+  if (!Instance) return Names;
+  for (PPropInfo Info : GetPropList(Instance, TTypeKinds{tkClass}))
+    if (ParamsOfProperty(Instance, Info->Name)) Names.push_back(Info->Name);
+  if (ParamsOfProperty(Instance, "Params") &&
+      std::none_of(Names.begin(), Names.end(), [](const String& N) { return SameText(N, "Params"); }))
+    Names.push_back("Params");
+  return Names;
+}
+
 void TOCParamSource::SetLink(TComponent* Value)
 {
   if (Value == Link()) return;
@@ -398,16 +424,7 @@ void TOCParamSource::SetPropName(const String& Value)
 void TOCParamSource::Reread()
 {
   FreeWrappers();
-  FParams = nullptr;
-  if (Link() && !FPropName.empty()) {
-    if (PPropInfo Info = GetPropInfo(Link(), FPropName, TTypeKinds{tkClass}))
-      FParams = dynamic_cast<TParams*>(GetObjectProp(Link(), Info));
-    // A query's and a stored procedure's parameters are stored as ParamData, not published.
-    else if (SameText(FPropName, "Params") && dynamic_cast<TQuery*>(Link()))
-      FParams = static_cast<TQuery*>(Link())->Params();
-    else if (SameText(FPropName, "Params") && dynamic_cast<TStoredProc*>(Link()))
-      FParams = static_cast<TStoredProc*>(Link())->Params();
-  }
+  FParams = ParamsOfProperty(Link(), FPropName);
   SetCurrentItem(nullptr);
   if (!ComponentState().Contains(csDestroying)) Changed();
 }
@@ -590,6 +607,26 @@ public:
   }
 };
 
+}  // namespace
+
+// PropName of a parameter source: the properties of its Link that hold parameters.
+class TParamPropName : public TPropNameEditor {
+  CORVANE_CLASS(TParamPropName, TPropNameEditor, "OcDbTree")
+public:
+  using TPropNameEditor::TPropNameEditor;
+  void GetValues(const TGetStrProc& Proc) override
+  {
+    for (const String& Name : ParamsPropertyNames(GetInstance())) Proc(Name);
+  }
+  TPersistent* GetInstance() override
+  {
+    auto* Source = dynamic_cast<TOCParamSource*>(GetComponent(0));
+    return Source ? Source->Link() : nullptr;
+  }
+};
+
+namespace {
+
 void AddFieldsVerb(TComponent* Component)
 {
   if (auto* Source = dynamic_cast<TOCFieldSource*>(Component)) Source->AddFields();
@@ -611,6 +648,7 @@ void FieldsEditorVerb(TComponent* Component) { OpenTreeEditor(Component, "Fields
 
 CORVANE_PUBLISHED(TOCParamEdit, C) {}
 CORVANE_PUBLISHED(TDBGridCollEdit, C) {}
+CORVANE_PUBLISHED(TParamPropName, C) {}
 
 void RegisterDataSetTools()
 {
@@ -628,6 +666,8 @@ void RegisterDataSetTools()
   }
   RegisterPropertyEditor<TDBGridCollEdit>(TDBGridColumns::StaticClass()->ClassInfo(), nullptr, "");
   RegisterPropertyEditor<TOCParamEdit>(TParams::StaticClass()->ClassInfo(), nullptr, "");
+  RegisterPropertyEditor<TParamPropName>(TypeInfo<String>(), TOCParamSource::StaticClass(), "PropName");
+  RegisterPropertyEditor<TComponentProperty>(TPersistent::StaticClass()->ClassInfo(), TOCParamSource::StaticClass(), "");
   RegisterTreeSource(TDataSet::StaticClass(), TOCFieldSource::StaticClass(), "");
 }
 

@@ -476,6 +476,37 @@ TEST_P(DataDesign, ParamSourceFollowsTheQuery)
   EXPECT_EQ(Query->Params()->Count(), 1);
 }
 
+// The parameter source's PropName offers the linked object's properties that hold parameters, and only
+// those; without a link, nothing.
+TEST_P(DataDesign, ParamSourcePropNameOffersTheParameterProperties)
+{
+  Sources.push_back(std::make_unique<TOCParamSource>(nullptr));
+  auto* Source = static_cast<TOCParamSource*>(Sources.back().get());
+  auto Editor = CreatePropertyEditor(Source, "PropName", nullptr);
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_EQ(Editor->ClassType()->ClassName(), "TParamPropName");
+  EXPECT_TRUE(Editor->GetAttributes().Contains(paValueList));
+  const auto Offered = [&] {
+    String Text;
+    Editor->GetValues([&](const String& V) { Text += V + " "; });
+    return Text;
+  };
+  EXPECT_EQ(Offered(), "");
+  const struct {
+    const char* Link;
+    const char* Expected;
+  } Cases[] = {{"Query1", "Params "}, {"Table1", ""}, {"DataSource1", ""}, {"DBGrid1", ""}};
+  for (const auto& Case : Cases) {
+    Source->SetLink(static_cast<TComponent*>(Find(Case.Link)));
+    EXPECT_EQ(Offered(), Case.Expected) << Case.Link;
+  }
+  // The value offered is one the source reads.
+  Source->SetLink(static_cast<TComponent*>(Find("Query1")));
+  Editor->SetValue("Params");
+  EXPECT_EQ(Source->PropName(), "Params");
+  EXPECT_EQ(Source->Params(), static_cast<TQuery*>(Find("Query1"))->Params());
+}
+
 TEST_P(DataDesign, AddAllColumnsAsksBeforeReplacing)
 {
   auto* Grid = static_cast<TDBGrid*>(Find("DBGrid1"));
