@@ -638,7 +638,7 @@ Variant TPacketReader::ReadValue(const TPacketField& Field, const String& Text)
       return Bytes;
     }
   }
-  Bad();
+  Fail("field " + Field.Name + " has a bad value");
 }
 
 void TPacketReader::ReadRows(TDataPacket& Packet)
