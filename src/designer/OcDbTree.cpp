@@ -17,6 +17,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/db/DBClient.h"
 #include "platform/db/DBGrids.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
@@ -644,6 +645,56 @@ void LoadDefaultValuesVerb(TComponent* Component)
 
 void FieldsEditorVerb(TComponent* Component) { OpenTreeEditor(Component, "Fields", ""); }
 
+template <class TDialog>
+bool AskClientDataSetFile(String& FileName)
+{
+  TDialog Dialog(nullptr);
+  Dialog.SetFilter(LoadStr(occonst::SClientDataSetFilter));
+  Dialog.SetFileName(LoadStr(occonst::SClientDataSetExt));
+  if (!Dialog.Execute()) return false;
+  FileName = Dialog.FileName();
+  return true;
+}
+
+void SaveToFileVerb(TComponent* Component)
+{
+  auto* Client = dynamic_cast<TClientDataSet*>(Component);
+  String FileName;
+  if (!Client || !AskClientDataSetFile<TSaveDialog>(FileName)) return;
+  if (!Client->Active()) Client->Open();
+  Client->SaveToFile(FileName);
+}
+
+void LoadFromFileVerb(TComponent* Component)
+{
+  auto* Client = dynamic_cast<TClientDataSet*>(Component);
+  String FileName;
+  if (!Client || !AskClientDataSetFile<TOpenDialog>(FileName)) return;
+  Client->LoadFromFile(FileName);
+  FormModified(Client);
+}
+
+// The records of another data set of the form, through a provider that lives as long as the copy.
+void AssignLocalDataVerb(TComponent* Component)
+{
+  auto* Client = dynamic_cast<TClientDataSet*>(Component);
+  if (!Client || !Client->Owner()) return;
+  TStringList Names;
+  TComponent* Owner = Client->Owner();
+  for (Integer I = 0; I < Owner->ComponentCount(); ++I)
+    if (dynamic_cast<TDBDataSet*>(Owner->Components(I))) Names.Add(Owner->Components(I)->Name());
+  if (Names.Count() == 0) return;
+  if (!SelectStrings(&Names, LoadStr(occonst::SSelectDataSource), 0, 0) || Names.Count() == 0) return;
+  auto* Source = dynamic_cast<TDataSet*>(Owner->FindComponent(Names.Strings(0)));
+  if (!Source) return;
+  TProvider Provider(nullptr);
+  Provider.SetDataSet(Source);
+  Integer Count = 0;
+  Client->SetDataPacket(Provider.GetRecords(-1, Count));
+  if (!Client->Active()) Client->Open();
+  FormModified(Client);
+}
+
 }  // namespace
 
 CORVANE_PUBLISHED(TOCParamEdit, C) {}
@@ -666,6 +717,15 @@ void RegisterDataSetTools()
   }
   RegisterPropertyEditor<TDBGridCollEdit>(TDBGridColumns::StaticClass()->ClassInfo(), nullptr, "");
   RegisterPropertyEditor<TOCParamEdit>(TParams::StaticClass()->ClassInfo(), nullptr, "");
+  if (OCApplication) {
+    TActionList* Actions = OCApplication->Actions();
+    Actions->RegisterComponentActionProc(LoadStr(occonst::SSaveToFileVerb), "", TClientDataSet::StaticClass(),
+                                         &SaveToFileVerb);
+    Actions->RegisterComponentActionProc(LoadStr(occonst::SLoadFromFileVerb), "", TClientDataSet::StaticClass(),
+                                         &LoadFromFileVerb);
+    Actions->RegisterComponentActionProc(LoadStr(occonst::SAssignLocalData), "", TClientDataSet::StaticClass(),
+                                         &AssignLocalDataVerb);
+  }
   RegisterPropertyEditor<TParamPropName>(TypeInfo<String>(), TOCParamSource::StaticClass(), "PropName");
   RegisterPropertyEditor<TComponentProperty>(TPersistent::StaticClass()->ClassInfo(), TOCParamSource::StaticClass(), "");
   RegisterTreeSource(TDataSet::StaticClass(), TOCFieldSource::StaticClass(), "");
