@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   wine wine64 g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build ccache g++ googletest
   xvfb x11-apps fonts-liberation fonts-wine zlib1g-dev libz-mingw-w64-dev ghostscript poppler-utils emf2svg librsvg2-bin imagemagick lua5.4
-  unixodbc libsqliteodbc sqlite3 postgresql odbc-postgresql binutils-mingw-w64-i686 icoutils python3 libwine-dev
+  unixodbc libsqliteodbc sqlite3 libxml2-utils postgresql odbc-postgresql binutils-mingw-w64-i686 icoutils python3 libwine-dev
   "$@"
 )
 missing=()

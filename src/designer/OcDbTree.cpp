@@ -1,5 +1,6 @@
 #include "designer/OcDbTree.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "designer/newfield.h"
 #include "designer/treeed.h"
 #include "foundation/OCGen.h"
+#include "foundation/OCGenEditors.h"
 #include "foundation/OCGenBus.h"
 #include "foundation/OCGenForms.h"
 #include "foundation/OCGenRegistries.h"
@@ -15,6 +17,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/db/DBClient.h"
 #include "platform/db/DBGrids.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
@@ -381,6 +384,30 @@ void OcDbTree::TParamData::SetText(const String& Value)
   if (FParam) FParam->SetAsString(Value);
 }
 
+TParams* ParamsOfProperty(TPersistent* Instance, const String& PropName)
+{
+  if (!Instance || PropName.empty()) return nullptr;
+  if (PPropInfo Info = GetPropInfo(Instance, PropName, TTypeKinds{tkClass}))
+    return dynamic_cast<TParams*>(GetObjectProp(Instance, Info));
+  // A query's and a stored procedure's parameters are stored as ParamData, not published.
+  if (!SameText(PropName, "Params")) return nullptr;
+  if (auto* Query = dynamic_cast<TQuery*>(Instance)) return Query->Params();
+  if (auto* Proc = dynamic_cast<TStoredProc*>(Instance)) return Proc->Params();
+  return nullptr;
+}
+
+std::vector<String> ParamsPropertyNames(TPersistent* Instance)
+{
+  std::vector<String> Names;
+  if (!Instance) return Names;
+  for (PPropInfo Info : GetPropList(Instance, TTypeKinds{tkClass}))
+    if (ParamsOfProperty(Instance, Info->Name)) Names.push_back(Info->Name);
+  if (ParamsOfProperty(Instance, "Params") &&
+      std::none_of(Names.begin(), Names.end(), [](const String& N) { return SameText(N, "Params"); }))
+    Names.push_back("Params");
+  return Names;
+}
+
 void TOCParamSource::SetLink(TComponent* Value)
 {
   if (Value == Link()) return;
@@ -398,16 +425,7 @@ void TOCParamSource::SetPropName(const String& Value)
 void TOCParamSource::Reread()
 {
   FreeWrappers();
-  FParams = nullptr;
-  if (Link() && !FPropName.empty()) {
-    if (PPropInfo Info = GetPropInfo(Link(), FPropName, TTypeKinds{tkClass}))
-      FParams = dynamic_cast<TParams*>(GetObjectProp(Link(), Info));
-    // A query's and a stored procedure's parameters are stored as ParamData, not published.
-    else if (SameText(FPropName, "Params") && dynamic_cast<TQuery*>(Link()))
-      FParams = static_cast<TQuery*>(Link())->Params();
-    else if (SameText(FPropName, "Params") && dynamic_cast<TStoredProc*>(Link()))
-      FParams = static_cast<TStoredProc*>(Link())->Params();
-  }
+  FParams = ParamsOfProperty(Link(), FPropName);
   SetCurrentItem(nullptr);
   if (!ComponentState().Contains(csDestroying)) Changed();
 }
@@ -590,6 +608,26 @@ public:
   }
 };
 
+}  // namespace
+
+// PropName of a parameter source: the properties of its Link that hold parameters.
+class TParamPropName : public TPropNameEditor {
+  CORVANE_CLASS(TParamPropName, TPropNameEditor, "OcDbTree")
+public:
+  using TPropNameEditor::TPropNameEditor;
+  void GetValues(const TGetStrProc& Proc) override
+  {
+    for (const String& Name : ParamsPropertyNames(GetInstance())) Proc(Name);
+  }
+  TPersistent* GetInstance() override
+  {
+    auto* Source = dynamic_cast<TOCParamSource*>(GetComponent(0));
+    return Source ? Source->Link() : nullptr;
+  }
+};
+
+namespace {
+
 void AddFieldsVerb(TComponent* Component)
 {
   if (auto* Source = dynamic_cast<TOCFieldSource*>(Component)) Source->AddFields();
@@ -607,10 +645,61 @@ void LoadDefaultValuesVerb(TComponent* Component)
 
 void FieldsEditorVerb(TComponent* Component) { OpenTreeEditor(Component, "Fields", ""); }
 
+template <class TDialog>
+bool AskClientDataSetFile(String& FileName)
+{
+  TDialog Dialog(nullptr);
+  Dialog.SetFilter(LoadStr(occonst::SClientDataSetFilter));
+  Dialog.SetFileName(LoadStr(occonst::SClientDataSetExt));
+  if (!Dialog.Execute()) return false;
+  FileName = Dialog.FileName();
+  return true;
+}
+
+void SaveToFileVerb(TComponent* Component)
+{
+  auto* Client = dynamic_cast<TClientDataSet*>(Component);
+  String FileName;
+  if (!Client || !AskClientDataSetFile<TSaveDialog>(FileName)) return;
+  if (!Client->Active()) Client->Open();
+  Client->SaveToFile(FileName);
+}
+
+void LoadFromFileVerb(TComponent* Component)
+{
+  auto* Client = dynamic_cast<TClientDataSet*>(Component);
+  String FileName;
+  if (!Client || !AskClientDataSetFile<TOpenDialog>(FileName)) return;
+  Client->LoadFromFile(FileName);
+  FormModified(Client);
+}
+
+// The records of another data set of the form, through a provider that lives as long as the copy.
+void AssignLocalDataVerb(TComponent* Component)
+{
+  auto* Client = dynamic_cast<TClientDataSet*>(Component);
+  if (!Client || !Client->Owner()) return;
+  TStringList Names;
+  TComponent* Owner = Client->Owner();
+  for (Integer I = 0; I < Owner->ComponentCount(); ++I)
+    if (dynamic_cast<TDBDataSet*>(Owner->Components(I))) Names.Add(Owner->Components(I)->Name());
+  if (Names.Count() == 0) return;
+  if (!SelectStrings(&Names, LoadStr(occonst::SSelectDataSource), 0, 0) || Names.Count() == 0) return;
+  auto* Source = dynamic_cast<TDataSet*>(Owner->FindComponent(Names.Strings(0)));
+  if (!Source) return;
+  TProvider Provider(nullptr);
+  Provider.SetDataSet(Source);
+  Integer Count = 0;
+  Client->SetDataPacket(Provider.GetRecords(-1, Count));
+  if (!Client->Active()) Client->Open();
+  FormModified(Client);
+}
+
 }  // namespace
 
 CORVANE_PUBLISHED(TOCParamEdit, C) {}
 CORVANE_PUBLISHED(TDBGridCollEdit, C) {}
+CORVANE_PUBLISHED(TParamPropName, C) {}
 
 void RegisterDataSetTools()
 {
@@ -628,6 +717,17 @@ void RegisterDataSetTools()
   }
   RegisterPropertyEditor<TDBGridCollEdit>(TDBGridColumns::StaticClass()->ClassInfo(), nullptr, "");
   RegisterPropertyEditor<TOCParamEdit>(TParams::StaticClass()->ClassInfo(), nullptr, "");
+  if (OCApplication) {
+    TActionList* Actions = OCApplication->Actions();
+    Actions->RegisterComponentActionProc(LoadStr(occonst::SSaveToFileVerb), "", TClientDataSet::StaticClass(),
+                                         &SaveToFileVerb);
+    Actions->RegisterComponentActionProc(LoadStr(occonst::SLoadFromFileVerb), "", TClientDataSet::StaticClass(),
+                                         &LoadFromFileVerb);
+    Actions->RegisterComponentActionProc(LoadStr(occonst::SAssignLocalData), "", TClientDataSet::StaticClass(),
+                                         &AssignLocalDataVerb);
+  }
+  RegisterPropertyEditor<TParamPropName>(TypeInfo<String>(), TOCParamSource::StaticClass(), "PropName");
+  RegisterPropertyEditor<TComponentProperty>(TPersistent::StaticClass()->ClassInfo(), TOCParamSource::StaticClass(), "");
   RegisterTreeSource(TDataSet::StaticClass(), TOCFieldSource::StaticClass(), "");
 }
 

@@ -2,6 +2,8 @@
 // Unit OcDbTree: tree sources over the design-time contents of data-access components (a data set's
 // persistent fields, a query's or stored procedure's parameters, a data grid's columns) and the verbs and
 // property editors that open them in the tree editor. Windows only.
+#include <vector>
+
 #include "foundation/OcTree.h"
 #include "platform/db/DB.h"
 #include "platform/design/DsgnIntf.h"
@@ -104,6 +106,12 @@ private:
 };
 
 }  // namespace OcDbTree
+
+// The parameters Instance's property PropName holds (a query's or stored procedure's "Params" too);
+// nullptr when there are none.
+TParams* ParamsOfProperty(TPersistent* Instance, const String& PropName);
+// The names of Instance's properties that hold parameters.
+std::vector<String> ParamsPropertyNames(TPersistent* Instance);
 
 // The parameters held by Link's property PropName. They are read again whenever Link is reported
 // modified (an SQL edit makes new ones), so no wrapper outlives its parameter.

@@ -15,6 +15,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/db/DB.h"
 #include "platform/db/DBCGrids.h"
+#include "platform/db/DBClient.h"
 #include "platform/db/DBCtrls.h"
 #include "platform/db/DBGrids.h"
 #include "platform/db/DBTables.h"
@@ -238,11 +239,11 @@ void RegisterDBComponents()
                         TDBListBox::StaticClass(), TDBComboBox::StaticClass(), TDBCheckBox::StaticClass(),
                         TDBRadioGroup::StaticClass(), TDBLookupListBox::StaticClass(),
                         TDBLookupComboBox::StaticClass(), TDBRichEdit::StaticClass(), TDBCtrlGrid::StaticClass()});
-    // The data-access layer has no provider, client data set or remote server.
     RegisterComponents(LoadStr(occonst::SPageDataAccess),
                        {TDataSource::StaticClass(), TTable::StaticClass(), TQuery::StaticClass(),
                         TStoredProc::StaticClass(), TDatabase::StaticClass(), TSession::StaticClass(),
-                        TBatchMove::StaticClass(), TUpdateSQL::StaticClass()});
+                        TBatchMove::StaticClass(), TUpdateSQL::StaticClass(), TProvider::StaticClass(),
+                        TClientDataSet::StaticClass(), TRemoteServer::StaticClass()});
     RegisterNoIcon({TField::StaticClass()});
     const TClass Fields[] = {TStringField::StaticClass(),   TIntegerField::StaticClass(),  TSmallintField::StaticClass(),
                              TWordField::StaticClass(),     TFloatField::StaticClass(),    TCurrencyField::StaticClass(),

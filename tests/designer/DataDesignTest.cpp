@@ -12,6 +12,7 @@
 #include "foundation/OCGenBus.h"
 #include "foundation/OCGenRegistries.h"
 #include "foundation/OCGenServices.h"
+#include "platform/db/DBClient.h"
 #include "platform/db/DBGrids.h"
 #include "platform/db/DBStartup.h"
 #include "platform/db/DBTables.h"
@@ -474,6 +475,79 @@ TEST_P(DataDesign, ParamSourceFollowsTheQuery)
   }
   EXPECT_TRUE(Source->DeleteItem(Items(Source)[0]));
   EXPECT_EQ(Query->Params()->Count(), 1);
+}
+
+// A client data set's verbs: its data copied from the form's table, saved to a file and loaded into another;
+// the dialogs offer client data set files.
+TEST_P(DataDesign, ClientDataSetVerbsCopySaveAndLoad)
+{
+  auto* Client = new TClientDataSet(Form.get());
+  Client->SetName("ClientDataSet1");
+  auto* Other = new TClientDataSet(Form.get());
+  Other->SetName("ClientDataSet2");
+  TActionList* Actions = OCApplication->Actions();
+  const auto Run = [&](TComponent* On, const char* Name) {
+    for (Integer I = 0; I < Actions->GetVerbCount(On); ++I)
+      if (Actions->GetVerb(On, I) == Name) return Actions->ExecuteVerb(On, I);
+    ADD_FAILURE() << Name;
+  };
+  String Offered;
+  AnswerPick({"Table1"}, &Offered);
+  Run(Client, "&Assign Local Data...");
+  EXPECT_EQ(Offered, "table1,query1");
+  EXPECT_EQ(NoHuman.Questions().back().Caption, "Select DataSource");
+  EXPECT_TRUE(Client->Active());
+  EXPECT_EQ(Client->RecordCount(), 4);
+  EXPECT_FALSE(Table()->Active());
+
+  const String File = ProgramPath(ScratchDir()) + "\\customers.cds";
+  NoHuman.AnswerFiles({File});
+  Run(Client, "&Save To File...");
+  const auto* Asked = std::get_if<TFileQuestion>(&NoHuman.Questions().back().Dialog);
+  ASSERT_NE(Asked, nullptr);
+  EXPECT_TRUE(Asked->Save);
+  EXPECT_EQ(Asked->Filter, "ClientDataset files|*.cds|All files|*.*");
+  NoHuman.AnswerFiles({File});
+  Run(Other, "&Load From File...");
+  EXPECT_TRUE(Other->Active());
+  EXPECT_EQ(Other->DataPacket(), Client->DataPacket());
+  // The form keeps the data.
+  const String Text = Written();
+  const std::size_t At = Text.find("  object ClientDataSet2: TClientDataSet\n");
+  ASSERT_NE(At, String::npos) << Text;
+  EXPECT_NE(Text.find("    Active = True\n", At), String::npos) << Text;
+  EXPECT_NE(Text.find("    Data = {", At), String::npos) << Text;
+}
+
+// The parameter source's PropName offers the linked object's properties that hold parameters, and only
+// those; without a link, nothing.
+TEST_P(DataDesign, ParamSourcePropNameOffersTheParameterProperties)
+{
+  Sources.push_back(std::make_unique<TOCParamSource>(nullptr));
+  auto* Source = static_cast<TOCParamSource*>(Sources.back().get());
+  auto Editor = CreatePropertyEditor(Source, "PropName", nullptr);
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_EQ(Editor->ClassType()->ClassName(), "TParamPropName");
+  EXPECT_TRUE(Editor->GetAttributes().Contains(paValueList));
+  const auto Offered = [&] {
+    String Text;
+    Editor->GetValues([&](const String& V) { Text += V + " "; });
+    return Text;
+  };
+  EXPECT_EQ(Offered(), "");
+  const struct {
+    const char* Link;
+    const char* Expected;
+  } Cases[] = {{"Query1", "Params "}, {"Table1", ""}, {"DataSource1", ""}, {"DBGrid1", ""}};
+  for (const auto& Case : Cases) {
+    Source->SetLink(static_cast<TComponent*>(Find(Case.Link)));
+    EXPECT_EQ(Offered(), Case.Expected) << Case.Link;
+  }
+  // The value offered is one the source reads.
+  Source->SetLink(static_cast<TComponent*>(Find("Query1")));
+  Editor->SetValue("Params");
+  EXPECT_EQ(Source->PropName(), "Params");
+  EXPECT_EQ(Source->Params(), static_cast<TQuery*>(Find("Query1"))->Params());
 }
 
 TEST_P(DataDesign, AddAllColumnsAsksBeforeReplacing)

@@ -149,7 +149,8 @@ TEST_F(PaletteRegistration, PagesButtonsFlagsVerbsAndChosenEditors)
                                  "TDBComboBox", "TDBCheckBox", "TDBRadioGroup", "TDBLookupListBox",
                                  "TDBLookupComboBox", "TDBRichEdit", "TDBCtrlGrid"}));
   EXPECT_EQ(ButtonsOf("Data Access"), (std::vector<String>{"TDataSource", "TTable", "TQuery", "TStoredProc", "TDatabase",
-                                                           "TSession", "TBatchMove", "TUpdateSQL"}));
+                                                           "TSession", "TBatchMove", "TUpdateSQL", "TProvider",
+                                                           "TClientDataSet", "TRemoteServer"}));
 
   struct FlagCase {
     const char* Class;
@@ -188,6 +189,8 @@ TEST_F(PaletteRegistration, PagesButtonsFlagsVerbsAndChosenEditors)
   EXPECT_EQ(Verbs(Make("TMainMenu")), With({"Menu Designer..."}));
   EXPECT_EQ(Verbs(Make("TTable")), With({"&Fields Editor..."}));
   EXPECT_EQ(Verbs(Make("TQuery")), With({"&Fields Editor...", "&Params Editor..."}));
+  EXPECT_EQ(Verbs(Make("TClientDataSet")),
+            With({"&Fields Editor...", "&Save To File...", "&Load From File...", "&Assign Local Data..."}));
 
   // Where registrations overlap, the most specific key wins, the later among equals.
   struct EditorCase {

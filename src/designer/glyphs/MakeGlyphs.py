@@ -1100,6 +1100,24 @@ def update_sql(p):
     p.fill(17, 8, 20, 12, GREEN)
 
 
+def provider(p):  # a drum handing rows on
+    cylinder(p, 1, 2, 11, 15)
+    arrow_right(p, 9, 22, 18, GREEN)
+    grid(p, 14, 4, 23, 13, 2, 3, False)
+
+
+def client_data_set(p):  # rows held in memory
+    grid(p, 1, 6, 23, 22, 3, 4)
+    badge(p, "C", TEAL)
+
+
+def remote_server(p):  # a drum far off, over a wire
+    cylinder(p, 12, 2, 23, 14, AQUA)
+    p.box(1, 13, 10, 21, SILVER)
+    p.line(5, 13, 5, 9, BLACK)
+    p.line(5, 9, 12, 9, BLACK)
+
+
 def report_page(p):
     page(p, 3, 1, 21, 23)
 
@@ -1249,6 +1267,7 @@ GLYPHS = [
     ("TDBRICHEDIT", data_aware(rich_edit)), ("TDBCTRLGRID", data_aware(db_ctrl_grid)),
     ("TDATASOURCE", data_source), ("TTABLE", table), ("TQUERY", query), ("TSTOREDPROC", stored_proc),
     ("TDATABASE", database), ("TSESSION", session), ("TBATCHMOVE", batch_move), ("TUPDATESQL", update_sql),
+    ("TPROVIDER", provider), ("TCLIENTDATASET", client_data_set), ("TREMOTESERVER", remote_server),
     ("TRPSUBDETAIL", rp_sub_detail), ("TRPMEMO", rp_memo), ("TRPPREVIEW", rp_preview), ("TRPBAND", rp_band),
     ("TRPCHILDBAND", rp_child_band), ("TRPGROUP", rp_group), ("TRPDBTEXT", rp_db_text), ("TRPEXPR", rp_expr),
     ("TRPREPORT", rp_report), ("TRPSYSDATA", rp_sys_data), ("TRPLABEL", rp_label), ("TRPSHAPE", rp_shape),

@@ -11,6 +11,14 @@
 #include "platform/db/DBConsts.h"
 #include "platform/rtl/Variants.h"
 
+// The class library's field types, with the later versions' names (stored field definitions of their form
+// files use them); the data sets here make only the first 22.
+CORVANE_ENUM(TFieldType, ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
+             ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo,
+             ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT,
+             ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid,
+             ftTimeStamp, ftFMTBcd, ftFixedWideChar, ftWideMemo);
+
 CORVANE_ENUM(TFilterOption, foCaseInsensitive, foNoPartialCompare);
 CORVANE_SET(TFilterOptions, TFilterOption);
 

@@ -2,6 +2,7 @@
 #include "platform/db/DBStartup.h"
 
 #include "platform/db/DBCGrids.h"
+#include "platform/db/DBClient.h"
 #include "platform/db/DBCtrls.h"
 #include "platform/db/DBGrids.h"
 #include "platform/db/DBTables.h"
@@ -12,6 +13,7 @@ const TUnitEntry Units[] = {
     {"DBCtrls", RegisterDBCtrls, nullptr},
     {"DBGrids", RegisterDBGrids, nullptr},
     {"DBCGrids", RegisterDBCGrids, nullptr},
+    {"DBClient", RegisterDBClient, nullptr},
 };
 }  // namespace
 

@@ -49,6 +49,8 @@ TDecoded DecodeUtf8(const char* S, std::size_t Size, std::size_t I)
   return {Code, Need + 1, true};
 }
 
+}  // namespace
+
 void AppendUtf8(String& Out, char32_t C)
 {
   if (C < 0x80) {
@@ -67,6 +69,8 @@ void AppendUtf8(String& Out, char32_t C)
     Out += char(0x80 | (C & 0x3F));
   }
 }
+
+namespace {
 
 // Case mapping: First..Last (every Step-th code point) map to code point + Delta. The runs are Unicode's
 // simple case mappings for Latin (with its extensions), Greek and Cyrillic, as made by

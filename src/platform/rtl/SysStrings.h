@@ -70,6 +70,8 @@ String WideToUtf8(const WideString& S);
 String Utf8ToWin1252(const String& S);  // characters with no Windows-1252 byte become '?'
 String Win1252ToUtf8(const String& S);
 bool IsAscii(const String& S);
+// C written as UTF-8 at the end of Out.
+void AppendUtf8(String& Out, char32_t C);
 // Characters of UTF-8 text: a byte that does not start a complete sequence is a character of its own, so
 // text that is not valid UTF-8 still splits into characters and keeps its bytes.
 // The length in bytes of the character starting at S[Index] (1 at or past the end).

@@ -1,0 +1,1 @@
+<?xml version="1.0"?><DATAPACKET Version="2.0"><METADATA><FIELDS><FIELD attrname="Cust No" fieldtype="r8" SUBTYPE="Money"/><FIELD attrname="D" fieldtype="date"/><FIELD attrname="T" fieldtype="time"/></FIELDS></METADATA><ROWDATA><ROW Cust_x0020_No="-922337203685477.5808" D="00010101" T="23:59:59.999"/></ROWDATA></DATAPACKET>
