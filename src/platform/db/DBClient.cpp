@@ -274,7 +274,7 @@ void TClientDataSet::InternalClose()
 
 void TClientDataSet::InternalRefresh() { SortRows(); }
 
-bool TClientDataSet::FetchRow(std::vector<Variant>& Values)
+bool TClientDataSet::FetchRow(std::span<Variant> Values)
 {
   while (FNext < FOrder.size() && FDeleted[FOrder[FNext]]) ++FNext;
   if (FNext >= FOrder.size()) return false;

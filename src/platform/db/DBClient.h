@@ -42,7 +42,7 @@ public:
 protected:
   void InternalOpen() override;
   void InternalClose() override;
-  bool FetchRow(std::vector<Variant>& Values) override;
+  bool FetchRow(std::span<Variant> Values) override;
   void InternalPost(TRow& Row, bool Inserting) override;
   void InternalDelete(TRow& Row) override;
   void InternalRefresh() override;
