@@ -109,31 +109,39 @@ void TRPCustomRichText::Notification(TComponent* AComponent, TOperation Operatio
 void TRPCustomRichText::Print(Integer OfsX, Integer OfsY)
 {
   TRPReport* R = ParentReport;
-  if (!R || !R->RPPrinter || !R->RPPrinter->Canvas()) return;
+  if (!R || !R->RPPrinter) return;
   TRPPrinter* D = R->RPPrinter;
+  // A run without pages (an export) measures on the report's measuring DC, so that its bands grow and
+  // break as they do on pages.
+  TCanvas Measure;
+  if (!D->Canvas()) {
+    if (!R->MeasureDC()) return;
+    Measure.SetHandle(R->MeasureDC());
+  }
+  auto Canvas = [&] { return D->Canvas() ? D->Canvas() : &Measure; };
   TCustomRichEdit* Edit = FParentRichEdit ? FParentRichEdit : FRichEdit;
   TScopeExit Release([Edit] { Edit->ReleaseFormatRange(); });
   Extended Left = OfsX + FSize->Left, Top = OfsY + FSize->Top;
   const Extended Width = FSize->Width;
   Extended Bottom = Top + FSize->Height;
   auto Twips = [&] {
-    HDC DC = D->Canvas()->Handle();
+    HDC DC = Canvas()->Handle();
     const Integer LogX = GetDeviceCaps(DC, LOGPIXELSX), LogY = GetDeviceCaps(DC, LOGPIXELSY);
     return Rect(MulDiv(D->XPos(Left), 1440, LogX), MulDiv(D->YPos(Top), 1440, LogY),
                 MulDiv(D->XPos(Left + Width), 1440, LogX), MulDiv(D->YPos(Bottom), 1440, LogY));
   };
-  const bool Render = R->RenderOutput;
+  const bool Render = R->RenderOutput && D->Canvas();
   if (!FAutoStretch) {
-    Edit->FormatRange(D->Canvas(), Twips(), 0, Render);
+    Edit->FormatRange(Canvas(), Twips(), 0, Render);
     return;
   }
   auto* Band = dynamic_cast<TRPCustomBand*>(Parent());
-  const Integer Length = Edit->FormatRange(D->Canvas(), Twips(), std::numeric_limits<Integer>::max(), false);
+  const Integer Length = Edit->FormatRange(Canvas(), Twips(), std::numeric_limits<Integer>::max(), false);
   bool Fresh = false;  // on the page or column the band moved to
   for (Integer First = 0; First < Length;) {
-    const Integer Next = Edit->FormatRange(D->Canvas(), Twips(), First, false);
+    const Integer Next = Edit->FormatRange(Canvas(), Twips(), First, false);
     if (Next >= Length) {
-      Edit->FormatRange(D->Canvas(), Twips(), First, Render);
+      Edit->FormatRange(Canvas(), Twips(), First, Render);
       break;
     }
     if (Band && Band->CanExpand(StretchStep)) {
@@ -144,7 +152,7 @@ void TRPCustomRichText::Print(Integer OfsX, Integer OfsY)
     }
     // What fits here; a whole fresh page that takes nothing takes one line all the same, or the text
     // would move on from page to page for ever.
-    const Integer Done = Edit->FormatRange(D->Canvas(), Twips(), First, Render, Fresh && Next <= First);
+    const Integer Done = Edit->FormatRange(Canvas(), Twips(), First, Render, Fresh && Next <= First);
     // A band the page logic prints never moves: its text is cut at the page's bottom.
     if (Done >= Length || !Band || Band->Fixed()) break;
     Extended NewTop = 0, MovedX = 0;
