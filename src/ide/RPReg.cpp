@@ -74,9 +74,10 @@ void RegisterReportComponents()
   if (RegisterComponentsProc)
     RegisterComponents(
         "Reports", {TRPSubDetail::StaticClass(), TRPMemo::StaticClass(), TRPPreview::StaticClass(),
-                    TRPDBImage::StaticClass(), TRPBand::StaticClass(), TRPChildBand::StaticClass(), TRPGroup::StaticClass(),
-                    TRPDBText::StaticClass(), TRPExpr::StaticClass(), TRPReport::StaticClass(),
-                    TRPSysData::StaticClass(), TRPLabel::StaticClass(), TRPShape::StaticClass(),
+                    TRPDBImage::StaticClass(), TRPBand::StaticClass(), TRPChildBand::StaticClass(),
+                    TRPDBRichText::StaticClass(), TRPGroup::StaticClass(), TRPDBText::StaticClass(),
+                    TRPExpr::StaticClass(), TRPReport::StaticClass(), TRPSysData::StaticClass(),
+                    TRPRichText::StaticClass(), TRPLabel::StaticClass(), TRPShape::StaticClass(),
                     TRPImage::StaticClass(), TRPCompositeReport::StaticClass()});
   RegisterClasses({TRP1Report::StaticClass(), TRPDBCalc::StaticClass(), TRPDetailLink::StaticClass()});
   RegisterNonActiveX({TRPSubDetail::StaticClass(), TRPBand::StaticClass(), TRPImage::StaticClass(),
@@ -85,7 +86,8 @@ void RegisterReportComponents()
                       TRPExpr::StaticClass(), TRPSysData::StaticClass(), TRPMemo::StaticClass(),
                       TRPShape::StaticClass(), TRPLabel::StaticClass(), TRPCompositeReport::StaticClass(),
                       TRPPreview::StaticClass(), TRPControllerBand::StaticClass(), TRPBasePanel::StaticClass(),
-                      TRPCustomBand::StaticClass()},
+                      TRPCustomBand::StaticClass(), TRPDBRichText::StaticClass(), TRPCustomRichText::StaticClass(),
+                      TRPRichText::StaticClass()},
                      axrIncludeDescendants);
   // The data-field editors of DB rich text, DB text and DB image wait for the data-access palette's.
   const PTypeInfo Float = TypeInfo<Extended>();

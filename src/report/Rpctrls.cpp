@@ -1040,5 +1040,5 @@ void RegisterRpctrlsClasses()
 {
   RegisterClasses({TRPLabel::StaticClass(), TRPMemo::StaticClass(), TRPDBText::StaticClass(), TRPExpr::StaticClass(),
                    TRPDBCalc::StaticClass(), TRPSysData::StaticClass(), TRPShape::StaticClass(), TRPImage::StaticClass(),
-                   TRPDBImage::StaticClass()});
+                   TRPDBImage::StaticClass(), TRPRichText::StaticClass(), TRPDBRichText::StaticClass()});
 }

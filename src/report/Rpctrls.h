@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/graphics/Pictures.h"
+#include "platform/widgets/ComCtrlsRichEdit.h"
 #include "report/rpreport.h"
 
 class TDataSource;
@@ -325,6 +326,81 @@ private:
   String FDataField;
   std::unique_ptr<TPicture> FPicture;
   bool FCenter = true, FStretch = false;
+};
+
+// The rich edit a rich text control keeps inside itself.
+class TRPRichEdit : public TCustomRichEdit {
+  CORVANE_CLASS(TRPRichEdit, TCustomRichEdit, "Rpctrls")
+public:
+  using CorvaneOwner = TComponent;
+  explicit TRPRichEdit(TComponent* AOwner) : TCustomRichEdit(AOwner) {}
+  CORVANE_PUBLIC(Color);
+  CORVANE_PUBLIC(Font);
+};
+
+// Formatted text printed through the rich edit's own page layout: its own rich edit's, or that of a rich
+// edit elsewhere on the form. With AutoStretch the band grows, and moves on to new pages, until the text
+// is printed whole.
+class TRPCustomRichText : public TRPPrintable {
+  CORVANE_CLASS(TRPCustomRichText, TRPPrintable, "Rpctrls")
+public:
+  // The band grows by this much (tenths of a millimetre) at a time.
+  static constexpr Integer StretchStep = 50;
+
+  explicit TRPCustomRichText(TComponent* AOwner);
+  ~TRPCustomRichText() override;
+
+  bool AutoStretch() const { return FAutoStretch; }
+  void SetAutoStretch(bool Value) { FAutoStretch = Value; }
+  TCustomRichEdit* ParentRichEdit() const { return FParentRichEdit; }
+  void SetParentRichEdit(TCustomRichEdit* Value);
+  TRPRichEdit* RichEdit() const { return FRichEdit; }
+  TAlignment Alignment() const { return FRichEdit->Alignment(); }
+  void SetAlignment(TAlignment Value) override;
+  TStrings* Lines() const { return FRichEdit->Lines(); }
+  void SetLines(TStrings* Value);
+
+  void Print(Integer OfsX, Integer OfsY) override;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Resize() override;
+  void CMColorChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+
+  bool FAutoStretch = false;
+  TCustomRichEdit* FParentRichEdit = nullptr;
+  TRPRichEdit* FRichEdit;  // owned as a component
+};
+
+class TRPRichText : public TRPCustomRichText {
+  CORVANE_CLASS(TRPRichText, TRPCustomRichText, "Rpctrls")
+public:
+  explicit TRPRichText(TComponent* AOwner) : TRPCustomRichText(AOwner) {}
+};
+
+// Rich text from a data set's memo or blob field, loaded each time its band prints.
+class TRPDBRichText : public TRPCustomRichText {
+  CORVANE_CLASS(TRPDBRichText, TRPCustomRichText, "Rpctrls")
+public:
+  explicit TRPDBRichText(TComponent* AOwner) : TRPCustomRichText(AOwner) {}
+
+  TField* Field = nullptr;
+  TDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TDataSet* Value);
+  const String& DataField() const { return FDataField; }
+  void SetDataField(const String& Value) { FDataField = Value; }
+
+  void Prepare() override;
+  void Print(Integer OfsX, Integer OfsY) override;
+  void Unprepare() override;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TDataSet* FDataSet = nullptr;
+  String FDataField;
 };
 
 // The unit's start: the printable classes join the class registry.

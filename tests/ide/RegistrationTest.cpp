@@ -347,7 +347,7 @@ TEST_F(PaletteRegistration, EveryReportClassInsertsWhereItStandsAndTheFormReadsB
     if (P->Pages(I)->Caption() == "Reports")
       for (TPaletteButton* B : P->Buttons(static_cast<TOCPaletteSheet*>(P->Pages(I))))
         if (!B->ClassName_.empty()) Buttons[B->ClassName_] = B;
-  ASSERT_EQ(Buttons.size(), 15u);
+  ASSERT_EQ(Buttons.size(), 17u);
   TCorvaneDesigner2* D = NewDocument();
   TCustomForm* Form = D->DesignedForm();
   // Inserts the class into the selected container, or the form when nothing is selected, and checks
@@ -376,7 +376,8 @@ TEST_F(PaletteRegistration, EveryReportClassInsertsWhereItStandsAndTheFormReadsB
   }
   ASSERT_NE(Band, nullptr);
   for (const char* Class :
-       {"TRPMemo", "TRPDBText", "TRPExpr", "TRPSysData", "TRPLabel", "TRPShape", "TRPImage", "TRPDBImage"})
+       {"TRPMemo", "TRPDBText", "TRPExpr", "TRPSysData", "TRPLabel", "TRPShape", "TRPImage", "TRPDBImage", "TRPRichText",
+        "TRPDBRichText"})
     Insert(Class, Band);
   for (const char* Class : {"TRPPreview", "TRPCompositeReport"}) Insert(Class, nullptr);
   ExpectReadsBackTheSame(Form);

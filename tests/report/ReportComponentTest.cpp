@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -349,6 +350,17 @@ TRPReport* BuildReport(TForm* Form, TRPUnit Unit)
   Photo->SetDataField("Photo");
   Photo->SetCenter(false);
   Photo->SetStretch(true);
+  auto* Rich = new TRPRichText(Form);
+  Rich->SetName("Rich");
+  Rich->SetParent(Detail);
+  Rich->Lines()->Add("first paragraph");
+  Rich->Lines()->Add("second paragraph");
+  Rich->SetAutoStretch(true);
+  Rich->SetAlignment(taCenter);
+  auto* DBRich = new TRPDBRichText(Form);
+  DBRich->SetName("DBRich");
+  DBRich->SetParent(Detail);
+  DBRich->SetDataField("Note");
   return R;
 }
 
@@ -388,6 +400,11 @@ TEST_F(ReportComponentTest, AFormWithAReportIsWrittenAndReadBackTheSameInEveryUn
     EXPECT_EQ(Photo->DataField(), "Photo");
     EXPECT_FALSE(Photo->Center());
     EXPECT_TRUE(Photo->Stretch());
+    auto* Rich = static_cast<TRPRichText*>(Copy->FindComponent("Rich"));
+    EXPECT_EQ(Rich->Lines()->Text(), "first paragraph\r\nsecond paragraph\r\n");
+    EXPECT_TRUE(Rich->AutoStretch());
+    EXPECT_EQ(Rich->Alignment(), taCenter);
+    EXPECT_EQ(static_cast<TRPDBRichText*>(Copy->FindComponent("DBRich"))->DataField(), "Note");
     Second.WriteComponent(Copy.get());
     const String Text = AsText(First);
     EXPECT_EQ(Body(Text), Body(AsText(Second))) << int(Unit);
@@ -748,6 +765,170 @@ TEST_F(ReportRunTest, EachFontsLinesAreSpacedByItsOwnHeight)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Rich text
+
+// Page of Device played on a white 32-bit bitmap.
+std::unique_ptr<TBitmap> PlayedPage(TRPPrinter& Device, Integer Page)
+{
+  std::unique_ptr<TMetafile> P(Device.GetPage(Page));
+  if (!P) return nullptr;
+  auto B = std::make_unique<TBitmap>();
+  B->SetPixelFormat(pf32bit);
+  B->SetWidth(P->Width());
+  B->SetHeight(P->Height());
+  B->Canvas()->Brush()->SetColor(clWhite);
+  B->Canvas()->FillRect(Rect(0, 0, P->Width(), P->Height()));
+  B->Canvas()->Draw(0, 0, P.get());
+  return B;
+}
+
+// The pixels within Area (all of B when empty) that Match, a test of their 0x00RRGGBB value.
+Integer Count(TBitmap& B, TRect Area, const std::function<bool(uint32_t)>& Match)
+{
+  if (IsRectEmpty(Area)) Area = Rect(0, 0, B.Width(), B.Height());
+  Integer N = 0;
+  for (Integer Y = std::max(Area.Top, 0); Y < std::min(Area.Bottom, B.Height()); ++Y) {
+    const auto* Row = static_cast<const uint32_t*>(B.ScanLine(Y));
+    for (Integer X = std::max(Area.Left, 0); X < std::min(Area.Right, B.Width()); ++X) N += Match(Row[X] & 0xFFFFFF);
+  }
+  return N;
+}
+bool Ink(uint32_t P) { return P != 0xFFFFFF; }
+bool Reddish(uint32_t P) { return (P >> 16 & 0xFF) > 160 && (P >> 8 & 0xFF) < 90 && (P & 0xFF) < 90; }
+
+// The range call of the rich edit a rich text prints through: it lays out whole lines while they fit,
+// goes on from any character (within a paragraph too), draws only when asked, and takes one line that
+// does not fit only when forced.
+TEST_F(ReportComponentTest, TheRichEditsRangeCallLaysOutTheLinesThatFit)
+{
+  TRPReport* R = NewReport();
+  auto* Band = NewBand(R, "Detail", rbDetail);
+  auto* Rich = new TRPRichText(Form.get());
+  Rich->SetParent(Band);
+  Rich->Font()->SetName("Arial");
+  Rich->Font()->SetSize(10);
+  for (int I = 1; I <= 6; ++I) Rich->Lines()->Add("Line " + IntToStr(I));
+  TRPRichEdit* Edit = Rich->RichEdit();
+  TBitmap Target;
+  Target.SetPixelFormat(pf32bit);
+  Target.SetWidth(600);
+  Target.SetHeight(600);
+  Target.Canvas()->Brush()->SetColor(clWhite);
+  Target.Canvas()->FillRect(Rect(0, 0, 600, 600));
+  TCanvas* C = Target.Canvas();
+  struct TRelease {
+    TRPRichEdit* E;
+    ~TRelease() { E->ReleaseFormatRange(); }
+  } Release{Edit};
+  const Integer Length = 6 * 6 + 5, Wide = 4000;  // paragraphs "Line n" and five marks between them
+  EXPECT_EQ(Edit->FormatRange(C, Rect(0, 0, Wide, 6000), 0, false), Length);
+  EXPECT_EQ(Edit->FormatRange(C, Rect(0, 0, Wide, 6000), Length + 5, false), Length);
+  EXPECT_EQ(Edit->FormatRange(C, Rect(0, 0, Wide, 0), 0, false), 0);
+  EXPECT_EQ(Edit->FormatRange(C, Rect(0, 0, Wide, 0), 0, false, true), 7);
+  EXPECT_EQ(Edit->FormatRange(C, Rect(0, 0, Wide, 0), 14, false, true), 21);
+  // Growing the area takes one more paragraph at a time, each starting at a paragraph's first character.
+  Integer Three = 0, Last = 0;
+  for (Integer Height = 0; Height <= 3000 && Last < Length; Height += 10) {
+    const Integer Next = Edit->FormatRange(C, Rect(0, 0, Wide, Height), 0, false);
+    ASSERT_GE(Next, Last);
+    ASSERT_TRUE(Next % 7 == 0 || Next == Length) << Next;
+    if (Next == 21 && !Three) Three = Height;
+    Last = Next;
+  }
+  ASSERT_EQ(Last, Length);
+  ASSERT_GT(Three, 0);
+  EXPECT_EQ(Edit->FormatRange(C, Rect(0, 0, Wide, Three), 14, false), 35);
+  EXPECT_EQ(Edit->FormatRange(C, Rect(0, 0, Wide, Three), 21, false), Length);
+  // Measuring draws nothing; rendering draws within the area only.
+  EXPECT_EQ(Count(Target, {}, Ink), 0);
+  const Integer LogY = GetDeviceCaps(C->Handle(), LOGPIXELSY);
+  const Integer Bottom = MulDiv(Three + 1440, LogY, 1440);
+  EXPECT_EQ(Edit->FormatRange(C, Rect(0, 1440, Wide, 1440 + Three), 0, true), 21);
+  EXPECT_GT(Count(Target, Rect(0, MulDiv(1440, LogY, 1440), 600, Bottom), Ink), 0);
+  EXPECT_EQ(Count(Target, Rect(0, 0, 600, MulDiv(1440, LogY, 1440)), Ink), 0);
+  EXPECT_EQ(Count(Target, Rect(0, Bottom, 600, 600), Ink), 0);
+  // A paragraph wrapped in a narrow area goes on from a word within it.
+  Rich->Lines()->Clear();
+  Rich->Lines()->Add("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda");
+  const String Text = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda";
+  const Integer Narrow = 1440, Line = Edit->FormatRange(C, Rect(0, 0, Narrow, 0), 0, false, true);
+  ASSERT_GT(Line, 0);
+  ASSERT_LT(Line, Integer(Text.size()));
+  EXPECT_EQ(Text[size_t(Line - 1)], ' ');
+  const Integer Second = Edit->FormatRange(C, Rect(0, 0, Narrow, 0), Line, false, true);
+  EXPECT_GT(Second, Line);
+  EXPECT_EQ(Text[size_t(Second - 1)], ' ');
+}
+
+// Linking a rich edit of the form copies its text; the text set later goes to both; the link goes with
+// the rich edit.
+TEST_F(ReportComponentTest, ARichTextLinkedToARichEditPrintsItsText)
+{
+  TRPReport* R = NewReport();
+  auto* Band = NewBand(R, "Detail", rbDetail);
+  auto* Rich = new TRPRichText(Form.get());
+  Rich->SetParent(Band);
+  auto* Other = new TRichEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->Lines()->Add("from the form");
+  Rich->SetParentRichEdit(Other);
+  EXPECT_EQ(Rich->Lines()->Text(), "from the form\r\n");
+  TStringList Replaced;
+  Replaced.Add("replaced");
+  Rich->SetLines(&Replaced);
+  EXPECT_EQ(Other->Lines()->Text(), "replaced\r\n");
+  delete Other;
+  EXPECT_EQ(Rich->ParentRichEdit(), nullptr);
+}
+
+TEST_F(ReportRunTest, RichTextStretchesOverPagesAndIsCutWhereItMayNot)
+{
+  Make({{"Detail", rbDetail}, {"PageFooter", rbPageFooter}}, 1);
+  auto* Rich = new TRPRichText(Form.get());
+  Rich->SetParent(Band("Detail"));
+  Rich->Font()->SetName("Arial");
+  Rich->Font()->SetSize(12);
+  for (int I = 0; I < 120; ++I) Rich->Lines()->Add("paragraph " + IntToStr(I));
+  Run();
+  EXPECT_EQ(Device.PageCount(), 1) << "cut at its own bottom";
+  Rich->SetAutoStretch(true);
+  Device.Cleanup();
+  Rec.Asked = 0;
+  Run();
+  ASSERT_GE(Device.PageCount(), 2);
+  const Integer Pages = Device.PageCount();
+  for (Integer P = 1; P <= Pages; ++P) {
+    auto Page = PlayedPage(Device, P);
+    ASSERT_NE(Page, nullptr);
+    EXPECT_GT(Count(*Page, {}, Ink), 0) << "page " << P;
+  }
+  // In the page footer it never moves: the text is cut at the page's bottom, on one page.
+  Rich->SetParent(Band("PageFooter"));
+  Device.Cleanup();
+  Rec.Asked = 0;
+  Rec.Printed.clear();
+  Run();
+  EXPECT_EQ(Device.PageCount(), 1);
+  EXPECT_EQ(std::count(Rec.Printed.begin(), Rec.Printed.end(), "PageFooter"), 1);
+}
+
+// Lines taller than a page: each is printed alone on a page of its own and the run ends.
+TEST_F(ReportRunTest, RichTextWithLinesTallerThanThePageEnds)
+{
+  Make({{"Detail", rbDetail}}, 1);
+  auto* Rich = new TRPRichText(Form.get());
+  Rich->SetParent(Band("Detail"));
+  Rich->Font()->SetName("Arial");
+  Rich->Font()->SetSize(1000);
+  for (const char* L : {"A", "B", "C"}) Rich->Lines()->Add(L);
+  Rich->SetAutoStretch(true);
+  Run();
+  // The band's first page takes none of them, then one each.
+  ASSERT_EQ(Device.PageCount(), 4);
+  for (Integer P = 2; P <= 4; ++P) EXPECT_GT(Count(*PlayedPage(Device, P), {}, Ink), 0) << "page " << P;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Over an SQLite query: groups and the text export
 
 class ReportDataTest : public ReportComponentTest {
@@ -927,6 +1108,50 @@ TEST_F(ReportDataTest, ADataImagePrintsEachRecordsPicture)
   EXPECT_GT(Count(Second, 0, 90, clYellow), 30 * 30);
   EXPECT_EQ(Count(Second, 0, 180, clRed), 0);
   EXPECT_EQ(Count(Second, 90, 180, clYellow), 0);
+}
+
+// Rich text from a text field: RTF keeps its formats (red words print red), plain text prints as it is,
+// and each record prints its own.
+TEST_F(ReportDataTest, ADataRichTextPrintsEachRecordsFormattedText)
+{
+  {
+    Odbc::TConnection C("DRIVER={SQLite3};Database=" + Odbc::DriverPath(File) + ";");
+    C.Execute("CREATE TABLE notes (Id INTEGER, Body BLOB)");
+    C.Execute("INSERT INTO notes VALUES (1, '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+              "\\f0\\fs40\\cf1 Red words\\par}'), (2, 'plain words')");
+  }
+  TRPReport* R = NewReport();
+  R->SetUnits(TRPUnit::MM);
+  R->FShowProgress = false;
+  R->SetDataSet(Query("SELECT * FROM notes ORDER BY Id"));
+  TRPBand* Detail = NewBand(R, "Detail", rbDetail);
+  Detail->SetHeight(60);
+  auto* Rich = new TRPDBRichText(Form.get());
+  Rich->SetParent(Detail);
+  Rich->SetBounds(4, 4, 300, 50);
+  Rich->SetDataSet(R->DataSet());
+  Rich->SetDataField("Body");
+  Rich->Lines()->Add("design text");
+  std::vector<TRect> Printed;
+  struct TWatch : TObject {
+    TRPBand* Band = nullptr;
+    std::vector<TRect>* Rects = nullptr;
+    void After(TObject*, Boolean) { Rects->push_back(Band->BandRect); }
+  } Watch;
+  Watch.Band = Detail;
+  Watch.Rects = &Printed;
+  Detail->FAfterPrint = Bind<&TWatch::After>(&Watch);
+  TRPPrinter Device;
+  R->RPPrinter = &Device;
+  R->CreateReport();
+  R->RPPrinter = nullptr;
+  ASSERT_EQ(Printed.size(), 2u);
+  auto Page = PlayedPage(Device, 1);
+  ASSERT_NE(Page, nullptr);
+  EXPECT_GT(Count(*Page, Printed[0], Reddish), 20);
+  EXPECT_EQ(Count(*Page, Printed[1], Reddish), 0);
+  EXPECT_GT(Count(*Page, Printed[1], Ink), 20);
+  EXPECT_EQ(Rich->Field, nullptr) << "forgotten after the run";
 }
 
 }  // namespace

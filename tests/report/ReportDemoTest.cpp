@@ -4,6 +4,7 @@
 // 3 in two copies, saved as text; and a 10,000-row print cancelled by a real click on its progress window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +49,23 @@ std::string ReadText(const fs::path& File)
   return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
+// Makes the SQLite file Db from the statements of Sql (each ending with ';' at the end of a line; lines
+// starting with "--" left out).
+void RunSqlFile(const fs::path& Sql, const fs::path& Db)
+{
+  Odbc::TConnection C("DRIVER={SQLite3};Database=" + Odbc::DriverPath(Db.string()) + ";");
+  std::stringstream In(ReadText(Sql));
+  std::string Statement, Line;
+  while (std::getline(In, Line)) {
+    if (Line.rfind("--", 0) == 0) continue;
+    Statement += Line + "\n";
+    if (!Line.empty() && Line.back() == ';') {
+      C.Execute(Statement);
+      Statement.clear();
+    }
+  }
+}
+
 class InvoicesTest : public ::testing::Test {
 protected:
   void SetUp() override
@@ -55,17 +73,7 @@ protected:
     StartUnits();
     Dir = fs::u8path(ScratchDir());
     SavedDir = GetCurrentDir();
-    Odbc::TConnection C("DRIVER={SQLite3};Database=" + Odbc::DriverPath((Dir / "Invoices.db").string()) + ";");
-    std::stringstream Sql(ReadText(fs::u8path(SourcePath("tests/report/demo/Invoices.sql"))));
-    std::string Statement, Line;
-    while (std::getline(Sql, Line)) {
-      if (Line.rfind("--", 0) == 0) continue;
-      Statement += Line + "\n";
-      if (!Line.empty() && Line.back() == ';') {
-        C.Execute(Statement);
-        Statement.clear();
-      }
-    }
+    RunSqlFile(fs::u8path(SourcePath("tests/report/demo/Invoices.sql")), Dir / "Invoices.db");
     fs::copy_file(fs::u8path(SourcePath("tests/report/demo/Invoices.dfm")), Dir / "Invoices.dfm");
   }
   void TearDown() override
@@ -94,6 +102,40 @@ fs::path ProgramFolder()
   wchar_t Exe[MAX_PATH] = L"";
   GetModuleFileNameW(nullptr, Exe, MAX_PATH);
   return fs::path(Exe).parent_path();
+}
+
+// Page P of Device read by independent readers: its EMF through emf2svg-conv, rasterised by rsvg-convert,
+// looks as the reviewed Reference at the screenshots' tolerance. Work holds the files made on the way.
+// CORVANE_SHOTS_NEW=1 writes the page beside its reference as its .new.bmp; a page that differs is left
+// beside the program as <reference name>.actual.bmp.
+void ExpectPageLooksAsReference(TRPPrinter& Device, Integer P, const fs::path& Work, const String& Reference)
+{
+  SCOPED_TRACE(Reference);
+  const fs::path Base = Work / ("page" + std::to_string(P));
+  auto File = [&](const char* Ext) { return fs::path(Base).replace_extension(Ext); };
+  std::unique_ptr<TMetafile> Page(Device.GetPage(P));
+  ASSERT_NE(Page, nullptr);
+  Page->SaveToFile(File(".emf").string());
+  ASSERT_EQ(UnixTools::Run({"emf2svg-conv", "-i", UnixTools::UnixPath(File(".emf")), "-o", UnixTools::UnixPath(File(".svg"))}), 0);
+  ASSERT_EQ(UnixTools::Run({"rsvg-convert", "-b", "white", "-o", UnixTools::UnixPath(File(".png")), UnixTools::UnixPath(File(".svg"))}), 0);
+  ASSERT_EQ(UnixTools::Run({"convert", UnixTools::UnixPath(File(".png")), "BMP3:" + UnixTools::UnixPath(File(".bmp"))}), 0);
+  TBitmap Image;
+  Image.LoadFromFile(File(".bmp").string());
+  const Screenshots::TShot Shot = Screenshots::ShotOf(Image);
+  if (std::getenv("CORVANE_SHOTS_NEW")) Screenshots::WriteShot(Shot, ChangeFileExt(Reference, ".new.bmp"));
+  ASSERT_TRUE(FileExists(Reference)) << Reference;
+  TBitmap Stored;
+  Stored.LoadFromFile(Reference);
+  const Screenshots::TShot Expected = Screenshots::ShotOf(Stored);
+  ASSERT_EQ(Shot.Width, Expected.Width);
+  ASSERT_EQ(Shot.Height, Expected.Height);
+  Integer Differing = 0;
+  for (size_t I = 0; I < Shot.Pixels.size(); ++I) Differing += Screenshots::Differs(Shot.Pixels[I], Expected.Pixels[I]);
+  if (Differing > Screenshots::MaxControlPixels) {
+    const String Actual = (ProgramFolder() / fs::u8path(ChangeFileExt(ExtractFileName(Reference), ".actual.bmp"))).string();
+    Screenshots::WriteShot(Shot, Actual);
+    ADD_FAILURE() << Differing << " pixels differ (the page: " << Actual << ")";
+  }
 }
 
 // The pages of a PostScript file as pdftotext reads them; empty when it could not be read.
@@ -290,34 +332,8 @@ TEST_F(InvoicesTest, EachStoredPageLooksAsItsReviewedReference)
     EXPECT_LT(DarkIn(Header.Bottom - 2), (Header.Right - Header.Left) / 2) << "one line, not a filled band";
   }
   if (UnixTools::UnixPath(Dir).empty()) GTEST_SKIP() << "the readers are Unix programs, reached only under Wine";
-  for (Integer P = 1; P <= Device.PageCount(); ++P) {
-    SCOPED_TRACE("page " + std::to_string(P));
-    const fs::path Base = Dir / ("page" + std::to_string(P));
-    auto File = [&](const char* Ext) { return fs::path(Base).replace_extension(Ext); };
-    std::unique_ptr<TMetafile> Page(Device.GetPage(P));
-    ASSERT_NE(Page, nullptr);
-    Page->SaveToFile(File(".emf").string());
-    ASSERT_EQ(UnixTools::Run({"emf2svg-conv", "-i", UnixTools::UnixPath(File(".emf")), "-o", UnixTools::UnixPath(File(".svg"))}), 0);
-    ASSERT_EQ(UnixTools::Run({"rsvg-convert", "-b", "white", "-o", UnixTools::UnixPath(File(".png")), UnixTools::UnixPath(File(".svg"))}), 0);
-    ASSERT_EQ(UnixTools::Run({"convert", UnixTools::UnixPath(File(".png")), "BMP3:" + UnixTools::UnixPath(File(".bmp"))}), 0);
-    TBitmap Image;
-    Image.LoadFromFile(File(".bmp").string());
-    const Screenshots::TShot Shot = Screenshots::ShotOf(Image);
-    const String Reference = SourcePath("tests/report/golden/Invoices-" + std::to_string(P) + ".bmp");
-    if (std::getenv("CORVANE_SHOTS_NEW")) Screenshots::WriteShot(Shot, ChangeFileExt(Reference, ".new.bmp"));
-    ASSERT_TRUE(FileExists(Reference)) << Reference;
-    TBitmap Stored;
-    Stored.LoadFromFile(Reference);
-    const Screenshots::TShot Expected = Screenshots::ShotOf(Stored);
-    ASSERT_EQ(Shot.Width, Expected.Width);
-    ASSERT_EQ(Shot.Height, Expected.Height);
-    Integer Differing = 0;
-    for (size_t I = 0; I < Shot.Pixels.size(); ++I) Differing += Screenshots::Differs(Shot.Pixels[I], Expected.Pixels[I]);
-    if (Differing > Screenshots::MaxControlPixels) {
-      Screenshots::WriteShot(Shot, (ProgramFolder() / ("Invoices-" + std::to_string(P) + ".actual.bmp")).string());
-      ADD_FAILURE() << Differing << " pixels differ (the page: Invoices-" << P << ".actual.bmp beside the program)";
-    }
-  }
+  for (Integer P = 1; P <= Device.PageCount(); ++P)
+    ExpectPageLooksAsReference(Device, P, Dir, SourcePath("tests/report/golden/Invoices-" + std::to_string(P) + ".bmp"));
 }
 
 // Step 3: over a table of 10,000 rows Print shows "Printing progress"; a real click on its Cancel stops the
@@ -409,6 +425,81 @@ TEST_F(InvoicesTest, AFileThatIsNoReportFormGivesAClearError)
       EXPECT_NE(E.Message().find(C.Error), String::npos) << E.Message();
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Golden reports
+
+// A folder of reports, each <name>.dfm over the SQLite file <name>.db made from <name>.sql (when there is
+// one), with its expected text <name>.txt and its reviewed pages <name>-1.bmp, <name>-2.bmp, ...: each
+// report's text export equals its file byte for byte, it has exactly as many pages as references, and
+// each stored page looks as its reference.
+class GoldenReportsTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    StartUnits();
+    SavedDir = GetCurrentDir();
+  }
+  void TearDown() override
+  {
+    if (Session()) Session()->DropConnections();
+    SetCurrentDir(SavedDir);
+  }
+  void CheckFolder(const fs::path& Folder)
+  {
+    std::vector<fs::path> Forms;
+    for (const auto& Entry : fs::directory_iterator(Folder))
+      if (Entry.path().extension() == ".dfm") Forms.push_back(Entry.path());
+    std::sort(Forms.begin(), Forms.end());
+    ASSERT_FALSE(Forms.empty()) << Folder.string() << " holds no form";
+    for (const fs::path& Source : Forms) Check(Folder, Source.stem().string());
+  }
+  void Check(const fs::path& Folder, const std::string& Name)
+  {
+    SCOPED_TRACE(Name);
+    const fs::path Work = fs::u8path(ScratchDir()) / fs::u8path(Name);
+    fs::create_directories(Work);
+    const fs::path Sql = Folder / fs::u8path(Name + ".sql");
+    if (fs::exists(Sql)) RunSqlFile(Sql, Work / fs::u8path(Name + ".db"));
+    fs::copy_file(Folder / fs::u8path(Name + ".dfm"), Work / fs::u8path(Name + ".dfm"), fs::copy_options::overwrite_existing);
+    const String File = (Work / fs::u8path(Name + ".dfm")).string();
+    std::unique_ptr<TCustomForm> Form = OpenReportForm(File);
+    TRPReport* R = FindReport(Form.get(), File);
+
+    const fs::path Text = Work / fs::u8path(Name + ".txt");
+    ExportReportText(R, Text.string());
+    const std::string Got = ReadText(Text), Expected = ReadText(Folder / fs::u8path(Name + ".txt"));
+    if (Got.empty() || Got != Expected) {
+      std::ofstream(ProgramFolder() / fs::u8path(Name + ".actual.txt"), std::ios::binary) << Got;
+      ADD_FAILURE() << "the text differs from " << Name << ".txt (what it got: " << Name << ".actual.txt beside the program)";
+    }
+
+    TRPPrinter Device;
+    R->RPPrinter = &Device;
+    R->CreateReport();
+    R->RPPrinter = nullptr;
+    auto Reference = [&](Integer P) { return (Folder / fs::u8path(Name + "-" + std::to_string(P) + ".bmp")).string(); };
+    Integer References = 0;
+    while (FileExists(Reference(References + 1))) ++References;
+    if (!std::getenv("CORVANE_SHOTS_NEW")) EXPECT_EQ(Device.PageCount(), References) << "pages";
+    if (UnixTools::UnixPath(Work).empty()) return;  // the readers are Unix programs, reached only under Wine
+    for (Integer P = 1; P <= Device.PageCount(); ++P) ExpectPageLooksAsReference(Device, P, Work, Reference(P));
+  }
+  String SavedDir;
+};
+
+TEST_F(GoldenReportsTest, EachGoldenReportPrintsItsTextAndPages)
+{
+  CheckFolder(fs::u8path(SourcePath("tests/report/golden")));
+}
+
+// The same over a folder of other reports, when CORVANE_REPORT_CORPUS names one.
+TEST_F(GoldenReportsTest, EachReportOfTheCorpusPrintsItsTextAndPages)
+{
+  const char* Corpus = std::getenv("CORVANE_REPORT_CORPUS");
+  if (!Corpus || !*Corpus) GTEST_SKIP() << "CORVANE_REPORT_CORPUS is not set";
+  CheckFolder(fs::u8path(Corpus));
 }
 
 }  // namespace

@@ -1203,6 +1203,15 @@ def rp_memo(p):
     text_lines(p, 4, 9, 19, 4, BLACK)
 
 
+def rp_rich_text(p):
+    band(p, 4, 20, WHITE)
+    p.fill(1, 4, 23, 7, AQUA)
+    p.frame(1, 4, 23, 20, BLACK)
+    p.text(4, 9, "AB", RED)
+    p.text(13, 9, "C", BLUE)
+    text_lines(p, 4, 16, 19, 1, BLACK)
+
+
 def rp_shape(p):
     band(p, 4, 20, WHITE)
     p.fill(1, 4, 23, 7, AQUA)
@@ -1272,6 +1281,7 @@ GLYPHS = [
     ("TRPCHILDBAND", rp_child_band), ("TRPGROUP", rp_group), ("TRPDBTEXT", rp_db_text), ("TRPEXPR", rp_expr),
     ("TRPREPORT", rp_report), ("TRPSYSDATA", rp_sys_data), ("TRPLABEL", rp_label), ("TRPSHAPE", rp_shape),
     ("TRPIMAGE", rp_image), ("TRPCOMPOSITEREPORT", rp_composite_report), ("TRPDBIMAGE", data_aware(rp_image)),
+    ("TRPRICHTEXT", rp_rich_text), ("TRPDBRICHTEXT", data_aware(rp_rich_text)),
 ]
 
 

@@ -16,4 +16,8 @@ void InitCommonControl(DWORD ICC);
 // Draws the text of Copy, a RichEdit window, on DC in pages of Area (device pixels), calling NewPage
 // between two pages: the pages of a control that does not format them itself (EM_FORMATRANGE).
 void DrawRichTextPages(HWND Copy, HDC DC, const TRect& Area, const std::function<void()>& NewPage);
+// Lays out the text of Copy from character First in the one Area (device pixels of DC), drawing it when
+// Render, line by line while the lines fit (the first one even when it does not, with Force); returns the
+// first character left out, the text's length when all of it fits.
+LONG DrawRichTextRange(HWND Copy, HDC DC, const TRect& Area, LONG First, bool Render, bool Force);
 }  // namespace ComCtrlsDetail

@@ -722,6 +722,11 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
 {
 }
 
+struct TCustomRichEdit::TRangeCopy {
+  TRichEditCopy Copy;
+  Cardinal Version;
+};
+
 TCustomRichEdit::~TCustomRichEdit() = default;
 
 TCustomRichEdit::TRichEditStrings& TCustomRichEdit::RichLines() const
@@ -845,6 +850,42 @@ void TCustomRichEdit::Print(const String& Caption)
     Undo.Dismiss();
   }
   APrinter->EndDoc();
+}
+
+// The control lays out the range when it can; where it lays out none of what is left (Wine's), a hidden
+// copy of the text does, kept until ReleaseFormatRange.
+Integer TCustomRichEdit::FormatRange(TCanvas* Canvas, const TRect& Twips, Integer First, bool Render, bool Force)
+{
+  HWND Wnd = Handle();
+  HDC DC = Canvas->Handle();
+  const LONG Length = CharCount(Wnd);
+  if (First >= Length) return Length;
+  First = std::max<Integer>(First, 0);
+  if (!Force) {
+    FORMATRANGE Range{};
+    Range.hdc = DC;
+    Range.hdcTarget = DC;
+    Range.rc = Range.rcPage = RECT{Twips.Left, Twips.Top, Twips.Right, Twips.Bottom};
+    Range.chrg = CHARRANGE{First, -1};
+    const LONG Next = LONG(SendMessageW(Wnd, EM_FORMATRANGE, Render, LPARAM(&Range)));
+    if (Next > First) return Next;
+  }
+  if (!FRangeCopy || FRangeCopy->Version != FTextVersion) {
+    FRangeCopy.reset();
+    FRangeCopy.reset(new TRangeCopy{TRichEditCopy(RichLines().ReadRTF(), Font()->Handle()), FTextVersion});
+  }
+  const Integer LogX = GetDeviceCaps(DC, LOGPIXELSX), LogY = GetDeviceCaps(DC, LOGPIXELSY);
+  const TRect Area = Rect(MulDiv(Twips.Left, LogX, 1440), MulDiv(Twips.Top, LogY, 1440), MulDiv(Twips.Right, LogX, 1440),
+                          MulDiv(Twips.Bottom, LogY, 1440));
+  const int OldMapMode = SetMapMode(DC, MM_TEXT);
+  TScopeExit Restore([&] { SetMapMode(DC, OldMapMode); });
+  return ComCtrlsDetail::DrawRichTextRange(FRangeCopy->Copy.Handle(), DC, Area, First, Render, Force);
+}
+
+void TCustomRichEdit::ReleaseFormatRange()
+{
+  if (HandleAllocated()) SendMessageW(Handle(), EM_FORMATRANGE, FALSE, 0);
+  FRangeCopy.reset();
 }
 
 void TCustomRichEdit::RequestSize(const TRect& Rect) { FOnResizeRequest(this, Rect); }

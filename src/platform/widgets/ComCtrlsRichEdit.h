@@ -118,6 +118,12 @@ public:
   // Prints the whole text on Printer() in a document titled Caption, within PageRect (the printable
   // area when PageRect is empty), as many pages as it takes.
   virtual void Print(const String& Caption);
+  // Lays out the text from character First on Canvas within Twips (twips of Canvas's device), drawing it
+  // when Render; returns the first character that did not fit, the text's length when all did. With Force
+  // the first line is laid out even when it does not fit. Canvas is held until ReleaseFormatRange.
+  Integer FormatRange(TCanvas* Canvas, const TRect& Twips, Integer First, bool Render, bool Force = false);
+  // Lets go of what the last FormatRange calls kept.
+  void ReleaseFormatRange();
   String SelText() override;
 
   TTextAttributes* DefAttributes() const { return FDefAttributes.get(); }
@@ -152,6 +158,7 @@ protected:
 
 private:
   class TRichEditStrings;
+  struct TRangeCopy;
   friend class TTextAttributes;
   friend class TParaAttributes;
 
@@ -170,6 +177,7 @@ private:
   bool FHideScrollBars = true;
   bool FPlainText = false;
   Cardinal FTextVersion = 0;  // changes with every message that may change the text
+  std::unique_ptr<TRangeCopy> FRangeCopy;  // the text laid out by FormatRange where the control lays out none
 };
 
 class TRichEdit : public TCustomRichEdit {

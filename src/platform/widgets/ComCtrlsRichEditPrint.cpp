@@ -60,8 +60,14 @@ struct TPiece {
   wchar_t Kind = 0;  // 0 a word, ' ' spaces, '\t' a tab, '\v' a line break
 };
 
+// Thrown in a range's layout at the first line that does not fit: where that line begins.
+struct TRangeFull {
+  LONG Next;
+};
+
 class TPageWriter {
 public:
+  // Without NewPage, one area only: a line that does not fit ends the layout (TRangeFull).
   TPageWriter(HWND Copy, HDC DC, const TRect& Area, const std::function<void()>& NewPage)
       : FWnd(Copy), FDC(DC), FArea(Area), FNewPage(NewPage), FLogX(GetDeviceCaps(DC, LOGPIXELSX)),
         FLogY(GetDeviceCaps(DC, LOGPIXELSY)), FY(Area.Top), FOldFont(GetCurrentObject(DC, OBJ_FONT)),
@@ -80,16 +86,22 @@ public:
   TPageWriter(const TPageWriter&) = delete;
   TPageWriter& operator=(const TPageWriter&) = delete;
 
-  void Write();
+  // Lays out the text from First; Continued: First is within a paragraph, whose later lines' indent it takes.
+  void Write(LONG First = 0);
+  // Lines are measured and placed, not drawn.
+  bool Render = true;
+  // The area's first line is placed even when it does not fit.
+  bool Force = false;
+  LONG Length() const { return LONG(FText.size()); }
 
 private:
   Integer X(LONG Twips) const { return MulDiv(Twips, FLogX, 1440); }
   void ReadRuns(LONG Length);
   size_t RunAt(LONG Pos) const;
   std::vector<TPiece> Pieces(LONG Start, LONG End);
-  void WriteParagraph(LONG Start, LONG End);
-  // Draws Line (its pieces) from Left, aligned within Left..Right; Bullet before it.
-  void WriteLine(const std::vector<TPiece>& Line, Integer Left, Integer Right, WORD Alignment, bool Bullet,
+  void WriteParagraph(LONG Start, LONG End, bool Continued);
+  // Draws Line (its pieces, beginning at From) from Left, aligned within Left..Right; Bullet before it.
+  void WriteLine(const std::vector<TPiece>& Line, LONG From, Integer Left, Integer Right, WORD Alignment, bool Bullet,
                  size_t HeightRun);
 
   HWND FWnd;
@@ -165,7 +177,7 @@ std::vector<TPiece> TPageWriter::Pieces(LONG Start, LONG End)
   return Result;
 }
 
-void TPageWriter::Write()
+void TPageWriter::Write(LONG First)
 {
   GETTEXTLENGTHEX Length{GTL_NUMCHARS | GTL_PRECISE, 1200};
   FText.assign(size_t(SendMessageW(FWnd, EM_GETTEXTLENGTHEX, WPARAM(&Length), 0)) + 1, L'\0');
@@ -178,15 +190,17 @@ void TPageWriter::Write()
   ReadRuns(LONG(FText.size()));
   SetBkMode(FDC, TRANSPARENT);
   SetTextAlign(FDC, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
-  for (LONG Start = 0; Start < LONG(FText.size());) {  // a mark at the very end starts no paragraph
+  LONG Start = std::clamp<LONG>(First, 0, LONG(FText.size()));
+  const bool Continued = Start > 0 && FText[size_t(Start - 1)] != L'\r';
+  for (bool Within = Continued; Start < LONG(FText.size()); Within = false) {  // a mark at the very end starts no paragraph
     LONG End = Start;
     while (End < LONG(FText.size()) && FText[size_t(End)] != L'\r') ++End;
-    WriteParagraph(Start, End);
+    WriteParagraph(Start, End, Within);
     Start = End + 1;
   }
 }
 
-void TPageWriter::WriteParagraph(LONG Start, LONG End)
+void TPageWriter::WriteParagraph(LONG Start, LONG End, bool Continued)
 {
   SendMessageW(FWnd, EM_SETSEL, WPARAM(Start), LPARAM(Start));
   FPara = PARAFORMAT2{};
@@ -194,17 +208,19 @@ void TPageWriter::WriteParagraph(LONG Start, LONG End)
   SendMessageW(FWnd, EM_GETPARAFORMAT, 0, LPARAM(&FPara));
   const bool Bullet = FPara.wNumbering == PFN_BULLET;
   const Integer Right = std::max(FArea.Right - X(FPara.dxRightIndent), FArea.Left + 1);
-  Integer Left = FArea.Left + X(FPara.dxStartIndent);
+  Integer Left = FArea.Left + X(FPara.dxStartIndent + (Continued ? FPara.dxOffset : 0));
   const std::vector<TPiece> All = Pieces(Start, End);
   if (All.empty()) {  // an empty paragraph: a line of its mark's height
-    WriteLine({}, Left, Right, FPara.wAlignment, Bullet, RunAt(End < LONG(FText.size()) ? End : Start));
+    WriteLine({}, Start, Left, Right, FPara.wAlignment, Bullet, RunAt(End < LONG(FText.size()) ? End : Start));
     return;
   }
   std::vector<TPiece> Line;
   Integer Width = 0;
-  bool First = true;
+  bool First = !Continued;
+  LONG At = Start;  // where the piece being placed begins
   auto Flush = [&] {
-    WriteLine(Line, Left, Right, FPara.wAlignment, Bullet && First, Line.empty() ? All.front().Run : Line.front().Run);
+    WriteLine(Line, Line.empty() ? At : Line.front().Start, Left, Right, FPara.wAlignment, Bullet && First,
+              Line.empty() ? All.front().Run : Line.front().Run);
     Line.clear();
     Width = 0;
     Left = FArea.Left + X(FPara.dxStartIndent + FPara.dxOffset);
@@ -213,6 +229,7 @@ void TPageWriter::WriteParagraph(LONG Start, LONG End)
   // The width a line has; after the first line of the paragraph it starts at the other lines' indent.
   auto Room = [&] { return std::max(Right - Left, 1); };
   for (TPiece Piece : All) {
+    At = Piece.Start;
     if (Piece.Kind == L'\v') {
       Flush();
       continue;
@@ -250,7 +267,7 @@ void TPageWriter::WriteParagraph(LONG Start, LONG End)
   if (!Line.empty()) Flush();
 }
 
-void TPageWriter::WriteLine(const std::vector<TPiece>& Line, Integer Left, Integer Right, WORD Alignment,
+void TPageWriter::WriteLine(const std::vector<TPiece>& Line, LONG From, Integer Left, Integer Right, WORD Alignment,
                             bool Bullet, size_t HeightRun)
 {
   Integer Ascent = FRuns[HeightRun].Metrics.tmAscent, Descent = FRuns[HeightRun].Metrics.tmDescent;
@@ -261,11 +278,16 @@ void TPageWriter::WriteLine(const std::vector<TPiece>& Line, Integer Left, Integ
     Width += Piece.Width;
     if (Piece.Kind != L' ') Ink = Width;
   }
-  if (FY + Ascent + Descent > FArea.Bottom && FPageUsed) {
+  if (FY + Ascent + Descent > FArea.Bottom && (FPageUsed || (!FNewPage && !Force))) {
+    if (!FNewPage) throw TRangeFull{From};
     FNewPage();
     FY = FArea.Top;
   }
   FPageUsed = true;
+  if (!Render) {
+    FY += Ascent + Descent;
+    return;
+  }
   Integer X = Left;
   if (Alignment == PFA_RIGHT) X = std::max(Left, Right - Ink);
   else if (Alignment == PFA_CENTER) X = std::max(Left, Left + (Right - Left - Ink) / 2);
@@ -296,5 +318,19 @@ namespace ComCtrlsDetail {
 void DrawRichTextPages(HWND Copy, HDC DC, const TRect& Area, const std::function<void()>& NewPage)
 {
   TPageWriter(Copy, DC, Area, NewPage).Write();
+}
+
+LONG DrawRichTextRange(HWND Copy, HDC DC, const TRect& Area, LONG First, bool Render, bool Force)
+{
+  const std::function<void()> NoPages;
+  TPageWriter Writer(Copy, DC, Area, NoPages);
+  Writer.Render = Render;
+  Writer.Force = Force;
+  try {
+    Writer.Write(First);
+  } catch (const TRangeFull& Full) {
+    return Full.Next;
+  }
+  return Writer.Length();
 }
 }  // namespace ComCtrlsDetail
