@@ -251,6 +251,9 @@ void ShowObjectBrowser()
     Screen->SetCursor(crDefault);
   }
   Browser->Show();
+  // Centred the first time only: a form keeping its centring would go back to the middle at every showing,
+  // wherever the user had moved it.
+  Browser->SetPosition(poDesigned);
 }
 
 void CloseObjectBrowser()

@@ -82,3 +82,70 @@ Integer SameBaseNameIndex(std::span<const TPackageEntry> Entries, const String& 
     if (AnsiSameText(BaseName(Entries[I].Path), Name)) return Integer(I);
   return -1;
 }
+
+namespace {
+
+// The file's lines, as a string list splits text (CR LF or LF).
+std::vector<String> TextLines(const String& Text)
+{
+  TStringList List;
+  List.SetText(Text);
+  std::vector<String> Lines;
+  for (Integer I = 0; I < List.Count(); ++I) Lines.push_back(List.Strings(I));
+  return Lines;
+}
+
+// The section a line heads, or nothing when it heads none.
+bool SectionHeader(const String& Line, String& Name)
+{
+  const String T = Trim(Line);
+  if (T.size() < 2 || T.front() != '[' || T.back() != ']') return false;
+  Name = Trim(T.substr(1, T.size() - 2));
+  return true;
+}
+
+}  // namespace
+
+String IniSectionList(const String& FileText, const String& Section)
+{
+  String List, Name;
+  bool In = false;
+  for (const String& Line : TextLines(FileText)) {
+    if (SectionHeader(Line, Name)) {
+      In = SameText(Name, Section);
+      continue;
+    }
+    if (In && !Trim(Line).empty()) {
+      List += Line;
+      List += '\0';
+    }
+  }
+  return List;
+}
+
+String ReplaceIniSection(const String& FileText, const String& Section, const String& ListText)
+{
+  String Entries;
+  for (size_t Start = 0; Start < ListText.size();) {
+    size_t End = ListText.find('\0', Start);
+    if (End == String::npos) End = ListText.size();
+    if (End == Start) break;
+    Entries += ListText.substr(Start, End - Start) + "\r\n";
+    Start = End + 1;
+  }
+  String Out, Name;
+  bool In = false, Written = false;
+  for (const String& Line : TextLines(FileText)) {
+    if (SectionHeader(Line, Name)) {
+      In = SameText(Name, Section);
+      if (In) {
+        if (!Written && !Entries.empty()) Out += "[" + Section + "]\r\n" + Entries;
+        Written = true;
+        continue;
+      }
+    }
+    if (!In) Out += Line + "\r\n";
+  }
+  if (!Written && !Entries.empty()) Out += "[" + Section + "]\r\n" + Entries;
+  return Out;
+}

@@ -26,3 +26,11 @@ String PackageListToRegistry(String Text);
 String PackageListFromRegistry(String Text);
 // The index of the entry whose file name (without folder, ignoring case) is Path's; -1 when none.
 Integer SameBaseNameIndex(std::span<const TPackageEntry> Entries, const String& Path);
+
+// The list in an INI file's text (lines ended by CR LF or LF): the lines of the section named Section (any
+// case) as list text, each line an entry (lines without "=" included; empty lines skipped); '' when the
+// section is missing. ReplaceIniSection gives the file's text with that section's lines replaced by the
+// entries of ListText (the section appended when missing, removed when ListText is empty); the other
+// sections and lines stay as they were.
+String IniSectionList(const String& FileText, const String& Section);
+String ReplaceIniSection(const String& FileText, const String& Section, const String& ListText);

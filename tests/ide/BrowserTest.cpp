@@ -239,8 +239,9 @@ TEST(ObjectBrowser, ShowsWhatAScriptCanCallByRealInput)
   Main->Execute("B&rowser");
   EXPECT_EQ(ObjectBrowser(), B);
   EXPECT_TRUE(B->Visible());
+  EXPECT_EQ(B->BoundsRect(), Rect(40, 50, 640, 450));
 
-  // An unload query takes it away and never vetoes; the next command builds a new one.
+  // An unload query takes it away and never vetoes; the next command builds a new one at the same place.
   HWND Old = B->Handle();
   EXPECT_TRUE(QueryListeners(nullptr, OCM_QUERYUNLOADPACKAGE, 0, 0));
   EXPECT_EQ(ObjectBrowser(), nullptr);
@@ -249,6 +250,8 @@ TEST(ObjectBrowser, ShowsWhatAScriptCanCallByRealInput)
   Main->Execute("B&rowser");
   B = ObjectBrowser();
   ASSERT_NE(B, nullptr);
+  EXPECT_EQ(B->Left(), 40);
+  EXPECT_EQ(B->Top(), 50);
   EXPECT_EQ(B->ObjectTree->Selected()->Text(), "Consts");
   Old = B->Handle();
   Broadcast(nullptr, OCM_PACKAGELOADED, 0, 0);

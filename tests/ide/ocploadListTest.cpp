@@ -113,4 +113,30 @@ TEST(PackageListText, AnyTextReadsWritesAndReadsBackTheSame)
   }
 }
 
+// The list's section of an INI file: its lines are the entries (with or without "="), whatever the case of
+// its name; replacing it keeps every other section and line, and an empty list removes the section.
+TEST(PackageListText, IniSectionIsReadAndReplacedAlone)
+{
+  const String File = "; comment\r\n[Other]\r\nKey=Value\r\n[ packages ]\r\na,C:\\a.dpl,1\r\n\r\nb=c,C:\\b.dpl,0\n[Last]\r\nX=1\r\n";
+  EXPECT_EQ(IniSectionList(File, "Packages"), String("a,C:\\a.dpl,1") + '\0' + "b=c,C:\\b.dpl,0" + '\0');
+  EXPECT_EQ(IniSectionList(File, "Missing"), "");
+  const String List = String("x,C:\\x.dpl,0") + '\0';
+  const struct {
+    const char* Name;
+    String Before, Section, List, After;
+  } Cases[] = {
+      {"replaced in place", File, "Packages", List,
+       "; comment\r\n[Other]\r\nKey=Value\r\n[Packages]\r\nx,C:\\x.dpl,0\r\n[Last]\r\nX=1\r\n"},
+      {"removed when empty", File, "PACKAGES", "", "; comment\r\n[Other]\r\nKey=Value\r\n[Last]\r\nX=1\r\n"},
+      {"appended when missing", "[Other]\r\nKey=Value", "Packages", List,
+       "[Other]\r\nKey=Value\r\n[Packages]\r\nx,C:\\x.dpl,0\r\n"},
+      {"a new file", "", "Packages", List, "[Packages]\r\nx,C:\\x.dpl,0\r\n"},
+  };
+  for (const auto& C : Cases) {
+    const String After = ReplaceIniSection(C.Before, C.Section, C.List);
+    EXPECT_EQ(After, C.After) << C.Name;
+    EXPECT_EQ(IniSectionList(After, C.Section), C.List) << C.Name;
+  }
+}
+
 }  // namespace
