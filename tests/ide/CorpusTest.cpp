@@ -2,10 +2,12 @@
 // CORVANE_STD_DFM_CORPUS names when set) opened as documents, as from the command line, with no question
 // asked, and saved: the file written equals the original read into a plain form and written by the class
 // library's writer (the class "T" + the form's name, the handlers as they were stored). Each failing file
-// is named with its first difference.
+// is named with its first difference. The data-access units run, as in the environment, so the data forms
+// load too; a reference into another module, which is not loaded, is saved as the file has it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/PlatformUnits.h"
+#include "platform/db/DBStartup.h"
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/WidgetsStartup.h"
@@ -101,10 +104,29 @@ String FirstDifference(const String& A, const String& B)
   return "line " + std::to_string(Line) + ": saved \"" + LineAt(A, From) + "\", expected \"" + LineAt(B, From) + "\"";
 }
 
+// The lines of Text whose value names a component by its module's name and its own ("X = Module.Name").
+std::vector<String> ReferencesByPath(const String& Text)
+{
+  std::vector<String> Lines;
+  for (size_t Start = 0; Start < Text.size();) {
+    size_t End = Text.find('\n', Start);
+    if (End == String::npos) End = Text.size();
+    const String Line = Text.substr(Start, End - Start);
+    Start = End + 1;
+    const size_t Eq = Line.find(" = ");
+    if (Eq == String::npos) continue;
+    const String Value = Line.substr(Eq + 3);
+    const bool Ident = !Value.empty() && (std::isalpha(Byte(Value[0])) || Value[0] == '_') &&
+                       std::all_of(Value.begin(), Value.end(), [](char C) { return std::isalnum(Byte(C)) || C == '_' || C == '.'; });
+    if (Ident && Value.find('.') != String::npos) Lines.push_back(Line);
+  }
+  return Lines;
+}
+
 TEST(DocumentCorpus, StandardFormFilesOpenWithoutQuestionsAndSaveAsTheWriterWritesThem)
 {
-  TUnitsStarted Units{PlatformUnits(), WidgetsUnits(), FoundationUnits(), EditorUnits(), DesignerUnits(),
-                      InspectorUnits()};
+  TUnitsStarted Units{PlatformUnits(), WidgetsUnits(), DbUnits(), FoundationUnits(), EditorUnits(),
+                      DesignerUnits(), InspectorUnits()};
   TScriptedInteraction Answers;
   TInteractionScope Scope{Answers};
   const std::string Dir = ScratchDir();
@@ -113,7 +135,7 @@ TEST(DocumentCorpus, StandardFormFilesOpenWithoutQuestionsAndSaveAsTheWriterWrit
   std::vector<fs::path> Folders{SourcePath("tests/platform/classes/dfm/dfm-standard")};
   if (const char* Extra = std::getenv("CORVANE_STD_DFM_CORPUS"); Extra && *Extra) Folders.push_back(ProgramPath(Extra));
   std::vector<String> Failures, Skipped;
-  int Saved = 0;
+  int Saved = 0, References = 0;
   for (const fs::path& Folder : Folders) {
     std::vector<fs::path> Files;
     for (const auto& Entry : fs::directory_iterator(Folder))
@@ -139,6 +161,10 @@ TEST(DocumentCorpus, StandardFormFilesOpenWithoutQuestionsAndSaveAsTheWriterWrit
         const String Written = FormText(Bytes(fs::u8path(Copy)));
         if (Written != Expected) Failures.push_back(Name + ": " + FirstDifference(Written, Expected));
         else ++Saved;
+        for (const String& Line : ReferencesByPath(FormText(Original))) {
+          ++References;
+          if (Written.find(Line + "\n") == String::npos) Failures.push_back(Name + ": lost \"" + Line + "\"");
+        }
       } catch (const Exception& E) {
         Failures.push_back(Name + ": " + E.ClassName() + ": " + E.Message());
       }
@@ -154,7 +180,9 @@ TEST(DocumentCorpus, StandardFormFilesOpenWithoutQuestionsAndSaveAsTheWriterWrit
   for (const String& F : Failures)
     if (F != Known) ADD_FAILURE() << F;
   EXPECT_GE(Saved, 30);
-  String Report = std::to_string(Saved) + " forms saved as written; skipped:";
+  EXPECT_GT(References, 0) << "no reference into another module in the forms";
+  String Report = std::to_string(Saved) + " forms saved as written, " + std::to_string(References) +
+                  " references by module kept; skipped:";
   for (const String& S : Skipped) Report += "\n  " + S;
   std::printf("%s\n", Report.c_str());
   M.reset();

@@ -367,6 +367,8 @@ TMenu* TMenuItem::GetParentMenu() { return TopItem()->FMenu; }
 void TMenuItem::MenuChanged()
 {
   TMenuItem* Top = TopItem();
+  // A menu going with its owner rebuilds nothing: its window and handles may be gone already.
+  if (Top->FMenu && Top->FMenu->ComponentState().Contains(csDestroying)) return;
   if (Top->FMenu) Top->FMenu->MenuChanged();
   else if (Top->FHandle) Top->Fill(false);
 }
