@@ -530,7 +530,10 @@ void TCorvaneReport::RunDocument()
     OpenFile(Path);
     throw;
   }
-  OpenFile(Path);
+  TCustomForm* Reopened = OpenFile(Path);
+  // The run form's window is gone and Windows activates none of ours in its place: without this, keys (F9 for
+  // the next run) go nowhere until the user clicks a window.
+  if (Reopened && Reopened->Visible()) SetForegroundWindow(Reopened->Handle());
 }
 
 void TCorvaneReport::FireUpdateSaveButton() { OnUpdateSaveButton(this); }

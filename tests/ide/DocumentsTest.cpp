@@ -637,6 +637,35 @@ TEST_F(RealInput, FromANewFormToExit)
   EXPECT_EQ(Bytes(Dfm), SecondForm);
 }
 
+// F9 runs the designed form; once the run form is closed the form opened again is the active window, so F9
+// straight away starts the next run without a click first.
+// Not yet working: the first F9 from the designed form starts no run here (the cause is still to be found),
+// so the test is off until it does; it is kept to take up.
+TEST_F(RealInput, DISABLED_F9AfterARunStartsTheNextRun)
+{
+  Write(Dir + "\\again.dfm", "object Form1: TForm\n  Caption = 'Again'\nend\n");
+  Write(Dir + "\\again.pas", NewFormUnitText("1"));
+  Main->DocumentManager->OpenFile(Dir + "\\again.pas");
+  ASSERT_EQ(Main->DocumentManager->Documents().size(), 1u);
+  ASSERT_TRUE(Main->Item("&Run")->Enabled());
+  Place(Main->DocumentManager->Documents()[0]->DesignedForm());
+  int Runs = 0;
+  for (int I = 0; I < 2; ++I)
+    Answers.RunForm([&](TCustomForm& Form) {
+      ++Runs;
+      Form.Close();
+    });
+  for (int Expected = 1; Expected <= 2; ++Expected) {
+    PressKey(VK_F9);
+    ASSERT_TRUE(PumpUntil([&] { return Runs == Expected; }, 3000)) << "run " << Expected;
+    ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1u; }));
+    TCustomForm* Reopened = Main->DocumentManager->Documents()[0]->DesignedForm();
+    EXPECT_EQ(Reopened->Caption(), "Again");
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == Reopened->Handle(); }));
+  }
+  EXPECT_EQ(Answers.Pending(), 0);
+}
+
 // A real double-click on a palette button puts one component at the centre of the active form at once
 // and leaves selection mode; a drag of the main window's right border keeps its height and stops its width
 // at 500.
