@@ -1,6 +1,6 @@
 // The object inspector's rows under Wine: 300 controls of five classes, all selected, categories on, every
 // row built and its value read, against GetPropList over the same 300 controls with every entry's value read;
-// the same for one control; and expanding Font of the 300.
+// the same for one control, from an empty inspector and from another control; and expanding Font of the 300.
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -104,6 +104,16 @@ int wmain()
   std::printf("%d rows for %d controls of five classes\n", Inspector->RowTotal(), ControlCount);
   bench::Case("inspector rows, 300 selected", ControlCount, Rows(All), PropList(Controls));
   bench::Case("inspector rows, 1 selected", 1, Rows(One), PropList(First));
+  // As a click on another control of the same class does: no empty inspector between, the scroll bar stays.
+  TList Another;
+  Another.Add(Controls[5]);
+  bool Flip = false;
+  auto Switch = [&] {
+    Flip = !Flip;
+    Inspector->SetSelection(Flip ? &Another : &One);
+    ReadRows(*Inspector);
+  };
+  bench::Case("inspector rows, 1 selected after another", 1, Switch, PropList(First));
   auto ExpandFont = [&] {
     Inspector->SetComponent(nullptr);
     Inspector->SetSelection(&All);

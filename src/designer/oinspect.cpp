@@ -257,6 +257,7 @@ void TCustomObjectInspector::CreateParams(TCreateParams& Params)
 
 void TCustomObjectInspector::CreateWnd()
 {
+  FScrollState.reset();
   TCustomGrid::CreateWnd();
   UpdateScrollBar();
 }
@@ -1566,16 +1567,21 @@ void TCustomObjectInspector::UpdateScrollBar()
   Info.cbSize = sizeof Info;
   Info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   const Integer Visible = VisibleRowCount();
-  if (!IsEmpty() && Visible > 0 && RowTotal() > Visible) {
+  const bool Scrolls = !IsEmpty() && Visible > 0 && RowTotal() > Visible;
+  if (Scrolls) {
     Info.nMin = 0;
     Info.nMax = RowTotal() - 1;
     Info.nPage = UINT(Visible);
     Info.nPos = TopRow();
-    SetScrollInfo(Handle(), SB_VERT, &Info, TRUE);
-  } else {
-    SetScrollInfo(Handle(), SB_VERT, &Info, TRUE);
-    SetColWidths(1, std::max(0, ClientWidth() - ColWidths(0) - 1));
   }
+  // Setting the bar again as it stands redraws it; showing or hiding it resizes the window, whose WM_SIZE
+  // comes back here before SetScrollInfo returns.
+  const TScrollState State{Info.nMax, Integer(Info.nPage), Info.nPos};
+  if (!FScrollState || *FScrollState != State) {
+    FScrollState = State;
+    SetScrollInfo(Handle(), SB_VERT, &Info, TRUE);
+  }
+  if (!Scrolls) SetColWidths(1, std::max(0, ClientWidth() - ColWidths(0) - 1));
 }
 
 void TCustomObjectInspector::WMVScroll(TWMScroll& Message)
@@ -1618,9 +1624,7 @@ void TCustomObjectInspector::WMSize(TWMSize& Message)
 {
   const Integer OldWidth = ColWidths(0) + ColWidths(1);
   InheritedMessage(Message);
-  TBitmap Measure;
-  Measure.Canvas()->Font()->Assign(Font());
-  SetDefaultRowHeight(Measure.Canvas()->TextHeight("QWERTYUIOPASDFGHJKLZXCVBNM") + 3 - GridLineWidth());
+  UpdateRowHeight();
   FSuppressUpdates = true;
   const Integer NewWidth = ClientWidth();
   SetColWidths(1, std::max(0, ColWidths(1) + NewWidth - OldWidth));
@@ -1628,6 +1632,23 @@ void TCustomObjectInspector::WMSize(TWMSize& Message)
   UpdateScrollBar();
   if (!ComponentState().Contains(csDesigning) && FEditorActive) PlaceEditor();
   Invalidate();
+}
+
+// The row height follows the font. Measured at every resize, with the rows laid out again, it made each
+// showing or hiding of the scroll bar cost milliseconds.
+void TCustomObjectInspector::UpdateRowHeight()
+{
+  TFont* Current = Font();
+  if (FMeasuredFont && FMeasuredFont->Name() == Current->Name() && FMeasuredFont->Height() == Current->Height() &&
+      FMeasuredFont->Style() == Current->Style() && FMeasuredFont->Charset() == Current->Charset() &&
+      FMeasuredFont->Pitch() == Current->Pitch())
+    return;
+  if (!FMeasuredFont) FMeasuredFont = std::make_unique<TFont>();
+  FMeasuredFont->Assign(Current);
+  TBitmap Measure;
+  Measure.Canvas()->Font()->Assign(Current);
+  const Integer Height = Measure.Canvas()->TextHeight("QWERTYUIOPASDFGHJKLZXCVBNM") + 3 - GridLineWidth();
+  if (Height != DefaultRowHeight()) SetDefaultRowHeight(Height);
 }
 
 void TCustomObjectInspector::WMSetFocus(TMessage& Message)

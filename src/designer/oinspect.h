@@ -7,6 +7,7 @@
 // it (OCM_MODIFIED with the inspected objects and the property's path). TPropertyHelp shows the current
 // row's description. Windows only.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "designer/oinspectAliases.h"
@@ -306,6 +307,7 @@ private:
 
   void WMVScroll(TWMScroll& Message);
   void WMSize(TWMSize& Message);
+  void UpdateRowHeight();
   void WMSetFocus(TMessage& Message);
   void WMSetCursor(TWMSetCursor& Message);
   void WMNCHitTest(TMessage& Message);
@@ -360,6 +362,12 @@ private:
   bool FSuppressUpdates = false;
   bool FCreating = true;
   TPoint FLastHit;
+  std::unique_ptr<TFont> FMeasuredFont;  // the font the row height was last measured for
+  struct TScrollState {
+    Integer Max, Page, Pos;
+    bool operator==(const TScrollState&) const = default;
+  };
+  std::optional<TScrollState> FScrollState;  // what the vertical bar was last set to
   TPopupMenu* FSmartPopup = nullptr;
 };
 

@@ -1,7 +1,7 @@
 // The inspector window over a designed form, driven by real input: typed values reach the selection (one or
 // several objects) and the bus names the property's path; refused values give one message and change
 // nothing; a value pending at a selection change goes to the old selection; Alt+Down opens a value list that
-// leaves the window active; Ctrl+Tab shows the events.
+// leaves the window active; Ctrl+Tab shows the events; F1 asks for help and changes nothing.
 #include "InspectorTesting.h"
 #include "foundation/OCGenSettings.h"
 #include "support/TestSupport.h"
@@ -217,6 +217,66 @@ TEST_F(InspectorEditing, CtrlTabShowsTheEventsAndBack)
   EXPECT_EQ(Window->TabControl1->TabIndex(), 0);
   EXPECT_GE(Inspector->FindRow("Width"), 0);
   EXPECT_LT(Inspector->FindRow("OnClick"), 0);
+}
+
+namespace {
+
+// An inspector that counts the requests for a property's help.
+class THelpCountingInspector : public TObjectInspector {
+  CORVANE_CLASS(THelpCountingInspector, TObjectInspector, "InspectorTest")
+public:
+  using TObjectInspector::TObjectInspector;
+  void ShowHelp() override { ++HelpShown; }
+  int HelpShown = 0;
+};
+
+CORVANE_PUBLISHED(THelpCountingInspector, C) {}
+
+}  // namespace
+
+// F1 on a row asks for the property's help only with oiShowAxHelp (only ActiveX properties have any) and
+// changes nothing: the typed text stays pending in the editor, which keeps the focus, on the same row.
+TEST_F(InspectorEditing, F1AsksForHelpAndChangesNothing)
+{
+  WidgetsTesting::TDesktopInputLock Lock;
+  TForm Host(nullptr);
+  Host.SetBounds(40, 40, 283, 494);
+  auto* Counting = new THelpCountingInspector(&Host);
+  Counting->SetParent(&Host);
+  Counting->SetAlign(alClient);
+  Counting->SetDesigner(Designer);
+  Host.Show();
+  for (const bool WithHelp : {true, false}) {
+    SCOPED_TRACE(WithHelp ? "with oiShowAxHelp" : "without oiShowAxHelp");
+    TOIOptions Options = Counting->Options();
+    if (WithHelp) Options.Include(oiShowAxHelp);
+    else Options.Exclude(oiShowAxHelp);
+    Counting->SetOptions(Options);
+    Counting->SetComponent(Button1);
+    const Integer Row = RowOf(Counting, "Width");
+    ASSERT_GE(Row, 0);
+    Counting->SetRow(Row);
+    Counting->SyncEditor();
+    ASSERT_TRUE(WidgetsTesting::ShowActive(&Host));
+    Counting->InplaceEditor()->SetFocus();
+    Counting->InplaceEditor()->SelectAll();
+    Pump(40);
+    TypeText("77");
+    const HWND Foreground = GetForegroundWindow(), Focused = GetFocus();
+    Counting->HelpShown = 0;
+    PressKey(VK_F1);
+    EXPECT_EQ(Counting->HelpShown, WithHelp ? 1 : 0);
+    EXPECT_EQ(GetForegroundWindow(), Foreground);
+    EXPECT_EQ(GetFocus(), Focused);
+    EXPECT_EQ(Counting->Row(), Row);
+    EXPECT_EQ(Counting->InplaceEditor()->GetText(), "77");
+    EXPECT_EQ(Button1->Width(), 89);
+    EXPECT_TRUE(Bus.PropertyWrites().empty());
+    EXPECT_TRUE(MessagesShown().empty());
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(Counting->InplaceEditor()->GetText(), "89");
+  }
+  Counting->SetComponent(nullptr);
 }
 
 namespace {

@@ -956,8 +956,8 @@ TEST_F(RealInput, TreeEditorsOnStandardFormsSaveTheirEditsAndTakeThemBack)
 }
 
 // The environment as a user sees it with a standard form open: the main window (its stored layout, speed
-// buttons and palette) and the designed form with its inspector, each against a reviewed reference. The
-// whole screen is written to CORVANE_SCREENSHOTS when set, to look at.
+// buttons and palette), the designed form and the inspector, each against a reviewed reference, and the screen
+// as the three make it up.
 TEST_F(RealInput, TheEnvironmentWithADesignedFormLooksAsReviewed)
 {
   const std::string Copy = Dir + "\\Shot.dfm";
@@ -974,25 +974,24 @@ TEST_F(RealInput, TheEnvironmentWithADesignedFormLooksAsReviewed)
   ASSERT_TRUE(WidgetsTesting::ShowActive(D->DesignedForm()));
   const Screenshots::TShot FormShot = Screenshots::SettledCapture(D->DesignedForm());
   EXPECT_EQ(Screenshots::CompareWithReference(D->DesignedForm(), FormShot, SourcePath("tests/ide/shots/DesignedForm.bmp")), "");
-  if (const char* Shots = std::getenv("CORVANE_SCREENSHOTS")) {
-    // The screen as the environment's windows make it up.
-    TBitmap Whole;
-    Whole.SetPixelFormat(pf32bit);
-    Whole.SetSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    Whole.Canvas()->Brush()->SetColor(clTeal);
-    Whole.Canvas()->FillRect(Rect(0, 0, Whole.Width(), Whole.Height()));
-    for (TCustomForm* Window : {static_cast<TCustomForm*>(Main), static_cast<TCustomForm*>(Inspector), D->DesignedForm()}) {
-      ASSERT_TRUE(WidgetsTesting::ShowActive(Window));
-      const Screenshots::TShot Part = Screenshots::SettledCapture(Window);
-      for (Integer Y = 0; Y < Part.Height; ++Y)
-        for (Integer X = 0; X < Part.Width; ++X) {
-          const Integer SX = Window->Left() + X, SY = Window->Top() + Y;
-          if (SX >= 0 && SY >= 0 && SX < Whole.Width() && SY < Whole.Height())
-            static_cast<Cardinal*>(Whole.ScanLine(SY))[SX] = Part.At(X, Y);
-        }
-    }
-    Whole.SaveToFile(String(Shots) + "\\Environment.bmp");
+
+  // The screen as the environment's windows make it up, each captured in front, over a plain desktop.
+  const std::vector<TCustomForm*> Windows{Main, Inspector, D->DesignedForm()};
+  Screenshots::TShot Whole{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), {}};
+  Whole.Pixels.assign(size_t(Whole.Width) * size_t(Whole.Height), 0x008080);
+  for (TCustomForm* Window : Windows) {
+    ASSERT_TRUE(WidgetsTesting::ShowActive(Window));
+    HideCaret(nullptr);  // the inspector's editor takes the focus; its caret blinks
+    const Screenshots::TShot Part = Screenshots::SettledCapture(Window);
+    for (Integer Y = 0; Y < Part.Height; ++Y)
+      for (Integer X = 0; X < Part.Width; ++X) {
+        const Integer SX = Window->Left() + X, SY = Window->Top() + Y;
+        if (SX >= 0 && SY >= 0 && SX < Whole.Width && SY < Whole.Height)
+          Whole.Pixels[size_t(SY) * size_t(Whole.Width) + size_t(SX)] = Part.At(X, Y);
+      }
   }
+  Screenshots::TRegionMap Map(Windows, Whole.Width, Whole.Height);
+  EXPECT_EQ(Screenshots::CompareWithReference(Map, Whole, SourcePath("tests/ide/shots/Environment.bmp")), "");
 }
 
 }  // namespace

@@ -166,11 +166,17 @@ public:
     FHeight = Window.bottom - Window.top;
     FOwner.assign(size_t(FWidth) * size_t(FHeight), 0);
     FRegions.push_back({Form->Name() + " (the form)"});
-    MENUBARINFO Bar{};
-    Bar.cbSize = sizeof Bar;
-    if (GetMenuBarInfo(Form->Handle(), OBJID_MENU, 0, &Bar))
-      Mark(Rect(Bar.rcBar.left, Bar.rcBar.top, Bar.rcBar.right, Bar.rcBar.bottom), "the menu bar");
-    MarkChildren(Form, Form->Name(), ClientOnScreen(Form));
+    MarkMenuAndChildren(Form);
+  }
+
+  // The screen as Forms make it up, each in front of those before it: each pixel belongs to the innermost
+  // control of the frontmost form shown there, else to the desktop.
+  TRegionMap(const std::vector<TCustomForm*>& Forms, Integer ScreenWidth, Integer ScreenHeight)
+      : FWidth(ScreenWidth), FHeight(ScreenHeight)
+  {
+    FOwner.assign(size_t(FWidth) * size_t(FHeight), 0);
+    FRegions.push_back({"the desktop"});
+    for (TCustomForm* Form : Forms) MarkForm(Form);
   }
 
   TRegion& RegionAt(Integer X, Integer Y) { return FRegions[FOwner[size_t(Y) * size_t(FWidth) + size_t(X)]]; }
@@ -189,6 +195,21 @@ private:
     TRect R = Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
                    std::min(A.Bottom, B.Bottom));
     return R.Right > R.Left && R.Bottom > R.Top ? R : Rect(0, 0, 0, 0);
+  }
+  void MarkForm(TCustomForm* Form)
+  {
+    RECT Window{};
+    GetWindowRect(Form->Handle(), &Window);
+    Mark(Rect(Window.left, Window.top, Window.right, Window.bottom), Form->Name() + " (the form)");
+    MarkMenuAndChildren(Form);
+  }
+  void MarkMenuAndChildren(TCustomForm* Form)
+  {
+    MENUBARINFO Bar{};
+    Bar.cbSize = sizeof Bar;
+    if (GetMenuBarInfo(Form->Handle(), OBJID_MENU, 0, &Bar))
+      Mark(Rect(Bar.rcBar.left, Bar.rcBar.top, Bar.rcBar.right, Bar.rcBar.bottom), Form->Name() + ": the menu bar");
+    MarkChildren(Form, Form->Name(), ClientOnScreen(Form));
   }
   // The controls shown on Parent (named ParentName), whose client area shows Clip of the screen: those
   // without a window first, as the windowed ones are in front of them.
@@ -252,18 +273,23 @@ inline String Compare(const TShot& Shot, const TShot& Reference, TRegionMap& Map
 // Compares Shot of Form with the reviewed image at Reference: '' when they agree; otherwise what differs,
 // after writing the capture to the working folder. With CORVANE_SHOTS_NEW set the capture is also written
 // beside the reference as its .new.bmp.
-inline String CompareWithReference(TCustomForm* Form, const TShot& Shot, const String& Reference)
+inline String CompareWithReference(TRegionMap& Map, const TShot& Shot, const String& Reference)
 {
   if (std::getenv("CORVANE_SHOTS_NEW")) WriteShot(Shot, ChangeFileExt(Reference, ".new.bmp"));
   if (!FileExists(Reference)) return "(no reference " + Reference + ": see tests/support/Screenshots.h)";
   TBitmap Stored;
   Stored.LoadFromFile(Reference);
-  TRegionMap Map(Form);
   String Differences = Compare(Shot, ShotOf(Stored), Map);
   if (Differences.empty()) return String();
   String Failed = ExpandFileName(ChangeFileExt(ExtractFileName(Reference), ".failed.bmp"));
   WriteShot(Shot, Failed);
   return "(the capture: " + Failed + "):\n" + Differences;
+}
+
+inline String CompareWithReference(TCustomForm* Form, const TShot& Shot, const String& Reference)
+{
+  TRegionMap Map(Form);
+  return CompareWithReference(Map, Shot, Reference);
 }
 
 }  // namespace Screenshots

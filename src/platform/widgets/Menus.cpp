@@ -366,9 +366,15 @@ TMenu* TMenuItem::GetParentMenu() { return TopItem()->FMenu; }
 
 void TMenuItem::MenuChanged()
 {
+  // Items freed with their form are not put back into a menu that goes with it: its window, and with it
+  // the menu's handles, may be gone already (making it again failed at the program's end).
   TMenuItem* Top = TopItem();
-  // A menu going with its owner rebuilds nothing: its window and handles may be gone already.
-  if (Top->FMenu && Top->FMenu->ComponentState().Contains(csDestroying)) return;
+  auto Going = [](TComponent* C) {
+    for (; C; C = C->Owner())
+      if (C->ComponentState().Contains(csDestroying)) return true;
+    return false;
+  };
+  if (Going(this) || Going(Top->FMenu)) return;
   if (Top->FMenu) Top->FMenu->MenuChanged();
   else if (Top->FHandle) Top->Fill(false);
 }
