@@ -248,6 +248,7 @@ void TOCOLEControl::CreateOleControl()
   FOleControl = new TOCOleControl_(this, FClassID);
   FOleControl->SetControlStyle(FOleControl->ControlStyle() - TControlStyle{csAcceptsControls});
   FOleControl->SetParent(this);
+  if (HandleAllocated()) FOleControl->HandleNeeded();
   SetBounds(Left(), Top(), Width(), Height());
   ConnectEventSink();
   LPOLESTR ProgID = nullptr;
@@ -352,6 +353,7 @@ void TOCOLEControl::CreateHandle()
   TCustomOCOleControl::CreateHandle();
   if (FOleControl) {
     FOleControl->SetParent(this);
+    FOleControl->HandleNeeded();  // the control is made active in place in its window
     SetBounds(Left(), Top(), Width(), Height());
   }
 }

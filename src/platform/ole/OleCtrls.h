@@ -65,7 +65,7 @@ protected:
   // Makes the control the description names (a derived constructor calls it). EOleSysError when the
   // class is not a registered in-process control or will not be created.
   void CreateControl();
-  void CreateWnd() override;
+  void CreateHandle() override;
   void DestroyWnd() override;
   void WndProc(TMessage& Message) override;
   void PaintWindow(HDC DC) override;

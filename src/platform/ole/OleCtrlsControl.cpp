@@ -365,9 +365,9 @@ void TOleControl::UnhookControlWindow()
   if (FControlWindow && IsWindow(FControlWindow)) RemoveWindowSubclass(FControlWindow, DesignedControlProc, 1);
 }
 
-void TOleControl::CreateWnd()
+void TOleControl::CreateHandle()
 {
-  TWinControl::CreateWnd();
+  TWinControl::CreateHandle();
   Activate();
 }
 
