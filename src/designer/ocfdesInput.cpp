@@ -697,7 +697,8 @@ void TOCFormDesigner::InsertChosenComponent(bool AtCentre)
   TClass Class = GetClass(Chosen);
   // An ActiveX control's class identifier in braces is the ActiveX host's to insert.
   TGUID AxClass{};
-  const bool ActiveX = !Chosen.empty() && Chosen[0] == '{' && TryStringToGUID(Chosen, AxClass);
+  const bool ActiveX =
+      !Chosen.empty() && Chosen[0] == '{' && TryStringToGUID(Chosen, AxClass) && !(AxClass == TGUID{});
   if (!ActiveX && (!Class || !Class->InheritsFrom(TComponent::StaticClass()))) return;
   TUpdate Update(*this);
   ++FChangeCount;
