@@ -3,6 +3,8 @@
 #include "platform/classes/TypInfo.h"
 #include "designer/ocfdes.h"
 
+#include "designer/ocax.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -1070,7 +1072,7 @@ void InitializeDesigner()
 
 void FinalizeDesigner() { DestroyAlignPalette(); }
 
-const TUnitEntry Units[] = {{"ocfdes", &InitializeDesigner, &FinalizeDesigner}};
+const TUnitEntry Units[] = {{"ocfdes", &InitializeDesigner, &FinalizeDesigner}, {"ocax", &InitializeOcax, nullptr}};
 }  // namespace
 
 std::span<const TUnitEntry> DesignerUnits() { return Units; }

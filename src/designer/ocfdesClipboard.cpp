@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "designer/ocax.h"
 #include "designer/ocfdes.h"
 #include "foundation/occonst.h"
 #include "platform/classes/Filer.h"
@@ -206,6 +207,7 @@ void TOCFormDesigner::DoSave()
 {
   if (!GetModified() && FNamed) return;
   SaveFileWithBackup(FFormFileName, [this](TStream& Stream) { WriteFormToStream(Stream, true); });
+  TellAxHolderReport();
   SetModified(false);
   FNamed = true;
 }

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "designer/ocfdes.h"
+
+#include "designer/ocax.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ComCtrlsDateTime.h"
@@ -694,7 +696,10 @@ void TOCFormDesigner::InsertChosenComponent(bool AtCentre)
   const String Chosen = ChosenClass;
   TClass Class = GetClass(Chosen);
   // An ActiveX control's class identifier in braces is the ActiveX host's to insert.
-  if (!Class || !Class->InheritsFrom(TComponent::StaticClass())) return;
+  TGUID AxClass{};
+  const bool ActiveX =
+      !Chosen.empty() && Chosen[0] == '{' && TryStringToGUID(Chosen, AxClass) && !(AxClass == TGUID{});
+  if (!ActiveX && (!Class || !Class->InheritsFrom(TComponent::StaticClass()))) return;
   TUpdate Update(*this);
   ++FChangeCount;
   const bool WasFirst = FNoHandlesYet;
@@ -704,9 +709,10 @@ void TOCFormDesigner::InsertChosenComponent(bool AtCentre)
   {
     TFlagScope Inserting(FInserting, true);
     TComponent* Owner = FComponentOwner ? FComponentOwner : Form;
-    Component = TComponentClass(Class).Create(Owner);
+    Component = ActiveX ? TOCOLEControl::CreateForClass(Owner, AxClass) : TComponentClass(Class).Create(Owner);
     try {
-      Component->SetName(UniqueName(Chosen.substr(1)));
+      Component->SetName(UniqueName(
+          (ActiveX ? static_cast<TOCOLEControl*>(Component)->GetOleClassName() : Chosen).substr(1)));
       ClearSelection();
       if (auto* Control = dynamic_cast<TControl*>(Component)) {
         TPerforming Performing(*this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "designer/ocax.h"
 #include "foundation/OCGen.h"
 #include "foundation/OCGenHooks.h"
 #include "foundation/OCGenForms.h"
@@ -175,6 +176,7 @@ void TCorvaneDesigner0::DoSave()
 {
   if (!GetModified() && Named()) return;
   SaveFileWithBackup(FormFileName(), [this](TStream& Stream) { WriteFormFile(Stream); });
+  TellAxHolderReport();
   SetModified(false);
   SetNamed(true);
 }
@@ -365,7 +367,9 @@ String TCorvaneReport::ReadFormStream(TStream& FormStream, bool NoResHeader, TCu
   Reader.OnFindMethod = [Designer](TReader& R, const String& Method, void*& Address, bool& Error) {
     Designer->FindMethod(R, Method, Address, Error);
   };
+  TakeAxHolderReport();
   Reader.ReadRootComponent(Form);
+  TellAxHolderReport();
   return Name;
 }
 
