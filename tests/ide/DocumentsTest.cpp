@@ -587,13 +587,14 @@ TEST_F(RealInput, FromANewFormToExit)
                            "    Caption = 'OK'\r\n    TabOrder = 0\r\n    OnClick = OkButtonClick\r\n  end\r\nend\r\n");
   EXPECT_FALSE(D->GetModified());
 
-  // A change to form and unit, and Ctrl+S again: the first save becomes the backups.
+  // A change to form and unit, and Ctrl+S again, pressed on the designed form this time (the main menu's
+  // shortcuts work there too): the first save becomes the backups.
   TypeIntoRow("Caption", "Fine");
   EXPECT_EQ(Button->Caption(), "Fine");
   DoubleClickEvent("OnEnter");
   ASSERT_TRUE(PumpUntil([&] { return D->MethodExists("OkButtonEnter"); }));
   EXPECT_TRUE(D->GetModified());
-  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  ASSERT_TRUE(WidgetsTesting::ShowActive(D->DesignedForm()));
   PressKey('S', {VK_CONTROL});
   ASSERT_TRUE(PumpUntil([&] { return FileExists(Dir + "\\hello.~df"); }));
   EXPECT_EQ(Bytes(Dir + "\\hello.~pa"), Saved);
@@ -639,9 +640,7 @@ TEST_F(RealInput, FromANewFormToExit)
 
 // F9 runs the designed form; once the run form is closed the form opened again is the active window, so F9
 // straight away starts the next run without a click first.
-// Not yet working: the first F9 from the designed form starts no run here (the cause is still to be found),
-// so the test is off until it does; it is kept to take up.
-TEST_F(RealInput, DISABLED_F9AfterARunStartsTheNextRun)
+TEST_F(RealInput, F9AfterARunStartsTheNextRun)
 {
   Write(Dir + "\\again.dfm", "object Form1: TForm\n  Caption = 'Again'\nend\n");
   Write(Dir + "\\again.pas", NewFormUnitText("1"));

@@ -1212,8 +1212,10 @@ void TWinControl::CNKeyDown(TWMKey& Message)
   // A dialog key the control does not want goes to its form (Tab moves the focus, Enter and Escape press
   // the default and cancel buttons); Result 1 means it was taken and is not translated.
   Message.Result = 1;
+  // A shortcut goes to the menus first, on a designed form too: there only the application's main menu
+  // takes it, so the environment's commands (save, run) work while the user designs.
+  if (MenuHooks.IsMenuKey && MenuHooks.IsMenuKey(this, Message)) return;
   if (!ComponentState().Contains(csDesigning)) {
-    if (MenuHooks.IsMenuKey && MenuHooks.IsMenuKey(this, Message)) return;
     TCMChildKey ChildKey{CM_CHILDKEY, 0, Message.CharCode, 0, 0, this, 0};
     if (Perform(ChildKey) != 0) return;
     LRESULT Mask = 0;
@@ -1235,7 +1237,7 @@ void TWinControl::CNKeyDown(TWMKey& Message)
 void TWinControl::CNSysKeyDown(TWMKey& Message)
 {
   // An Alt shortcut of a menu item; Result 1 means it was taken.
-  Message.Result = !ComponentState().Contains(csDesigning) && MenuHooks.IsMenuKey && MenuHooks.IsMenuKey(this, Message);
+  Message.Result = MenuHooks.IsMenuKey && MenuHooks.IsMenuKey(this, Message);
 }
 
 void TWinControl::WMContextMenu(TWMContextMenu& Message)

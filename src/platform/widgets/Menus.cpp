@@ -209,7 +209,9 @@ bool Usable(const TMenu* Menu) { return Menu && !Menu->ComponentState().Contains
 // library's application does, the main form's menu bar, whose shortcuts work from every form.
 bool IsMenuKey(TWinControl* Control, TWMKey& Message)
 {
-  for (TControl* C = Control; C; C = C->Parent()) {
+  // A designed control's own menus are being designed: only the application's main menu takes its keys.
+  const bool Designing = Control->ComponentState().Contains(csDesigning);
+  for (TControl* C = Designing ? nullptr : Control; C; C = C->Parent()) {
     TPopupMenu* Popup = TPopupMenuAccess::Of(C);
     if (Usable(Popup) && Popup->IsShortCut(Message.CharCode, Message.KeyData)) return true;
   }
@@ -218,11 +220,10 @@ bool IsMenuKey(TWinControl* Control, TWMKey& Message)
     return Usable(Menu) && Menu->WindowHandle() && Menu->IsShortCut(Message.CharCode, Message.KeyData);
   };
   TCustomForm* Form = GetParentForm(Control);
-  if (BarTakes(Form)) return true;
+  if (!Designing && BarTakes(Form)) return true;
   TCustomForm* Main = Application ? Application->MainForm() : nullptr;
   // Not while a modal window has disabled the main form.
-  return Main && Main != Form && !(Form && Form->ComponentState().Contains(csDesigning)) &&
-         Main->HandleAllocated() && IsWindowEnabled(Main->Handle()) && BarTakes(Main);
+  return Main && Main != Form && Main->HandleAllocated() && IsWindowEnabled(Main->Handle()) && BarTakes(Main);
 }
 
 bool ContextPopup(TControl* Control, TPoint ScreenPos)
