@@ -917,6 +917,8 @@ TEST_F(RealInput, TreeEditorsOnStandardFormsSaveTheirEditsAndTakeThemBack)
     TTreeEditForm* Editor = OpenEditor(D, C);
     ASSERT_NE(Editor, nullptr);
     const size_t Items = TopNodes(Editor).size();
+    std::multiset<String> Texts;
+    for (TTreeNode* N : TopNodes(Editor)) Texts.insert(N->Text());
     ClickAt(Editor->NewBut->ClientToScreen({10, 10}));
     ASSERT_EQ(TopNodes(Editor).size(), Items + 1);
     Editor->Close();
@@ -931,9 +933,15 @@ TEST_F(RealInput, TreeEditorsOnStandardFormsSaveTheirEditsAndTakeThemBack)
     ASSERT_NE(Editor, nullptr);
     std::vector<TTreeNode*> Nodes = TopNodes(Editor);
     ASSERT_EQ(Nodes.size(), Items + 1);
-    const TRect R = Nodes.back()->DisplayRect(true);
+    // The new item is the one the text list had not: a sorted list puts it among the others.
+    TTreeNode* New = nullptr;
+    for (TTreeNode* N : Nodes)
+      if (auto At = Texts.find(N->Text()); At != Texts.end()) Texts.erase(At);
+      else New = N;
+    ASSERT_NE(New, nullptr);
+    const TRect R = New->DisplayRect(true);
     ClickAt(Editor->TreeView->ClientToScreen({R.Left + 4, (R.Top + R.Bottom) / 2}));
-    ASSERT_EQ(Editor->TreeView->Selected(), Nodes.back());
+    ASSERT_EQ(Editor->TreeView->Selected(), New);
     PressKey(VK_DELETE);
     EXPECT_EQ(TopNodes(Editor).size(), Items);
     Editor->Close();
