@@ -939,6 +939,8 @@ TEST_F(RealInput, TreeEditorsOnStandardFormsSaveTheirEditsAndTakeThemBack)
       if (auto At = Texts.find(N->Text()); At != Texts.end()) Texts.erase(At);
       else New = N;
     ASSERT_NE(New, nullptr);
+    New->MakeVisible();  // scrolled into sight, as the user would before clicking it
+    Pump(100);
     const TRect R = New->DisplayRect(true);
     ClickAt(Editor->TreeView->ClientToScreen({R.Left + 4, (R.Top + R.Bottom) / 2}));
     ASSERT_EQ(Editor->TreeView->Selected(), New);
