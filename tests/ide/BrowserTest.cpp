@@ -84,15 +84,7 @@ const String P = "property    ", Pr = "procedure ", F = "function    ";
 TEST(ObjectBrowser, ShowsWhatAScriptCanCallByRealInput)
 {
   // Settings of its own: other test programs running beside it open the browser too, and store where it was.
-  struct TOwnSettings {
-    String Base = String(DefaultRegistryBasePath) + "\\Browser test " + std::to_string(GetCurrentProcessId());
-    TOwnSettings() { RegistryBasePath = Base; }
-    ~TOwnSettings()
-    {
-      RegistryBasePath = DefaultRegistryBasePath;
-      RegDeleteTreeW(HKEY_CURRENT_USER, ToWide("Software\\" + Base).c_str());
-    }
-  } OwnSettings;
+  IdeInput::TOwnSettings OwnSettings{"Browser test"};
   TScriptedInteraction Answers;
   TInteractionScope Scope{Answers};
   auto Units = StartEnvironmentUnits();

@@ -18,15 +18,7 @@ namespace {
 TEST(EnvironmentExit, ClosedByItsCloseBoxTheEnvironmentEndsWithoutAnError)
 {
   // Settings of its own: the main window stores its place and options as it goes.
-  struct TOwnSettings {
-    String Base = String(DefaultRegistryBasePath) + "\\Exit test " + std::to_string(GetCurrentProcessId());
-    TOwnSettings() { RegistryBasePath = Base; }
-    ~TOwnSettings()
-    {
-      RegistryBasePath = DefaultRegistryBasePath;
-      RegDeleteTreeW(HKEY_CURRENT_USER, ToWide("Software\\" + Base).c_str());
-    }
-  } OwnSettings;
+  IdeInput::TOwnSettings OwnSettings{"Exit test"};
   TScriptedInteraction Answers;
   TInteractionScope Scope{Answers};
   auto Units = StartEnvironmentUnits();

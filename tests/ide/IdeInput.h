@@ -1,7 +1,10 @@
 #pragma once
 // Real keys and clicks for the environment's tests, as a user gives them. Windows only.
 #include <initializer_list>
+#include <string>
 
+#include "foundation/OCGenSettings.h"
+#include "platform/win/WinUtils.h"
 #include "platform/widgets/WidgetsTesting.h"
 
 namespace IdeInput {
@@ -43,5 +46,28 @@ inline void ClickAt(TPoint Screen, int Clicks = 1)
   for (int I = 0; I < Clicks; ++I) WidgetsTesting::MouseButtonAt(Screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   Pump(120);
 }
+
+// Settings of a test's own while it lives, under a key named for the test and the process: the environment
+// stores its windows' places and options as it goes, and other test programs run beside it. The key is
+// removed at the end.
+class TOwnSettings {
+public:
+  explicit TOwnSettings(const String& Name)
+      : FBase(String(DefaultRegistryBasePath) + "\\" + Name + " " + std::to_string(GetCurrentProcessId()))
+  {
+    RegistryBasePath = FBase;
+  }
+  ~TOwnSettings()
+  {
+    RegistryBasePath = DefaultRegistryBasePath;
+    RegDeleteTreeW(HKEY_CURRENT_USER, ToWide("Software\\" + FBase).c_str());
+  }
+  TOwnSettings(const TOwnSettings&) = delete;
+  TOwnSettings& operator=(const TOwnSettings&) = delete;
+  const String& Base() const { return FBase; }
+
+private:
+  String FBase;
+};
 
 }  // namespace IdeInput

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "IdeInput.h"
 #include "foundation/OCGenSettings.h"
 #include "foundation/occonst.h"
 #include "ide/ocpload.h"
@@ -21,17 +22,11 @@ namespace fs = std::filesystem;
 
 // A folder of package files and settings of its own, both removed at the end.
 struct TPackagesFixture {
-  String Base = String(DefaultRegistryBasePath) + "\\Package loader test " + std::to_string(GetCurrentProcessId());
+  IdeInput::TOwnSettings Settings{"Package loader test"};
   fs::path Folder = fs::temp_directory_path() / ("corvane-packages-" + std::to_string(GetCurrentProcessId()));
-  TPackagesFixture()
-  {
-    RegistryBasePath = Base;
-    fs::create_directories(Folder);
-  }
+  TPackagesFixture() { fs::create_directories(Folder); }
   ~TPackagesFixture()
   {
-    RegistryBasePath = DefaultRegistryBasePath;
-    RegDeleteTreeW(HKEY_CURRENT_USER, ToWide("Software\\" + Base).c_str());
     std::error_code Ignored;
     fs::remove_all(Folder, Ignored);
   }
