@@ -418,6 +418,8 @@ void TRPCustomLabel::Prepare()
 
 void TRPCustomLabel::Print(Integer OfsX, Integer OfsY)
 {
+  const bool Fresh = FLinesFresh;
+  FLinesFresh = false;
   TRPReport* R = ParentReport;
   if (!R || !R->RPPrinter) return;
   TRPPrinter* D = R->RPPrinter;
@@ -432,7 +434,7 @@ void TRPCustomLabel::Print(Integer OfsX, Integer OfsY)
     } else {
       FormatLines();
     }
-  } else {
+  } else if (!Fresh) {
     FormatLines();
   }
   auto Draws = [&] { return R->RenderOutput && D->Canvas(); };
@@ -668,6 +670,7 @@ void TRPDBText::Print(Integer OfsX, Integer OfsY)
   if (!Field || !IsBlob(Field)) {
     FCaption = Text;
     FormatLines();
+    FLinesFresh = true;
   }
   inherited::Print(OfsX, OfsY);
 }

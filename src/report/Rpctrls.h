@@ -123,6 +123,8 @@ protected:
   std::unique_ptr<TStrings> FFormattedLines;
   std::unique_ptr<TStrings> FLines;
   Integer FReadFontSize = 0;
+  // Set by a caller that has just formatted the lines for this print: Print does not format them again.
+  bool FLinesFresh = false;
 
 private:
   Integer MeasureWidth(const String& Text);

@@ -121,24 +121,30 @@ void TRPPageList::AddPage(const Byte* Bits, Integer Size)
   TStreamLock StreamGuard(*FStream);  // the record is written whole
   if (++FPageCount == 1) WriteFileHeader();
   const Int64 Start = FStream->Seek(0, soFromEnd);
-  WriteInt(FPageCount);
-  const Int64 NextField = FStream->Position();
-  WriteInt(Integer(NextField));
+  // The record is made in memory and written at once: a store that has moved to its file would otherwise
+  // take a dozen small writes and seeks per page.
+  TMemoryStream Record;
+  auto Put = [&Record](Integer Value) {
+    Byte B[4];
+    PutU32(B, Cardinal(Value));
+    Record.WriteBuffer(B, 4);
+  };
+  Put(FPageCount);
+  Put(0);  // the offset past the record, once its size is known
   if (!FCompression) {
-    FStream->WriteBuffer(Bits, Size);
+    Record.WriteBuffer(Bits, Size);
   } else {
-    WriteInt(Size);
-    TRPCompress Coder(*FStream, true);
+    Put(Size);
+    TRPCompress Coder(Record, true);
     FCompressor = &Coder;
     for (Integer I = 0; I < Size; ++I) Coder.EncodeByte(Bits[I]);
     Coder.Finish();
     FCompressor = nullptr;
   }
-  WriteInt(Integer(Start));
-  const Int64 End = FStream->Position();
-  FStream->Seek(NextField, soFromBeginning);
-  WriteInt(Integer(End));
-  FStream->Seek(End, soFromBeginning);
+  Put(Integer(Start));
+  const Int64 End = Start + Record.Size();
+  PutU32(static_cast<Byte*>(Record.Memory()) + 4, Cardinal(Integer(End)));
+  FStream->WriteBuffer(Record.Memory(), Integer(Record.Size()));
 }
 
 void TRPPageList::SeekToFirst() { FStream->Seek(RPHeaderSize, soFromBeginning); }
