@@ -476,7 +476,9 @@ void TRPCustomLabel::Print(Integer OfsX, Integer OfsY)
     if (Draws() && !Line.empty()) {
       TCanvas* C = D->Canvas();
       C->Font()->Assign(Font());
-      C->Brush()->SetStyle(bsClear);
+      // An opaque label has just been filled with its brush, which stays selected; the text goes over it
+      // in transparent mode rather than selecting another brush into the page for every line.
+      if (Transparent()) C->Brush()->SetStyle(bsClear);
       HDC DC = C->Handle();
       const UINT OldAlign = SetTextAlign(DC, Align | TA_TOP);
       const int OldMode = SetBkMode(DC, TRANSPARENT);
