@@ -3,14 +3,25 @@
 // against a prepared INSERT. On SQLite, and on PostgreSQL when CORVANE_PG_PORT names a running server. Both
 // sides are timed by this process's processor time (the drivers run in it), which the machine's load disturbs
 // less; the PostgreSQL server's own work is counted on neither side. Each side keeps its best of five timings.
+// Then the design tools: a client data set's LoadFromFile of the walked rows (a .cds file) and its walk,
+// against the TTable walk on SQLite; and the data-set inspector over a 30-field table moved by 1,000 Ctrl+Down
+// sent as real keys, against a TDBGrid on the same fields moved by 1,000 Down keys.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "designer/InspUnit.h"
+#include "designer/dbinsp.h"
+#include "foundation/OCGenServices.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/PlatformUnits.h"
+#include "platform/db/DBClient.h"
+#include "platform/db/DBGrids.h"
 #include "platform/db/DBStartup.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Odbc.h"
@@ -20,10 +31,14 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "support/Bench.h"
+// The tests' real input and showing a form in front.
+#include "../tests/platform/widgets/WidgetsTesting.h"
 
 namespace {
 constexpr long WalkRows = 100000;
 constexpr long InsertRows = 10000;
+constexpr int WideFields = 30;
+constexpr long KeyMoves = 1000;
 const String BenchAliasesKey = "Software\\Corvane Bench\\Database\\Aliases";
 
 const char* const Columns = "Num INTEGER, Name VARCHAR(30), Price DOUBLE PRECISION, Code VARCHAR(8), Qty INTEGER,"
@@ -156,6 +171,140 @@ void TableInsert(Odbc::TConnection& C, const String& DatabaseName)
   Database->Commit();
 }
 
+// The walked table given by a provider to a client data set and saved as a .cds file.
+void SaveWalkedPacket(const String& DatabaseName, const String& File)
+{
+  TTable Table(nullptr);
+  Table.SetDatabaseName(DatabaseName);
+  Table.SetTableName("walked");
+  TProvider Provider(nullptr);
+  Provider.SetDataSet(&Table);
+  Integer Count = 0;
+  TClientDataSet Client(nullptr);
+  Client.SetDataPacket(Provider.GetRecords(-1, Count));
+  Client.SaveToFile(File);
+}
+
+void ClientWalk(const String& File)
+{
+  TClientDataSet Client(nullptr);
+  Client.LoadFromFile(File);
+  long Rows = 0;
+  for (; !Client.Eof(); Client.Next()) {
+    for (Integer I = 0; I < Client.FieldCount(); ++I) bench::Keep(Client.Fields()->Fields(I)->Value());
+    ++Rows;
+  }
+  if (Rows != WalkRows || Client.FieldCount() != 8) std::exit(5);
+}
+
+// A table of 30 columns (integers, reals and texts in turn) and more rows than the keys move through.
+void FillWide(Odbc::TConnection& C)
+{
+  C.Execute("DROP TABLE IF EXISTS wide");
+  String Create = "CREATE TABLE wide (Id INTEGER PRIMARY KEY";
+  String Insert = "INSERT INTO wide VALUES (?";
+  for (int F = 1; F < WideFields; ++F) {
+    const char* Types[] = {"INTEGER", "DOUBLE PRECISION", "VARCHAR(20)"};
+    Create += ", F" + IntToStr(F) + " " + Types[F % 3];
+    Insert += ", ?";
+  }
+  C.Execute(Create + ")");
+  C.SetAutoCommit(false);
+  Odbc::TStatement S(C);
+  S.Prepare(Insert + ")");
+  for (long I = 0; I < KeyMoves + 10; ++I) {
+    std::vector<Variant> Values{Variant(Integer(I))};
+    for (int F = 1; F < WideFields; ++F)
+      Values.push_back(F % 3 == 0 ? Variant(Integer(I * F)) : F % 3 == 1 ? Variant(I * 0.5 + F) :
+                                                                        Variant("row " + IntToStr(I) + "/" + IntToStr(F)));
+    S.Execute(Values);
+  }
+  C.EndTransaction(true);
+  C.SetAutoCommit(true);
+}
+
+// Handles messages until Done holds and the queue is empty; false after twenty seconds.
+bool UntilIdle(const std::function<bool()>& Done)
+{
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    Application->ProcessMessages();
+    if (Done() && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) return true;
+    if (std::chrono::steady_clock::now() >= Deadline) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  }
+}
+
+// Control, shown focused on a form over the wide table, moved from the first record by KeyMoves presses of
+// Key (with Ctrl when Ctrl): the processor time and the wall time of the best of five rounds.
+struct TKeyTimes {
+  double Cpu = 1e300, Wall = 1e300;
+};
+
+TKeyTimes TimeKeys(TTable& Table, TWinControl& Control, TForm& Form, WORD Key, bool Ctrl)
+{
+  TKeyTimes Best;
+  Form.Show();
+  if (!WidgetsTesting::ShowActive(&Form)) {
+    std::printf("the benchmark's form did not come to the front\n");
+    std::exit(6);
+  }
+  Control.SetFocus();
+  // Wine takes the keyboard's state from the X server once the window has the focus.
+  WidgetsTesting::SendKey(VK_SHIFT, false);
+  WidgetsTesting::SendKey(VK_SHIFT, true);
+  UntilIdle([] { return true; });
+  for (int Round = 0; Round < 5; ++Round) {
+    Table.First();
+    UntilIdle([] { return true; });
+    const auto Cpu = bench::ProcessCpuClock::now();
+    const auto Wall = std::chrono::steady_clock::now();
+    if (Ctrl) WidgetsTesting::SendKey(VK_CONTROL, false);
+    for (long I = 0; I < KeyMoves; ++I) {
+      WidgetsTesting::SendKey(Key, false);
+      WidgetsTesting::SendKey(Key, true);
+    }
+    if (Ctrl) WidgetsTesting::SendKey(VK_CONTROL, true);
+    const bool Moved = UntilIdle([&] { return Table.FieldByName("Id")->AsInteger() == KeyMoves; });
+    Best.Cpu = std::min(Best.Cpu, std::chrono::duration<double>(bench::ProcessCpuClock::now() - Cpu).count());
+    Best.Wall = std::min(Best.Wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - Wall).count());
+    if (!Moved) {
+      std::printf("the keys did not move %ld records (at %d)\n", KeyMoves, Table.FieldByName("Id")->AsInteger());
+      std::exit(7);
+    }
+  }
+  Form.Hide();
+  return Best;
+}
+
+void InspectorKeys(const String& DatabaseName)
+{
+  TTable Table(nullptr);
+  Table.SetDatabaseName(DatabaseName);
+  Table.SetTableName("wide");
+  Table.Open();
+  if (Table.FieldCount() != WideFields) std::exit(8);
+  TDataSource Source(nullptr);
+  Source.SetDataSet(&Table);
+  TForm Form(nullptr);
+  Form.SetBounds(0, 0, 640, 480);
+  auto* Inspector = new TDataSetInspector(&Form);
+  Inspector->SetParent(&Form);
+  Inspector->SetAlign(alClient);
+  Inspector->SetDataSource(&Source);
+  const TKeyTimes Work = TimeKeys(Table, *Inspector, Form, VK_DOWN, true);
+  delete Inspector;
+  auto* Grid = new TDBGrid(&Form);
+  Grid->SetParent(&Form);
+  Grid->SetAlign(alClient);
+  Grid->SetDataSource(&Source);
+  const TKeyTimes Baseline = TimeKeys(Table, *Grid, Form, VK_DOWN, false);
+  std::printf("%-40s %12.0f items/s  baseline %12.0f items/s  ratio=%.2f  (wall %.0f ms against %.0f ms, ratio %.2f)\n",
+              "data-set inspector, 1,000 Ctrl+Down", double(KeyMoves) / Work.Cpu, double(KeyMoves) / Baseline.Cpu,
+              Work.Cpu / Baseline.Cpu, Work.Wall * 1000, Baseline.Wall * 1000, Work.Wall / Baseline.Wall);
+  std::fflush(stdout);
+}
+
 // Like bench::Case, but work and baseline are timed in turn several times and each keeps its best time: the
 // load of a shared machine comes and goes, and a single timing of each side can catch it on one side only.
 void BestOfCase(const std::string& Name, long Items, const std::function<void()>& Work,
@@ -185,13 +334,25 @@ void Run(const char* Backend, Odbc::TConnection& C, const String& DatabaseName)
 
 int wmain()
 try {
-  TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), DbUnits()});
+  TScriptedInteraction NoHuman;
+  TInteractionScope NoDesktop{NoHuman};
+  TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), DbUnits(), FoundationUnits(), InspectorUnits(),
+                       DataDesignUnits()});
   SetAliasesKey(BenchAliasesKey);
   {
     String File = GetCurrentDir() + "\\corvane-bench.db";
     DeleteFile(File);
     Odbc::TConnection C("DRIVER={SQLite3};Database=" + Odbc::DriverPath(File) + ";");
     Run("SQLite", C, File);
+    const String Packet = GetCurrentDir() + "\\corvane-bench.cds";
+    SaveWalkedPacket(File, Packet);
+    BestOfCase("client data set LoadFromFile + walk", WalkRows, [&] { ClientWalk(Packet); },
+               [&] { TableWalk(File); });
+    Session()->DropConnections();
+    FillWide(C);
+    InspectorKeys(File);
+    Session()->DropConnections();
+    DeleteFile(Packet);
   }
   if (const char* Port = std::getenv("CORVANE_PG_PORT"); Port && *Port) {
     TRegistry Registry;

@@ -383,6 +383,14 @@ TEST_P(DataDesign, PersistentFieldsMoveAndGo)
   EXPECT_TRUE(Table()->Active());
   EXPECT_EQ(Children(Source), "custno,name,country,balance,since");
   EXPECT_EQ(Written().find("TIntegerField"), String::npos);
+  // The dynamic fields the open table uses are listed only: never deleted, moved or cleared.
+  std::vector<void*> Dynamic = Items(Source);
+  EXPECT_FALSE(Source->DeleteItem(Dynamic[0]));
+  EXPECT_EQ(Source->MoveItem(Dynamic[0], Dynamic[2], TreeAdd::Insert), nullptr);
+  Source->Clear();
+  EXPECT_TRUE(Table()->Active());
+  EXPECT_EQ(Table()->FieldCount(), 5);
+  EXPECT_EQ(Children(Source), "custno,name,country,balance,since");
 }
 
 TEST_P(DataDesign, SourcesOnOneDataSetShareOneDesigner)

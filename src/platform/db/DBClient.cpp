@@ -174,10 +174,17 @@ void TClientDataSet::LoadFromFile(const String& FileName)
     Bytes.resize(std::size_t(Stream.Size()));
     if (!Bytes.empty()) Stream.ReadBuffer(Bytes.data(), Integer(Bytes.size()));
   }
-  ReadDataPacket(Bytes);
+  TDataPacket Packet = ReadDataPacket(Bytes);
   Close();
   FData = std::move(Bytes);
-  Open();
+  FLoaded = std::move(Packet);
+  try {
+    Open();
+  } catch (...) {
+    FLoaded.reset();
+    throw;
+  }
+  FLoaded.reset();
 }
 
 void TClientDataSet::SaveToFile(const String& FileName)
@@ -212,7 +219,8 @@ void TClientDataSet::InternalOpen()
     Bytes = Provider->GetRecords(-1, Count);
   }
   if (Bytes.empty()) DatabaseError(SNoDataProvider);
-  TDataPacket Packet = ReadDataPacket(Bytes);
+  TDataPacket Packet = FLoaded ? std::move(*FLoaded) : ReadDataPacket(Bytes);
+  FLoaded.reset();
   FieldDefs()->Clear();
   for (const TPacketField& Field : Packet.Fields) {
     FieldDefs()->Add(Field.Name, Field.DataType, Field.Size, Field.Required);
@@ -231,6 +239,7 @@ void TClientDataSet::SortRows()
   std::iota(FOrder.begin(), FOrder.end(), std::size_t(0));
   FNext = 0;
   FStoreRowOfId.clear();
+  FStoreRowOfId.reserve(FStore.size());
   if (FIndexFieldNames.empty()) return;
   std::vector<std::size_t> Keys;
   for (std::size_t Start = 0; Start <= FIndexFieldNames.size();) {

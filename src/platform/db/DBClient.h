@@ -3,6 +3,7 @@
 // memory, filled from a data packet (DataPacket.h) held in its Data, read from a .cds file or given by a
 // provider (TProvider) over another data set; and the remote server component (TRemoteServer), whose
 // application servers (DCOM) this system does not reach. Windows only.
+#include <optional>
 #include <unordered_map>
 
 #include "platform/db/DB.h"
@@ -66,6 +67,8 @@ private:
   std::size_t FNext = 0;
   std::unordered_map<Integer, std::size_t> FStoreRowOfId;
   bool FChanged = false;  // a row posted or deleted since the data set opened
+  // The packet LoadFromFile has read and checked, for the open that follows it to take as it is.
+  std::optional<TDataPacket> FLoaded;
 };
 
 // Gives the records of DataSet as a data packet.

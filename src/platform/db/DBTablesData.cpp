@@ -1155,6 +1155,8 @@ CORVANE_PUBLISHED(TQuery, C)
   C.Property("Filtered", &TQuery::Filtered, &TQuery::SetFiltered).Default(false);
   C.Property("FilterOptions", &TQuery::FilterOptions, &TQuery::SetFilterOptions).Default(TFilterOptions{});
   C.Property("ParamCheck", &TQuery::ParamCheck, &TQuery::SetParamCheck).Default(true);
+  // Edited at design time through its own editor; the form keeps the parameters as ParamData.
+  C.Property("Params", &TQuery::Params, &TQuery::SetParams).Stored(false);
   C.Property("RequestLive", &TQuery::RequestLive, &TQuery::SetRequestLive).Default(false);
   C.Property("SessionName", &TQuery::SessionName, &TQuery::SetSessionName);
   C.Property("SQL", &TQuery::SQL, &TQuery::SetSQL);
@@ -1365,6 +1367,7 @@ CORVANE_PUBLISHED(TStoredProc, C)
   C.Property("DatabaseName", &TStoredProc::DatabaseName, &TStoredProc::SetDatabaseName);
   C.Property("Overload", &TStoredProc::Overload, &TStoredProc::SetOverload).Default(Word(0));
   C.Property("ParamBindMode", &TStoredProc::ParamBindMode, &TStoredProc::SetParamBindMode).Default(pbByName);
+  C.Property("Params", &TStoredProc::Params, &TStoredProc::SetParams).Stored(false);
   C.Property("SessionName", &TStoredProc::SessionName, &TStoredProc::SetSessionName);
   C.Property("StoredProcName", &TStoredProc::StoredProcName, &TStoredProc::SetStoredProcName);
   C.Property("UpdateObject", &TStoredProc::UpdateObject, &TStoredProc::SetUpdateObject);

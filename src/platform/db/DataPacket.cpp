@@ -409,7 +409,7 @@ private:
   void CloseTag(std::string_view Name);
   void ReadFields(TDataPacket& Packet);
   void ReadRows(TDataPacket& Packet);
-  Variant ReadValue(const TPacketField& Field, const String& Text);
+  Variant ReadValue(const TPacketField& Field, String&& Text);
 
   std::string_view FText;
   std::size_t FAt = 0;
@@ -435,7 +435,8 @@ std::string_view TPacketReader::ReadName()
   if (AtEnd() || !IsNameStart(FText[FAt])) Fail("a name expected");
   while (!AtEnd() && IsNameChar(FText[FAt])) ++FAt;
   const std::string_view Name = FText.substr(Start, FAt - Start);
-  if (!IsXmlText(Name)) Fail("a name that is not UTF-8");
+  const bool Ascii = std::all_of(Name.begin(), Name.end(), [](char C) { return Byte(C) < 0x80; });
+  if (!Ascii && !IsXmlText(Name)) Fail("a name that is not UTF-8");
   return Name;
 }
 
@@ -449,6 +450,15 @@ String TPacketReader::ReadAttrValue()
   String Value;
   Value.reserve(Raw.size());
   for (std::size_t I = 0; I < Raw.size();) {
+    // Plain printable ASCII, most of a packet, is taken a run at a time.
+    std::size_t Plain = I;
+    while (Plain < Raw.size() && Raw[Plain] >= 0x20 && Raw[Plain] < 0x7F && Raw[Plain] != '&' && Raw[Plain] != '<')
+      ++Plain;
+    if (Plain > I) {
+      Value.append(Raw.substr(I, Plain - I));
+      I = Plain;
+      continue;
+    }
     const char C = Raw[I];
     if (C == '<') Fail("'<' in a value");
     if (C == '&') {
@@ -601,11 +611,11 @@ void TPacketReader::ReadFields(TDataPacket& Packet)
   CloseTag("FIELDS");
 }
 
-Variant TPacketReader::ReadValue(const TPacketField& Field, const String& Text)
+Variant TPacketReader::ReadValue(const TPacketField& Field, String&& Text)
 {
   const auto Bad = [&]() { Fail("field " + Field.Name + " has a bad value"); };
   switch (KindOf(Field.DataType)) {
-    case TValueKind::Text: return Text;
+    case TValueKind::Text: return std::move(Text);
     case TValueKind::Integer: {
       Int64 I = 0, Low, High;
       auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), I);
@@ -650,13 +660,22 @@ void TPacketReader::ReadRows(TDataPacket& Packet)
   OpenTag("ROWDATA", Attrs, SelfClosed);
   if (!Attrs.empty()) Fail("ROWDATA has no attributes");
   if (SelfClosed) return;
+  std::vector<String> Names(Packet.Fields.size());
+  for (const auto& [Name, I] : Index) Names[I] = Name;
   while (TryOpenTag("ROW", Attrs, SelfClosed)) {
     if (!SelfClosed) CloseTag("ROW");
     std::vector<Variant> Row(Packet.Fields.size(), Null());
-    for (const TAttr& A : Attrs) {
-      auto Found = Index.find(String(A.Name));
-      if (Found == Index.end()) Fail("ROW names no field " + String(A.Name));
-      Row[Found->second] = ReadValue(Packet.Fields[Found->second], A.Value);
+    std::size_t Expected = 0;  // values come in their fields' order, as written
+    for (TAttr& A : Attrs) {
+      std::size_t Field = Expected;
+      while (Field < Names.size() && Names[Field] != A.Name) ++Field;
+      if (Field == Names.size()) {
+        auto Found = Index.find(String(A.Name));
+        if (Found == Index.end()) Fail("ROW names no field " + String(A.Name));
+        Field = Found->second;
+      }
+      Expected = Field + 1;
+      Row[Field] = ReadValue(Packet.Fields[Field], std::move(A.Value));
     }
     Packet.Rows.push_back(std::move(Row));
   }

@@ -213,6 +213,69 @@ TEST_P(ClientDataSetTest, WhatCannotBeOpenedSaysWhyAndKeepsItsData)
   EXPECT_EQ(Fields->DataPacket(), Good->DataPacket());
 }
 
+// Damaged files, each with what it says: an open client stays open on its rows, and after a file whose packet
+// is sound but does not fit the client's persistent fields, the client opens on other data as before.
+TEST_P(ClientDataSetTest, DamagedFilesSayWhyAndLeaveTheClientAsItWas)
+{
+  const String Head = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i2\"/>"
+                      "<FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"10\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
+  const String Tail = "</ROWDATA></DATAPACKET>";
+  const struct {
+    String Text;
+    const char* Message;
+  } Cases[] = {
+      {"", "Invalid data packet: <DATAPACKET> expected (line 1)"},
+      {"PK\x03\x04 not a packet", "Invalid data packet: <DATAPACKET> expected (line 1)"},
+      {Head, "Invalid data packet: </ROWDATA> expected (line 1)"},
+      {StringReplace(Head, "2.0", "1.0", {}) + Tail, "Invalid data packet: version 1.0 is not 2.0 (line 1)"},
+      {"<?xml version=\"1.0\"?>\n<!DOCTYPE DATAPACKET [<!ENTITY e \"x\">]>" + Head + Tail,
+       "Invalid data packet: a document type declaration (line 2)"},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Head + Tail,
+       "Invalid data packet: an encoding other than UTF-8 (line 1)"},
+      {StringReplace(Head, "\"i2\"", "\"i9\"", {}) + Tail, "Invalid data packet: field A has an unknown type (line 1)"},
+      {Head + "<ROW A=\"40000\"/>" + Tail, "Invalid data packet: field A has a bad value (line 1)"},
+      {Head + "<ROW A=\"1\"/>\n<ROW A=\"x\"/>" + Tail, "Invalid data packet: field A has a bad value (line 2)"},
+      {Head + "<ROW B=\"1\"/>" + Tail, "Invalid data packet: ROW names no field B (line 1)"},
+      {Head + "<ROW A=\"1\" A=\"2\"/>" + Tail, "Invalid data packet: attribute A given twice (line 1)"},
+      {Head + "<ROW S=\"&nbsp;\"/>" + Tail, "Invalid data packet: an unknown entity (line 1)"},
+      {Head + "<ROW S=\"\xFF\"/>" + Tail, "Invalid data packet: a byte that is no character (line 1)"},
+      {Head + "<ROW S=\"a<b\"/>" + Tail, "Invalid data packet: '<' in a value (line 1)"},
+      {Head + Tail + "<more/>", "Invalid data packet: text after the packet (line 1)"},
+  };
+  TClientDataSet* Good = Customers();
+  const String Before = Good->DataPacket();
+  const String Damaged = File("damaged.cds");
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Message);
+    {
+      std::ofstream Out(std::filesystem::path(Utf8ToWide(Damaged)), std::ios::binary | std::ios::trunc);
+      Out << Case.Text;
+    }
+    EXPECT_EQ(Message([&] { Good->LoadFromFile(Damaged); }), Case.Message);
+    EXPECT_TRUE(Good->Active());
+    EXPECT_EQ(Good->DataPacket(), Before);
+  }
+
+  // A sound packet without the client's persistent field: the open fails, and nothing of that packet is
+  // left to be taken by the next open.
+  const String Sound = File("sound.cds");
+  {
+    std::ofstream Out(std::filesystem::path(Utf8ToWide(Sound)), std::ios::binary);
+    Out << Head << "<ROW A=\"7\" S=\"seven\"/>" << Tail;
+  }
+  TClientDataSet* Fields = NewClient();
+  auto* Phone = new TStringField(Owner());
+  Phone->SetFieldName("Phone");
+  Phone->SetDataSet(Fields);
+  EXPECT_EQ(Message([&] { Fields->LoadFromFile(Sound); }), "Field 'Phone' not found");
+  EXPECT_FALSE(Fields->Active());
+  delete Phone;
+  Fields->SetDataPacket(Before);
+  Fields->Open();
+  EXPECT_EQ(Fields->RecordCount(), 4);
+  EXPECT_EQ(Fields->DataPacket(), Before);
+}
+
 TEST_P(ClientDataSetTest, RemoteServersAreRefused)
 {
   auto* Server = new TRemoteServer(Owner());
