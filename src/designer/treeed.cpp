@@ -17,10 +17,18 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ComCtrlsList.h"
 
+namespace {
+
+// Posted by an in-place edit: the tree hands the text to the item only after its OnEdited has run.
+constexpr UINT CM_LABELEDITED = WM_APP + 0x3D2;
+
+}  // namespace
+
 CORVANE_PUBLISHED(TTreeEditForm, C)
 {
   C.Message(OCM_COMPONENTRENAMED, &TTreeEditForm::OCMComponentRenamed);
   C.Message(OCM_MODIFIED, &TTreeEditForm::OCMModified);
+  C.Message(CM_LABELEDITED, &TTreeEditForm::CMLabelEdited);
 }
 
 namespace {
@@ -367,9 +375,12 @@ void TTreeEditForm::TreeKeyPress(TObject*, Char& Key)
 
 void TTreeEditForm::TreeEdited(TObject*, TTreeNode*, String&)
 {
-  Properties->RefreshValues();
+  // Refreshed now, the inspector would show the text the item had before the edit.
+  if (!HandleAllocated() || !PostMessageW(Handle(), CM_LABELEDITED, 0, 0)) Properties->RefreshValues();
   LinkModified();
 }
+
+void TTreeEditForm::CMLabelEdited(TMessage&) { Properties->RefreshValues(); }
 
 void TTreeEditForm::TreeDblClick(TObject*)
 {

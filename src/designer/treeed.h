@@ -81,6 +81,7 @@ private:
   void LinkModified();
   void OCMComponentRenamed(TMessage& Message);
   void OCMModified(TMessage& Message);
+  void CMLabelEdited(TMessage& Message);
 
   TPersistent* FLink = nullptr;
   String FLinkName;

@@ -113,7 +113,15 @@ TEST_F(TreeEditor, AMenusItemsEditedByRealInputAreWrittenWithTheForm)
   EXPECT_EQ(Added->Name(), "Openfile1");
   EXPECT_EQ(Tree->Selected()->Text(), "&Open file");
 
-  // F2 renames in place; the form's menu follows.
+  // F2 renames in place; the form's menu and the inspector's open Caption row follow.
+  Integer CaptionRow = -1;
+  for (Integer I = 0; I < Editor->Properties->RowTotal(); ++I)
+    if (TInfoRec* Row = Editor->Properties->Rows(I); Row->Editor && Row->Editor->GetName() == "Caption") CaptionRow = I;
+  ASSERT_GE(CaptionRow, 0);
+  const TRect Cell = Editor->Properties->CellRect(1, CaptionRow);
+  Click(Editor->Properties->ClientToScreen(TPoint{Cell.Left + 8, (Cell.Top + Cell.Bottom) / 2}));
+  ASSERT_TRUE(Editor->Properties->EditorActive());
+  ASSERT_EQ(Editor->Properties->InplaceEditor()->GetText(), "&Open file");
   Tree->SetFocus();
   Key(VK_F2);
   ASSERT_TRUE(Tree->IsEditing());
@@ -121,6 +129,7 @@ TEST_F(TreeEditor, AMenusItemsEditedByRealInputAreWrittenWithTheForm)
   Key(VK_RETURN);
   EXPECT_EQ(Added->Caption(), "tools");
   EXPECT_EQ(Tree->Selected()->Text(), "tools");
+  EXPECT_EQ(Editor->Properties->InplaceEditor()->GetText(), "tools");
 
   // A sub item, then Delete removes two marked items (Ctrl-click).
   Click(Editor->NewSubButton->ClientToScreen({10, 10}));
@@ -202,6 +211,19 @@ TEST_F(TreeEditor, MarksFollowCtrlShiftAndNavigationKeysOnTheRealControl)
   EXPECT_EQ(Marks(), "x....");
   Key(VK_END, {VK_SHIFT});
   EXPECT_EQ(Marks(), "xxxxx");
+  // The whole tree fits on one page: Page Down goes to its last item, Page Up back to its first.
+  Tap(NodePoint(Tree, Nodes[0]));
+  Key(VK_NEXT, {VK_SHIFT});
+  EXPECT_EQ(Tree->Selected(), Nodes[4]);
+  EXPECT_EQ(Marks(), "xxxxx");
+  Key(VK_PRIOR, {VK_SHIFT});
+  EXPECT_EQ(Tree->Selected(), Nodes[0]);
+  EXPECT_EQ(Marks(), "x....");
+  Tap(NodePoint(Tree, Nodes[2]));
+  Key(VK_NEXT, {VK_SHIFT});
+  EXPECT_EQ(Marks(), "..xxx");
+  Key(VK_PRIOR, {VK_SHIFT});
+  EXPECT_EQ(Marks(), "xxx..");
 
   // After a right-click the marked items are still painted as marked.
   Tap(NodePoint(Tree, Nodes[1]));
