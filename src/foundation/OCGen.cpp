@@ -15,6 +15,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
 
@@ -182,7 +183,12 @@ void TClassItems::RegisterClassesWithFlags(const String& Page, std::span<const T
 {
   for (TClass AClass : Classes) {
     std::vector<TClass> Streamed;
-    if (!GetClass(AClass->ClassName())) {
+    const TClass Named = GetClass(AClass->ClassName());
+    // A package's class named as one the program (or another package) has would get a button of its own
+    // and come back from a form file as the other: refused.
+    if (Named && Named != AClass && RegisteringModule != 0)
+      throw EFilerError(Format(SysConst::SDuplicateClass, {AClass->ClassName()}));
+    if (!Named) {
       // RegisterClass may add ancestors too: remember every class of the chain it put in.
       std::vector<TClass> Before;
       for (TClass C = AClass; C; C = C->ClassParent())

@@ -60,7 +60,8 @@ public:
   void GetFieldClasses(TList* List) const;
   void GetRegisteredClasses(TList* List) const;
   // For each class in order: into the streaming registry unless a class of its name is there, its entry
-  // with Flags, and Page as its palette page unless it has one.
+  // with Flags, and Page as its palette page unless it has one. While a package registers, a class named as
+  // another registered class raises EFilerError "A class named %s already exists".
   void RegisterClassesWithFlags(const String& Page, std::span<const TClass> Classes, Byte Flags);
   void RegisterClassesWithFlags(const String& Page, std::initializer_list<TClass> Classes, Byte Flags)
   {

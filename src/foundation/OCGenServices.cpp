@@ -12,6 +12,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/Strings.h"
+#include "platform/os/Packages.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/SysGuid.h"
 #include "platform/widgets/Menus.h"
@@ -177,7 +178,7 @@ void FindClassBitmapModule(TClass AClass, THandle& Module, String& Name)
   }
 }
 
-bool IsVclPackageLoaded() { return GetModuleHandleW(L"VCL30.DPL") != nullptr; }
+bool IsVclPackageLoaded() { return ClassLibraryInPackage(); }
 
 // ---------------------------------------------------------------------------------------------------
 // Verbs

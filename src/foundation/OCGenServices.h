@@ -74,7 +74,7 @@ THandle ClassModule(TClass AClass);
 // The first class from AClass up to (not including) TPersistent whose module holds a bitmap resource
 // named as the class: its module and name; Module 0 when none has one.
 void FindClassBitmapModule(TClass AClass, THandle& Module, String& Name);
-// True when the program runs on run-time packages ("VCL30.DPL" is loaded).
+// True when the program runs on run-time packages: its class library lives in the base package.
 bool IsVclPackageLoaded();
 
 // Registers the class library's standard property editors for their types, unless the design-time

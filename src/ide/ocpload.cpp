@@ -18,6 +18,13 @@
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
+#include "foundation/OCGenBus.h"
+#include "foundation/OCGenHooks.h"
+#include "platform/controls/Messages.h"
+#include "platform/design/DsgnIntf.h"
+#include "platform/os/Packages.h"
+
+#include <algorithm>
 
 CORVANE_PUBLISHED(TPackageListItem, C)
 {
@@ -41,6 +48,9 @@ CORVANE_PUBLISHED(TOCPackageLoader, C)
 
 namespace {
 TOCPackageLoader* Instance = nullptr;
+
+const char SNoRegistration[] = "%s registers nothing: none of its units has a registration procedure";
+const char SPackageInUse[] = "%s can't be unloaded while %s: %s exists";
 
 // An INI file's text, whichever way the profile routines would read it: UTF-16 after its mark, UTF-8 after
 // its mark, otherwise the system's code page. '' when the file cannot be read.
@@ -223,20 +233,179 @@ void TOCPackageLoader::SetLoaded(Integer Index, bool Load)
   if (FOptions.Contains(plAutoUpdate) && !FReading && !FDestroying && FListRead) SaveList();
 }
 
-void TOCPackageLoader::LoadPackage(Integer)
+bool TOCPackageLoader::RunsOnPackages() const { return IsVclPackageLoaded(); }
+
+void TOCPackageLoader::LoadPackage(Integer Index)
 {
-  // Every build of the program links the class library statically: a package would register its classes
-  // into a copy of its own, so nothing is loaded. The user hears of it once.
-  if (!IsVclPackageLoaded()) {
+  // A program that links the class library itself would have a package register its classes into the
+  // package's copy of it: nothing is loaded. The user hears of it once.
+  if (!RunsOnPackages()) {
     if (!FWarned)
       InteractionService().MessageBox(occonst::LoadStr(occonst::SPackagesRequired), Application->Title(),
                                       MB_OK | MB_ICONWARNING);
     FWarned = true;
+    return;
+  }
+  TPackageListItem* I = Item(Index);
+  RegisteringModule = 0;
+  String Reason;
+  HMODULE Module = GetModuleHandleW(ToWide(I->Path).c_str());
+  const bool AlreadyLoaded = Module != nullptr;
+  try {
+    if (!Module) {
+      const String Dir = GetCurrentDir();
+      TScopeExit Back([&] { SetCurrentDir(Dir); });
+      SetCurrentDir(ExtractFilePath(ExpandFileName(I->Path)));
+      Module = ::LoadPackage(I->Path);
+    }
+    RegisterPackage(I, THandle(Module), AlreadyLoaded);
+  } catch (...) {
+    Reason = PackageErrorText(std::current_exception());
+  }
+  RegisteringModule = 0;
+  if (!I->Loaded)
+    InteractionService().MessageBox(Format(occonst::LoadStr(occonst::SPackageLoadError), {I->Path}) +
+                                        (Reason.empty() ? String() : "\r\n" + Reason),
+                                    Application->Title(), MB_OK | MB_ICONERROR);
+}
+
+void TOCPackageLoader::RegisterPackage(TPackageListItem* I, THandle Handle, bool AlreadyLoaded)
+{
+  const auto Module = reinterpret_cast<HMODULE>(Handle);
+  // Whatever fails from here takes back what the package registered, without asking anybody, and frees it.
+  auto RollBack = [&] {
+    RegisteringModule = 0;
+    SetCurrentEditorGroup(0);
+    ForgetModule(THandle(Module), I->EditorGroup);
+    I->EditorGroup = 0;
+    I->Handle = 0;
+    if (!AlreadyLoaded) ::UnloadPackage(Module);
+  };
+  const TCorvanePackageInfo* Info = GetPackageInfo(Module);
+  if (!Info) {
+    if (!AlreadyLoaded) ::UnloadPackage(Module);
+    throw EPackageError(Format(PackagesConst::SNotAPackage, {ExtractFileName(I->Path)}));
+  }
+  RegisteringModule = THandle(Module);
+  I->Handle = THandle(Module);
+  I->EditorGroup = NewEditorGroup();
+  Integer Procedures = 0;
+  bool Failed = false;
+  String Failure;
+  try {
+    for (Integer U = 0; U < Info->UnitCount; ++U) {
+      const String Unit = Info->Units[U].Name ? Info->Units[U].Name : "";
+      if (SameText(Unit, "DDEReg") || SameText(Unit, "DBExpt")) continue;
+      for (const char* Kind : {".Register@51F89FF7", ".CorvaneRegister@51F89FF7"}) {
+        auto Proc = reinterpret_cast<void (*)()>(GetProcAddress(Module, (Unit + Kind).c_str()));
+        if (!Proc) continue;
+        ++Procedures;
+        Proc();
+      }
+    }
+    if (Procedures == 0) {
+      Failed = true;
+      Failure = Format(SNoRegistration, {ExtractFileName(I->Path)});
+    }
+  } catch (...) {
+    Failed = true;
+    Failure = PackageErrorText(std::current_exception());
+  }
+  // Rolled back once the package's exception is gone: its code may be the package's.
+  if (Failed) {
+    RollBack();
+    throw EPackageError(Failure);
+  }
+  RegisteringModule = 0;
+  SetCurrentEditorGroup(0);
+  I->Desc = Info->Description ? Info->Description : "";
+  I->RequirePackages()->Clear();
+  for (const String& Name : PackageRequires(Module)) I->RequirePackages()->Add(Name);
+  I->Loaded = true;
+  I->SkipUnload = AlreadyLoaded;
+  Broadcast(this, OCM_PACKAGELOADED, NativeUInt(THandle(Module)), 0);
+}
+
+void TOCPackageLoader::ForgetModule(THandle Module, Integer EditorGroup)
+{
+  Broadcast(this, OCM_PACKAGEUNLOADING, NativeUInt(Module), 0);
+  UnRegisterModuleClasses(reinterpret_cast<HMODULE>(Module));
+  FreeEditorGroup(EditorGroup);
+}
+
+void TOCPackageLoader::Dependents(Integer Index, std::vector<Integer>& Order) const
+{
+  const String Name = ChangeFileExt(ExtractFileName(Item(Index)->Path), "");
+  for (Integer J = 0; J < Count(); ++J) {
+    if (J == Index || !Item(J)->Loaded || std::find(Order.begin(), Order.end(), J) != Order.end()) continue;
+    if (Item(J)->RequirePackages()->IndexOf(Name) >= 0) {
+      Dependents(J, Order);
+      if (std::find(Order.begin(), Order.end(), J) == Order.end()) Order.push_back(J);
+    }
   }
 }
 
-void TOCPackageLoader::UnloadPackage(Integer Index)
+namespace {
+// A component anywhere below Root whose class (or an ancestor of it) is defined by one of Modules.
+TComponent* FindUser(TComponent* Root, const std::vector<HMODULE>& Modules)
+{
+  for (TClass C = Root->ClassType(); C; C = C->ClassParent())
+    if (std::find(Modules.begin(), Modules.end(), FindClassHInstance(C)) != Modules.end()) return Root;
+  for (Integer J = 0; J < Root->ComponentCount(); ++J)
+    if (TComponent* Found = FindUser(Root->Components(J), Modules)) return Found;
+  return nullptr;
+}
+}  // namespace
+
+bool TOCPackageLoader::UnloadPackage(Integer Index)
 {
   // A package that is not loaded has nothing to unload: no listener is asked (which could close documents).
-  if (!Item(Index)->Loaded) return;
+  if (!Item(Index)->Loaded) return true;
+  // The packages that require it go first, those requiring them before them.
+  std::vector<Integer> Order;
+  Dependents(Index, Order);
+  Order.push_back(Index);
+
+  // Everybody is asked before anything changes: one refusal keeps every package as it was.
+  for (Integer J : Order) {
+    Boolean CanUnload = true;
+    FOnBeforeUnload(this, Item(J)->Handle, CanUnload);
+    if (!CanUnload) return false;
+  }
+  for (Integer J : Order)
+    if (!QueryListeners(this, OCM_QUERYUNLOADPACKAGE, NativeUInt(Item(J)->Handle), 0)) return false;
+
+  // Forms closed just now are freed by posted messages: that code is the packages' own, so it runs first.
+  MSG Msg;
+  while (PeekMessageW(&Msg, nullptr, CM_RELEASE, CM_RELEASE, PM_REMOVE)) DispatchMessageW(&Msg);
+  std::vector<HMODULE> Modules;
+  for (Integer J : Order) Modules.push_back(reinterpret_cast<HMODULE>(Item(J)->Handle));
+  if (Application)
+    if (TComponent* User = FindUser(Application, Modules)) {
+      const THandle Module = THandle(FindClassHInstance(User->ClassType()));
+      String Path = Item(Index)->Path;
+      for (Integer J : Order)
+        if (Item(J)->Handle == Module) Path = Item(J)->Path;
+      InteractionService().MessageBox(Format(SPackageInUse, {Path, User->Name(), User->ClassName()}),
+                                      Application->Title(), MB_OK | MB_ICONERROR);
+      return false;
+    }
+
+  for (Integer J : Order) {
+    TPackageListItem* I = Item(J);
+    const THandle Module = I->Handle;
+    ForgetModule(Module, I->EditorGroup);
+    I->EditorGroup = 0;
+    FOnPackageUnloaded(this, Module);
+    I->Handle = 0;
+    I->Loaded = false;
+    if (!I->SkipUnload) {
+      try {
+        ::UnloadPackage(reinterpret_cast<HMODULE>(Module));
+      } catch (const Exception& E) {
+        InteractionService().MessageBox(E.Message(), Application->Title(), MB_OK | MB_ICONERROR);
+      }
+    }
+  }
+  return true;
 }

@@ -2,12 +2,15 @@
 // Unit ocpload: the package loader, TOCPackageLoader, which keeps the list of installed packages (stored in
 // the registry or in an INI file section as the list text of ocploadList) and loads or unloads them. In a
 // program that runs without run-time packages it loads nothing: the first attempt says so once. Windows only.
+#include <vector>
+
 #include "ide/ocploadList.h"
 #include "platform/classes/Collections.h"
 #include "platform/classes/Components.h"
 
 class TOCPackageLoader;
 class TStringList;
+
 
 CORVANE_ENUM(TOCPackageLoaderOption, plAutoSave, plUpdateOnLoad, plAutoLoad, plAutoUpdate);
 CORVANE_SET(TOCPackageLoaderOptions, TOCPackageLoaderOption);
@@ -81,9 +84,19 @@ public:
   bool PackageLoaded(Integer Index) const { return Item(Index)->Loaded; }
   void SetPackageDesc(Integer Index, const String& Text) { Item(Index)->Desc = Text; }
 
+protected:
+  // True when packages can share the program's class library (the program runs on run-time packages).
+  virtual bool RunsOnPackages() const;
+
 private:
   void LoadPackage(Integer Index);
-  void UnloadPackage(Integer Index);
+  void RegisterPackage(TPackageListItem* Item, THandle Module, bool AlreadyLoaded);
+  // False when it stays loaded: refused, or an object of its classes lives.
+  bool UnloadPackage(Integer Index);
+  // The loaded packages requiring Index's, directly or not, each after those requiring it.
+  void Dependents(Integer Index, std::vector<Integer>& Order) const;
+  // Takes Module's classes, verbs and editors out of the registries (its palette buttons with them).
+  void ForgetModule(THandle Module, Integer EditorGroup);
   String IniFileName() const;
 
   TOCPackageLoaderOptions FOptions;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/Lists.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ REG_CLASS(TRegOtherPackage, TComponent);
 REG_CLASS(TRegField, TComponent);
 REG_CLASS(TRegTable, TComponent);
 REG_CLASS(TRegSpecialTable, TRegTable);
+namespace PackageCopy {
+REG_CLASS(TRegProgramButton, TComponent);  // a package's own class named as one of the program's
+}  // namespace PackageCopy
 
 // Stamps registrations with a module while it lives.
 struct TRegistering {
@@ -36,6 +40,7 @@ CORVANE_PUBLISHED(TRegOtherPackage, C) {}
 CORVANE_PUBLISHED(TRegField, C) {}
 CORVANE_PUBLISHED(TRegTable, C) {}
 CORVANE_PUBLISHED(TRegSpecialTable, C) {}
+CORVANE_PUBLISHED(PackageCopy::TRegProgramButton, C) {}
 
 // One entry per class, flags or-ed over its registrations, the first page kept.
 TEST(OCGenRegistries, RegistrationsOfOneClassMerge)
@@ -93,6 +98,28 @@ TEST(OCGenRegistries, UnloadingAPackageRemovesExactlyItsClasses)
   EXPECT_EQ(Items.Count(), 2);
   Items.RemoveModule(88);
   EXPECT_EQ(GetClass("TRegOtherPackage"), nullptr);
+}
+
+// A package's class named as a registered one would get a button and come back from a form file as the
+// other: refused with the class library's text, and nothing of it is added.
+TEST(OCGenRegistries, APackageCannotRegisterAClassUnderATakenName)
+{
+  TClassItems Items;
+  Items.RegisterClassesWithFlags("Standard", {TRegProgramButton::StaticClass()}, cfPalette);
+  {
+    TRegistering Package(77);
+    try {
+      Items.RegisterClassesWithFlags("Pkg", {PackageCopy::TRegProgramButton::StaticClass()}, cfPalette);
+      ADD_FAILURE() << "the second TRegProgramButton was registered";
+    } catch (const EFilerError& E) {
+      EXPECT_EQ(E.Message(), "A class named TRegProgramButton already exists");
+    }
+    // The program's own class registered again is no conflict.
+    Items.RegisterClassesWithFlags("Pkg", {TRegProgramButton::StaticClass()}, cfPalette);
+  }
+  EXPECT_EQ(Items.Count(), 1);
+  EXPECT_EQ(GetClass("TRegProgramButton"), TRegProgramButton::StaticClass());
+  EXPECT_EQ(Items.ModuleOf(TRegProgramButton::StaticClass()), 0);
 }
 
 namespace {

@@ -11,10 +11,14 @@
 #include "foundation/OCGenSettings.h"
 #include "foundation/occonst.h"
 #include "ide/ocpload.h"
+#include "platform/classes/Strings.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/rtl/SysFiles.h"
 #include "platform/win/WinUtils.h"
+#include "platform/os/packages/FixtureCommon.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -185,6 +189,161 @@ TEST(PackageLoader, IniSectionListIsReadWholePastThirtyTwoThousandBytes)
   ASSERT_EQ(Reader.Count(), 1);
   EXPECT_EQ(Reader.PackagePath(0), Entries[0].Path);
   EXPECT_TRUE(Answers.Questions().empty());
+}
+
+// The fixture packages: plain libraries that describe themselves and record what their units and
+// registration procedures do in CORVANE_PACKAGE_LOG. This program links the class library itself, so the
+// loader is told that packages can share it.
+class TSharingLoader : public TOCPackageLoader {
+public:
+  using TOCPackageLoader::TOCPackageLoader;
+
+protected:
+  bool RunsOnPackages() const override { return true; }
+};
+
+String FixturePackage(const String& Name) { return ProgramPath(CORVANE_PACKAGE_FIXTURES "/" + Name); }
+
+bool ModuleLoaded(const String& Name) { return GetModuleHandleW(ToWide(Name).c_str()) != nullptr; }
+
+TEST(PackageLoader, APackageRegistersAndItsDependentsUnloadFirst)
+{
+  TScriptedInteraction Answers;
+  TInteractionScope Scope{Answers};
+  TSharingLoader Loader(nullptr);
+  Loader.SetOptions({});
+  struct TLog {
+    std::vector<THandle> Unloaded;
+    THandle Refused = 0;
+  } Log;
+  const std::vector<THandle>& Unloaded = Log.Unloaded;
+  Loader.SetOnPackageUnloaded(TPackageUnloadedEvent(
+      [](void* Data, TOCPackageLoader*, THandle H) { static_cast<TLog*>(Data)->Unloaded.push_back(H); }, &Log));
+  Loader.SetOnBeforeUnload(TOnBeforeUnloadEvent(
+      [](void* Data, TOCPackageLoader*, THandle H, Boolean& CanUnload) {
+        CanUnload = H != static_cast<TLog*>(Data)->Refused;
+      },
+      &Log));
+  const String Dir = GetCurrentDir();
+  TakeFixtureLog();
+  ASSERT_EQ(Loader.AddPackage(FixturePackage("Required.dpl"), true), 0);
+  ASSERT_EQ(Loader.AddPackage(FixturePackage("Good.dpl"), true), 1);
+  EXPECT_TRUE(Answers.Questions().empty());
+  EXPECT_EQ(TakeFixtureLog(), "Required+ RegisterRequired A+ B+ RegisterA CorvaneRegisterA ");
+  EXPECT_EQ(GetCurrentDir(), Dir);
+  ASSERT_TRUE(Loader.PackageLoaded(0) && Loader.PackageLoaded(1));
+  const THandle Good = Loader.Item(1)->Handle, Required = Loader.Item(0)->Handle;
+  EXPECT_EQ(Good, THandle(GetModuleHandleW(L"Good.dpl")));
+  EXPECT_EQ(Loader.PackageDesc(1), "Good fixture \xC3\xA9");
+  EXPECT_EQ(Loader.Item(1)->RequirePackages()->CommaText(), "Required");
+  EXPECT_NE(Loader.Item(0)->EditorGroup, Loader.Item(1)->EditorGroup);
+  EXPECT_FALSE(Loader.Item(1)->SkipUnload);
+
+  // Refused for the package that requires it: both stay as they were.
+  Log.Refused = Good;
+  Loader.SetLoaded(0, false);
+  EXPECT_TRUE(Loader.PackageLoaded(0) && Loader.PackageLoaded(1));
+  EXPECT_EQ(TakeFixtureLog(), "");
+  EXPECT_TRUE(Unloaded.empty());
+
+  Log.Refused = 0;
+  Loader.SetLoaded(0, false);
+  EXPECT_FALSE(Loader.PackageLoaded(0) || Loader.PackageLoaded(1));
+  EXPECT_EQ(TakeFixtureLog(), "B- A- Required- ");
+  EXPECT_EQ(Unloaded, (std::vector<THandle>{Good, Required}));
+  EXPECT_FALSE(ModuleLoaded("Good.dpl") || ModuleLoaded("Required.dpl"));
+  EXPECT_EQ(Loader.Item(0)->Handle, 0);
+  EXPECT_EQ(Loader.Count(), 2);
+  EXPECT_TRUE(Answers.Questions().empty());
+}
+
+// Each bad package: one box, "Error during package ... loading" and why; listed, not loaded, its module
+// gone, its registrations taken back and the current folder as it was.
+TEST(PackageLoader, BadPackagesSayWhyAndChangeNothing)
+{
+  TPackagesFixture Fx;
+  const String Junk = Fx.File("junk.dpl");
+  struct Case {
+    String Path;
+    String Reason;  // a part of the box's second line
+    String Log;     // what its units did
+  };
+  const Case Cases[] = {
+      {Junk, "Can't load junk.dpl: ", ""},
+      {FixturePackage("NoInfo.dpl"), "NoInfo.dpl is not a package", ""},
+      {FixturePackage("OtherLibrary.dpl"), "OtherLibrary.dpl was built on another copy of the class library", ""},
+      {FixturePackage("NeedsGone.dpl"), "Can't load NeedsGone.dpl: ", ""},
+      {FixturePackage("FailingUnit.dpl"), "no database here", "F1+ F1- "},
+      {FixturePackage("Empty.dpl"), "Empty.dpl registers nothing", "Empty+ Empty- "},
+      {FixturePackage("RaisingRegister.dpl"), "the verb table is full", "Raising+ RegisterRaising Raising- "},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Path);
+    TScriptedInteraction Answers;
+    TInteractionScope Scope{Answers};
+    Answers.Answer(IDOK);
+    TSharingLoader Loader(nullptr);
+    Loader.SetOptions({});
+    const String Dir = GetCurrentDir();
+    TakeFixtureLog();
+    ASSERT_EQ(Loader.AddPackage(C.Path, true), 0);
+    ASSERT_EQ(Answers.Questions().size(), 1u);
+    const String& Text = Answers.Questions()[0].Text;
+    const String First = "Error during package " + C.Path + " loading\r\n";
+    EXPECT_EQ(Text.substr(0, First.size()), First) << Text;
+    EXPECT_NE(Text.find(C.Reason, First.size()), String::npos) << Text;
+    EXPECT_EQ(TakeFixtureLog(), C.Log);
+    EXPECT_EQ(Loader.Count(), 1);
+    EXPECT_FALSE(Loader.PackageLoaded(0));
+    EXPECT_EQ(Loader.Item(0)->Handle, 0);
+    EXPECT_FALSE(ModuleLoaded(ExtractFileName(C.Path)));
+    EXPECT_EQ(GetCurrentDir(), Dir);
+  }
+}
+
+// A module the process had loaded itself is registered but never freed by the loader.
+TEST(PackageLoader, AModuleLoadedBeforeIsNeverFreed)
+{
+  TScriptedInteraction Answers;
+  TInteractionScope Scope{Answers};
+  TSharingLoader Loader(nullptr);
+  Loader.SetOptions({});
+  HMODULE Own = LoadLibraryW(ToWide(FixturePackage("Required.dpl")).c_str());
+  ASSERT_NE(Own, nullptr);
+  TakeFixtureLog();
+  ASSERT_EQ(Loader.AddPackage(FixturePackage("Required.dpl"), true), 0);
+  EXPECT_TRUE(Loader.PackageLoaded(0));
+  EXPECT_TRUE(Loader.Item(0)->SkipUnload);
+  Loader.SetLoaded(0, false);
+  EXPECT_FALSE(Loader.PackageLoaded(0));
+  EXPECT_EQ(TakeFixtureLog(), "RegisterRequired ");
+  EXPECT_TRUE(ModuleLoaded("Required.dpl"));
+  FreeLibrary(Own);
+  EXPECT_FALSE(ModuleLoaded("Required.dpl"));
+}
+
+// Fifty loads and unloads leave the process's window and drawing handles and its modules as they were.
+TEST(PackageLoader, LoadUnloadCyclesLeaveNothingBehind)
+{
+  TScriptedInteraction Answers;
+  TInteractionScope Scope{Answers};
+  TSharingLoader Loader(nullptr);
+  Loader.SetOptions({});
+  ASSERT_EQ(Loader.AddPackage(FixturePackage("Good.dpl"), false), 0);
+  Loader.SetLoaded(0, true);
+  Loader.SetLoaded(0, false);
+  const DWORD Gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const DWORD User = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  for (int I = 0; I < 50; ++I) {
+    Loader.SetLoaded(0, true);
+    ASSERT_TRUE(Loader.PackageLoaded(0)) << I;
+    Loader.SetLoaded(0, false);
+    ASSERT_FALSE(ModuleLoaded("Good.dpl") || ModuleLoaded("Required.dpl")) << I;
+  }
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), Gdi);
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), User);
+  EXPECT_TRUE(Answers.Questions().empty());
+  TakeFixtureLog();
 }
 
 }  // namespace

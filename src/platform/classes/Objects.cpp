@@ -167,6 +167,7 @@ void TInternals::AddMessageHandler(TMetaClass& Class, Cardinal Msg, std::functio
 }
 
 void TInternals::SetRegistrationRoot(TMetaClass& Class) { Class.FRegistrationRoot = true; }
+void TInternals::SetCode(TMetaClass& Class, const void* Code) { Class.FCode = Code; }
 
 void TInternals::FinishClass(TMetaClass& Class)
 {
@@ -319,6 +320,16 @@ TClass GetClass(const String& Name)
   TRegistry& R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock);
   return Lookup(R, Name);
+}
+
+std::vector<TClass> RegisteredClasses()
+{
+  TRegistry& R = Registry();
+  std::lock_guard<std::mutex> Guard(R.Lock);
+  std::vector<TClass> Result;
+  Result.reserve(R.Classes.size());
+  for (const auto& Entry : R.Classes) Result.push_back(Entry.second);
+  return Result;
 }
 
 TClass FindClass(const String& Name)

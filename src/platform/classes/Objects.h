@@ -493,6 +493,8 @@ public:
   // The C++ class: the class itself, or for a run-time copy the class it was copied from.
   TClass NativeClass() const noexcept { return FNative; }
   bool IsRuntimeCopy() const noexcept { return FNative != this; }
+  // The address of code compiled with the C++ class (in the module that defines it).
+  const void* CodeAddress() const noexcept { return FNative->FCode; }
 
   // Virtual construction. Owner goes to the constructor of a class that declares one taking an owner
   // (using CorvaneOwner = TComponent); a class without one takes none. An instance made from a run-time
@@ -519,6 +521,7 @@ private:
   TClass FParent = nullptr;
   TClass FNative = nullptr;
   TObjectFactory FFactory = nullptr;
+  const void* FCode = nullptr;
   Integer FInstanceSize = 0;
   bool FRegistrationRoot = false;
   std::unique_ptr<TTypeInfo> FTypeInfo;
@@ -716,6 +719,8 @@ void RegisterClassAlias(TClass AClass, const String& Alias);
 void UnRegisterClass(TClass AClass);
 TClass GetClass(const String& Name);   // nullptr when none
 TClass FindClass(const String& Name);  // EClassNotFound "Class %s not found" when none
+// The registered classes (aliases not repeated), in no particular order.
+std::vector<TClass> RegisteredClasses();
 
 #ifdef _WIN32
 // <windows.h> makes RegisterClass a macro for RegisterClassW: a source that includes it reaches the same

@@ -1,6 +1,9 @@
 #include "platform/classes/TypInfo.h"
 
 #include <limits>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "platform/rtl/SysConst.h"
 #include "platform/rtl/SysFormat.h"
@@ -69,61 +72,96 @@ CORVANE_TYPE_INFO(TPoint, NewTypeInfo(tkRecord, "TPoint"))
 CORVANE_TYPE_INFO(TRect, NewTypeInfo(tkRecord, "TRect"))
 #undef CORVANE_TYPE_INFO
 
+namespace {
+// Every module that declares a type makes its own info for it (the makers run in inline functions); a
+// package's TDateTime must still be the program's, which the writer and the editors compare by identity.
+// So each maker hands out the info it made before for the same kind, name and shape.
+using TShapeKey = std::tuple<int, String, String, const void*>;
+std::mutex MadeLock;
+std::map<TShapeKey, PTypeInfo>& Made()
+{
+  static auto* M = new std::map<TShapeKey, PTypeInfo>;
+  return *M;
+}
+
+template <class F>
+PTypeInfo MadeOnce(const TShapeKey& Key, F Make)
+{
+  std::lock_guard<std::mutex> Guard(MadeLock);
+  auto It = Made().find(Key);
+  if (It != Made().end()) return It->second;
+  PTypeInfo Info = Make();
+  Made().emplace(Key, Info);
+  return Info;
+}
+}  // namespace
+
 namespace ObjectsDetail {
 PTypeInfo EnumTypeInfo(const char* Name, const char* Names)
 {
-  TTypeInfo* Info = NewTypeInfo(tkEnumeration, Name);
-  String Current;
-  for (const char* P = Names;; ++P) {
-    if (*P == ',' || !*P) {
-      Info->Data.NameList.push_back(Current);
-      Current.clear();
-      if (!*P) break;
-    } else if (*P != ' ') {
-      Current += *P;
+  return MadeOnce({tkEnumeration, Name, Names, nullptr}, [&] {
+    TTypeInfo* Info = NewTypeInfo(tkEnumeration, Name);
+    String Current;
+    for (const char* P = Names;; ++P) {
+      if (*P == ',' || !*P) {
+        Info->Data.NameList.push_back(Current);
+        Current.clear();
+        if (!*P) break;
+      } else if (*P != ' ') {
+        Current += *P;
+      }
     }
-  }
-  Info->Data.OrdType = otUByte;
-  Info->Data.MinValue = 0;
-  Info->Data.MaxValue = Int64(Info->Data.NameList.size()) - 1;
-  Info->Data.BaseType = Info;
-  return Info;
+    Info->Data.OrdType = otUByte;
+    Info->Data.MinValue = 0;
+    Info->Data.MaxValue = Int64(Info->Data.NameList.size()) - 1;
+    Info->Data.BaseType = Info;
+    return PTypeInfo(Info);
+  });
 }
 
 PTypeInfo SetTypeInfo(const char* Name, PTypeInfo CompType)
 {
-  TTypeInfo* Info = NewTypeInfo(tkSet, Name);
-  Int64 Size = CompType->Data.MaxValue + 1;
-  Info->Data.OrdType = Size <= 8 ? otUByte : Size <= 16 ? otUWord : otULong;
-  Info->Data.CompType = CompType;
-  return Info;
+  return MadeOnce({tkSet, Name, String(), CompType}, [&] {
+    TTypeInfo* Info = NewTypeInfo(tkSet, Name);
+    Int64 Size = CompType->Data.MaxValue + 1;
+    Info->Data.OrdType = Size <= 8 ? otUByte : Size <= 16 ? otUWord : otULong;
+    Info->Data.CompType = CompType;
+    return PTypeInfo(Info);
+  });
 }
 
 PTypeInfo NamedTypeInfo(const char* Name, PTypeInfo Base)
 {
-  auto* Info = new TTypeInfo(*Base);
-  Info->Name = Name;
-  return Info;
+  return MadeOnce({Base->Kind, Name, String(), Base}, [&] {
+    auto* Info = new TTypeInfo(*Base);
+    Info->Name = Name;
+    return PTypeInfo(Info);
+  });
 }
 
 PTypeInfo MethodTypeInfo(const char* Name, const char* Signature, std::initializer_list<TParamShape> Params,
                          PTypeInfo (*Result)())
 {
-  TTypeInfo* Info = NewTypeInfo(tkMethod, Name);
-  std::vector<TNameSpan> Names(Params.size());
-  ParamNames(Signature, Names.data(), Integer(Names.size()));
-  PTypeInfo ResultType = Result();
-  Info->Data.MethodKind = ResultType ? mkFunction : mkProcedure;
-  Info->Data.ParamCount = Integer(Params.size());
-  std::size_t I = 0;
-  for (const TParamShape& Param : Params) {
-    const TNameSpan& Span = Names[I++];
-    Info->Data.ParamList.push_back({TParamFlags::FromBits(Param.Flags),
-                                    String(Signature + Span.Begin, std::size_t(Span.End - Span.Begin)),
-                                    Param.TypeInfo()->Name});
-  }
-  if (ResultType) Info->Data.ResultType = ResultType->Name;
-  return Info;
+  // The shape: the signature's text and the types of the parameters and the result.
+  String Shape = Signature;
+  for (const TParamShape& Param : Params) Shape += String("|") + char('0' + Param.Flags) + Param.TypeInfo()->Name;
+  return MadeOnce({tkMethod, Name, Shape, Result ? Result() : nullptr}, [&] {
+    TTypeInfo* Info = NewTypeInfo(tkMethod, Name);
+    std::vector<TNameSpan> Names(Params.size());
+    ParamNames(Signature, Names.data(), Integer(Names.size()));
+    PTypeInfo ResultType = Result();
+    Info->Data.MethodKind = ResultType ? mkFunction : mkProcedure;
+    Info->Data.ParamCount = Integer(Params.size());
+    std::size_t I = 0;
+    for (const TParamShape& Param : Params) {
+      const TNameSpan& Span = Names[I++];
+      Info->Data.ParamList.push_back({TParamFlags::FromBits(Param.Flags),
+                                      String(Signature + Span.Begin, std::size_t(Span.End - Span.Begin)),
+                                      Param.TypeInfo()->Name});
+    }
+    if (ResultType) Info->Data.ResultType = ResultType->Name;
+    return PTypeInfo(Info);
+  });
 }
 }  // namespace ObjectsDetail
 

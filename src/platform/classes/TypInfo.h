@@ -448,6 +448,7 @@ struct TInternals {
   static void AddMethod(TMetaClass& Class, const char* Name, void* Code);
   static void AddMessageHandler(TMetaClass& Class, Cardinal Msg, std::function<void(TObject&, TMessage&)> Handler);
   static void SetRegistrationRoot(TMetaClass& Class);
+  static void SetCode(TMetaClass& Class, const void* Code);
   // Checks that Info is an ordinal or set property and Value one of its values.
   static void SetRedeclaredDefault(TPropInfo& Info, Int64 Value);
   // Called once the class's own members are declared: checks them and completes the descriptor.
@@ -687,6 +688,8 @@ public:
     std::unique_ptr<TMetaClass> Class =
         ObjectsDetail::TInternals::NewClass(T::CorvaneName, T::CorvaneUnit, Parent, ObjectsDetail::FactoryOf<T>(),
                                             Integer(sizeof(T)));
+    // Code compiled with the class itself, whose module is the class's (a package's class is its package's).
+    ObjectsDetail::TInternals::SetCode(*Class, reinterpret_cast<const void*>(&T::CorvaneDeclare));
     TClassBuilder Builder(*Class);
     T::CorvaneDeclare(Builder);
     ObjectsDetail::TInternals::FinishClass(*Class);

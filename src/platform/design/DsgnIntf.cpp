@@ -680,6 +680,23 @@ String TVariantProperty::GetValue() { return VarToStr(GetVarValue()); }
 void TVariantProperty::SetValue(const String& Value) { SetVarValue(Variant(Value)); }
 
 // ---------------------------------------------------------------------------------------------------
+// Editor groups
+
+namespace {
+Integer CurrentGroup = 0;
+Integer LastGroup = 0;
+}  // namespace
+
+Integer NewEditorGroup()
+{
+  CurrentGroup = ++LastGroup;
+  return CurrentGroup;
+}
+
+Integer CurrentEditorGroup() { return CurrentGroup; }
+void SetCurrentEditorGroup(Integer Group) { CurrentGroup = Group; }
+
+// ---------------------------------------------------------------------------------------------------
 // The property editor registry
 
 namespace {
@@ -688,6 +705,7 @@ struct TPropertyClassRec {
   TClass ComponentClass;
   String PropertyName;
   TPropertyEditorClass EditorClass;
+  Integer Group;
 };
 
 std::vector<TPropertyClassRec>& PropertyClassList()
@@ -778,7 +796,7 @@ void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const
                             TPropertyEditorClass EditorClass)
 {
   if (!PropertyType) return;
-  PropertyClassList().push_back({PropertyType, ComponentClass, PropertyName, EditorClass});
+  PropertyClassList().push_back({PropertyType, ComponentClass, PropertyName, EditorClass, CurrentGroup});
 }
 
 TPropertyEditorClass GetEditorClass(PPropInfo PropInfo, const TPersistent* Obj)
@@ -931,6 +949,7 @@ namespace {
 struct TComponentClassRec {
   TClass ComponentClass;
   TComponentEditorClass EditorClass;
+  Integer Group;
 };
 
 std::vector<TComponentClassRec>& ComponentClassList()
@@ -943,7 +962,15 @@ std::vector<TComponentClassRec>& ComponentClassList()
 void RegisterComponentEditor(TClass ComponentClass, TComponentEditorClass EditorClass)
 {
   if (!ComponentClass) return;
-  ComponentClassList().push_back({ComponentClass, EditorClass});
+  ComponentClassList().push_back({ComponentClass, EditorClass, CurrentGroup});
+}
+
+void FreeEditorGroup(Integer Group)
+{
+  if (Group == 0) return;
+  std::erase_if(PropertyClassList(), [Group](const TPropertyClassRec& R) { return R.Group == Group; });
+  std::erase_if(ComponentClassList(), [Group](const TComponentClassRec& R) { return R.Group == Group; });
+  if (CurrentGroup == Group) CurrentGroup = 0;
 }
 
 std::unique_ptr<TComponentEditor> GetComponentEditor(TComponent* Component, TFormDesigner* Designer)

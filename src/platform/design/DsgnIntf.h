@@ -655,6 +655,15 @@ void RegisterComponentEditor(TClass ComponentClass)
 {
   RegisterComponentEditor(ComponentClass, TComponentEditorClass::Of<T>());
 }
+// Editor groups: every property and component editor registration carries the group current when it was
+// made (0, the program's, until NewEditorGroup). A package's registrations go into a group of their own,
+// which FreeEditorGroup takes out again as a whole. The loader makes 0 current again once a package has
+// registered, so that later registrations of the program are not taken out with it.
+Integer NewEditorGroup();  // the new group, current from now on
+Integer CurrentEditorGroup();
+void SetCurrentEditorGroup(Integer Group);
+void FreeEditorGroup(Integer Group);  // nothing for 0
+
 // A new editor of Component: its registered class, else TDefaultEditor.
 std::unique_ptr<TComponentEditor> GetComponentEditor(TComponent* Component, TFormDesigner* Designer);
 

@@ -601,3 +601,27 @@ TEST(TypInfoProps, ASwitchedObjectKeepsItsProperties)
   SetStrProp(&Host, "Caption", "Form1");
   EXPECT_EQ(Host.FCaption, "Form1");
 }
+
+namespace TwoAligns {
+CORVANE_ENUM(TTiTwoAligns, alNone, alTop);
+}  // namespace TwoAligns
+
+// Another module's copy of a declaration (a package's CORVANE_ENUM, _SET, _NAMED_TYPE or _EVENT) makes the
+// same info again: it must be the first one, or the writer, comparing by identity, would take a package's
+// TDateTime for a plain Double. A different shape under the same name stays a type of its own.
+TEST(TypInfo, MakersHandOutOneInfoPerKindNameAndShape)
+{
+  using namespace ObjectsDetail;
+  EXPECT_EQ(EnumTypeInfo("TTiAlign", "alNone, alTop, alBottom, alLeft, alRight, alClient"), TypeInfo<TTiAlign>());
+  EXPECT_EQ(SetTypeInfo("TTiShiftState", TypeInfo<TTiShift>()), TypeInfo<TTiShiftState>());
+  EXPECT_EQ(NamedTypeInfo("TDateTime", TypeInfo<Double>()), TypeInfo<Named::TDateTime>());
+  EXPECT_EQ(NamedTypeInfo("TColor", TypeInfo<Integer>()), TypeInfo<Named::TColor>());
+  EXPECT_EQ(EnumTypeInfo("Boolean", "False, True"), TypeInfo<Boolean>());
+
+  EXPECT_NE(TypeInfo<TwoAligns::TTiTwoAligns>(), TypeInfo<TTiAlign>());
+  EXPECT_NE(EnumTypeInfo("TTiAlign", "alNone, alTop"), TypeInfo<TTiAlign>());
+  EXPECT_EQ(EnumTypeInfo("TTiTwoAligns", "alNone, alTop"), TypeInfo<TwoAligns::TTiTwoAligns>());
+  EXPECT_NE(NamedTypeInfo("TDateTime", TypeInfo<Integer>()), TypeInfo<Named::TDateTime>());
+  EXPECT_NE(SetTypeInfo("TTiShiftState", TypeInfo<TTiAlign>()), TypeInfo<TTiShiftState>());
+  EXPECT_EQ(TypeInfo<Named::TDateTime>()->Kind, tkFloat);
+}

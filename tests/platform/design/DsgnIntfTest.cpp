@@ -823,4 +823,43 @@ TEST(DsgnIntfHooksTest, RegistrationGoesToTheEnvironmentsProcs)
   RegisterComponentsProc = nullptr;
   RegisterNonActiveXProc = nullptr;
 }
+
+CORVANE_NAMED_TYPE(TGroupTitle, String);
+class TGroupHost : public TComponent {
+  CORVANE_CLASS(TGroupHost, TComponent, "DtUnit")
+public:
+  explicit TGroupHost(TComponent* AOwner) : TComponent(AOwner) {}
+  String FTitle;
+};
+CORVANE_PUBLISHED(TGroupHost, C) { C.Property<TGroupTitle>("Title", &TGroupHost::FTitle, &TGroupHost::FTitle); }
+
+// A package's editors leave with its group, whatever the program registered before and after them.
+TEST_F(DsgnIntfTest, AnEditorGroupIsTakenOutWhole)
+{
+  TGroupHost Host(nullptr);
+  auto EditorFor = [&] { return GetEditorClass(GetPropInfo(&Host, "Title"), &Host).ClassType(); };
+  EXPECT_EQ(CurrentEditorGroup(), 0);
+  RegisterPropertyEditor<TTypeEditor>(TypeInfo<TGroupTitle>(), nullptr, "");
+  const Integer Group = NewEditorGroup();
+  EXPECT_NE(Group, 0);
+  EXPECT_EQ(CurrentEditorGroup(), Group);
+  RegisterPropertyEditor<TLaterTypeEditor>(TypeInfo<TGroupTitle>(), nullptr, "");
+  RegisterComponentEditor<TVerbEditor>(TGroupHost::StaticClass());
+  SetCurrentEditorGroup(0);
+  const Integer Other = NewEditorGroup();
+  EXPECT_NE(Other, Group);
+  RegisterPropertyEditor<TClassEditor>(TypeInfo<TGroupTitle>(), TGroupHost::StaticClass(), "");
+  SetCurrentEditorGroup(0);
+  EXPECT_EQ(EditorFor(), TClassEditor::StaticClass());
+  FreeEditorGroup(Other);
+  EXPECT_EQ(EditorFor(), TLaterTypeEditor::StaticClass());
+  EXPECT_EQ(GetComponentEditor(&Host, &Designer)->ClassType(), TVerbEditor::StaticClass());
+
+  FreeEditorGroup(Group);
+  EXPECT_EQ(EditorFor(), TTypeEditor::StaticClass());
+  EXPECT_EQ(GetComponentEditor(&Host, &Designer)->ClassType(), TDefaultEditor::StaticClass());
+  FreeEditorGroup(0);  // the program's group is never taken out
+  EXPECT_EQ(EditorFor(), TTypeEditor::StaticClass());
+  EXPECT_EQ(CurrentEditorGroup(), 0);
+}
 }  // namespace
