@@ -507,4 +507,8 @@ void RenameAxHandlers(TComponent* Root, const String& CurName, const String& New
   }
 }
 
-void InitializeOcax() { EnsureClassRegistered(TOCOLEControl::StaticClass()); }
+void InitializeOcax()
+{
+  EnsureClassRegistered(TOCOLEControl::StaticClass());
+  InstallAxScriptHooks();
+}
