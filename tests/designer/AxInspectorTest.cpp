@@ -11,6 +11,7 @@
 #include "foundation/oceditProp.h"
 #include "platform/ole/sample/SampleIds.h"
 #include "platform/rtl/SysStrings.h"
+#include "support/Screenshots.h"
 
 using namespace DesignerTesting;
 using namespace SampleIds;
@@ -208,6 +209,11 @@ TEST_F(AxInspector, EachWritableMemberIsARowEditedAsItsTypeAndWrittenThroughIDis
   String Description;
   Inspector->GetPropDescription(Description);
   EXPECT_EQ(Description, "Where the needle points");
+
+  // Kept for looking at: the dial's rows as the user sees them.
+  Host.Show();
+  Screenshots::WriteShot(Screenshots::SettledCapture(&Host), "AxInspectorRows.bmp");
+  Host.Hide();
 }
 
 TEST_F(AxInspector, EventRowsBindHandlersThatTheDesignerWritesShowsAndRenames)
