@@ -123,6 +123,16 @@ int wmain()
                   for (int I = 0; I < Events; ++I) Button1->Click();
                 });
 
+    // What the control's side costs: the same turns of a dial with no handler bound.
+    bench::Case("1e4 turns of a dial without handlers", Events,
+                [&] {
+                  for (int I = 0; I < Events; ++I)
+                    DispatchInvoke(Dial2->GetOleObject(), DispStepBy, DISPATCH_METHOD, I % 2 ? Back : Forward);
+                },
+                [&] {
+                  for (int I = 0; I < Events; ++I) Button1->Click();
+                });
+
     IDispatch* Disp = Dial2->GetOleObject();
     bench::Case("1e5 script Dial2.Value := I", Writes, [&] { Button2->Click(); },
                 [&] {
