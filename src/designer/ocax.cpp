@@ -496,4 +496,19 @@ void TellAxHolderReport()
   if (!Report.empty()) InteractionService().MessageBox(Report, "ActiveX", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
 }
 
-void InitializeOcax() { EnsureClassRegistered(TOCOLEControl::StaticClass()); }
+void RenameAxHandlers(TComponent* Root, const String& CurName, const String& NewName)
+{
+  if (!Root) return;
+  for (Integer I = 0; I < Root->ComponentCount(); ++I) {
+    auto* Holder = dynamic_cast<TOCOLEControl*>(Root->Components(I));
+    if (!Holder) continue;
+    for (const TAxEventBinding& Binding : TAxEventBindings(Holder->Events()))
+      if (SameText(Binding.HandlerName, CurName)) Holder->SetEventHandler(Binding.DispID, NewName);
+  }
+}
+
+void InitializeOcax()
+{
+  EnsureClassRegistered(TOCOLEControl::StaticClass());
+  InstallAxScriptHooks();
+}

@@ -115,5 +115,11 @@ String TakeAxHolderReport();
 // Shows TakeAxHolderReport's message, when there is one, in one message box.
 void TellAxHolderReport();
 
+// Binds every event of Root's holders that names handler CurName (any case) to NewName instead.
+void RenameAxHandlers(TComponent* Root, const String& CurName, const String& NewName);
+
+// Lets scripts reach a holder's control members (AxFindMemberHook, AxInvokeHook).
+void InstallAxScriptHooks();
+
 // The holder's unit start-up: registers the holder class for the reading of forms.
 void InitializeOcax();

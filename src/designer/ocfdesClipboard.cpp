@@ -91,6 +91,8 @@ Integer TOCFormDesigner::MethodCodeByName(const String& Name)
 
 void TOCFormDesigner::RenameMethodCode(const String& CurName, const String& NewName)
 {
+  // ActiveX holders keep their bindings by name: they follow the handler.
+  RenameAxHandlers(Form(), CurName, NewName);
   auto It = FMethodIndex.find(UpperCase(CurName));
   if (It == FMethodIndex.end()) return;
   const Integer Code = It->second;

@@ -371,12 +371,36 @@ private:
   TPopupMenu* FSmartPopup = nullptr;
 };
 
+// The grid that also shows an ActiveX control's own properties and events (oinspectAx.cpp) when
+// oiShowActiveX is on: one row per readable and writable member of its type information, read and written
+// through its IDispatch, and one per event, whose value is the bound handler's name.
+class TCustomAxInspector : public TCustomObjectInspector {
+  CORVANE_CLASS(TCustomAxInspector, TCustomObjectInspector, "oinspect")
+public:
+  explicit TCustomAxInspector(TComponent* AOwner);
+  ~TCustomAxInspector() override;
+
+  void GetPropertyEditors(const TComponentList& Components, TTypeKinds AFilter, TFormDesigner* ADesigner,
+                          const TGetPropEditProc& Proc) override;
+  void GetPropDescription(String& Text) override;
+
+  // The method types of the events shown, kept for as long as the inspector lives.
+  struct TAxMethodTypes;
+  TAxMethodTypes& MethodTypes() { return *FMethodTypes; }
+
+private:
+  // The editors of one ActiveX holder's rows (its published ones, then its members), into Editors.
+  void GatherControl(TComponent* Control, TTypeKinds AFilter, TFormDesigner* ADesigner,
+                     std::vector<std::unique_ptr<TPropertyEditor>>& Editors);
+  std::unique_ptr<TAxMethodTypes> FMethodTypes;
+};
+
 // The inspector a form places: the grid with its properties published.
-class TObjectInspector : public TCustomObjectInspector {
-  CORVANE_CLASS(TObjectInspector, TCustomObjectInspector, "oinspect")
+class TObjectInspector : public TCustomAxInspector {
+  CORVANE_CLASS(TObjectInspector, TCustomAxInspector, "oinspect")
 public:
   using CorvaneOwner = TComponent;
-  explicit TObjectInspector(TComponent* AOwner) : TCustomObjectInspector(AOwner) {}
+  explicit TObjectInspector(TComponent* AOwner) : TCustomAxInspector(AOwner) {}
 
   CORVANE_STDCTRLS_WIN_MEMBERS;
   using TCustomGrid::BorderStyle;

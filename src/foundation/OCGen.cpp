@@ -114,6 +114,8 @@ bool IsNotToolWindow(TObject* Form)
 
 TRunProc RunProc = nullptr;
 TOleEventProc OleEventHook = nullptr;
+TAxFindMemberProc AxFindMemberHook = nullptr;
+TAxInvokeProc AxInvokeHook = nullptr;
 String ChosenClass;
 THandle RegisteringModule = 0;
 

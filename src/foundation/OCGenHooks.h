@@ -11,8 +11,18 @@ using TRunProc = Integer (*)(const String& FileName);
 // the event's arguments, last argument first. Installed by the script engine, nil until then.
 using TOleEventProc = void (*)(TComponent* Control, const String& HandlerName, Integer ArgCount, Variant* Args);
 
+// A component's automation members (an ActiveX holder's control), late bound: AxFindMemberHook gives
+// the identifier of member Name (any case) of Obj's automation object and whether it is a method, false
+// when Obj has none or no such member; AxInvokeHook calls member Id with Flags as IDispatch::Invoke takes
+// them and Count arguments in their natural order, raising the object's failure. Installed by the holder's
+// unit, nil until then.
+using TAxFindMemberProc = bool (*)(TObject* Obj, const String& Name, Integer& Id, bool& Method);
+using TAxInvokeProc = Variant (*)(TObject* Obj, Integer Id, Word Flags, const Variant* Args, Integer Count);
+
 extern TRunProc RunProc;
 extern TOleEventProc OleEventHook;
+extern TAxFindMemberProc AxFindMemberHook;
+extern TAxInvokeProc AxInvokeHook;
 // The palette choice: a class name, a class identifier in braces for an ActiveX control, or '' for
 // selection mode.
 extern String ChosenClass;

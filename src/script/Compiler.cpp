@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/OCGenHooks.h"
 #include "foundation/occonst.h"
 #include "platform/classes/Objects.h"
 #include "platform/classes/Streams.h"
@@ -22,6 +23,18 @@ constexpr const char* SIntegerRange = "Integer constant out of range";
 constexpr const char* STooManyParams = "Too many parameters (at most %d)";
 constexpr const char* STooManyElements = "Too many list elements (at most %d)";
 constexpr const char* SCompilerBusy = "A script is already being compiled";
+
+// The native behind every call of an automation member: its list holds the member's identifier, the
+// Invoke flags, then the arguments. No script can name it.
+constexpr const char* kAutomationNative = "$AXINVOKE";
+constexpr Integer kAutomationMethod = 1, kAutomationGet = 3, kAutomationPut = 4;  // DISPATCH_...
+
+void AutomationNative(TObject* Instance, TNativeArgs& Args, Variant& Result)
+{
+  const std::vector<Variant> List = ListElements(Args[0]);
+  if (!Instance || !AxInvokeHook || List.size() < 2) throw Exception("The control has no automation object");
+  Result = AxInvokeHook(Instance, Integer(List[0]), Word(Integer(List[1])), List.data() + 2, Integer(List.size() - 2));
+}
 
 String Msg(int Id) { return LoadStr(Id); }
 String Msg(int Id, const String& Arg) { return Format(LoadStr(Id), {Arg}); }
@@ -84,6 +97,10 @@ struct THalCompiler::TName {
   String Text;  // upper case, dotted; an object prefix replaced by its class name
   bool Dotted = false;
   TInstance Instance;
+  // A member of a named object's automation object: its identifier, whether it is a method.
+  bool Automation = false;
+  Integer AutomationId = 0;
+  bool AutomationMethod = false;
 };
 
 // Counts one level of the grammar for as long as it lives: too deep is a compile error, never a stack
@@ -627,6 +644,10 @@ bool THalCompiler::NameStatement()
     ProcedureCall(*Proc, false);
     return false;
   }
+  if (N.Automation) {
+    AutomationCall(N, N.AutomationMethod ? kAutomationMethod : kAutomationGet, nullptr);
+    return false;
+  }
   Integer Native = FindNativeInClassChain(N.Text + "_VET");
   if (Native < 0) Native = FindNativeInClassChain(N.Text);
   if (Native < 0) Error(Msg(SUnknownIdentifier, N.Text));
@@ -644,7 +665,8 @@ THalCompiler::TName THalCompiler::Name()
   N.Text = Token().Text;
   if (PeekToken().Kind != '.') return N;
   N.Dotted = true;
-  if (const tobjitem* Obj = FNamed ? FNamed->Find(N.Text) : nullptr) {
+  const tobjitem* Named = FNamed ? FNamed->Find(N.Text) : nullptr;
+  if (const tobjitem* Obj = Named) {
     N.Instance = {TInstance::Object, Integer(ObjectHandle(Obj->Object))};
     N.Text = Obj->ClassName;
   } else if (TIdentListItem* Var = Lookup(N.Text)) {
@@ -657,14 +679,70 @@ THalCompiler::TName THalCompiler::Name()
     // an earlier call.
     N.Instance = {TInstance::Object, Integer(ObjectHandle(ScriptClassRef(Class)))};
   }
+  Integer Members = 0;
+  String First;
   while (PeekToken().Kind == '.') {
     GetToken();
     String Member = MemberName(GetToken());
     if (Member.empty()) Error(Msg(SIdentifierExpected));
+    if (++Members == 1) First = Token().Text;
     N.Text += '.';
     N.Text += Member;
   }
+  // A control's own members come before its holder's natives; the identifier is looked up once, here.
+  if (Named && Members == 1 && AxFindMemberHook && Named->Object) {
+    Integer Id = 0;
+    bool Method = false;
+    if (AxFindMemberHook(Named->Object, First, Id, Method)) {
+      N.Automation = true;
+      N.AutomationId = Id;
+      N.AutomationMethod = Method;
+    }
+  }
   return N;
+}
+
+// A late-bound call of N's automation member with Flags (IDispatch::Invoke's); for a method, its
+// arguments are read here. The slot of the result.
+Integer THalCompiler::AutomationCall(const TName& N, Integer Flags, const TExpr* Value)
+{
+  // Registered on first use: the registry is made again each time the engine starts.
+  Integer Native = FunList().IndexOf(kAutomationNative);
+  if (Native < 0) {
+    const TParamKind Kinds[] = {pkList};
+    Native = AddNative(kAutomationNative, &AutomationNative, Kinds, false, false, false);
+  }
+  std::vector<Integer> Slots{LoadConstant(Variant(N.AutomationId)), LoadConstant(Variant(Flags))};
+  if (Value) Slots.push_back(Value->Slot);
+  if (N.AutomationMethod && (PeekToken().Kind == '(' || PeekToken().Kind == '[')) {
+    const Integer Open = GetToken().Kind;
+    const Integer Closer = Open == '(' ? ')' : ']';
+    if (PeekToken().Kind == Closer) {
+      GetToken();
+    } else {
+      for (;;) {
+        Slots.push_back(Temp(Expression()));
+        const Integer K = GetToken().Kind;
+        if (K == ',') continue;
+        if (K == Closer) break;
+        Error(Msg(SCloseParenExpected));
+      }
+    }
+  }
+  if (Integer(Slots.size()) > Integer(kMaxListCount)) Error(Format(STooManyElements, {Integer(kMaxListCount)}));
+  const Integer Array = FGen.NewTemp(), CountSlot = LoadConstant(Variant(Integer(Slots.size())));
+  FGen.Emit(TOpcode::NewList, Array, Integer(Slots.size()));
+  FGen.Emit(TOpcode::ListPut, 0, CountSlot);
+  FGen.EmitCarrier(0, Array, 0);
+  for (size_t I = 0; I < Slots.size(); ++I) {
+    FGen.Emit(TOpcode::ListPut, Integer(I + 1), Slots[I]);
+    FGen.EmitCarrier(0, Array, 0);
+  }
+  EmitInstance(N.Instance);
+  const Integer Result = FGen.NewTemp();
+  FGen.Emit(TOpcode::CallNative, Result, Native);
+  FGen.EmitCarrier(std::uint32_t(Array), 0, 0);
+  return Result;
 }
 
 // The declared name, looked up from the innermost scope outward.
@@ -695,6 +773,10 @@ void THalCompiler::Assign(const TName& Target, const TExpr& Value, Integer Start
   if (FindDynaVar(Target.Text, FHostOwner, Source, Id)) {
     FGen.Emit(TOpcode::SetHostVar, Id, Source);
     FGen.EmitCarrier(kHostVarCarrier, Value.Slot, 0);
+    return;
+  }
+  if (Target.Automation && !Target.AutomationMethod) {
+    AutomationCall(Target, kAutomationPut, &Value);
     return;
   }
   if (Target.Dotted) {
@@ -1111,6 +1193,7 @@ THalCompiler::TExpr THalCompiler::NumberFactor(bool Negative)
 THalCompiler::TExpr THalCompiler::NameFactor()
 {
   TName N = Name();
+  if (N.Automation) return {AutomationCall(N, kAutomationGet, nullptr), true};
   Integer K = PeekToken().Kind;
   if (K != '(' && K != '[') {
     if (!N.Dotted && FNamed)

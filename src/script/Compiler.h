@@ -111,6 +111,7 @@ private:
   TIdentListItem* Lookup(const String& Name);
   Integer ProcedureCall(TIdentListItem& Proc, bool WantResult);
   Integer NativeCall(const TName& N, Integer Native, bool WantResult);
+  Integer AutomationCall(const TName& N, Integer Flags, const TExpr* Value);
   Integer VariableArgument();
   TArgument ValueArgument();
   void SettleArguments(std::vector<TArgument>& Args, const std::vector<Integer>* Bound);

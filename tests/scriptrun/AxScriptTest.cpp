@@ -1,0 +1,136 @@
+// A form with the sample dial run with its unit: the script reads, writes and calls the dial's own members
+// through its automation object, the dial's events run the bound handlers with their Cancel and Answer
+// reaching the control, a member the dial does not have is a compile error, and the dial's own failure
+// is a script error.
+#include "ScriptRunTesting.h"
+
+#include <iomanip>
+#include <sstream>
+
+#include "designer/ocax.h"
+#include "designer/ocaxEvents.h"
+#include "designer/ocfdes.h"
+#include "platform/ole/sample/SampleIds.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/widgets/StdCtrls.h"
+
+using namespace ScriptRunTesting;
+
+namespace {
+
+constexpr DISPID DispCaption = -518, DispValue = 1, DispReset = 9, DispStepBy = 10;
+
+class AxScript : public TScriptRunFixture {
+protected:
+  TUnitsStarted MoreUnits{DesignerUnits()};
+};
+
+Variant Get(TOCOLEControl* Dial, DISPID Id) { return DispatchInvoke(Dial->GetOleObject(), Id, DISPATCH_PROPERTYGET, {}); }
+
+// The holder's "Events" value as a form text writes it.
+String EventsText(const TAxEventBindings& Bindings)
+{
+  TMemoryStream Bytes;
+  WriteAxEvents(Bytes, Bindings);
+  std::ostringstream Hex;
+  const auto* Data = static_cast<const Byte*>(Bytes.Memory());
+  for (Int64 I = 0; I < Bytes.Size(); ++I) Hex << std::uppercase << std::hex << std::setw(2) << std::setfill('0') << int(Data[I]);
+  return "{" + Hex.str() + "}";
+}
+
+String DialForm()
+{
+  return String("object Form1: TForm1\n"
+                "  Left = 100\n  Top = 100\n  Width = 400\n  Height = 260\n  Caption = 'Dial'\n"
+                "  OnCreate = FormCreate\n"
+                "  object Label1: TLabel\n    Left = 200\n    Top = 10\n    Width = 100\n    Height = 13\n  end\n"
+                "  object Button1: TButton\n"
+                "    Left = 200\n    Top = 40\n    Width = 75\n    Height = 25\n    Caption = 'Step'\n"
+                "    TabOrder = 0\n    OnClick = Button1Click\n  end\n"
+                "  object Dial1: TOCOLEControl\n    Left = 10\n    Top = 10\n    Width = 121\n    Height = 121\n"
+                "    CGUID = '") +
+         SampleIds::DialClass + "'\n    Events = " +
+         EventsText({{1, "Dial1Changed"}, {2, "Dial1Query"}}) +
+         "\n  end\n"
+         "end\n";
+}
+
+const char* const DialUnit =
+    "procedure TForm1.FormCreate(Sender: TObject);\n"
+    "begin\n"
+    "  Dial1.StepBy(10);\n"
+    "  Dial1.caption := 'Speed';\n"
+    "  Label1.Caption := IntToStr(Dial1.Value) + ' ' + Dial1.Caption + ' ' + IntToStr(Dial1.Left);\n"
+    "end;\n"
+    "procedure TForm1.Dial1Changed(Sender: TObject; NewValue: Longint; var Cancel: WordBool);\n"
+    "begin\n"
+    "  Cancel := NewValue > 80;\n"
+    "end;\n"
+    "procedure TForm1.Dial1Query(Sender: TObject; var Answer: PWideChar);\n"
+    "begin\n"
+    "  Answer := 'Asked';\n"
+    "end;\n"
+    "procedure TForm1.Button1Click(Sender: TObject);\n"
+    "begin\n"
+    "  Dial1.Value := 500;\n"
+    "end;\n"
+    "end.";
+
+String Replaced(String Text, const String& Old, const String& New)
+{
+  const size_t At = Text.find(Old);
+  EXPECT_NE(At, String::npos) << Old;
+  if (At != String::npos) Text.replace(At, Old.size(), New);
+  return Text;
+}
+
+TEST_F(AxScript, TheScriptDrivesTheDialAndItsEventsRunTheHandlers)
+{
+  const std::string Path = Write("Dial", DialForm(), DialUnit);
+  Script.RunForm([&](TCustomForm& Form) {
+    auto* Dial = Find<TOCOLEControl>(Form, "Dial1");
+    auto* Label1 = Find<TLabel>(Form, "Label1");
+    ASSERT_TRUE(Dial && Label1);
+    ASSERT_NE(Dial->GetOleObject(), nullptr) << Dial->Failure();
+    // Members of the dial, a method with an argument, and the holder's own Left alike.
+    EXPECT_EQ(Label1->Caption(), "10 Speed 10");
+    EXPECT_EQ(int(Get(Dial, DispValue)), 10);
+    // Changed: the handler's Cancel reaches the control.
+    const Variant Steps[] = {Variant(60)};
+    DispatchInvoke(Dial->GetOleObject(), DispStepBy, DISPATCH_METHOD, Steps);
+    EXPECT_EQ(int(Get(Dial, DispValue)), 70);
+    const Variant More[] = {Variant(20)};
+    DispatchInvoke(Dial->GetOleObject(), DispStepBy, DISPATCH_METHOD, More);
+    EXPECT_EQ(int(Get(Dial, DispValue)), 70) << "past 80 the handler cancels";
+    // Query: the handler's Answer reaches the control.
+    DispatchInvoke(Dial->GetOleObject(), DispReset, DISPATCH_METHOD, {});
+    EXPECT_EQ(String(Get(Dial, DispCaption)), "Asked");
+    // The dial's own failure is the handler's script error; the form goes on.
+    ASSERT_TRUE(Foreground(Form));
+    Click(Find<TButton>(Form, "Button1"));
+    EXPECT_TRUE(PumpUntil([&] { return !Messages().empty(); }));
+    Form.Close();
+  });
+  Script.Answer(mrOk);
+  EXPECT_EQ(RunProc(String(Path)), mrCancel);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("TForm1.Button1Click"), String::npos) << Messages()[0];
+  EXPECT_NE(Messages()[0].find("Value out of range"), String::npos) << Messages()[0];
+}
+
+TEST_F(AxScript, AMemberTheDialDoesNotHaveIsACompileError)
+{
+  const std::string Path =
+      Write("Dial", DialForm(), Replaced(DialUnit, "Dial1.StepBy(10);", "Dial1.StepBack(10);"));
+  const TLeftOver Before;
+  String Error;
+  try {
+    RunProc(String(Path));
+  } catch (const Exception& E) {
+    Error = E.Message();
+  }
+  EXPECT_NE(Error.find("Unknown identifier: TOCOLECONTROL.STEPBACK"), String::npos) << Error;
+  EXPECT_EQ(TLeftOver(), Before);
+}
+
+}  // namespace
