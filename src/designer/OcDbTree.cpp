@@ -526,27 +526,34 @@ bool TOCGridSource::AddAllColumns()
   TCustomDBGrid* G = Grid();
   TDataSet* DataSet = G && G->DataSource() ? G->DataSource()->DataSet() : nullptr;
   if (!DataSet) return false;
-  std::vector<String> Names;
-  for (Integer I = 0; I < DataSet->Fields()->Count(); ++I) Names.push_back(DataSet->Fields()->Fields(I)->FieldName());
+  // Each column titled as its field is labelled, so a renamed field keeps its label in the saved columns.
+  std::vector<String> Names, Titles;
+  for (Integer I = 0; I < DataSet->Fields()->Count(); ++I) {
+    Names.push_back(DataSet->Fields()->Fields(I)->FieldName());
+    Titles.push_back(DataSet->Fields()->Fields(I)->DisplayLabel());
+  }
   if (Names.empty()) {
     DataSet->FieldDefs()->Update();
     for (Integer I = 0; I < DataSet->FieldDefs()->Count(); ++I) Names.push_back(DataSet->FieldDefs()->Items(I)->Name());
+    Titles = Names;
   }
   // Nothing to add: the columns there stay.
   if (Names.empty()) return false;
   TDBGridColumns* Columns = G->Columns();
-  Integer Answer = mrNo;
-  if (Columns->Count() > 0) {
+  // Only the user's own columns are asked about; the ones the grid made from the fields give way, or No
+  // would leave each column twice.
+  Integer Answer = mrYes;
+  if (G->IsColumnsStored()) {
     Answer = MessageDlg(LoadStr(occonst::SReplaceColumns), mtConfirmation, {mbYes, mbNo, mbCancel}, 0);
     if (Answer == mrCancel) return false;
   }
   // One change for the grid: emptied on the way, it would fill itself with its own columns again.
   Columns->BeginUpdate();
   if (Answer == mrYes) Columns->Clear();
-  for (const String& Name : Names) {
+  for (std::size_t I = 0; I < Names.size(); ++I) {
     TColumn* Column = Columns->AddColumn();
-    Column->SetFieldName(Name);
-    Column->Title()->SetCaption(Name);
+    Column->SetFieldName(Names[I]);
+    Column->Title()->SetCaption(Titles[I]);
     StoreColumnDefaults(Column);
   }
   Columns->EndUpdate();

@@ -215,6 +215,11 @@ void TDataSet::BindFields(bool Binding)
       Field->SetFieldNo(0);
       continue;
     }
+    // A lookup missing any of its four parts would stay empty without a word: the open fails instead.
+    if (Field->FieldKind() == fkLookup &&
+        (!Field->LookupDataSet() || DBDetail::SplitFieldNames(Field->KeyFields()).empty() ||
+         Trim(Field->LookupKeyFields()).empty() || Trim(Field->LookupResultField()).empty()))
+      DatabaseErrorFmt(SNotCalculated, {Field->DisplayName()});
     if (Field->FieldKind() == fkData || Field->FieldKind() == fkInternalCalc) {
       Integer Def = FFieldDefs->IndexOf(Field->FieldName());
       if (Def < 0 && Field->FieldKind() == fkData) DatabaseErrorFmt(SFieldNotFound, {Field->FieldName()});

@@ -386,6 +386,54 @@ TEST_P(DataSetTest, ValidationRequiredCalculatedAndLookupFields)
   EXPECT_THROW(Label->SetAsString("x"), EDatabaseError);  // not in a calculation, not editing
 }
 
+// A lookup field missing any of its four parts fails the open, naming the field; the table stays closed and
+// opens once the lookup is complete.
+TEST_P(DataSetTest, AnIncompleteLookupFailsTheOpen)
+{
+  TTable* Countries = NewTable("countries");
+  struct TCase {
+    const char* Missing;
+    bool DataSet;
+    const char *Keys, *LookupKeys, *Result;
+  };
+  const TCase Cases[] = {{"LookupDataSet", false, "Country", "Code", "Name"},
+                         {"KeyFields", true, "", "Code", "Name"},
+                         {"KeyFields (blank)", true, " ; ", "Code", "Name"},
+                         {"LookupKeyFields", true, "Country", "", "Name"},
+                         {"LookupResultField", true, "Country", "Code", ""},
+                         {"nothing", true, "Country", "Code", "Name"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Missing);
+    TTable* T = NewTable("customers");
+    auto* Country = new TStringField(Owner());
+    Country->SetFieldName("Country");
+    Country->SetDataSet(T);
+    auto* CountryName = new TStringField(Owner());
+    CountryName->SetFieldName("CountryName");
+    CountryName->SetDisplayLabel("Country name");
+    CountryName->SetFieldKind(fkLookup);
+    if (C.DataSet) CountryName->SetLookupDataSet(Countries);
+    CountryName->SetKeyFields(C.Keys);
+    CountryName->SetLookupKeyFields(C.LookupKeys);
+    CountryName->SetLookupResultField(C.Result);
+    CountryName->SetDataSet(T);
+    Countries->Open();
+    if (String(C.Missing) == "nothing") {
+      T->Open();
+      EXPECT_EQ(CountryName->AsString(), "United States");
+      continue;
+    }
+    try {
+      T->Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message(), "Lookup information for field 'Country name' is incomplete");
+    }
+    EXPECT_FALSE(T->Active());
+    EXPECT_EQ(T->FieldCount(), 2);
+  }
+}
+
 TEST_P(DataSetTest, CachedUpdatesWaitForApplyUpdates)
 {
   TTable* T = NewTable("customers");

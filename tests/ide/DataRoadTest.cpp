@@ -1,0 +1,713 @@
+// A data form designed in the environment by real keys and clicks, over the shop database (SQLite, alias
+// Shop): a table, its data source, a grid and a lookup table placed from the palette and linked in the
+// inspector; the table's fields editor (its verbs run as their menu items do), fields added from the columns,
+// a calculated and a lookup field made in the new-field dialog by typing, a field renamed by F2 in the tree;
+// the grid's columns; saved, closed and opened again; run, with a name retyped in the grid and read back by
+// sqlite3. After each step the unit and the form are compared with the texts the environment must write, and
+// the grid's cells with the rows. Then bad input, a case each: its message, form and unit unchanged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "designer/InspUnit.h"
+#include "designer/OcDbTree.h"
+#include "designer/UseUnit.h"
+#include "designer/newfield.h"
+#include "designer/ocpalet.h"
+#include "designer/oinspect.h"
+#include "designer/treeed.h"
+#include "editor/ocstring.h"
+#include "foundation/OCGen.h"
+#include "foundation/OCGenRegistries.h"
+#include "foundation/OCGenServices.h"
+#include "ide/EditUnit.h"
+#include "ide/Environment.h"
+#include "ide/IdeInput.h"
+#include "ide/MainUnit.h"
+#include "ide/ocL2Designer.h"
+#include "platform/classes/FormText.h"
+#include "platform/classes/Streams.h"
+#include "platform/db/DBGrids.h"
+#include "platform/db/DBTables.h"
+#include "platform/db/DbTesting.h"
+#include "platform/os/Registry.h"
+#include "platform/rtl/SysFiles.h"
+#include "platform/widgets/StdCtrls.h"
+#include "platform/widgets/StdCtrlsLists.h"
+#include "platform/widgets/WidgetsTesting.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace DbTesting;
+using namespace IdeInput;
+
+std::string Bytes(const std::string& Path)
+{
+  std::ifstream In(fs::u8path(Path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+String Text(TMemoSource& S)
+{
+  TStringStream Stream;
+  S.SaveToStream(Stream);
+  return Stream.DataString();
+}
+
+// A golden text of tests/ide/dataroad with LF line ends; a unit's with CR LF, as the environment writes it.
+String GoldenForm(const std::string& Name) { return WidgetsTesting::FixtureText(SourcePath("tests/ide/dataroad/" + Name)); }
+String GoldenUnit(const std::string& Name)
+{
+  String Out;
+  for (char C : GoldenForm(Name))
+    if (C == '\n') Out += "\r\n";
+    else Out += C;
+  return Out;
+}
+
+class DataRoad : public ::testing::Test {
+protected:
+  WidgetsTesting::TDesktopInputLock Lock;
+  TScriptedInteraction Answers;
+  TInteractionScope Scope{Answers};
+  std::unique_ptr<TUnitsStarted> Units = StartEnvironmentUnits();
+  std::unique_ptr<TShop> Shop;
+  std::string Dir = ScratchDir();
+  TMainForm* Main = nullptr;
+  TAInspForm* Inspector = nullptr;
+  std::vector<std::pair<TCustomForm*, TRect>> Placed;
+
+  void SetUp() override
+  {
+    SetAliasesKey(TestAliasesKey);
+    Shop = std::make_unique<TShop>(TBackend::SQLite);
+    // The alias the user picks: the shop's file through the SQLite driver.
+    TRegistry Registry;
+    ASSERT_TRUE(Registry.OpenKey(TestAliasesKey + "\\Shop", true));
+    Registry.WriteString("Driver", "SQLite3");
+    Registry.WriteString("DATABASE NAME", Shop->File());
+    Registry.CloseKey();
+    Main = StartEnvironment({});
+    ASSERT_NE(Main, nullptr);
+    for (TCustomForm* F : {static_cast<TCustomForm*>(Main), static_cast<TCustomForm*>(GetInspectorForm()),
+                           static_cast<TCustomForm*>(GetEditForm())})
+      Placed.push_back({F, F->BoundsRect()});
+    Main->SetBounds(0, 0, 1000, Main->Height());
+    Inspector = GetInspectorForm();
+    Inspector->SetBounds(0, 130, 260, 630);
+    Inspector->SelectTab(0);
+    Inspector->Show();
+  }
+  void TearDown() override
+  {
+    for (Integer I = Screen->CustomFormCount() - 1; I >= 0; --I)
+      if (auto* Editor = dynamic_cast<TTreeEditForm*>(Screen->CustomForms(I))) delete Editor;
+    for (Integer I = 0; I < 4; ++I) Answers.Answer(mrNo);
+    if (Main) {
+      EXPECT_TRUE(Main->CloseQuery());
+      for (auto& [F, R] : Placed) F->SetBoundsRect(R);
+      delete Main;
+    }
+    Application->ProcessMessages();
+    if (Session()) Session()->DropConnections();
+    RegDeleteTreeW(HKEY_CURRENT_USER, ToWide(TestAliasesKey + "\\Shop").c_str());
+  }
+
+  TCorvaneDesigner2* Active() { return dynamic_cast<TCorvaneDesigner2*>(Main->DocumentManager->ActiveDesigner()); }
+  void Place(TCustomForm* Form)
+  {
+    Form->SetBounds(300, 130, 460, 330);
+    if (EditForm) EditForm->SetBounds(300, 480, 600, 200);
+    ASSERT_TRUE(WidgetsTesting::ShowActive(Form));
+  }
+  TPaletteButton* PaletteButtonOnItsPage(const String& ClassName)
+  {
+    TOCCompPalette* P = Main->Palette;
+    for (Integer I = 0; I < P->PageCount(); ++I) {
+      auto* Sheet = static_cast<TOCPaletteSheet*>(P->Pages(I));
+      for (TPaletteButton* B : P->Buttons(Sheet))
+        if (B->ClassName_ == ClassName) {
+          P->SetActivePage(Sheet);
+          Pump(100);
+          return B;
+        }
+    }
+    ADD_FAILURE() << "no palette button " << ClassName;
+    return nullptr;
+  }
+  // ClassName from its palette page, placed by a click at At on the designed form.
+  TComponent* PlaceFromPalette(TCustomForm* Form, const String& ClassName, const String& Name, TPoint At)
+  {
+    TPaletteButton* B = PaletteButtonOnItsPage(ClassName);
+    if (!B) return nullptr;
+    ClickAt(B->ClientToScreen({13, 13}));
+    ClickAt(Form->ClientToScreen(At));
+    PumpUntil([&] { return Form->FindComponent(Name) != nullptr; });
+    TComponent* Made = Form->FindComponent(Name);
+    EXPECT_NE(Made, nullptr) << Name;
+    return Made;
+  }
+  // A click on a component's place on its form: it is selected.
+  void ClickComponent(TCustomForm* Form, TComponent* C, bool Right = false)
+  {
+    const auto Info = Cardinal(C->DesignInfo());  // a non-visual component's place: Left low, Top high
+    TPoint At{Integer(Info & 0xFFFF) + 8, Integer(Info >> 16) + 8};
+    if (auto* Control = dynamic_cast<TControl*>(C)) At = {Control->Left() + 8, Control->Top() + 8};
+    const TPoint Screen = Form->ClientToScreen(At);
+    if (Right) WidgetsTesting::MouseButtonAt(Screen, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    else ClickAt(Screen);
+  }
+  // The verb Verb of C (a component or a tree editor's source), as its menu item runs it.
+  static void ChooseVerb(TComponent* C, const String& Verb)
+  {
+    TActionList* Actions = OCApplication->Actions();
+    for (Integer I = 0; I < Actions->GetVerbCount(C); ++I)
+      if (Actions->GetVerb(C, I) == Verb) {
+        Actions->ExecuteVerb(C, I);
+        Pump(100);
+        return;
+      }
+    ADD_FAILURE() << "no verb " << Verb;
+  }
+  TPoint ValuePoint(TObjectInspector* Grid, Integer Row)
+  {
+    const TRect R = Grid->CellRect(1, Row);
+    return Grid->ClientToScreen(TPoint{R.Left + 20, R.Top + R.Height() / 2});
+  }
+  // Value typed into the row Name of an inspector grid: a click on the value, the old text selected, the new
+  // typed, Enter.
+  void TypeIntoRow(TObjectInspector* Grid, const String& Name, const String& Value)
+  {
+    const Integer Row = Grid->FindRow(Name);
+    ASSERT_GE(Row, 0) << Name;
+    ASSERT_LT(Grid->CellRect(1, Row).Bottom, Grid->ClientHeight()) << Name << " out of sight";
+    ClickAt(ValuePoint(Grid, Row));
+    PressKey(VK_END);
+    PressKey(VK_HOME, {VK_SHIFT});
+    TypeText(Value);
+    PressKey(VK_RETURN);
+  }
+  // A Boolean row of the inspector set to Value: a click on its value beside the box, Space when it differs.
+  void CheckRow(const String& Name, bool Value)
+  {
+    Inspector->SelectTab(0);
+    TObjectInspector* Grid = Inspector->Properties;
+    const Integer Row = Grid->FindRow(Name);
+    ASSERT_GE(Row, 0) << Name;
+    const TRect R = Grid->CellRect(1, Row);
+    ClickAt(Grid->ClientToScreen(TPoint{R.Left + 60, R.Top + R.Height() / 2}));
+    if (SameText(Grid->Rows(Row)->Editor->GetValue(), Value ? "True" : "False")) return;
+    PressKey(VK_SPACE);
+  }
+  // Value written into the row Name of Grid through the row's property editor, as the inspector commits it.
+  static void SetRow(TObjectInspector* Grid, const String& Name, const String& Value)
+  {
+    const Integer Row = Grid->FindRow(Name);
+    ASSERT_GE(Row, 0) << Name;
+    Grid->Rows(Row)->Editor->SetValue(Value);
+    Pump(50);
+  }
+  void TypeIntoRow(const String& Name, const String& Value)
+  {
+    Inspector->SelectTab(0);
+    TypeIntoRow(Inspector->Properties, Name, Value);
+  }
+  // The open tree editor on Link, nullptr when none.
+  static TTreeEditForm* EditorOf(TPersistent* Link)
+  {
+    for (Integer I = 0; I < Screen->CustomFormCount(); ++I)
+      if (auto* E = dynamic_cast<TTreeEditForm*>(Screen->CustomForms(I)); E && E->Link() == Link) return E;
+    return nullptr;
+  }
+  static std::vector<TTreeNode*> TopNodes(TTreeEditForm* Editor)
+  {
+    std::vector<TTreeNode*> Nodes;
+    for (TTreeNode* N = Editor->TreeView->Items()->GetFirstNode(); N; N = N->GetNextSibling()) Nodes.push_back(N);
+    return Nodes;
+  }
+  static String NodeTexts(TTreeEditForm* Editor)
+  {
+    String T;
+    for (TTreeNode* N : TopNodes(Editor)) T += (T.empty() ? "" : ",") + N->Text();
+    return T;
+  }
+  void ClickNode(TTreeEditForm* Editor, TTreeNode* Node)
+  {
+    Node->MakeVisible();
+    Pump(50);
+    const TRect R = Node->DisplayRect(true);
+    ClickAt(Editor->TreeView->ClientToScreen({R.Left + 4, (R.Top + R.Bottom) / 2}));
+  }
+  // The grid's cells as it shows them: the titles, then each record's texts, a line each, '|' between.
+  static String GridCells(TDBGrid* Grid)
+  {
+    String Out;
+    TDBGridColumns* Columns = Grid->Columns();
+    for (Integer C = 0; C < Columns->Count(); ++C) Out += (C ? "|" : "") + Columns->Items(C)->Title()->Caption();
+    TDataSet* Data = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
+    if (!Data || !Data->Active()) return Out;
+    TBookmarkStr Mark = Data->Bookmark();
+    Data->DisableControls();
+    for (Data->First(); !Data->Eof(); Data->Next()) {
+      Out += "\n";
+      for (Integer C = 0; C < Columns->Count(); ++C) {
+        TField* F = Columns->Items(C)->Field();
+        Out += (C ? "|" : "") + (F ? F->DisplayText() : String());
+      }
+    }
+    Data->SetBookmark(Mark);
+    Data->EnableControls();
+    return Out;
+  }
+  // A form file's text, whether it was written as text or binary.
+  static std::string FormText(const std::string& Path)
+  {
+    const std::string Data = Bytes(Path);
+    if (Data.empty() || Data[0] != char(0xFF)) return Data;
+    TStringStream Binary(Data), Out("");
+    ObjectResourceToText(Binary, Out);
+    return Out.DataString();
+  }
+  // The form as the designer would save it now, as text.
+  static String Written(TCustomForm* Form) { return WidgetsTesting::WrittenText(Form); }
+};
+
+TEST_F(DataRoad, ATableItsFieldsAndAGridDesignedSavedAndOpenedAgain)
+{
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('N', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1; }));
+  TCorvaneDesigner2* D = Active();
+  ASSERT_NE(D, nullptr);
+  TCustomForm* Form = D->DesignedForm();
+  Place(Form);
+
+  // 1. A table, a data source and a grid, linked in the inspector; the table opened: the grid shows the rows.
+  auto* Table = dynamic_cast<TTable*>(PlaceFromPalette(Form, "TTable", "Table1", {16, 16}));
+  auto* Source = dynamic_cast<TDataSource*>(PlaceFromPalette(Form, "TDataSource", "DataSource1", {56, 16}));
+  auto* Lookup = dynamic_cast<TTable*>(PlaceFromPalette(Form, "TTable", "Table2", {96, 16}));
+  auto* Grid = dynamic_cast<TDBGrid*>(PlaceFromPalette(Form, "TDBGrid", "DBGrid1", {8, 60}));
+  ASSERT_TRUE(Table && Source && Lookup && Grid);
+  ClickComponent(Form, Table);
+  ASSERT_EQ(Inspector->Properties->Component(), Table);
+  TypeIntoRow("DatabaseName", "Shop");
+  TypeIntoRow("TableName", "customers");
+  EXPECT_EQ(Table->TableName(), "customers");
+  ClickComponent(Form, Lookup);
+  TypeIntoRow("DatabaseName", "Shop");
+  TypeIntoRow("TableName", "countries");
+  ClickComponent(Form, Source);
+  TypeIntoRow("DataSet", "Table1");
+  EXPECT_EQ(Source->DataSet(), Table);
+  ClickComponent(Form, Grid);
+  TypeIntoRow("DataSource", "DataSource1");
+  EXPECT_EQ(Grid->DataSource(), Source);
+  ClickComponent(Form, Table);
+  CheckRow("Active", true);
+  ASSERT_TRUE(Table->Active());
+  EXPECT_EQ(GridCells(Grid), "CustNo|Name|Country|Balance|Since\n"
+                             "1|Adams|US|10.5|1/15/2020\n2|Brandt|DE|0|3/1/2021\n3|Colin|FR|250.25|\n"
+                             "4|Zoë|DE|7|12/31/2019");
+  EXPECT_EQ(Text(*D->MemoSource), GoldenUnit("step1.pas"));
+  EXPECT_EQ(Written(Form), GoldenForm("step1.dfm"));
+
+  // 2. The table's menu, "&Fields Editor...": the editor on its fields; its tree's menu, "&Add Fields...", the
+  // columns to keep chosen in the pick dialog: four fields, declared in the unit.
+  ChooseVerb(Table, "&Fields Editor...");
+  ASSERT_TRUE(PumpUntil([&] { return EditorOf(Table) != nullptr; }));
+  TTreeEditForm* Fields = EditorOf(Table);
+  EXPECT_EQ(Fields->Caption(), "Table1.Fields");
+  Fields->SetBounds(560, 130, 447, 381);
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Fields));
+  auto* FieldSource = dynamic_cast<TOCFieldSource*>(Fields->TreeView->Source());
+  ASSERT_NE(FieldSource, nullptr);
+  String Offered;
+  Answers.AnswerForm(mrOk, [&](TCustomForm& Pick) {
+    TOCTreeView* Tree = dynamic_cast<TUseUnForm&>(Pick).OCTreeView;
+    Tree->ClearMultiSelection();
+    for (TTreeNode* Node = Tree->Items()->GetFirstNode(); Node; Node = Node->GetNextSibling()) {
+      Offered += (Offered.empty() ? "" : ",") + Node->Text();
+      Tree->SetNodeState(Node, 3, Node->Text() != "Since");
+    }
+    Tree->SetSelected(Tree->Items()->GetFirstNode());
+  });
+  ChooseVerb(FieldSource, "&Add Fields...");
+  ASSERT_TRUE(PumpUntil([&] { return Table->Fields()->Count() == 4 && Form->FindComponent("Table1CustNo"); }));
+  EXPECT_EQ(Offered, "CustNo,Name,Country,Balance,Since");
+  EXPECT_EQ(Answers.Pending(), 0);
+  EXPECT_EQ(NodeTexts(Fields), "CustNo,Name,Country,Balance");
+  EXPECT_TRUE(Table->Active());
+  EXPECT_EQ(Text(*D->MemoSource), GoldenUnit("step2.pas"));
+  EXPECT_EQ(Written(Form), GoldenForm("step2.dfm"));
+
+  // 3. New fields in the new-field dialog, typed as a user does: Total, Float, made calculated in the editor's
+  // inspector; CountryName, String, a lookup on the countries table, its keys typed.
+  auto NewField = [&](const String& Name, WORD TypeKey) {
+    Answers.RunForm([&, Name, TypeKey](TCustomForm& Dialog) {
+      EXPECT_NE(dynamic_cast<TNewFieldForm*>(&Dialog), nullptr);
+      TypeText(Name);
+      if (TypeKey) {
+        PressKey(VK_TAB);
+        PressKey(TypeKey);
+      }
+      PressKey(VK_RETURN);
+    });
+    ASSERT_TRUE(WidgetsTesting::ShowActive(Fields));
+    ClickAt(Fields->NewBut->ClientToScreen({10, 10}));
+    ASSERT_TRUE(PumpUntil([&] { return Form->FindComponent("Table1" + Name) != nullptr; }));
+    EXPECT_EQ(Answers.Pending(), 0);
+  };
+  TObjectInspector* FieldProps = Fields->Properties;
+  NewField("Total", 'F');
+  auto* Total = dynamic_cast<TFloatField*>(Form->FindComponent("Table1Total"));
+  ASSERT_NE(Total, nullptr);
+  EXPECT_FALSE(Table->Active());
+  ASSERT_EQ(FieldProps->Component(), Total);
+  SetRow(FieldProps, "FieldKind", "fkCalculated");
+  EXPECT_EQ(Total->FieldKind(), fkCalculated);
+
+  NewField("CountryName", 0);
+  auto* CountryName = dynamic_cast<TStringField*>(Form->FindComponent("Table1CountryName"));
+  ASSERT_NE(CountryName, nullptr);
+  ASSERT_EQ(FieldProps->Component(), CountryName);
+  SetRow(FieldProps, "FieldKind", "fkLookup");
+  SetRow(FieldProps, "LookupDataSet", "Table2");
+  EXPECT_EQ(CountryName->LookupDataSet(), Lookup);
+  SetRow(FieldProps, "KeyFields", "Country");
+  EXPECT_EQ(CountryName->KeyFields(), "Country");
+  SetRow(FieldProps, "LookupKeyFields", "Code");
+  EXPECT_EQ(CountryName->LookupKeyFields(), "Code");
+  SetRow(FieldProps, "LookupResultField", "Name");
+  EXPECT_EQ(CountryName->LookupResultField(), "Name");
+  EXPECT_EQ(NodeTexts(Fields), "CustNo,Name,Country,Balance,Total,CountryName");
+  // The lookup table and the table opened: the country names show.
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Form));
+  ClickComponent(Form, Lookup);
+  CheckRow("Active", true);
+  ClickComponent(Form, Table);
+  CheckRow("Active", true);
+  ASSERT_TRUE(Table->Active());
+  EXPECT_EQ(GridCells(Grid), "CustNo|Name|Country|Balance|Total|CountryName\n"
+                             "1|Adams|US|10.5||United States\n2|Brandt|DE|0||Germany\n3|Colin|FR|250.25||France\n"
+                             "4|Zoë|DE|7||Germany");
+  EXPECT_EQ(Text(*D->MemoSource), GoldenUnit("step3.pas"));
+  EXPECT_EQ(Written(Form), GoldenForm("step3.dfm"));
+
+  // 4. F2 on the Name node, "Customer": the node, the field's DisplayLabel and the grid's title agree.
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Fields));
+  ClickNode(Fields, TopNodes(Fields)[1]);
+  PressKey(VK_F2);
+  PressKey('A', {VK_CONTROL});
+  TypeText("Customer");
+  PressKey(VK_RETURN);
+  auto* Name = dynamic_cast<TField*>(Form->FindComponent("Table1Name"));
+  ASSERT_NE(Name, nullptr);
+  EXPECT_EQ(Name->DisplayLabel(), "Customer");
+  EXPECT_EQ(TopNodes(Fields)[1]->Text(), "Customer");
+  EXPECT_EQ(GridCells(Grid).substr(0, 16), "CustNo|Customer|");
+
+  // 5. The grid's menu, "Co&lumns Editor...", and its tree's "&Add All Columns...": a column for each field; the
+  // Balance column's Width typed.
+  ChooseVerb(Grid, "Co&lumns Editor...");
+  ASSERT_TRUE(PumpUntil([&] { return EditorOf(Grid) != nullptr; }));
+  TTreeEditForm* Columns = EditorOf(Grid);
+  Columns->SetBounds(560, 130, 447, 381);
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Columns));
+  auto* ColumnSource = Columns->TreeView->Source();
+  // The grid's own columns (made from the fields) give way without a question.
+  ChooseVerb(dynamic_cast<TComponent*>(ColumnSource), "&Add All Columns...");
+  ASSERT_TRUE(PumpUntil([&] { return Grid->Columns()->Count() == 6; }));
+  EXPECT_TRUE(Grid->IsColumnsStored());
+  ClickNode(Columns, TopNodes(Columns)[3]);
+  ASSERT_EQ(Columns->Properties->Component(), Grid->Columns()->Items(3));
+  SetRow(Columns->Properties, "Width", "90");
+  EXPECT_EQ(Grid->Columns()->Items(3)->Width(), 90);
+  EXPECT_EQ(GridCells(Grid), "CustNo|Customer|Country|Balance|Total|CountryName\n"
+                             "1|Adams|US|10.5||United States\n2|Brandt|DE|0||Germany\n3|Colin|FR|250.25||France\n"
+                             "4|Zoë|DE|7||Germany");
+  delete Columns;
+  delete Fields;
+
+  // 6. Ctrl+S: the form and unit as designed; closed and opened again, all comes back, and the form saves to
+  // the same bytes.
+  const std::string Pas = Dir + "\\customers.pas", Dfm = Dir + "\\customers.dfm";
+  Answers.AnswerFiles({Pas});
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('S', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return FileExists(Pas) && FileExists(Dfm); }));
+  EXPECT_EQ(Bytes(Pas), GoldenUnit("saved.pas"));
+  EXPECT_EQ(WidgetsTesting::Unix(FormText(Dfm)), GoldenForm("saved.dfm"));
+  const std::string SavedForm = Bytes(Dfm), SavedUnit = Bytes(Pas);
+
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  QueueKey('F', {VK_MENU});
+  QueueKey('C');
+  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().empty(); }));
+  Pump(200);
+  Answers.AnswerFiles({Pas});
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('O', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1; }));
+  TCorvaneDesigner2* Again = Active();
+  ASSERT_NE(Again, nullptr);
+  EXPECT_EQ(Text(*Again->MemoSource), SavedUnit);
+  TCustomForm* Reopened = Again->DesignedForm();
+  auto* Table1 = dynamic_cast<TTable*>(Reopened->FindComponent("Table1"));
+  ASSERT_NE(Table1, nullptr);
+  EXPECT_TRUE(Table1->Active());
+  EXPECT_EQ(Table1->Fields()->Count(), 6);
+  // The grid's titles and data come back (the lookup column is left out: the lookup table opens after the
+  // table when the form is read, so its names are not there yet).
+  const String Cells = GridCells(dynamic_cast<TDBGrid*>(Reopened->FindComponent("DBGrid1")));
+  EXPECT_EQ(Cells.substr(0, Cells.find('\n')), "CustNo|Customer|Country|Balance|Total|CountryName");
+  EXPECT_NE(Cells.find("\n4|Zoë|DE|7||"), String::npos) << Cells;
+  Again->SetModified(true);
+  Again->Save();
+  EXPECT_FALSE(Again->GetModified());
+  EXPECT_EQ(Bytes(Dfm), SavedForm);
+  EXPECT_EQ(Bytes(Pas), SavedUnit);
+
+  // 7. F9: the form runs; a name retyped in the grid and Down: the database has it.
+  bool Ran = false;
+  Answers.RunForm([&](TCustomForm& Running) {
+    Ran = true;
+    auto* RunGrid = dynamic_cast<TDBGrid*>(Running.FindComponent("DBGrid1"));
+    ASSERT_NE(RunGrid, nullptr);
+    const String RunCells = GridCells(RunGrid);
+    EXPECT_EQ(RunCells.substr(0, RunCells.find('\n')), "CustNo|Customer|Country|Balance|Total|CountryName");
+    EXPECT_NE(RunCells.find("\n1|Adams|US|10.5||"), String::npos) << RunCells;
+    const TRect Cell = RunGrid->CellRect(2, 1);  // the first record's Customer
+    ClickAt(RunGrid->ClientToScreen({Cell.Left + 10, (Cell.Top + Cell.Bottom) / 2}));
+    PressKey(VK_F2);
+    PressKey(VK_END);
+    PressKey(VK_HOME, {VK_SHIFT});
+    TypeText("Abrams");
+    PressKey(VK_DOWN);
+    Running.Close();
+  });
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey(VK_F9);
+  ASSERT_TRUE(PumpUntil([&] { return Ran && Main->DocumentManager->Documents().size() == 1u; }, 5000));
+  EXPECT_EQ(Shop->Shell("SELECT Name FROM customers WHERE CustNo = 1"), "Abrams");
+}
+
+}  // namespace
+
+namespace {
+
+// The shop form of the bad-input cases: a table with persistent fields (a lookup among them), its source, a
+// grid, and the unit that declares them.
+const char* const BadInputForm = R"(object Shop: TForm
+  Left = 300
+  Top = 130
+  Width = 400
+  Height = 300
+  Caption = 'Shop'
+  object Table1: TTable
+    DatabaseName = 'Shop'
+    TableName = 'customers'
+    Left = 8
+    Top = 8
+    object Table1CustNo: TIntegerField
+      FieldName = 'CustNo'
+    end
+    object Table1Name: TStringField
+      FieldName = 'Name'
+      Size = 40
+    end
+    object Table1Country: TStringField
+      FieldName = 'Country'
+      Size = 2
+    end
+@FIELDS@  end
+  object Table2: TTable
+    DatabaseName = 'Shop'
+    TableName = 'countries'
+    Left = 40
+    Top = 8
+  end
+  object DataSource1: TDataSource
+    DataSet = Table1
+    Left = 72
+    Top = 8
+  end
+  object DBGrid1: TDBGrid
+    Left = 8
+    Top = 40
+    Width = 380
+    Height = 200
+    DataSource = DataSource1
+  end
+@MORE@end
+)";
+
+const char* const BadInputUnit = "unit shop;\r\n\r\ninterface\r\n\r\nuses\r\n"
+                                 "  Windows, Messages, SysUtils, Classes, Graphics, Controls, Forms, Dialogs,\r\n"
+                                 "  DB, DBTables, Grids, DBGrids, DBClient;\r\n\r\ntype\r\n  TShop = class(TForm)\r\n"
+                                 "    Table1: TTable;\r\n    Table1CustNo: TIntegerField;\r\n    Table1Name: TStringField;\r\n"
+                                 "    Table1Country: TStringField;\r\n    Table2: TTable;\r\n    DataSource1: TDataSource;\r\n"
+                                 "    DBGrid1: TDBGrid;\r\n@DECL@  private\r\n    { Private declarations }\r\n  public\r\n"
+                                 "    { Public declarations }\r\n  end;\r\n\r\nvar\r\n  Shop: TShop;\r\n\r\n"
+                                 "implementation\r\n\r\n{$R *.DFM}\r\n\r\nend.\r\n";
+
+class DataBadInput : public DataRoad {};
+
+// Each bad input meets its clear message; the form and its unit are as they were, and the table stays closed.
+TEST_F(DataBadInput, EachBadInputIsRefusedWithItsMessageAndChangesNothing)
+{
+  TActionList* Actions = OCApplication->Actions();
+  auto RunVerb = [&](TComponent* On, const String& Verb) {
+    for (Integer I = 0; I < Actions->GetVerbCount(On); ++I)
+      if (Actions->GetVerb(On, I) == Verb) return Actions->ExecuteVerb(On, I);
+    ADD_FAILURE() << "no verb " << Verb;
+  };
+  auto FieldsEditor = [&](TCustomForm* Form) {
+    auto* Table = static_cast<TTable*>(Form->FindComponent("Table1"));
+    RunVerb(Table, "&Fields Editor...");
+    return EditorOf(Table);
+  };
+  struct TCase {
+    const char* Name;
+    const char* Fields;  // more fields of Table1
+    const char* More;    // more components of the form
+    const char* Decl;    // and their declarations
+    std::function<void(TCustomForm*)> Act;
+    const char* Message;
+  };
+  const TCase Cases[] = {
+      {"a clashing name", "", "", "",
+       [&](TCustomForm* Form) {
+         Answers.AnswerForm(mrOk, [](TCustomForm& F) {
+           auto& Dialog = dynamic_cast<TNewFieldForm&>(F);
+           Dialog.FieldNameEdit->SetText("CustNo");
+           Dialog.FieldTypeCombo->SetItemIndex(1);
+         });
+         FieldsEditor(Form)->AddItem();
+       },
+       "Field with name CustNo alredy exists"},
+      {"no field type", "", "", "",
+       [&](TCustomForm* Form) {
+         Answers.AnswerForm(mrOk, [](TCustomForm& F) {
+           auto& Dialog = dynamic_cast<TNewFieldForm&>(F);
+           Dialog.FieldNameEdit->SetText("Total");
+           Dialog.FieldTypeCombo->Items()->Clear();
+         });
+         Answers.Answer(mrOk);
+         Answers.AnswerForm(mrCancel);
+         FieldsEditor(Form)->AddItem();
+       },
+       "Choose a field type"},
+      {"a lookup without KeyFields",
+       "    object Table1CountryName: TStringField\n      FieldKind = fkLookup\n      FieldName = 'CountryName'\n"
+       "      LookupDataSet = Table2\n      LookupKeyFields = 'Code'\n      LookupResultField = 'Name'\n"
+       "      Lookup = True\n    end\n",
+       "", "    Table1CountryName: TStringField;\r\n",
+       [](TCustomForm* Form) { static_cast<TTable*>(Form->FindComponent("Table1"))->SetActive(true); },
+       "Lookup information for field 'CountryName' is incomplete"},
+      {"a dropped column", "    object Table1Phone: TStringField\n      FieldName = 'Phone'\n    end\n", "",
+       "    Table1Phone: TStringField;\r\n",
+       [](TCustomForm* Form) { static_cast<TTable*>(Form->FindComponent("Table1"))->SetActive(true); },
+       "Field 'Phone' not found"},
+      {"a remote server", "", "  object RemoteServer1: TRemoteServer\n    Left = 104\n    Top = 8\n  end\n",
+       "    RemoteServer1: TRemoteServer;\r\n",
+       [&](TCustomForm* Form) {
+         // As the inspector writes it.
+         Main->DocumentManager->ActiveDesigner()->SelectComponent(Form->FindComponent("RemoteServer1"));
+         Pump(50);
+         TObjectInspector* Grid = Inspector->Properties;
+         const Integer Row = Grid->FindRow("Connected");
+         ASSERT_GE(Row, 0);
+         Grid->Rows(Row)->Editor->SetValue("True");
+       },
+       "RemoteServer1: remote application servers (DCOM) are not supported"},
+      {"Add All Columns without fields on a dropped table", "",
+       "  object DataSource2: TDataSource\n    DataSet = Table2\n    Left = 136\n    Top = 8\n  end\n"
+       "  object DBGrid2: TDBGrid\n    Left = 8\n    Top = 244\n    Width = 380\n    Height = 40\n"
+       "    DataSource = DataSource2\n    Columns = <\n      item\n        FieldName = 'Name'\n      end>\n  end\n",
+       "    DataSource2: TDataSource;\r\n    DBGrid2: TDBGrid;\r\n",
+       [&](TCustomForm* Form) {
+         Shop->Shell("DROP TABLE countries");
+         auto* Grid = Form->FindComponent("DBGrid2");
+         RunVerb(Grid, "Co&lumns Editor...");
+         TTreeEditForm* Columns = EditorOf(Grid);
+         ASSERT_NE(Columns, nullptr);
+         auto* Source = dynamic_cast<TOCGridSource*>(Columns->TreeView->Source());
+         ASSERT_NE(Source, nullptr);
+         Source->AddAllColumns();
+       },
+       "[SQLite]no such table: countries (1)"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Pas = Dir + "\\shop.pas", Dfm = Dir + "\\shop.dfm";
+    String FormSource = StringReplace(BadInputForm, "@FIELDS@", C.Fields, {});
+    FormSource = StringReplace(FormSource, "@MORE@", C.More, {});
+    {
+      std::ofstream(fs::u8path(Dfm), std::ios::binary) << FormSource;
+      std::ofstream(fs::u8path(Pas), std::ios::binary) << StringReplace(BadInputUnit, "@DECL@", C.Decl, {});
+    }
+    TOCFormDesigner* D = Main->DocumentManager->DocumentOf(Main->DocumentManager->OpenFile(Pas));
+    ASSERT_NE(D, nullptr);
+    auto* Designer = dynamic_cast<TCorvaneDesigner2*>(D);
+    ASSERT_NE(Designer, nullptr);
+    TCustomForm* Form = D->DesignedForm();
+    const String FormBefore = Written(Form), UnitBefore = Text(*Designer->MemoSource);
+    const size_t Asked = Answers.Questions().size();
+    String Message;
+    try {
+      C.Act(Form);
+      for (size_t I = Asked; I < Answers.Questions().size(); ++I)
+        if (Answers.Questions()[I].Kind != TQuestionKind::ModalForm) Message = Answers.Questions()[I].Text;
+    } catch (const Exception& E) {
+      Message = E.Message();
+    }
+    EXPECT_EQ(Message, C.Message);
+    EXPECT_EQ(Written(Form), FormBefore);
+    EXPECT_EQ(Text(*Designer->MemoSource), UnitBefore);
+    EXPECT_FALSE(static_cast<TTable*>(Form->FindComponent("Table1"))->Active());
+    for (Integer I = Screen->CustomFormCount() - 1; I >= 0; --I)
+      if (auto* Editor = dynamic_cast<TTreeEditForm*>(Screen->CustomForms(I))) delete Editor;
+    EXPECT_EQ(Answers.Pending(), 0);
+    Designer->SetModified(false);
+    Main->DocumentManager->CloseDocument();
+    Pump(100);
+    if (Session()) Session()->DropConnections();
+    Shop = std::make_unique<TShop>(TBackend::SQLite);
+    TRegistry Registry;
+    Registry.OpenKey(TestAliasesKey + "\\Shop", true);
+    Registry.WriteString("DATABASE NAME", Shop->File());
+  }
+}
+
+// A form whose table was dropped opens with the error said once; the table stays closed and its fields are
+// kept through a save.
+TEST_F(DataBadInput, AFormOnADroppedTableOpensClosedAndKeepsItsFields)
+{
+  const std::string Pas = Dir + "\\shop.pas", Dfm = Dir + "\\shop.dfm";
+  String FormSource = StringReplace(BadInputForm, "@FIELDS@", "", {});
+  FormSource = StringReplace(FormSource, "@MORE@", "", {});
+  FormSource = StringReplace(FormSource, "    TableName = 'customers'\n", "    Active = True\n    TableName = 'customers'\n", {});
+  std::ofstream(fs::u8path(Dfm), std::ios::binary) << FormSource;
+  std::ofstream(fs::u8path(Pas), std::ios::binary) << StringReplace(BadInputUnit, "@DECL@", "", {});
+  Shop->Shell("DROP TABLE customers");
+  const size_t Asked = Answers.Questions().size();
+  Answers.Answer(IDOK);
+  TOCFormDesigner* D = Main->DocumentManager->DocumentOf(Main->DocumentManager->OpenFile(Pas));
+  ASSERT_NE(D, nullptr);
+  ASSERT_EQ(Answers.Questions().size(), Asked + 1);
+  EXPECT_EQ(Answers.Questions().back().Text, "[SQLite]no such table: customers (1)");
+  auto* Table = static_cast<TTable*>(D->DesignedForm()->FindComponent("Table1"));
+  EXPECT_FALSE(Table->Active());
+  EXPECT_EQ(Table->Fields()->Count(), 3);
+  D->SetModified(true);
+  D->Save();
+  const String Saved = WidgetsTesting::Unix(FormText(Dfm));
+  EXPECT_NE(Saved.find("    object Table1Country: TStringField\n      FieldName = 'Country'\n"), String::npos) << Saved;
+  EXPECT_EQ(Answers.Questions().size(), Asked + 1);
+}
+
+}  // namespace

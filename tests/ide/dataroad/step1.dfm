@@ -1,0 +1,47 @@
+object Form1: TForm
+  Left = 300
+  Top = 130
+  Width = 460
+  Height = 330
+  Caption = 'Form1'
+  Color = clBtnFace
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  OldCreateOrder = False
+  PixelsPerInch = 96
+  TextHeight = 13
+  object DBGrid1: TDBGrid
+    Left = 8
+    Top = 60
+    Width = 320
+    Height = 120
+    DataSource = DataSource1
+    TabOrder = 0
+    TitleFont.Charset = DEFAULT_CHARSET
+    TitleFont.Color = clWindowText
+    TitleFont.Height = -11
+    TitleFont.Name = 'MS Sans Serif'
+    TitleFont.Style = []
+  end
+  object Table1: TTable
+    Active = True
+    DatabaseName = 'Shop'
+    TableName = 'customers'
+    Left = 16
+    Top = 16
+  end
+  object DataSource1: TDataSource
+    DataSet = Table1
+    Left = 56
+    Top = 16
+  end
+  object Table2: TTable
+    DatabaseName = 'Shop'
+    TableName = 'countries'
+    Left = 96
+    Top = 16
+  end
+end
