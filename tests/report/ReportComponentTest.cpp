@@ -648,6 +648,45 @@ TEST_F(ReportRunTest, TwoColumnsStartTheSecondBesideTheFirst)
   EXPECT_EQ(Device.PageCount(), 1);
 }
 
+// Every column of a page prints its header at the same height: below the title on page 1, below the page
+// header on later pages; the first detail of each column follows its header.
+TEST_F(ReportRunTest, EachColumnsHeaderPrintsAtTheSameHeightAsTheFirsts)
+{
+  Make({{"PageHeader", rbPageHeader}, {"Title", rbTitle}, {"ColumnHeader", rbColumnHeader}, {"Detail", rbDetail}}, 150);
+  Report->Page()->SetColumns(2);
+  Band("PageHeader")->Size()->SetValue(0, 15);
+  Band("Title")->Size()->SetValue(0, 20);
+  Band("ColumnHeader")->Size()->SetValue(0, 10);
+  Band("Detail")->Size()->SetValue(0, 5);
+  struct TAt {
+    Integer Page, X, Y;
+    bool operator==(const TAt&) const = default;
+  };
+  std::vector<TAt> Headers, FirstDetails;
+  bool AfterHeader = false;
+  Rec.OnBand = [&](TRPCustomBand* B, Boolean&) {
+    TRPReport* R = B->ParentReport;
+    if (B->Name() == "ColumnHeader") Headers.push_back({R->PageNumber, R->CurrentX, R->CurrentY});
+    if (B->Name() == "Detail" && AfterHeader) FirstDetails.push_back({R->PageNumber, R->CurrentX, R->CurrentY});
+    AfterHeader = B->Name() == "ColumnHeader";
+  };
+  Run();
+  // Native tenths of a millimetre, margins 100: page 1 has the page header at 100, the title at 250 and the
+  // headers at 450; page 2 the page header at 100 and the headers at 250.
+  const Integer Second = 100 + IRound(Band("Detail")->Size()->Width);
+  const std::vector<TAt> ExpectedHeaders = {{1, 100, 450}, {1, Second, 450}, {2, 100, 250}, {2, Second, 250}};
+  ASSERT_GE(Headers.size(), ExpectedHeaders.size());
+  EXPECT_EQ(std::vector<TAt>(Headers.begin(), Headers.begin() + 4), ExpectedHeaders);
+  ASSERT_GE(FirstDetails.size(), 4u);
+  for (size_t I = 0; I < 4; ++I) {
+    EXPECT_EQ(FirstDetails[I].Page, ExpectedHeaders[I].Page) << I;
+    EXPECT_EQ(FirstDetails[I].X, ExpectedHeaders[I].X) << I;
+    EXPECT_EQ(FirstDetails[I].Y, ExpectedHeaders[I].Y + 100) << I;
+  }
+  EXPECT_EQ(Headers.size(), 4u);
+  EXPECT_EQ(Device.PageCount(), 2);
+}
+
 TEST_F(ReportRunTest, AVetoOfTheReportPrintsNothingAndAnErrorRestoresEverything)
 {
   Make({{"Title", rbTitle}, {"Detail", rbDetail}, {"Summary", rbSummary}}, 5);
