@@ -899,6 +899,57 @@ TEST_F(ReportComponentTest, TheRichEditsRangeCallLaysOutTheLinesThatFit)
   EXPECT_EQ(Text[size_t(Second - 1)], ' ');
 }
 
+// Each line the range call places is told with its text and top left, measured or drawn alike: the text
+// export takes a rich text's lines from there.
+TEST_F(ReportComponentTest, TheRichEditsRangeCallTellsEachLineItPlaces)
+{
+  TRPReport* R = NewReport();
+  auto* Rich = new TRPRichText(Form.get());
+  Rich->SetParent(NewBand(R, "Detail", rbDetail));
+  Rich->Font()->SetName("Arial");
+  Rich->Font()->SetSize(10);
+  const String Text = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda";
+  Rich->Lines()->Add(Text);
+  Rich->Lines()->Add("");
+  Rich->Lines()->Add("tab\tend");
+  TRPRichEdit* Edit = Rich->RichEdit();
+  TBitmap Target;
+  Target.SetWidth(400);
+  Target.SetHeight(400);
+  TCanvas* C = Target.Canvas();
+  struct TRelease {
+    TRPRichEdit* E;
+    ~TRelease() { E->ReleaseFormatRange(); }
+  } Release{Edit};
+  const Integer LogX = GetDeviceCaps(C->Handle(), LOGPIXELSX), LogY = GetDeviceCaps(C->Handle(), LOGPIXELSY);
+  for (bool Render : {false, true}) {
+    SCOPED_TRACE(Render);
+    std::vector<String> Lines;
+    std::vector<TPoint> At;
+    Edit->FormatRange(C, Rect(720, 1440, 720 + 1440, 1440 * 5), 0, Render, false, [&](const TPoint& P, const String& L) {
+      At.push_back(P);
+      Lines.push_back(L);
+    });
+    // The wrapped paragraph's lines, each without the spaces it ends with, give back its words and their
+    // spaces; the empty paragraph is a line of its own; a tab is a space.
+    ASSERT_GE(Lines.size(), 4u);
+    String Joined;
+    for (size_t I = 0; I + 2 < Lines.size(); ++I) {
+      EXPECT_FALSE(Lines[I].empty());
+      EXPECT_NE(Lines[I].back(), ' ');
+      Joined += (I ? " " : "") + Lines[I];
+    }
+    EXPECT_EQ(Joined, Text);
+    EXPECT_EQ(Lines[Lines.size() - 2], "");
+    EXPECT_EQ(Lines.back(), "tab end");
+    EXPECT_EQ(At.front(), (TPoint{MulDiv(720, LogX, 1440), MulDiv(1440, LogY, 1440)}));
+    for (size_t I = 1; I < At.size(); ++I) {
+      EXPECT_EQ(At[I].X, At[0].X);
+      EXPECT_GT(At[I].Y, At[I - 1].Y);
+    }
+  }
+}
+
 // Linking a rich edit of the form copies its text; the text set later goes to both; the link goes with
 // the rich edit.
 TEST_F(ReportComponentTest, ARichTextLinkedToARichEditPrintsItsText)
