@@ -13,6 +13,7 @@
 #include "platform/db/DB.h"
 #include "platform/rtl/ScopeExit.h"
 #include "report/rpprntrDevice.h"
+#include "report/rpprntrFilters.h"
 #include "report/rpreport.h"
 
 CORVANE_PUBLISHED(TRPRichEdit, C) {}
@@ -131,8 +132,16 @@ void TRPCustomRichText::Print(Integer OfsX, Integer OfsY)
                 MulDiv(D->XPos(Left + Width), 1440, LogX), MulDiv(D->YPos(Bottom), 1440, LogY));
   };
   const bool Render = R->RenderOutput && D->Canvas();
+  // The export takes each line placed (not those only measured) as the other printables' texts go.
+  TCustomRichEdit::TRangeLineEvent Export;
+  if (R->Exporting && R->ExportFilter)
+    Export = [&](const TPoint& At, const String& Text) {
+      if (Text.empty()) return;
+      R->ExportFilter->TextOut(Left + (At.X - D->XPos(Left)) / D->XFactor(), Top + (At.Y - D->YPos(Top)) / D->YFactor(),
+                               Font(), Color(), taLeftJustify, Text);
+    };
   if (!FAutoStretch) {
-    Edit->FormatRange(Canvas(), Twips(), 0, Render);
+    Edit->FormatRange(Canvas(), Twips(), 0, Render, false, Export);
     return;
   }
   auto* Band = dynamic_cast<TRPCustomBand*>(Parent());
@@ -141,7 +150,7 @@ void TRPCustomRichText::Print(Integer OfsX, Integer OfsY)
   for (Integer First = 0; First < Length;) {
     const Integer Next = Edit->FormatRange(Canvas(), Twips(), First, false);
     if (Next >= Length) {
-      Edit->FormatRange(Canvas(), Twips(), First, Render);
+      Edit->FormatRange(Canvas(), Twips(), First, Render, false, Export);
       break;
     }
     if (Band && Band->CanExpand(StretchStep)) {
@@ -152,7 +161,7 @@ void TRPCustomRichText::Print(Integer OfsX, Integer OfsY)
     }
     // What fits here; a whole fresh page that takes nothing takes one line all the same, or the text
     // would move on from page to page for ever.
-    const Integer Done = Edit->FormatRange(Canvas(), Twips(), First, Render, Fresh && Next <= First);
+    const Integer Done = Edit->FormatRange(Canvas(), Twips(), First, Render, Fresh && Next <= First, Export);
     // A band the page logic prints never moves: its text is cut at the page's bottom.
     if (Done >= Length || !Band || Band->Fixed()) break;
     Extended NewTop = 0, MovedX = 0;

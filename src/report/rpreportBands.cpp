@@ -693,9 +693,11 @@ void TRPController::Execute()
   if (!MoreData) return;
   if (Report->PumpMessages()) return;
   Report->PrintBand(FHeader);
+  // Every column of the first page starts below the title, where the first column's header prints: the
+  // other columns print theirs at the same height.
   if (Report->PageNumber == 1 && dynamic_cast<TRPReport*>(Host)) {
-    Report->PrintBand(Report->Bands()->Band(3));
     Report->ColumnTopY = Report->CurrentY;
+    Report->PrintBand(Report->Bands()->Band(3));
   }
   while (MoreData) {
     if (Report->PumpMessages()) return;

@@ -648,6 +648,45 @@ TEST_F(ReportRunTest, TwoColumnsStartTheSecondBesideTheFirst)
   EXPECT_EQ(Device.PageCount(), 1);
 }
 
+// Every column of a page prints its header at the same height: below the title on page 1, below the page
+// header on later pages; the first detail of each column follows its header.
+TEST_F(ReportRunTest, EachColumnsHeaderPrintsAtTheSameHeightAsTheFirsts)
+{
+  Make({{"PageHeader", rbPageHeader}, {"Title", rbTitle}, {"ColumnHeader", rbColumnHeader}, {"Detail", rbDetail}}, 150);
+  Report->Page()->SetColumns(2);
+  Band("PageHeader")->Size()->SetValue(0, 15);
+  Band("Title")->Size()->SetValue(0, 20);
+  Band("ColumnHeader")->Size()->SetValue(0, 10);
+  Band("Detail")->Size()->SetValue(0, 5);
+  struct TAt {
+    Integer Page, X, Y;
+    bool operator==(const TAt&) const = default;
+  };
+  std::vector<TAt> Headers, FirstDetails;
+  bool AfterHeader = false;
+  Rec.OnBand = [&](TRPCustomBand* B, Boolean&) {
+    TRPReport* R = B->ParentReport;
+    if (B->Name() == "ColumnHeader") Headers.push_back({R->PageNumber, R->CurrentX, R->CurrentY});
+    if (B->Name() == "Detail" && AfterHeader) FirstDetails.push_back({R->PageNumber, R->CurrentX, R->CurrentY});
+    AfterHeader = B->Name() == "ColumnHeader";
+  };
+  Run();
+  // Native tenths of a millimetre, margins 100: page 1 has the page header at 100, the title at 250 and the
+  // headers at 450; page 2 the page header at 100 and the headers at 250.
+  const Integer Second = 100 + IRound(Band("Detail")->Size()->Width);
+  const std::vector<TAt> ExpectedHeaders = {{1, 100, 450}, {1, Second, 450}, {2, 100, 250}, {2, Second, 250}};
+  ASSERT_GE(Headers.size(), ExpectedHeaders.size());
+  EXPECT_EQ(std::vector<TAt>(Headers.begin(), Headers.begin() + 4), ExpectedHeaders);
+  ASSERT_GE(FirstDetails.size(), 4u);
+  for (size_t I = 0; I < 4; ++I) {
+    EXPECT_EQ(FirstDetails[I].Page, ExpectedHeaders[I].Page) << I;
+    EXPECT_EQ(FirstDetails[I].X, ExpectedHeaders[I].X) << I;
+    EXPECT_EQ(FirstDetails[I].Y, ExpectedHeaders[I].Y + 100) << I;
+  }
+  EXPECT_EQ(Headers.size(), 4u);
+  EXPECT_EQ(Device.PageCount(), 2);
+}
+
 TEST_F(ReportRunTest, AVetoOfTheReportPrintsNothingAndAnErrorRestoresEverything)
 {
   Make({{"Title", rbTitle}, {"Detail", rbDetail}, {"Summary", rbSummary}}, 5);
@@ -858,6 +897,57 @@ TEST_F(ReportComponentTest, TheRichEditsRangeCallLaysOutTheLinesThatFit)
   const Integer Second = Edit->FormatRange(C, Rect(0, 0, Narrow, 0), Line, false, true);
   EXPECT_GT(Second, Line);
   EXPECT_EQ(Text[size_t(Second - 1)], ' ');
+}
+
+// Each line the range call places is told with its text and top left, measured or drawn alike: the text
+// export takes a rich text's lines from there.
+TEST_F(ReportComponentTest, TheRichEditsRangeCallTellsEachLineItPlaces)
+{
+  TRPReport* R = NewReport();
+  auto* Rich = new TRPRichText(Form.get());
+  Rich->SetParent(NewBand(R, "Detail", rbDetail));
+  Rich->Font()->SetName("Arial");
+  Rich->Font()->SetSize(10);
+  const String Text = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda";
+  Rich->Lines()->Add(Text);
+  Rich->Lines()->Add("");
+  Rich->Lines()->Add("tab\tend");
+  TRPRichEdit* Edit = Rich->RichEdit();
+  TBitmap Target;
+  Target.SetWidth(400);
+  Target.SetHeight(400);
+  TCanvas* C = Target.Canvas();
+  struct TRelease {
+    TRPRichEdit* E;
+    ~TRelease() { E->ReleaseFormatRange(); }
+  } Release{Edit};
+  const Integer LogX = GetDeviceCaps(C->Handle(), LOGPIXELSX), LogY = GetDeviceCaps(C->Handle(), LOGPIXELSY);
+  for (bool Render : {false, true}) {
+    SCOPED_TRACE(Render);
+    std::vector<String> Lines;
+    std::vector<TPoint> At;
+    Edit->FormatRange(C, Rect(720, 1440, 720 + 1440, 1440 * 5), 0, Render, false, [&](const TPoint& P, const String& L) {
+      At.push_back(P);
+      Lines.push_back(L);
+    });
+    // The wrapped paragraph's lines, each without the spaces it ends with, give back its words and their
+    // spaces; the empty paragraph is a line of its own; a tab is a space.
+    ASSERT_GE(Lines.size(), 4u);
+    String Joined;
+    for (size_t I = 0; I + 2 < Lines.size(); ++I) {
+      EXPECT_FALSE(Lines[I].empty());
+      EXPECT_NE(Lines[I].back(), ' ');
+      Joined += (I ? " " : "") + Lines[I];
+    }
+    EXPECT_EQ(Joined, Text);
+    EXPECT_EQ(Lines[Lines.size() - 2], "");
+    EXPECT_EQ(Lines.back(), "tab end");
+    EXPECT_EQ(At.front(), (TPoint{MulDiv(720, LogX, 1440), MulDiv(1440, LogY, 1440)}));
+    for (size_t I = 1; I < At.size(); ++I) {
+      EXPECT_EQ(At[I].X, At[0].X);
+      EXPECT_GT(At[I].Y, At[I - 1].Y);
+    }
+  }
 }
 
 // Linking a rich edit of the form copies its text; the text set later goes to both; the link goes with

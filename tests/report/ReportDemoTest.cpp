@@ -107,7 +107,7 @@ fs::path ProgramFolder()
 // Page P of Device read by independent readers: its EMF through emf2svg-conv, rasterised by rsvg-convert,
 // looks as the reviewed Reference at the screenshots' tolerance. Work holds the files made on the way.
 // CORVANE_SHOTS_NEW=1 writes the page beside its reference as its .new.bmp; a page that differs is left
-// beside the program as <reference name>.actual.bmp.
+// beside the program as <reference name>.actual.bmp, with its EMF as <reference name>.actual.emf.
 void ExpectPageLooksAsReference(TRPPrinter& Device, Integer P, const fs::path& Work, const String& Reference)
 {
   SCOPED_TRACE(Reference);
@@ -134,6 +134,7 @@ void ExpectPageLooksAsReference(TRPPrinter& Device, Integer P, const fs::path& W
   if (Differing > Screenshots::MaxControlPixels) {
     const String Actual = (ProgramFolder() / fs::u8path(ChangeFileExt(ExtractFileName(Reference), ".actual.bmp"))).string();
     Screenshots::WriteShot(Shot, Actual);
+    fs::copy_file(File(".emf"), fs::u8path(ChangeFileExt(Actual, ".emf")), fs::copy_options::overwrite_existing);
     ADD_FAILURE() << Differing << " pixels differ (the page: " << Actual << ")";
   }
 }
@@ -484,13 +485,7 @@ protected:
     while (FileExists(Reference(References + 1))) ++References;
     if (!std::getenv("CORVANE_SHOTS_NEW")) EXPECT_EQ(Device.PageCount(), References) << "pages";
     if (UnixTools::UnixPath(Work).empty()) return;  // the readers are Unix programs, reached only under Wine
-    for (Integer P = 1; P <= Device.PageCount(); ++P) {
-      // Known unstable: the first page of the notes is laid out by the rich edit control itself in some runs
-      // (its text then reaches the SVG reader as glyph indices, drawn in another face) and by our own layout
-      // in others. Its picture is left out until the page is printed the same way in every run.
-      if (Name == "Notes" && P == 1) continue;
-      ExpectPageLooksAsReference(Device, P, Work, Reference(P));
-    }
+    for (Integer P = 1; P <= Device.PageCount(); ++P) ExpectPageLooksAsReference(Device, P, Work, Reference(P));
   }
   String SavedDir;
 };

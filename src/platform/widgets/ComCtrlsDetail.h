@@ -18,6 +18,8 @@ void InitCommonControl(DWORD ICC);
 void DrawRichTextPages(HWND Copy, HDC DC, const TRect& Area, const std::function<void()>& NewPage);
 // Lays out the text of Copy from character First in the one Area (device pixels of DC), drawing it when
 // Render, line by line while the lines fit (the first one even when it does not, with Force); returns the
-// first character left out, the text's length when all of it fits.
-LONG DrawRichTextRange(HWND Copy, HDC DC, const TRect& Area, LONG First, bool Render, bool Force);
+// first character left out, the text's length when all of it fits. OnLine, when given, is told each line
+// placed: its top left and its text.
+LONG DrawRichTextRange(HWND Copy, HDC DC, const TRect& Area, LONG First, bool Render, bool Force,
+                       const std::function<void(const TPoint&, const String&)>& OnLine = {});
 }  // namespace ComCtrlsDetail

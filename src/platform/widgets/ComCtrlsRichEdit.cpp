@@ -853,15 +853,20 @@ void TCustomRichEdit::Print(const String& Caption)
 }
 
 // The control lays out the range when it can; where it lays out none of what is left (Wine's), a hidden
-// copy of the text does, kept until ReleaseFormatRange.
-Integer TCustomRichEdit::FormatRange(TCanvas* Canvas, const TRect& Twips, Integer First, bool Render, bool Force)
+// copy of the text does, kept until ReleaseFormatRange. On a metafile or a memory DC the copy always does:
+// there Wine's control lays out some runs and not others, so a page kept as a metafile would change from
+// run to run, and a text measured on a memory DC must break where the same text printed on a metafile does.
+Integer TCustomRichEdit::FormatRange(TCanvas* Canvas, const TRect& Twips, Integer First, bool Render, bool Force,
+                                     const TRangeLineEvent& OnLine)
 {
   HWND Wnd = Handle();
   HDC DC = Canvas->Handle();
   const LONG Length = CharCount(Wnd);
   if (First >= Length) return Length;
   First = std::max<Integer>(First, 0);
-  if (!Force) {
+  const DWORD Kind = GetObjectType(DC);
+  const bool OwnLayout = Kind == OBJ_ENHMETADC || Kind == OBJ_METADC || Kind == OBJ_MEMDC;
+  if (!Force && !OwnLayout) {
     FORMATRANGE Range{};
     Range.hdc = DC;
     Range.hdcTarget = DC;
@@ -877,9 +882,21 @@ Integer TCustomRichEdit::FormatRange(TCanvas* Canvas, const TRect& Twips, Intege
   const Integer LogX = GetDeviceCaps(DC, LOGPIXELSX), LogY = GetDeviceCaps(DC, LOGPIXELSY);
   const TRect Area = Rect(MulDiv(Twips.Left, LogX, 1440), MulDiv(Twips.Top, LogY, 1440), MulDiv(Twips.Right, LogX, 1440),
                           MulDiv(Twips.Bottom, LogY, 1440));
-  const int OldMapMode = SetMapMode(DC, MM_TEXT);
-  TScopeExit Restore([&] { SetMapMode(DC, OldMapMode); });
-  return ComCtrlsDetail::DrawRichTextRange(FRangeCopy->Copy.Handle(), DC, Area, First, Render, Force);
+  // Measuring on a metafile would record every run's font in the page, once per measure: it measures on a
+  // memory DC of the metafile's reference device instead, when that has the same resolution.
+  HDC Measure = nullptr;
+  if (!Render && (Kind == OBJ_ENHMETADC || Kind == OBJ_METADC)) {
+    Measure = CreateCompatibleDC(DC);
+    if (Measure && (GetDeviceCaps(Measure, LOGPIXELSX) != LogX || GetDeviceCaps(Measure, LOGPIXELSY) != LogY)) {
+      DeleteDC(Measure);
+      Measure = nullptr;
+    }
+  }
+  TScopeExit Free([&] { if (Measure) DeleteDC(Measure); });
+  HDC Layout = Measure ? Measure : DC;
+  const int OldMapMode = SetMapMode(Layout, MM_TEXT);
+  TScopeExit Restore([&] { SetMapMode(Layout, OldMapMode); });
+  return ComCtrlsDetail::DrawRichTextRange(FRangeCopy->Copy.Handle(), Layout, Area, First, Render, Force, OnLine);
 }
 
 void TCustomRichEdit::ReleaseFormatRange()

@@ -2,6 +2,7 @@
 // The class library's ComCtrls rich edit: a memo over the RichEdit control (RICHEDIT50W of msftedit.dll)
 // with formatted text, read and written as RTF, character and paragraph formats, search and printing.
 // Windows only.
+#include <functional>
 #include <memory>
 
 #include "platform/graphics/Graphics.h"
@@ -118,10 +119,15 @@ public:
   // Prints the whole text on Printer() in a document titled Caption, within PageRect (the printable
   // area when PageRect is empty), as many pages as it takes.
   virtual void Print(const String& Caption);
+  // A line laid out by FormatRange: its top left in device pixels and its text.
+  using TRangeLineEvent = std::function<void(const TPoint& At, const String& Text)>;
   // Lays out the text from character First on Canvas within Twips (twips of Canvas's device), drawing it
   // when Render; returns the first character that did not fit, the text's length when all did. With Force
-  // the first line is laid out even when it does not fit. Canvas is held until ReleaseFormatRange.
-  Integer FormatRange(TCanvas* Canvas, const TRect& Twips, Integer First, bool Render, bool Force = false);
+  // the first line is laid out even when it does not fit. Canvas is held until ReleaseFormatRange. OnLine
+  // is told each line placed, drawn or not, where the layout is this library's own (always on metafile
+  // and memory DCs).
+  Integer FormatRange(TCanvas* Canvas, const TRect& Twips, Integer First, bool Render, bool Force = false,
+                      const TRangeLineEvent& OnLine = {});
   // Lets go of what the last FormatRange calls kept.
   void ReleaseFormatRange();
   String SelText() override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/widgets/ComCtrlsDetail.h"
+#include "platform/win/WinUtils.h"
 
 namespace {
 constexpr DWORD RunMask =
@@ -92,6 +93,8 @@ public:
   bool Render = true;
   // The area's first line is placed even when it does not fit.
   bool Force = false;
+  // Told each line placed: where it begins and its text.
+  std::function<void(const TPoint&, const String&)> OnLine;
   LONG Length() const { return LONG(FText.size()); }
 
 private:
@@ -284,13 +287,20 @@ void TPageWriter::WriteLine(const std::vector<TPiece>& Line, LONG From, Integer 
     FY = FArea.Top;
   }
   FPageUsed = true;
+  Integer X = Left;
+  if (Alignment == PFA_RIGHT) X = std::max(Left, Right - Ink);
+  else if (Alignment == PFA_CENTER) X = std::max(Left, Left + (Right - Left - Ink) / 2);
+  if (OnLine) {
+    std::wstring Text = Bullet ? L"\x2022 " : L"";
+    for (const TPiece& Piece : Line)
+      Text.append(Piece.Kind == L'\t' ? L" " : FText.substr(size_t(Piece.Start), size_t(Piece.End - Piece.Start)));
+    while (!Text.empty() && Text.back() == L' ') Text.pop_back();
+    OnLine(TPoint{X, FY}, FromWide(Text.c_str()));
+  }
   if (!Render) {
     FY += Ascent + Descent;
     return;
   }
-  Integer X = Left;
-  if (Alignment == PFA_RIGHT) X = std::max(Left, Right - Ink);
-  else if (Alignment == PFA_CENTER) X = std::max(Left, Left + (Right - Left - Ink) / 2);
   const Integer Baseline = FY + Ascent;
   if (Bullet) {
     const TRun& Run = FRuns[Line.empty() ? HeightRun : Line.front().Run];
@@ -320,12 +330,14 @@ void DrawRichTextPages(HWND Copy, HDC DC, const TRect& Area, const std::function
   TPageWriter(Copy, DC, Area, NewPage).Write();
 }
 
-LONG DrawRichTextRange(HWND Copy, HDC DC, const TRect& Area, LONG First, bool Render, bool Force)
+LONG DrawRichTextRange(HWND Copy, HDC DC, const TRect& Area, LONG First, bool Render, bool Force,
+                       const std::function<void(const TPoint&, const String&)>& OnLine)
 {
   const std::function<void()> NoPages;
   TPageWriter Writer(Copy, DC, Area, NoPages);
   Writer.Render = Render;
   Writer.Force = Force;
+  Writer.OnLine = OnLine;
   try {
     Writer.Write(First);
   } catch (const TRangeFull& Full) {
