@@ -77,9 +77,7 @@ protected:
   }
 };
 
-// Off: the sample's in-place activation answers E_FAIL in the holder (the control is not drawn); the
-// insertion and naming checks before that point pass.
-TEST_F(OleHolder, DISABLED_AClickInsertsTheChosenControlNamedAfterItsClassAndDrawnByIt)
+TEST_F(OleHolder, AClickInsertsTheChosenControlNamedAfterItsClassAndDrawnByIt)
 {
   TOCOLEControl* Dial = InsertDial();
   ASSERT_NE(Dial, nullptr) ;
