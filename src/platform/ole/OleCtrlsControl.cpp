@@ -389,12 +389,57 @@ void TOleControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   }
 }
 
+namespace {
+// Whether the window with the focus asks for the key itself (WM_GETDLGCODE), before the form's dialog keys.
+bool WantsKey(HWND Focus, const MSG& Msg)
+{
+  const LRESULT Code = SendMessageW(Focus, WM_GETDLGCODE, Msg.wParam, reinterpret_cast<LPARAM>(&Msg));
+  if (Code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return true;
+  if (Msg.message == WM_CHAR || Msg.message == WM_SYSCHAR) return (Code & DLGC_WANTCHARS) != 0;
+  switch (Msg.wParam) {
+  case VK_TAB:
+    return (Code & DLGC_WANTTAB) != 0;
+  case VK_LEFT:
+  case VK_RIGHT:
+  case VK_UP:
+  case VK_DOWN:
+    return (Code & DLGC_WANTARROWS) != 0;
+  default:
+    return false;
+  }
+}
+}  // namespace
+
+// At run a key for the control goes to its accelerators first, then to its window when the window wants
+// it, and only then to the form's dialog keys.
+bool TOleControl::ControlTakesKey(TMessage& Message)
+{
+  HWND Focus = GetFocus();
+  if (!FControlWindow || !Focus || (Focus != FControlWindow && !IsChild(FControlWindow, Focus))) return false;
+  MSG Msg{Focus, UINT(Message.Msg - CN_BASE), Message.WParam, Message.LParam, GetMessageTime(), {}};
+  IOleInPlaceActiveObject* Active = nullptr;
+  if (SUCCEEDED(FOleObject->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&Active)))) {
+    const HRESULT Translated = Active->TranslateAccelerator(&Msg);
+    Active->Release();
+    if (Translated == S_OK) {
+      Message.Result = 1;
+      return true;
+    }
+  }
+  if (!WantsKey(Focus, Msg)) return false;
+  Message.Result = 0;  // not taken here: the message loop hands it to the control's window
+  return true;
+}
+
 void TOleControl::WndProc(TMessage& Message)
 {
   if (Message.Msg == WM_NCHITTEST && Designing()) {
     Message.Result = HTTRANSPARENT;
     return;
   }
+  if (Message.Msg >= CN_BASE + WM_KEYFIRST && Message.Msg <= CN_BASE + WM_KEYLAST && FInPlaceObject &&
+      !Designing() && ControlTakesKey(Message))
+    return;
   TWinControl::WndProc(Message);
 }
 
