@@ -137,14 +137,9 @@ TEST(PackageConfig, TheActiveXPagePutsTheSampleOnThePaletteAndTakesItOff)
 
   // A second process of the environment starts with the page.
   SetEnvironmentVariableW(ToWide(SettingsVariable).c_str(), ToWide(OwnSettings.Base()).c_str());
-  HANDLE Process = StartThisTestProgram("PackageConfigSecondProcess.DISABLED_FindsTheActiveXPage");
+  EXPECT_EQ(RunThisTestProgram("PackageConfigSecondProcess.DISABLED_FindsTheActiveXPage"), 0)
+      << "the second process found no ActiveX page (its output is above)";
   SetEnvironmentVariableW(ToWide(SettingsVariable).c_str(), nullptr);
-  ASSERT_NE(Process, nullptr);
-  ASSERT_EQ(WaitForSingleObject(Process, 60000), WAIT_OBJECT_0);
-  DWORD Code = 1;
-  GetExitCodeProcess(Process, &Code);
-  CloseHandle(Process);
-  EXPECT_EQ(Code, 0u);
 
   // Unchecked by its box: the buttons and the page go.
   SetForegroundWindow(Dialog->Handle());
