@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "foundation/OCGen.h"
+#include "foundation/OCGenAx.h"
 #include "foundation/OCGenHooks.h"
 #include "foundation/OCGenServices.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Bitmaps.h"
+#include "platform/rtl/SysGuid.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
 
@@ -16,6 +18,8 @@ CORVANE_PUBLISHED(TOCCompPalette, C)
 {
   C.Method<&TOCCompPalette::SelectArrow>("SelectArrow");
   C.Message(OCM_COMPONENTINSERTED, &TOCCompPalette::OCMComponentInserted);
+  C.Message(OCM_ACTIVEXADDED, &TOCCompPalette::OCMActiveXAdded);
+  C.Message(OCM_ACTIVEXREMOVED, &TOCCompPalette::OCMActiveXRemoved);
 }
 
 namespace {
@@ -153,6 +157,90 @@ void TOCCompPalette::AddModuleButtons(THandle Module)
     FButtons.push_back(B);
   }
   RelayoutAll();
+}
+
+void TOCCompPalette::AddActiveXButton(const TAxControlInfo* Info)
+{
+  const String Name = GUIDToString(Info->ClassID);
+  if (std::any_of(FButtons.begin(), FButtons.end(), [&](TPaletteButton* B) { return B->ActiveX && B->ClassName_ == Name; }))
+    return;
+  TOCPaletteSheet* Page = FindOrAddPage("ActiveX");
+  auto* B = new TPaletteButton(this);
+  B->ClassName_ = Name;
+  B->ActiveX = true;
+  B->AxTypeLib = GUIDToString(Info->TypeLibID);
+  B->SetTag(-2);
+  B->SetHint(Info->ProgClassName);
+  B->SetShowHint(true);
+  B->SetFlat(true);
+  B->SetGroupIndex(1);
+  B->SetBounds(0, 0, 26, 26);
+  TBitmap Bitmap;
+  B->SetGlyph(LoadAxControlGlyph(Info, &Bitmap) ? &Bitmap : FUnknownGlyph);
+  B->SetParent(Page);
+  FButtons.push_back(B);
+  RelayoutAll();
+}
+
+void TOCCompPalette::RemoveActiveXButtons(const TGUID& Id)
+{
+  const String Name = GUIDToString(Id);
+  TOCPaletteSheet* Page = nullptr;
+  for (size_t I = FButtons.size(); I-- > 0;) {
+    TPaletteButton* B = FButtons[I];
+    if (!B->ActiveX || (B->ClassName_ != Name && B->AxTypeLib != Name)) continue;
+    Page = static_cast<TOCPaletteSheet*>(B->Parent());
+    FButtons.erase(FButtons.begin() + std::ptrdiff_t(I));
+    delete B;
+  }
+  if (!Page) return;
+  const std::vector<TPaletteButton*> Left = Buttons(Page);
+  if (std::all_of(Left.begin(), Left.end(), [](TPaletteButton* B) { return B->ClassName_.empty(); })) {
+    for (TPaletteButton* Arrow : Left) {
+      FButtons.erase(std::find(FButtons.begin(), FButtons.end(), Arrow));
+      delete Arrow;
+    }
+    delete Page;
+    OnPagesChanged(this);
+  }
+  RelayoutAll();
+  AllArrowsDown();
+}
+
+void TOCCompPalette::LoadKnownActiveX()
+{
+  if (!OCApplication) return;
+  TAxControlCollection Controls;
+  TStringList* Known = OCApplication->KnownActiveXs();
+  for (Integer I = 0; I < Known->Count(); ++I) {
+    TGUID Id;
+    if (!TryStringToGUID(Known->Strings(I), Id)) continue;
+    TAxControlInfo* Info = FindAxControl(&Controls, Id);
+    if (!Info) continue;
+    TMessage Message{};
+    Message.Msg = OCM_ACTIVEXADDED;
+    Message.WParam = reinterpret_cast<NativeUInt>(Info);
+    Dispatch(Message);
+  }
+}
+
+void TOCCompPalette::OCMActiveXAdded(TMessage& Message)
+{
+  auto* Info = reinterpret_cast<TAxControlInfo*>(Message.WParam);
+  if (!Info) return;
+  if (Info->TypeLibID == TGUID{} || !Info->Collection()) {
+    AddActiveXButton(Info);
+    return;
+  }
+  auto* Controls = static_cast<TAxControlCollection*>(Info->Collection());
+  for (Integer I = 0; I < Controls->Count(); ++I)
+    if (Controls->Items(I)->TypeLibID == Info->TypeLibID) AddActiveXButton(Controls->Items(I));
+}
+
+void TOCCompPalette::OCMActiveXRemoved(TMessage& Message)
+{
+  auto* Info = reinterpret_cast<TAxControlInfo*>(Message.WParam);
+  if (Info) RemoveActiveXButtons(Info->TypeLibID == TGUID{} ? Info->ClassID : Info->TypeLibID);
 }
 
 std::vector<TPaletteButton*> TOCCompPalette::Buttons(TOCPaletteSheet* Page) const

@@ -8,7 +8,9 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/ComCtrlsPages.h"
 
+class TAxControlInfo;
 class TBitmap;
+struct TGUID;
 
 // A page of the palette: scrolled by rows.
 class TOCPaletteSheet : public TTabSheet {
@@ -24,8 +26,11 @@ class TPaletteButton : public TSpeedButton {
   CORVANE_CLASS(TPaletteButton, TSpeedButton, "ocpalet")
 public:
   using TSpeedButton::TSpeedButton;
-  String ClassName_;     // empty for the arrow
+  String ClassName_;     // empty for the arrow; an ActiveX control's braced class identifier
   THandle Module = 0;
+  // An ActiveX control's button: its type library, braced (all zeros when it names none).
+  bool ActiveX = false;
+  String AxTypeLib;
 
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -41,6 +46,13 @@ public:
   // Buttons for every palette class of Module (every module for -1), page by page.
   void AddModuleButtons(THandle Module);
   TOCPaletteSheet* FindOrAddPage(const String& Caption);
+  // A button on the "ActiveX" page for the installed control Info (its glyph from its bitmap file);
+  // nothing when the control has one already.
+  void AddActiveXButton(const TAxControlInfo* Info);
+  // Takes away every ActiveX button whose class or type library is Id, and the page left empty.
+  void RemoveActiveXButtons(const TGUID& Id);
+  // Buttons for the controls of the type libraries the environment knows (its "KnownActiveXs").
+  void LoadKnownActiveX();
   void RelayoutAll();
   void LayoutPage(TOCPaletteSheet* Page);
   // Selection mode: no class chosen, every arrow down.
@@ -66,6 +78,8 @@ protected:
 
 private:
   void OCMComponentInserted(TMessage& Message);
+  void OCMActiveXAdded(TMessage& Message);
+  void OCMActiveXRemoved(TMessage& Message);
   void AllArrowsDown();
 
   TBitmap* FMouseGlyph = nullptr;

@@ -1,6 +1,7 @@
 #include "ide/MainUnit.h"
 
 #include <algorithm>
+#include <array>
 
 #include "designer/InspUnit.h"
 #include "designer/UseUnit.h"
@@ -12,6 +13,7 @@
 #include "ide/AboUnit.h"
 #include "ide/EditUnit.h"
 #include "ide/HalInsp.h"
+#include "ide/packcfg.h"
 #include "ide/ctrlreg.h"
 #include "foundation/OCGenServices.h"
 #include "platform/classes/TypInfo.h"
@@ -87,7 +89,7 @@ const TMainCommand Commands[] = {
     {"&View", "B&rowser", "", K::Window, 0, [](TMainForm&) { ShowObjectBrowser(); }},
     {"&View", "To&ggle Form/Unit", "F12", K::Bus, OCM_TOGGLEFORMUNIT, nullptr},
     {"&View", "W&indow List...", "Alt+0", K::Window, 0, [](TMainForm&) { ShowWindowList(); }},
-    {"&View", "&Packages/ActiveX", "", K::Disabled, 0, nullptr},
+    {"&View", "&Packages/ActiveX", "", K::Window, 0, [](TMainForm&) { ShowPackageConfig(); }},
     {"&Project", "&Add to Project...", "", K::Disabled, 0, nullptr, false},
     {"&Project", "&Remove from Project", "", K::Disabled, 0, nullptr, false},
     {"&Project", "&Compile", "Ctrl+F9", K::Disabled, 0, nullptr, false},
@@ -105,7 +107,7 @@ const TMainCommand Commands[] = {
 };
 
 // The commands whose dialogs or windows come with later work.
-const char* const NotBuilt[] = {"&Packages/ActiveX"};
+constexpr std::array<const char*, 0> NotBuilt{};
 
 // Enabled with a document: the Part's first group.
 const char* const WithDocument[] = {"&Go to Line Number...", "&Replace...", "&Run", "&Find...", "&Search Again",
@@ -230,6 +232,7 @@ void TMainForm::FormCreate(TObject*)
     // The palette filled itself when it was read: the classes registered since need their buttons.
     Palette->AddModuleButtons(THandle(-1));
   }
+  Palette->LoadKnownActiveX();
   RestoreFormPlacement(this, "MainForm");
   DocumentManager->LoadOptions();
   FitPaletteHeight();

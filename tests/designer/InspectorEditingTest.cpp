@@ -356,13 +356,8 @@ TEST_F(InspectorSettings, PlaceStyleCategoriesAndAliasesComeBackButNotDescriptio
   delete GetInspectorForm();
 
   // And in a second process of this program, started afresh.
-  HANDLE Process = StartThisTestProgram("InspectorSettings.DISABLED_ASecondProcessFindsTheStoredSettings");
-  ASSERT_NE(Process, nullptr);
-  ASSERT_EQ(WaitForSingleObject(Process, 60000), WAIT_OBJECT_0);
-  DWORD Code = 1;
-  GetExitCodeProcess(Process, &Code);
-  CloseHandle(Process);
-  EXPECT_EQ(Code, 0u) << "the second process found other settings (its output is above)";
+  EXPECT_EQ(RunThisTestProgram("InspectorSettings.DISABLED_ASecondProcessFindsTheStoredSettings"), 0)
+      << "the second process found other settings (its output is above)";
 }
 
 TEST_F(InspectorSettings, AStoredAliasesTextThatDoesNotParseFallsBackWithOneMessage)

@@ -75,11 +75,27 @@ protected:
     Dial->SetEventHandler(EvClick, "Button1Click");
     return Written();
   }
+  // Text read into a form without a designer, as Run reads it; the designed one is gone.
+  std::unique_ptr<TForm> Running(const String& Text)
+  {
+    Designer.reset();
+    Form.reset();
+    TStringStream In(Text);
+    TMemoryStream Binary;
+    ObjectTextToBinary(In, Binary);
+    Binary.SetPosition(0);
+    auto Result = std::make_unique<TForm>(nullptr);
+    TReader Reader(Binary);
+    Reader.OnFindMethod = [](TReader&, const String&, void*& Address, bool& Error) {
+      Address = nullptr;
+      Error = false;
+    };
+    Reader.ReadRootComponent(Result.get());
+    return Result;
+  }
 };
 
-// Off: the sample's in-place activation answers E_FAIL in the holder (the control is not drawn); the
-// insertion and naming checks before that point pass.
-TEST_F(OleHolder, DISABLED_AClickInsertsTheChosenControlNamedAfterItsClassAndDrawnByIt)
+TEST_F(OleHolder, AClickInsertsTheChosenControlNamedAfterItsClassAndDrawnByIt)
 {
   TOCOLEControl* Dial = InsertDial();
   ASSERT_NE(Dial, nullptr) ;
@@ -117,6 +133,39 @@ TEST_F(OleHolder, DISABLED_AClickInsertsTheChosenControlNamedAfterItsClassAndDra
   EXPECT_EQ(Dial->Left(), 64);
   EXPECT_EQ(Dial->Top(), 48);
   EXPECT_EQ(int(Get(Dial, DispValue)), 0) << "a designed dial takes no input";
+}
+
+// At run the dial is active in place, drawn, and takes real clicks and keys itself.
+TEST_F(OleHolder, AtRunTheDialIsDrawnAndTurnedByRealClicksAndKeys)
+{
+  const String Text = DialForm();
+  ASSERT_FALSE(Text.empty());
+  auto Run = Running(Text);
+  auto* Dial = dynamic_cast<TOCOLEControl*>(Run->FindComponent("Dial1"));
+  ASSERT_NE(Dial, nullptr);
+  Run->SetBounds(100, 100, Run->Width(), Run->Height());
+  ASSERT_TRUE(ShowActive(Run.get()));
+  ASSERT_NE(Dial->OleControl(), nullptr);
+  EXPECT_TRUE(Dial->OleControl()->InPlaceActive());
+  Put(Dial, DispNeedleColor, Integer(Needle));
+  Screenshots::TShot Shot = Screenshots::SettledCapture(Run.get());
+  Screenshots::WriteShot(Shot, "OleHolderRunning.bmp");
+  const Cardinal NeedlePixel = Cardinal(((Needle & 0xFF) << 16) | (Needle & 0xFF00) | ((Needle >> 16) & 0xFF));
+  Integer Drawn = 0;
+  for (Integer Y = 0; Y < Shot.Height; ++Y)
+    for (Integer X = 0; X < Shot.Width; ++X) Drawn += Shot.At(X, Y) == NeedlePixel;
+  EXPECT_GT(Drawn, 10) << "the running dial draws its needle";
+
+  EXPECT_EQ(int(Get(Dial, DispValue)), 64);
+  Click(Dial->ClientToScreen({60, 60}));
+  EXPECT_EQ(int(Get(Dial, DispValue)), 65) << "a click turns it by a step";
+  Key(VK_RIGHT);
+  EXPECT_EQ(int(Get(Dial, DispValue)), 66) << "the arrow keys reach the focused control";
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  EXPECT_EQ(int(Get(Dial, DispValue)), 64);
+  Run.reset();
+  EXPECT_EQ(LiveObjects(), 0);
 }
 
 TEST_F(OleHolder, AFormWithADialIsWrittenAndReadBackByteForByte)
@@ -229,20 +278,8 @@ TEST_F(OleHolder, TheSinkHandsBoundEventsToTheScriptAndWritesOnlyWhatIsPassedByR
   Text = Written();
 
   // Running: the form read without a designer.
-  Designer.reset();
-  Form.reset();
-  TStringStream In(Text);
-  TMemoryStream Binary;
-  ObjectTextToBinary(In, Binary);
-  Binary.SetPosition(0);
-  auto Running = std::make_unique<TForm>(nullptr);
-  TReader Reader(Binary);
-  Reader.OnFindMethod = [](TReader&, const String&, void*& Address, bool& Error) {
-    Address = nullptr;
-    Error = false;
-  };
-  Reader.ReadRootComponent(Running.get());
-  auto* Dial = dynamic_cast<TOCOLEControl*>(Running->FindComponent("Dial1"));
+  auto Run = Running(Text);
+  auto* Dial = dynamic_cast<TOCOLEControl*>(Run->FindComponent("Dial1"));
   ASSERT_NE(Dial, nullptr);
   Dial->SetEventHandler(EvQuery, "DialQuery");
   const Variant Steps[] = {Variant(10)};
@@ -267,7 +304,7 @@ TEST_F(OleHolder, TheSinkHandsBoundEventsToTheScriptAndWritesOnlyWhatIsPassedByR
 
   OleEventHook = Saved;
   Log = nullptr;
-  Running.reset();
+  Run.reset();
   EXPECT_EQ(LiveObjects(), 0);
 }
 

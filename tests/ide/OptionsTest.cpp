@@ -243,13 +243,7 @@ TEST_F(Options, ASecondProcessFindsEveryChangedOptionKept)
   delete GetInspectorForm();
   Application->ProcessMessages();
 
-  HANDLE Process = StartThisTestProgram("OptionsSecondProcess.DISABLED_FindsTheChangedOptions");
-  ASSERT_NE(Process, nullptr);
-  ASSERT_EQ(WaitForSingleObject(Process, 60000), WAIT_OBJECT_0);
-  DWORD Code = 1;
-  GetExitCodeProcess(Process, &Code);
-  CloseHandle(Process);
-  EXPECT_EQ(Code, 0u);
+  EXPECT_EQ(RunThisTestProgram("OptionsSecondProcess.DISABLED_FindsTheChangedOptions"), 0);
   Main = StartEnvironment({});
 }
 

@@ -73,6 +73,17 @@ void* StartThisTestProgram(const std::string& Filter)
   CloseHandle(Process.hThread);
   return Process.hProcess;
 }
+
+long RunThisTestProgram(const std::string& Filter)
+{
+  HANDLE Process = StartThisTestProgram(Filter);
+  if (!Process) return -1;
+  DWORD Code = DWORD(-1);
+  if (WaitForSingleObject(Process, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(Process, &Code);
+  else TerminateProcess(Process, Code);
+  CloseHandle(Process);
+  return long(Code);
+}
 #endif
 
 int main(int argc, char** argv)

@@ -17,4 +17,7 @@ std::string ScratchDir();
 // too: a helper process is a disabled test, which the ordinary run passes by. Its process handle (a HANDLE,
 // closed by the caller), nullptr when it could not start.
 void* StartThisTestProgram(const std::string& Filter);
+// StartThisTestProgram, waited for (a minute at most): its exit code, 0 when its tests passed; -1 when it
+// did not start or did not end in time (it is ended then).
+long RunThisTestProgram(const std::string& Filter);
 #endif

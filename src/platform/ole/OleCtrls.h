@@ -80,6 +80,7 @@ private:
   // The control's own window, subclassed while designing so that the mouse reaches the designer.
   void HookControlWindow();
   void UnhookControlWindow();
+  bool ControlTakesKey(TMessage& Message);
   bool Designing() const;
 
   OleCtrlsDetail::TControlSite* FSite = nullptr;  // holds a reference

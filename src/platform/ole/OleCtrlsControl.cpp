@@ -1,5 +1,6 @@
 // TOleControl and the site it gives its control: the client site with the ambient properties, the in-place
-// site (this control's window), the control site, and the frame (the form's window, a separate object).
+// site (this control's window), the control site, and the frame (the form's window, a separate object
+// shared with the OLE container's site).
 #include "platform/ole/OleCtrls.h"
 
 #include <commctrl.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "platform/classes/TypInfo.h"
+#include "platform/ole/OleFrame.h"
 #include "platform/controls/Forms.h"
 #include "platform/win/WinUtils.h"
 
@@ -35,67 +37,6 @@ GUID ToGuid(const TGUID& G)
 
 Integer PixelsToHimetric(Integer Value) { return MulDiv(Value, 2540, ScreenLogPixels()); }
 
-// The frame the control merges into: the form's window, which takes no menus, tools or status text.
-class TControlFrame final : public IOleInPlaceFrame {
-public:
-  explicit TControlFrame(HWND Window) : FWindow(Window) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override
-  {
-    if (Iid == IID_IUnknown || Iid == IID_IOleWindow || Iid == IID_IOleInPlaceUIWindow || Iid == IID_IOleInPlaceFrame) {
-      *Object = static_cast<IOleInPlaceFrame*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *Object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefCount; }
-  ULONG STDMETHODCALLTYPE Release() override
-  {
-    const ULONG Count = --FRefCount;
-    if (Count == 0) {
-      ReleaseAndNil(FActiveObject);
-      delete this;
-    }
-    return Count;
-  }
-  HRESULT STDMETHODCALLTYPE GetWindow(HWND* Wnd) override
-  {
-    *Wnd = FWindow;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
-  HRESULT STDMETHODCALLTYPE RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
-  HRESULT STDMETHODCALLTYPE SetBorderSpace(LPCBORDERWIDTHS Widths) override
-  {
-    return Widths ? INPLACE_E_NOTOOLSPACE : S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE SetActiveObject(IOleInPlaceActiveObject* Object, LPCOLESTR) override
-  {
-    if (Object) Object->AddRef();
-    ReleaseAndNil(FActiveObject);
-    FActiveObject = Object;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS Widths) override
-  {
-    std::fill(std::begin(Widths->width), std::end(Widths->width), 0);
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE RemoveMenus(HMENU) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE SetStatusText(LPCOLESTR) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
-
-private:
-  ~TControlFrame() = default;
-  HWND FWindow;
-  IOleInPlaceActiveObject* FActiveObject = nullptr;
-  ULONG FRefCount = 1;
-};
-
 }  // namespace
 
 namespace OleCtrlsDetail {
@@ -104,7 +45,11 @@ class TControlSite final : public IOleClientSite, public IOleInPlaceSite, public
 public:
   explicit TControlSite(TOleControl* Control) : FControl(Control) {}
   // The holder goes: later calls of the control find nobody.
-  void Detach() { FControl = nullptr; }
+  void Detach()
+  {
+    FControl = nullptr;
+    if (FFrame) FFrame->Detach();
+  }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override
   {
@@ -161,7 +106,10 @@ public:
     if (!FControl || !FControl->HandleAllocated()) return E_FAIL;
     TCustomForm* Form = GetParentForm(FControl);
     HWND FrameWindow = Form ? Form->Handle() : FControl->Handle();
-    *Frame = new TControlFrame(FrameWindow);
+    if (FFrame) FFrame->SetWindow(FrameWindow);
+    else FFrame = new TOleFormFrame(FrameWindow);
+    FFrame->AddRef();
+    *Frame = FFrame;
     const TRect Client = FControl->ClientRect();
     *PosRect = RECT{0, 0, Client.Right, Client.Bottom};
     *ClipRect = *PosRect;
@@ -234,8 +182,12 @@ public:
   }
 
 private:
-  ~TControlSite() = default;
+  ~TControlSite()
+  {
+    if (FFrame) FFrame->Release();
+  }
   TOleControl* FControl;
+  TOleFormFrame* FFrame = nullptr;
   ULONG FRefCount = 1;
 };
 
@@ -389,12 +341,57 @@ void TOleControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   }
 }
 
+namespace {
+// Whether the window with the focus asks for the key itself (WM_GETDLGCODE), before the form's dialog keys.
+bool WantsKey(HWND Focus, const MSG& Msg)
+{
+  const LRESULT Code = SendMessageW(Focus, WM_GETDLGCODE, Msg.wParam, reinterpret_cast<LPARAM>(&Msg));
+  if (Code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return true;
+  if (Msg.message == WM_CHAR || Msg.message == WM_SYSCHAR) return (Code & DLGC_WANTCHARS) != 0;
+  switch (Msg.wParam) {
+  case VK_TAB:
+    return (Code & DLGC_WANTTAB) != 0;
+  case VK_LEFT:
+  case VK_RIGHT:
+  case VK_UP:
+  case VK_DOWN:
+    return (Code & DLGC_WANTARROWS) != 0;
+  default:
+    return false;
+  }
+}
+}  // namespace
+
+// At run a key for the control goes to its accelerators first, then to its window when the window wants
+// it, and only then to the form's dialog keys.
+bool TOleControl::ControlTakesKey(TMessage& Message)
+{
+  HWND Focus = GetFocus();
+  if (!FControlWindow || !Focus || (Focus != FControlWindow && !IsChild(FControlWindow, Focus))) return false;
+  MSG Msg{Focus, UINT(Message.Msg - CN_BASE), Message.WParam, Message.LParam, GetMessageTime(), {}};
+  IOleInPlaceActiveObject* Active = nullptr;
+  if (SUCCEEDED(FOleObject->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&Active)))) {
+    const HRESULT Translated = Active->TranslateAccelerator(&Msg);
+    Active->Release();
+    if (Translated == S_OK) {
+      Message.Result = 1;
+      return true;
+    }
+  }
+  if (!WantsKey(Focus, Msg)) return false;
+  Message.Result = 0;  // not taken here: the message loop hands it to the control's window
+  return true;
+}
+
 void TOleControl::WndProc(TMessage& Message)
 {
   if (Message.Msg == WM_NCHITTEST && Designing()) {
     Message.Result = HTTRANSPARENT;
     return;
   }
+  if (Message.Msg >= CN_BASE + WM_KEYFIRST && Message.Msg <= CN_BASE + WM_KEYLAST && FInPlaceObject &&
+      !Designing() && ControlTakesKey(Message))
+    return;
   TWinControl::WndProc(Message);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/ole/OleFrame.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/Menus.h"
@@ -174,14 +175,14 @@ void ReleaseAndNil(I*& Ref)
 
 namespace OleCtnrsDetail {
 
-class TOleSite final : public IOleClientSite, public IOleInPlaceSite, public IAdviseSink, public IOleInPlaceFrame {
+class TOleSite final : public IOleClientSite, public IOleInPlaceSite, public IAdviseSink {
 public:
   explicit TOleSite(TOleContainer* Container) : FContainer(Container) {}
   // The container goes: later calls of the object find nobody.
   void Detach()
   {
     FContainer = nullptr;
-    ReleaseAndNil(FActiveObject);
+    if (FFrame) FFrame->Detach();
   }
 
   // IUnknown
@@ -190,8 +191,6 @@ public:
     if (Iid == IID_IUnknown || Iid == IID_IOleClientSite) *Object = static_cast<IOleClientSite*>(this);
     else if (Iid == IID_IOleWindow || Iid == IID_IOleInPlaceSite) *Object = static_cast<IOleInPlaceSite*>(this);
     else if (Iid == IID_IAdviseSink) *Object = static_cast<IAdviseSink*>(this);
-    else if (Iid == IID_IOleInPlaceUIWindow || Iid == IID_IOleInPlaceFrame)
-      *Object = static_cast<IOleInPlaceFrame*>(this);
     else {
       *Object = nullptr;
       return E_NOINTERFACE;
@@ -237,7 +236,7 @@ public:
   }
   HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
 
-  // IOleWindow (the in-place site's and the frame's)
+  // IOleWindow (the in-place site's; the frame has the same window)
   HRESULT STDMETHODCALLTYPE GetWindow(HWND* Wnd) override
   {
     *Wnd = nullptr;
@@ -271,14 +270,18 @@ public:
     *Frame = nullptr;
     *Doc = nullptr;
     if (!FContainer) return E_FAIL;
-    AddRef();
-    *Frame = this;
+    HWND FrameWindow = nullptr;
+    GetWindow(&FrameWindow);
+    if (FFrame) FFrame->SetWindow(FrameWindow);
+    else FFrame = new TOleFormFrame(FrameWindow);
+    FFrame->AddRef();
+    *Frame = FFrame;
     TRect R = FContainer->ObjectRect();
     *PosRect = RECT{R.Left, R.Top, R.Right, R.Bottom};
     TRect Client = FContainer->ClientRect();
     *ClipRect = RECT{Client.Left, Client.Top, Client.Right, Client.Bottom};
     FrameInfo->fMDIApp = FALSE;
-    GetWindow(&FrameInfo->hwndFrame);
+    FrameInfo->hwndFrame = FrameWindow;
     FrameInfo->haccel = nullptr;
     FrameInfo->cAccelEntries = 0;
     return S_OK;
@@ -334,37 +337,13 @@ public:
     if (FContainer && FContainer->FOleObject) FContainer->SetState(osLoaded);
   }
 
-  // IOleInPlaceUIWindow: the object gets no room for tools.
-  HRESULT STDMETHODCALLTYPE GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
-  HRESULT STDMETHODCALLTYPE RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
-  HRESULT STDMETHODCALLTYPE SetBorderSpace(LPCBORDERWIDTHS Widths) override
-  {
-    return Widths ? INPLACE_E_NOTOOLSPACE : S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE SetActiveObject(IOleInPlaceActiveObject* Object, LPCOLESTR) override
-  {
-    if (Object) Object->AddRef();
-    ReleaseAndNil(FActiveObject);
-    FActiveObject = Object;
-    return S_OK;
-  }
-
-  // IOleInPlaceFrame: nor menus.
-  HRESULT STDMETHODCALLTYPE InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS Widths) override
-  {
-    std::fill(std::begin(Widths->width), std::end(Widths->width), 0);
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE RemoveMenus(HMENU) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE SetStatusText(LPCOLESTR) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
-
 private:
-  ~TOleSite() = default;
+  ~TOleSite()
+  {
+    if (FFrame) FFrame->Release();
+  }
   TOleContainer* FContainer;
-  IOleInPlaceActiveObject* FActiveObject = nullptr;
+  TOleFormFrame* FFrame = nullptr;
   ULONG FRefCount = 1;
 };
 

@@ -516,7 +516,8 @@ public:
   }
 
   void Paint(HDC Dc, const RECT& R);
-  LRESULT WindowMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
+  // Wnd is given: FWindow is still null while the window is being created.
+  LRESULT WindowMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
 private:
   friend class TEventPoint;
@@ -682,12 +683,11 @@ LRESULT CALLBACK DialWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
     SetWindowLongPtrW(Wnd, GWLP_USERDATA,
                       reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams));
   TDial* Dial = reinterpret_cast<TDial*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
-  return Dial ? Dial->WindowMessage(Msg, WParam, LParam) : DefWindowProcW(Wnd, Msg, WParam, LParam);
+  return Dial ? Dial->WindowMessage(Wnd, Msg, WParam, LParam) : DefWindowProcW(Wnd, Msg, WParam, LParam);
 }
 
-LRESULT TDial::WindowMessage(UINT Msg, WPARAM WParam, LPARAM LParam)
+LRESULT TDial::WindowMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-  HWND Wnd = FWindow;
   switch (Msg) {
   case WM_PAINT: {
     PAINTSTRUCT Ps;
