@@ -77,7 +77,7 @@ namespace {
 // package's TDateTime must still be the program's, which the writer and the editors compare by identity.
 // So each maker hands out the info it made before for the same kind, name and shape.
 using TShapeKey = std::tuple<int, String, String, const void*>;
-std::mutex MadeLock;
+std::recursive_mutex MadeLock;
 std::map<TShapeKey, PTypeInfo>& Made()
 {
   static auto* M = new std::map<TShapeKey, PTypeInfo>;
@@ -87,7 +87,7 @@ std::map<TShapeKey, PTypeInfo>& Made()
 template <class F>
 PTypeInfo MadeOnce(const TShapeKey& Key, F Make)
 {
-  std::lock_guard<std::mutex> Guard(MadeLock);
+  std::lock_guard<std::recursive_mutex> Guard(MadeLock);
   auto It = Made().find(Key);
   if (It != Made().end()) return It->second;
   PTypeInfo Info = Make();
