@@ -126,18 +126,7 @@ protected:
   }
   TPaletteButton* PaletteButtonOnItsPage(const String& ClassName)
   {
-    TOCCompPalette* P = Main->Palette;
-    for (Integer I = 0; I < P->PageCount(); ++I) {
-      auto* Sheet = static_cast<TOCPaletteSheet*>(P->Pages(I));
-      for (TPaletteButton* B : P->Buttons(Sheet))
-        if (B->ClassName_ == ClassName) {
-          P->SetActivePage(Sheet);
-          Pump(100);
-          return B;
-        }
-    }
-    ADD_FAILURE() << "no palette button " << ClassName;
-    return nullptr;
+    return IdeInput::PaletteButtonOnItsPage(Main->Palette, ClassName);
   }
   // ClassName from its palette page, placed by a click at At on the designed form.
   TComponent* PlaceFromPalette(TCustomForm* Form, const String& ClassName, const String& Name, TPoint At)
@@ -172,11 +161,6 @@ protected:
         return;
       }
     ADD_FAILURE() << "no verb " << Verb;
-  }
-  TPoint ValuePoint(TObjectInspector* Grid, Integer Row)
-  {
-    const TRect R = Grid->CellRect(1, Row);
-    return Grid->ClientToScreen(TPoint{R.Left + 20, R.Top + R.Height() / 2});
   }
   // Value typed into the row Name of an inspector grid: a click on the value, the old text selected, the new
   // typed, Enter.

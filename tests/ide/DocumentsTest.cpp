@@ -471,21 +471,9 @@ protected:
     ADD_FAILURE() << "no palette button " << ClassName;
     return nullptr;
   }
-  // The button of ClassName on whichever page has it, that page shown.
   TPaletteButton* PaletteButtonOnItsPage(const String& ClassName)
   {
-    TOCCompPalette* P = Main->Palette;
-    for (Integer I = 0; I < P->PageCount(); ++I) {
-      auto* Sheet = static_cast<TOCPaletteSheet*>(P->Pages(I));
-      for (TPaletteButton* B : P->Buttons(Sheet))
-        if (B->ClassName_ == ClassName) {
-          P->SetActivePage(Sheet);
-          Pump(100);
-          return B;
-        }
-    }
-    ADD_FAILURE() << "no palette button " << ClassName;
-    return nullptr;
+    return IdeInput::PaletteButtonOnItsPage(Main->Palette, ClassName);
   }
   // Types Value into the row Name of the inspector's page (0 properties, 1 events), as a user does: a click
   // on the value, the old text selected, the new typed, Enter.
@@ -517,11 +505,6 @@ protected:
     TStringStream Binary(Bytes(Path)), Out("");
     ObjectResourceToText(Binary, Out);
     return Out.DataString();
-  }
-  TPoint ValuePoint(TObjectInspector* Grid, Integer Row)
-  {
-    const TRect R = Grid->CellRect(1, Row);
-    return Grid->ClientToScreen(TPoint{R.Left + 20, R.Top + R.Height() / 2});
   }
 };
 

@@ -1,8 +1,12 @@
 #pragma once
 // Real keys and clicks for the environment's tests, as a user gives them. Windows only.
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
 
+#include "designer/ocpalet.h"
+#include "designer/oinspect.h"
 #include "foundation/OCGenSettings.h"
 #include "platform/win/WinUtils.h"
 #include "platform/widgets/WidgetsTesting.h"
@@ -50,6 +54,29 @@ inline void ClickAt(TPoint Screen, int Clicks = 1)
 // Settings of a test's own while it lives, under a key named for the test and the process: the environment
 // stores its windows' places and options as it goes, and other test programs run beside it. The key is
 // removed at the end.
+// The point a user clicks to edit the value of an inspector grid's row.
+inline TPoint ValuePoint(TObjectInspector* Grid, Integer Row)
+{
+  const TRect R = Grid->CellRect(1, Row);
+  return Grid->ClientToScreen(TPoint{R.Left + 20, R.Top + R.Height() / 2});
+}
+
+// The palette's button of ClassName on whichever page has it, that page shown.
+inline TPaletteButton* PaletteButtonOnItsPage(TOCCompPalette* P, const String& ClassName)
+{
+  for (Integer I = 0; I < P->PageCount(); ++I) {
+    auto* Sheet = static_cast<TOCPaletteSheet*>(P->Pages(I));
+    for (TPaletteButton* B : P->Buttons(Sheet))
+      if (B->ClassName_ == ClassName) {
+        P->SetActivePage(Sheet);
+        Pump(100);
+        return B;
+      }
+  }
+  ADD_FAILURE() << "no palette button " << ClassName;
+  return nullptr;
+}
+
 class TOwnSettings {
 public:
   explicit TOwnSettings(const String& Name)
