@@ -950,6 +950,125 @@ TEST_F(ReportComponentTest, TheRichEditsRangeCallTellsEachLineItPlaces)
   }
 }
 
+// RTF of Before, a picture of Width x Height twips (a red rectangle over its left half, a blue one over
+// its right half, drawn as an enhanced metafile) and After, in 10-point Arial.
+String RTFWithPicture(const String& Before, Integer Width, Integer Height, const String& After)
+{
+  HDC Recording = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+  const RECT Left{0, 0, 50, 50}, Right{50, 0, 100, 50};
+  HBRUSH Red = CreateSolidBrush(RGB(200, 0, 0)), Blue = CreateSolidBrush(RGB(0, 0, 160));
+  FillRect(Recording, &Left, Red);
+  FillRect(Recording, &Right, Blue);
+  HENHMETAFILE Picture = CloseEnhMetaFile(Recording);
+  DeleteObject(Red);
+  DeleteObject(Blue);
+  std::vector<BYTE> Bytes(GetEnhMetaFileBits(Picture, 0, nullptr));
+  GetEnhMetaFileBits(Picture, UINT(Bytes.size()), Bytes.data());
+  DeleteEnhMetaFile(Picture);
+  String Hex;
+  for (BYTE B : Bytes) Hex += IntToHex(B, 2);
+  return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + Before + " {\\pict\\emfblip\\picwgoal" + IntToStr(Width) +
+         "\\pichgoal" + IntToStr(Height) + " " + Hex + "} " + After + "\\par}";
+}
+
+void LoadRTF(TRPCustomRichText* Rich, const String& RTF)
+{
+  TStringStream Content(RTF);
+  Rich->RichEdit()->Lines()->LoadFromStream(Content);
+}
+
+bool Bluish(uint32_t P) { return (P & 0xFF) > 120 && (P >> 8 & 0xFF) < 90 && (P >> 16 & 0xFF) < 90; }
+
+// A picture within the text is laid out as a word of its size, its bottom on the line's baseline: the
+// range call makes its line as tall as the picture, draws it on a memory bitmap and into a metafile alike,
+// and leaves it out of the line's text.
+TEST_F(ReportComponentTest, TheRichEditsRangeCallDrawsThePicturesOfItsText)
+{
+  TRPReport* R = NewReport();
+  auto* Rich = new TRPRichText(Form.get());
+  Rich->SetParent(NewBand(R, "Detail", rbDetail));
+  LoadRTF(Rich, RTFWithPicture("before", 1440, 720, "after"));
+  TRPRichEdit* Edit = Rich->RichEdit();
+  struct TRelease {
+    TRPRichEdit* E;
+    ~TRelease() { E->ReleaseFormatRange(); }
+  } Release{Edit};
+  auto Blank = [](TBitmap& B) {
+    B.SetPixelFormat(pf32bit);
+    B.SetWidth(400);
+    B.SetHeight(300);
+    B.Canvas()->Brush()->SetColor(clWhite);
+    B.Canvas()->FillRect(Rect(0, 0, 400, 300));
+  };
+  TBitmap Target;
+  Blank(Target);
+  TCanvas* C = Target.Canvas();
+  const Integer LogX = GetDeviceCaps(C->Handle(), LOGPIXELSX), LogY = GetDeviceCaps(C->Handle(), LOGPIXELSY);
+  const Integer Length = Edit->FormatRange(C, Rect(0, 0, 5760, 5760), 0, false);
+  ASSERT_GT(Length, 12);
+  // Half an inch of picture does not fit a third of an inch; forced, the line is placed alone.
+  EXPECT_EQ(Edit->FormatRange(C, Rect(0, 0, 5760, 480), 0, false), 0);
+  EXPECT_EQ(Edit->FormatRange(C, Rect(0, 0, 5760, 480), 0, false, true), Length);
+  std::vector<String> Lines;
+  std::vector<TPoint> At;
+  auto Tell = [&](const TPoint& P, const String& L) {
+    At.push_back(P);
+    Lines.push_back(L);
+  };
+  EXPECT_EQ(Edit->FormatRange(C, Rect(0, 0, 5760, 5760), 0, true, false, Tell), Length);
+  ASSERT_EQ(Lines.size(), 1u);
+  EXPECT_EQ(StringReplace(Lines[0], "  ", " ", {rfReplaceAll}), "before after");
+  // The picture stands between the words, an inch wide and half an inch high, its bottom on the baseline:
+  // the red half left of the blue one, both above the words' bottom.
+  auto Check = [&](TBitmap& Page, const char* Where) {
+    SCOPED_TRACE(Where);
+    const Integer Red = Count(Page, {}, Reddish), Blue = Count(Page, {}, Bluish);
+    const Integer Half = (LogX / 2) * (LogY / 2);
+    EXPECT_GT(Red, Half * 8 / 10);
+    EXPECT_LT(Red, Half * 12 / 10);
+    EXPECT_GT(Blue, Half * 8 / 10);
+    EXPECT_LT(Blue, Half * 12 / 10);
+    TRect RedBox{10000, 10000, -1, -1}, BlueBox = RedBox;
+    for (Integer Y = 0; Y < Page.Height(); ++Y)
+      for (Integer X = 0; X < Page.Width(); ++X) {
+        const uint32_t P = static_cast<const uint32_t*>(Page.ScanLine(Y))[X] & 0xFFFFFF;
+        TRect* Box = Reddish(P) ? &RedBox : Bluish(P) ? &BlueBox : nullptr;
+        if (!Box) continue;
+        Box->Left = std::min(Box->Left, X);
+        Box->Top = std::min(Box->Top, Y);
+        Box->Right = std::max(Box->Right, X + 1);
+        Box->Bottom = std::max(Box->Bottom, Y + 1);
+      }
+    EXPECT_GT(RedBox.Left, LogX / 4) << "after the first word";
+    EXPECT_NEAR(BlueBox.Left, RedBox.Right, 2);
+    EXPECT_NEAR(BlueBox.Right - RedBox.Left, LogX, 2);
+    EXPECT_NEAR(RedBox.Bottom - RedBox.Top, LogY / 2, 2);
+    EXPECT_EQ(RedBox.Top, 0) << "the line is as tall as its picture";
+    // The words stand on the picture's bottom: ink right of the picture ends near it.
+    TRect Words{BlueBox.Right + 2, 0, 400, 300};
+    Integer WordsBottom = 0;
+    for (Integer Y = 0; Y < 300; ++Y)
+      if (Count(Page, Rect(Words.Left, Y, Words.Right, Y + 1), Ink)) WordsBottom = Y + 1;
+    EXPECT_GT(WordsBottom, RedBox.Bottom - 2);
+    EXPECT_LT(WordsBottom, RedBox.Bottom + LogY / 10);
+  };
+  Check(Target, "memory bitmap");
+  // Into a metafile, played back.
+  TMetafile Page;
+  Page.SetWidth(400);
+  Page.SetHeight(300);
+  {
+    TMetafileCanvas Recording(&Page, 0);
+    Edit->ReleaseFormatRange();
+    EXPECT_EQ(Edit->FormatRange(&Recording, Rect(0, 0, 5760, 5760), 0, true), Length);
+    Edit->ReleaseFormatRange();
+  }
+  TBitmap Played;
+  Blank(Played);
+  Played.Canvas()->Draw(0, 0, &Page);
+  Check(Played, "metafile");
+}
+
 // Linking a rich edit of the form copies its text; the text set later goes to both; the link goes with
 // the rich edit.
 TEST_F(ReportComponentTest, ARichTextLinkedToARichEditPrintsItsText)
@@ -1016,6 +1135,26 @@ TEST_F(ReportRunTest, RichTextWithLinesTallerThanThePageEnds)
   // The band's first page takes none of them, then one each.
   ASSERT_EQ(Device.PageCount(), 4);
   for (Integer P = 2; P <= 4; ++P) EXPECT_GT(Count(*PlayedPage(Device, P), {}, Ink), 0) << "page " << P;
+}
+
+// A picture taller than the page between two lines: the first line's page, the picture alone on the next
+// (cut at the page's bottom), the last line on a third; the run ends.
+TEST_F(ReportRunTest, RichTextWithAPictureTallerThanThePageEnds)
+{
+  Make({{"Detail", rbDetail}}, 1);
+  auto* Rich = new TRPRichText(Form.get());
+  Rich->SetParent(Band("Detail"));
+  Rich->SetAutoStretch(true);
+  LoadRTF(Rich, RTFWithPicture("first\\par", 4000, 20000, "\\par last"));
+  Run();
+  ASSERT_EQ(Device.PageCount(), 3);
+  const Integer Pictured[] = {0, 1, 0};
+  for (Integer P = 1; P <= 3; ++P) {
+    auto Page = PlayedPage(Device, P);
+    ASSERT_NE(Page, nullptr);
+    EXPECT_EQ(Count(*Page, {}, Reddish) > 1000, Pictured[P - 1] != 0) << "page " << P;
+    EXPECT_GT(Count(*Page, {}, Ink), 0) << "page " << P;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,10 +1,14 @@
 // Pages of a rich edit's text laid out and drawn here, for a RichEdit control that cannot format pages
 // itself (Wine's EM_FORMATRANGE formats nothing): paragraphs of runs of one character format, broken into
 // lines at spaces to the page's width less the paragraph's indents, aligned, one line after another down
-// the pages.
+// the pages. A picture in the text (an object of the control) stands in its line as a word does, its
+// bottom on the line's baseline.
+#include <ole2.h>
 #include <richedit.h>
+#include <richole.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,13 +57,95 @@ struct TRun {
   TEXTMETRICW Metrics{};
 };
 
-// A word, the spaces after it, a tab or a line break, within one run; Width in device pixels.
+// A word, the spaces after it, a tab, a line break or a picture, within one run; Width in device pixels.
+constexpr wchar_t PictureKind = 1;
 struct TPiece {
   LONG Start = 0, End = 0;
   size_t Run = 0;
   Integer Width = 0;
-  wchar_t Kind = 0;  // 0 a word, ' ' spaces, '\t' a tab, '\v' a line break
+  wchar_t Kind = 0;  // 0 a word, ' ' spaces, '\t' a tab, '\v' a line break, PictureKind a picture
 };
+
+// A picture of the text: the object's character, its size on the DC, and what it draws (a bitmap or an
+// enhanced metafile, as the object gives it).
+class TPicture {
+public:
+  TPicture() = default;
+  TPicture(const TPicture&) = delete;
+  TPicture& operator=(const TPicture&) = delete;
+  ~TPicture() { ReleaseStgMedium(&FMedium); }
+  // The picture of the object at index Index of Ole, sized for DC; false when the object gives no picture.
+  bool Read(IRichEditOle* Ole, LONG Index, HDC DC);
+  void Draw(HDC DC, const TRect& Bounds) const;
+  LONG Pos = 0;
+  SIZE Size{};
+
+private:
+  STGMEDIUM FMedium{};
+};
+
+bool TPicture::Read(IRichEditOle* Ole, LONG Index, HDC DC)
+{
+  REOBJECT Object{};
+  Object.cbStruct = sizeof Object;
+  // The interface's method took the name of the GDI macro in force when its header was read.
+  if (FAILED(Ole->GetObjectW(Index, &Object, REO_GETOBJ_POLEOBJ)) || !Object.poleobj) return false;
+  IDataObject* Data = nullptr;
+  const HRESULT Asked = Object.poleobj->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&Data));
+  Object.poleobj->Release();
+  if (FAILED(Asked) || !Data) return false;
+  bool Got = false;
+  for (auto [Format, Medium] : {std::pair<CLIPFORMAT, DWORD>{CF_BITMAP, TYMED_GDI}, {CF_ENHMETAFILE, TYMED_ENHMF}}) {
+    FORMATETC Etc{Format, nullptr, DVASPECT_CONTENT, -1, Medium};
+    if (SUCCEEDED(Data->GetData(&Etc, &FMedium)) && FMedium.tymed == Medium) {
+      Got = true;
+      break;
+    }
+    ReleaseStgMedium(&FMedium);
+    FMedium = STGMEDIUM{};
+  }
+  Data->Release();
+  if (!Got) return false;
+  Pos = Object.cp;
+  const Integer LogX = GetDeviceCaps(DC, LOGPIXELSX), LogY = GetDeviceCaps(DC, LOGPIXELSY);
+  // The object's size is in hundredths of a millimetre; without one, a bitmap takes its pixels at the
+  // screen's 96 per inch and a metafile its frame.
+  if (Object.sizel.cx > 0 && Object.sizel.cy > 0) {
+    Size = SIZE{MulDiv(Object.sizel.cx, LogX, 2540), MulDiv(Object.sizel.cy, LogY, 2540)};
+  } else if (FMedium.tymed == TYMED_GDI) {
+    BITMAP Bits{};
+    GetObjectW(FMedium.hBitmap, sizeof Bits, &Bits);
+    Size = SIZE{MulDiv(Bits.bmWidth, LogX, 96), MulDiv(Bits.bmHeight, LogY, 96)};
+  } else {
+    ENHMETAHEADER Header{};
+    GetEnhMetaFileHeader(FMedium.hEnhMetaFile, sizeof Header, &Header);
+    Size = SIZE{MulDiv(Header.rclFrame.right - Header.rclFrame.left, LogX, 2540),
+                MulDiv(Header.rclFrame.bottom - Header.rclFrame.top, LogY, 2540)};
+  }
+  Size.cx = std::max<LONG>(Size.cx, 1);
+  Size.cy = std::max<LONG>(Size.cy, 1);
+  return true;
+}
+
+void TPicture::Draw(HDC DC, const TRect& Bounds) const
+{
+  if (FMedium.tymed == TYMED_ENHMF) {
+    const RECT R{Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Bottom};
+    PlayEnhMetaFile(DC, FMedium.hEnhMetaFile, &R);
+    return;
+  }
+  BITMAP Bits{};
+  GetObjectW(FMedium.hBitmap, sizeof Bits, &Bits);
+  HDC Source = CreateCompatibleDC(nullptr);
+  if (!Source) return;
+  const HGDIOBJ Old = SelectObject(Source, FMedium.hBitmap);
+  const int OldMode = SetStretchBltMode(DC, COLORONCOLOR);
+  StretchBlt(DC, Bounds.Left, Bounds.Top, Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top, Source, 0, 0,
+             Bits.bmWidth, Bits.bmHeight, SRCCOPY);
+  SetStretchBltMode(DC, OldMode);
+  SelectObject(Source, Old);
+  DeleteDC(Source);
+}
 
 // Thrown in a range's layout at the first line that does not fit: where that line begins.
 struct TRangeFull {
@@ -100,7 +186,9 @@ public:
 private:
   Integer X(LONG Twips) const { return MulDiv(Twips, FLogX, 1440); }
   void ReadRuns(LONG Length);
+  void ReadPictures();
   size_t RunAt(LONG Pos) const;
+  const TPicture* PictureAt(LONG Pos) const;
   std::vector<TPiece> Pieces(LONG Start, LONG End);
   void WriteParagraph(LONG Start, LONG End, bool Continued);
   // Draws Line (its pieces, beginning at From) from Left, aligned within Left..Right; Bullet before it.
@@ -116,6 +204,7 @@ private:
   bool FPageUsed = false;
   std::wstring FText;
   std::vector<TRun> FRuns;
+  std::vector<std::unique_ptr<TPicture>> FPictures;  // by position
   PARAFORMAT2 FPara{};
   HGDIOBJ FOldFont;
   UINT FOldAlign;
@@ -148,6 +237,26 @@ void TPageWriter::ReadRuns(LONG Length)
   }
 }
 
+void TPageWriter::ReadPictures()
+{
+  IRichEditOle* Ole = nullptr;
+  if (!SendMessageW(FWnd, EM_GETOLEINTERFACE, 0, LPARAM(&Ole)) || !Ole) return;
+  const LONG Count = Ole->GetObjectCount();
+  for (LONG I = 0; I < Count; ++I) {
+    auto Picture = std::make_unique<TPicture>();
+    if (Picture->Read(Ole, I, FDC) && Picture->Pos >= 0 && Picture->Pos < LONG(FText.size()))
+      FPictures.push_back(std::move(Picture));
+  }
+  Ole->Release();
+  std::sort(FPictures.begin(), FPictures.end(), [](const auto& A, const auto& B) { return A->Pos < B->Pos; });
+}
+
+const TPicture* TPageWriter::PictureAt(LONG Pos) const
+{
+  auto It = std::lower_bound(FPictures.begin(), FPictures.end(), Pos, [](const auto& P, LONG At) { return P->Pos < At; });
+  return It != FPictures.end() && (*It)->Pos == Pos ? It->get() : nullptr;
+}
+
 size_t TPageWriter::RunAt(LONG Pos) const
 {
   auto It = std::upper_bound(FRuns.begin(), FRuns.end(), Pos, [](LONG P, const TRun& R) { return P < R.End; });
@@ -163,13 +272,16 @@ std::vector<TPiece> TPageWriter::Pieces(LONG Start, LONG End)
     TPiece Piece;
     Piece.Start = Pos;
     Piece.Run = RunAt(Pos);
-    Piece.Kind = KindOf(FText[size_t(Pos)]);
+    const TPicture* Picture = PictureAt(Pos);
+    Piece.Kind = Picture ? PictureKind : KindOf(FText[size_t(Pos)]);
     const LONG Limit = std::min(End, FRuns[Piece.Run].End);
     Pos += 1;
-    if (Piece.Kind != L'\t' && Piece.Kind != L'\v')
-      while (Pos < Limit && KindOf(FText[size_t(Pos)]) == Piece.Kind) ++Pos;
+    const bool Single = Piece.Kind == L'\t' || Piece.Kind == L'\v' || Piece.Kind == PictureKind;
+    if (!Single)
+      while (Pos < Limit && KindOf(FText[size_t(Pos)]) == Piece.Kind && !PictureAt(Pos)) ++Pos;
     Piece.End = Pos;
-    if (Piece.Kind != L'\t' && Piece.Kind != L'\v') {
+    if (Picture) Piece.Width = Picture->Size.cx;
+    if (!Single) {
       SelectObject(FDC, FRuns[Piece.Run].Font);
       SIZE Extent{};
       GetTextExtentPoint32W(FDC, FText.data() + Piece.Start, int(Piece.End - Piece.Start), &Extent);
@@ -191,6 +303,7 @@ void TPageWriter::Write(LONG First)
   FText.resize(size_t(SendMessageW(FWnd, EM_GETTEXTEX, WPARAM(&Get), LPARAM(FText.data()))));
   if (FText.empty()) return;
   ReadRuns(LONG(FText.size()));
+  ReadPictures();
   SetBkMode(FDC, TRANSPARENT);
   SetTextAlign(FDC, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
   LONG Start = std::clamp<LONG>(First, 0, LONG(FText.size()));
@@ -244,7 +357,7 @@ void TPageWriter::WriteParagraph(LONG Start, LONG End, bool Continued)
       if (Stop <= At) Stop = (At / DefaultTabTwips + 1) * DefaultTabTwips;
       Piece.Width = X(Stop) - Width;
     }
-    if (Piece.Kind == 0 && Width + Piece.Width > Room() && !Line.empty()) Flush();
+    if ((Piece.Kind == 0 || Piece.Kind == PictureKind) && Width + Piece.Width > Room() && !Line.empty()) Flush();
     // A word wider than a whole line is cut where it fills one.
     while (Piece.Kind == 0 && Piece.Width > Room() && Line.empty()) {
       SelectObject(FDC, FRuns[Piece.Run].Font);
@@ -276,6 +389,7 @@ void TPageWriter::WriteLine(const std::vector<TPiece>& Line, LONG From, Integer 
   Integer Ascent = FRuns[HeightRun].Metrics.tmAscent, Descent = FRuns[HeightRun].Metrics.tmDescent;
   Integer Width = 0, Ink = 0;  // Ink: the width without the spaces at the end
   for (const TPiece& Piece : Line) {
+    if (Piece.Kind == PictureKind) Ascent = std::max<Integer>(Ascent, PictureAt(Piece.Start)->Size.cy);
     Ascent = std::max<Integer>(Ascent, FRuns[Piece.Run].Metrics.tmAscent);
     Descent = std::max<Integer>(Descent, FRuns[Piece.Run].Metrics.tmDescent);
     Width += Piece.Width;
@@ -293,7 +407,8 @@ void TPageWriter::WriteLine(const std::vector<TPiece>& Line, LONG From, Integer 
   if (OnLine) {
     std::wstring Text = Bullet ? L"\x2022 " : L"";
     for (const TPiece& Piece : Line)
-      Text.append(Piece.Kind == L'\t' ? L" " : FText.substr(size_t(Piece.Start), size_t(Piece.End - Piece.Start)));
+      if (Piece.Kind != PictureKind)
+        Text.append(Piece.Kind == L'\t' ? L" " : FText.substr(size_t(Piece.Start), size_t(Piece.End - Piece.Start)));
     while (!Text.empty() && Text.back() == L' ') Text.pop_back();
     OnLine(TPoint{X, FY}, FromWide(Text.c_str()));
   }
@@ -317,6 +432,16 @@ void TPageWriter::WriteLine(const std::vector<TPiece>& Line, LONG From, Integer 
       SelectObject(FDC, Run.Font);
       SetTextColor(FDC, Run.Color);
       ExtTextOutW(FDC, X, Baseline, 0, nullptr, FText.data() + Piece.Start, UINT(Piece.End - Piece.Start), nullptr);
+    } else if (Piece.Kind == PictureKind) {
+      // A picture that goes beyond the area is cut at its edges.
+      const TPicture& Picture = *PictureAt(Piece.Start);
+      const TRect Bounds = Rect(X, Baseline - Picture.Size.cy, X + Picture.Size.cx, Baseline);
+      const bool Cut = Bounds.Left < FArea.Left || Bounds.Top < FArea.Top || Bounds.Right > FArea.Right ||
+                       Bounds.Bottom > FArea.Bottom;
+      const int Saved = Cut ? SaveDC(FDC) : 0;
+      if (Cut) IntersectClipRect(FDC, FArea.Left, FArea.Top, FArea.Right, FArea.Bottom);
+      Picture.Draw(FDC, Bounds);
+      if (Cut) RestoreDC(FDC, Saved);
     }
     X += Piece.Width;
   }
