@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "demo/ReportForms.h"
@@ -150,6 +151,15 @@ std::vector<std::string> PrintedPages(const fs::path& Ps)
   for (std::string Page; std::getline(In, Page, '\f');) Pages.push_back(Page);
   if (!Pages.empty() && Pages.back().find_first_not_of(" \r\n") == std::string::npos) Pages.pop_back();
   return Pages;
+}
+
+// The page files ("RPP..." in the temporary folder) that stored pages spill into.
+std::set<std::string> PageFilesLeft()
+{
+  std::set<std::string> Names;
+  for (const auto& Entry : fs::directory_iterator(fs::u8path(GetTempDir())))
+    if (Entry.path().filename().string().rfind("RPP", 0) == 0) Names.insert(Entry.path().filename().string());
+  return Names;
 }
 
 // The index of the page that holds Text first, -1 when none does.
@@ -378,6 +388,7 @@ TEST_F(InvoicesTest, ARealClickOnCancelStopsTheTenThousandRowPrint)
   } Watch;
   Watch.R = R;
   R->FOnStartPage = Bind<&TWatch::StartPage>(&Watch);
+  const std::set<std::string> PageFiles = PageFilesLeft();
   auto Band = [&](const char* Name) { return static_cast<TRPCustomBand*>(Form->FindComponent(Name)); };
   Band("Detail")->FBeforePrint = Bind<&TWatch::Detail>(&Watch);
   Band("CustomerFooter")->FBeforePrint = Bind<&TWatch::Footer>(&Watch);
@@ -390,6 +401,7 @@ TEST_F(InvoicesTest, ARealClickOnCancelStopsTheTenThousandRowPrint)
   EXPECT_LE(Watch.LastDetail, Watch.ClickedAt + 1) << "the run goes on after Cancel";
   EXPECT_EQ(Watch.FootersAfter, 0);
   EXPECT_FALSE(fs::exists(Dir / "many.ps")) << "an aborted job reaches the file";
+  EXPECT_EQ(PageFilesLeft(), PageFiles) << "a page file is left";
   EXPECT_TRUE(R->Available);
   EXPECT_EQ(R->RPPrinter, nullptr);
 
@@ -400,6 +412,162 @@ TEST_F(InvoicesTest, ARealClickOnCancelStopsTheTenThousandRowPrint)
   TPreviewWatch Again(R);
   R->Preview();
   EXPECT_GE(Again.Pages, 3);
+}
+
+// A report form over Invoices.db: a detail band of Height tenths of a millimetre with a label "Row" and an
+// expression, a page footer (with a stretching memo of FooterLines lines, when not 0) and a summary
+// "End of report" (printed also when there are no records), over a query of Sql, open or closed.
+std::string BadForm(const char* Sql, bool Active, const char* Expression, int Height, int FooterLines)
+{
+  std::string Footer;
+  if (FooterLines) {
+    Footer = "      object Notes: TRPMemo\n        Size.Values = (\n          50.0\n          0.0\n          0.0\n          1000.0)\n"
+             "        AutoStretch = True\n        Lines.Strings = (";
+    for (int I = 0; I < FooterLines; ++I) Footer += "\n          'footer line " + std::to_string(I) + "'";
+    Footer += ")\n      end\n";
+  }
+  return std::string("object BadForm: TForm\n"
+                     "  object Report: TRPReport\n"
+                     "    DataSet = Data\n"
+                     "    Page.PaperSize = A4\n"
+                     "    PrintIfEmpty = True\n"
+                     "    Units = MM\n"
+                     "    object Detail: TRPBand\n"
+                     "      Size.Values = (\n        ") + std::to_string(Height) + ".0\n        1846.791667)\n"
+         "      BandType = rbDetail\n"
+         "      object RowCaption: TRPLabel\n        Caption = 'Row'\n      end\n"
+         "      object Value: TRPExpr\n        Size.Values = (\n          50.0\n          500.0\n          0.0\n          500.0)\n"
+         "        Expression = '" + Expression + "'\n      end\n"
+         "    end\n"
+         "    object PageFooter: TRPBand\n      BandType = rbPageFooter\n" + Footer + "    end\n"
+         "    object Summary: TRPBand\n      BandType = rbSummary\n"
+         "      object Done: TRPLabel\n        Caption = 'End of report'\n      end\n"
+         "    end\n"
+         "  end\n"
+         "  object Data: TQuery\n"
+         "    Active = " + (Active ? "True" : "False") + "\n"
+         "    DatabaseName = 'Invoices.db'\n"
+         "    SQL.Strings = (\n      '" + Sql + "')\n"
+         "  end\n"
+         "end\n";
+}
+
+size_t Occurrences(const std::string& Text, const std::string& What)
+{
+  size_t N = 0;
+  for (size_t At = Text.find(What); At != std::string::npos; At = Text.find(What, At + What.size())) ++N;
+  return N;
+}
+
+// Bad input in a report form, one row each: what the user sees (the error's words, or none), the records
+// printed, the pages made. A run that fails leaves the report as it was (ready, in its unit, no device),
+// no page file behind, no print job, and the pages of an earlier run and the page file saved from them as
+// they were.
+TEST_F(InvoicesTest, BadInputInAReportEndsWithTheErrorAUserSees)
+{
+  TPrintJobLock Lock;
+  {
+    Odbc::TConnection C("DRIVER={SQLite3};Database=" + Odbc::DriverPath((Dir / "Invoices.db").string()) + ";");
+    C.Execute("CREATE TABLE small (Id INTEGER)");
+    C.Execute("INSERT INTO small VALUES (1), (2), (3), (4)");
+    // abs() fails on the 200th row.
+    C.Execute("CREATE TABLE big (Id INTEGER, V INTEGER)");
+    C.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+              "INSERT INTO big SELECT i, CASE WHEN i = 200 THEN -9223372036854775808 ELSE -i END FROM n");
+  }
+  // The earlier run, kept as a preview keeps it, and saved.
+  TRPReport* Invoices = Open();
+  TRPPrinter Earlier;
+  Invoices->RPPrinter = &Earlier;
+  Invoices->CreateReport();
+  Invoices->RPPrinter = nullptr;
+  const Integer EarlierPages = Earlier.PageCount();
+  ASSERT_GT(EarlierPages, 0);
+  Earlier.Save((Dir / "earlier.rpp").string());
+  const std::string Saved = ReadText(Dir / "earlier.rpp");
+  ASSERT_FALSE(Saved.empty());
+  const std::set<std::string> PageFiles = PageFilesLeft();
+
+  const struct {
+    const char* Name;
+    std::string Form;
+    const char* Error;  // what the message says; nullptr: no error
+    size_t Rows;        // details printed (an empty report that prints prints its detail once)
+    Integer Pages;
+    const char* Shown;  // a text the export holds
+  } Cases[] = {
+      {"closed", BadForm("SELECT Id FROM small ORDER BY Id", false, "[Id]", 100, 0), nullptr, 1, 1, "End of report"},
+      {"overflow", BadForm("SELECT Id, abs(V) AS A FROM big ORDER BY Id", true, "[A]", 100, 0), "integer overflow", 0, 0, ""},
+      {"unparsed", BadForm("SELECT Id FROM small ORDER BY Id", true, "[Id] +* 2", 100, 0), nullptr, 4, 1, "[Id] +* 2"},
+      {"number", BadForm("SELECT Id FROM small ORDER BY Id", true, "1e-5", 100, 0), "' is not a valid floating point value", 0, 0, ""},
+      {"tallband", BadForm("SELECT Id FROM small ORDER BY Id", true, "[Id]", 4000, 0), nullptr, 4, 6, "End of report"},
+      {"footer", BadForm("SELECT Id FROM small ORDER BY Id", true, "[Id]", 100, 200), nullptr, 4, 1, "footer line 0"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const fs::path File = Dir / (std::string(C.Name) + ".dfm");
+    std::ofstream(File, std::ios::binary) << C.Form;
+    // A query reads all its rows when it opens: one that fails at a later row fails there, and the form
+    // does not open.
+    std::unique_ptr<TCustomForm> BadFormOpen;
+    String Error;
+    try {
+      BadFormOpen = OpenReportForm(File.string());
+    } catch (const Exception& E) {
+      Error = E.Message();
+    }
+    if (!BadFormOpen) {
+      ASSERT_NE(C.Error, nullptr) << Error;
+      EXPECT_NE(Error.find(C.Error), String::npos) << Error;
+      EXPECT_NE(Error.find(File.filename().string()), String::npos) << Error;
+      EXPECT_EQ(PageFilesLeft(), PageFiles);
+      EXPECT_EQ(Earlier.PageCount(), EarlierPages);
+      EXPECT_EQ(ReadText(Dir / "earlier.rpp"), Saved);
+      continue;
+    }
+    TRPReport* R = FindReport(BadFormOpen.get(), File.string());
+    const fs::path Text = Dir / (std::string(C.Name) + ".txt");
+    try {
+      ExportReportText(R, Text.string());
+    } catch (const Exception& E) {
+      Error = E.Message();
+    }
+    TRPPrinter Pages;
+    try {
+      R->RPPrinter = &Pages;
+      R->CreateReport();
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), Error);
+    }
+    R->RPPrinter = nullptr;
+    if (!C.Error) {
+      EXPECT_EQ(Error, "");
+      const std::string Got = ReadText(Text);
+      EXPECT_EQ(Occurrences(Got, "Row"), C.Rows) << Got;
+      EXPECT_NE(Got.find(C.Shown), std::string::npos) << Got;
+      EXPECT_EQ(Pages.PageCount(), C.Pages);
+    } else {
+      EXPECT_NE(Error.find(C.Error), String::npos) << Error;
+      // Printing fails the same way and no job reaches the printer's file.
+      const fs::path Ps = Dir / (std::string(C.Name) + ".ps");
+      try {
+        PrintReport(R, {0, 0, 1, Ps.string()});
+        ADD_FAILURE() << "printing gave no error";
+      } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), Error);
+      }
+      EXPECT_FALSE(fs::exists(Ps)) << "a failed run's job reached the printer";
+    }
+    EXPECT_TRUE(R->Available);
+    EXPECT_EQ(R->Units(), TRPUnit::MM);
+    EXPECT_EQ(R->RPPrinter, nullptr);
+    EXPECT_EQ(PageFilesLeft(), PageFiles);
+    EXPECT_EQ(Earlier.PageCount(), EarlierPages);
+    EXPECT_EQ(ReadText(Dir / "earlier.rpp"), Saved);
+  }
+  // The earlier pages still show.
+  std::unique_ptr<TMetafile> First(Earlier.GetPage(1));
+  EXPECT_NE(First, nullptr);
 }
 
 // Bad input a user may give report_demo: each a clear error naming the file.
