@@ -1,6 +1,7 @@
-// A report as the designer shows it: rulers, margins, column marks, bands with their outlines and names,
-// printables at zoom 100 and 200. The captures are written to the test's scratch folder (and to
-// $CORVANE_SCREENSHOTS when set) to look at; the checks hold the layout's fixed positions.
+// A report as the designer shows it: rulers in millimetres and in inches, margins, column marks, bands
+// with their outlines and names, printables, at zoom 100 and 200, and in the low-colour scheme of a screen
+// of 256 colours: each capture compared with its reviewed reference (tests/report/design), and the
+// layout's fixed positions checked.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,45 +17,71 @@
 
 namespace {
 
-TEST(ReportDesignTest, ABandedReportShowsItsPageLayoutAtTwoZooms)
+TEST(ReportDesignTest, ABandedReportShowsItsPageLayoutInEachUnitZoomAndColourScheme)
 {
   TUnitsStarted Units({WidgetsUnits(), ReportUnits()});
-  RPPlatformFacts = {};
-  auto Form = std::make_unique<TForm>(nullptr);
-  Form->SetBounds(0, 0, 700, 560);
-  auto* Report = new TRPReport(Form.get());
-  Report->SetParent(Form.get());
-  Report->SetUnits(TRPUnit::MM);
-  Report->Page()->SetColumns(2);
-  Report->Page()->SetValue(TRPPage::iColumnSpace, 10);
-  for (auto [Name, Type] : {std::pair<const char*, TRPBandType>{"Title", rbTitle}, {"Header", rbPageHeader},
-                            {"Detail", rbDetail}, {"Footer", rbPageFooter}}) {
-    auto* B = new TRPBand(Form.get());
-    B->SetName(Name);
-    B->SetParent(Report);
-    B->SetBandType(Type);
-    if (Type == rbDetail) {
-      auto* L = new TRPLabel(Form.get());
-      L->SetName("Amount");
-      L->SetParent(B);
-      L->SetCaption("Amount");
+  const TRPPlatformFacts Facts = RPPlatformFacts;
+  struct TCase {
+    TRPUnit Unit;
+    Integer Zoom;
+    bool LowColor;
+    const char* Name;
+  };
+  for (const TCase& C : {TCase{TRPUnit::MM, 100, false, "mm-100"}, TCase{TRPUnit::MM, 200, false, "mm-200"},
+                         TCase{TRPUnit::Inches, 100, false, "inches-100"}, TCase{TRPUnit::Inches, 200, false, "inches-200"},
+                         TCase{TRPUnit::MM, 100, true, "mm-100-256-colours"}}) {
+    SCOPED_TRACE(C.Name);
+    RPPlatformFacts = {};
+    RPPlatformFacts.LowColor = C.LowColor;
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetName("ReportDesign");
+    Form->SetCaption("Report design");
+    Form->SetBounds(0, 0, 700, 560);
+    auto* Report = new TRPReport(Form.get());
+    Report->SetName("Report");
+    Report->SetParent(Form.get());
+    Report->SetUnits(C.Unit);
+    Report->Page()->SetColumns(2);
+    Report->Page()->SetValue(TRPPage::iColumnSpace, C.Unit == TRPUnit::MM ? 10 : 0.4L);
+    Report->Page()->SetValue(TRPPage::iLeftMargin, C.Unit == TRPUnit::MM ? 20 : 0.8L);
+    for (auto [Name, Type] : {std::pair<const char*, TRPBandType>{"Title", rbTitle}, {"Header", rbPageHeader},
+                              {"Detail", rbDetail}, {"Footer", rbPageFooter}}) {
+      auto* B = new TRPBand(Form.get());
+      B->SetName(Name);
+      B->SetParent(Report);
+      B->SetBandType(Type);
+      if (Type == rbDetail) {
+        auto* L = new TRPLabel(Form.get());
+        L->SetName("Amount");
+        L->SetParent(B);
+        L->SetCaption("Amount");
+      }
+      if (Type == rbTitle) {
+        auto* S = new TRPShape(Form.get());
+        S->SetName("Rule");
+        S->SetParent(B);
+        S->SetShape(rpsHorLine);
+      }
     }
-  }
-  Form->Show();
-  for (Integer Zoom : {100, 200}) {
-    Report->SetZoom(Zoom);
+    Report->SetZoom(C.Zoom);
+    Form->Show();
     const Screenshots::TShot Shot = Screenshots::SettledCapture(Form.get());
-    const String Name = "report-design-" + IntToStr(Zoom) + ".bmp";
-    Screenshots::WriteShot(Shot, ScratchDir() + "\\" + Name);
-    if (const char* Dir = std::getenv("CORVANE_SCREENSHOTS")) Screenshots::WriteShot(Shot, String(Dir) + "\\" + Name);
-    // The first band starts at the top margin, 10 mm at the screen's resolution and the zoom.
+    if (const char* Dir = std::getenv("CORVANE_SCREENSHOTS"))
+      Screenshots::WriteShot(Shot, String(Dir) + "\\report-design-" + C.Name + ".bmp");
+    EXPECT_EQ(Screenshots::CompareWithReference(
+                  Form.get(), Shot, SourcePath(String("tests/report/design/report-design-") + C.Name + ".bmp")),
+              "");
+    // The first band starts at the top margin, 10 mm at the screen's resolution and the zoom; the left
+    // margin is the one set in the report's unit.
     auto* Header = static_cast<TRPCustomBand*>(Form->FindComponent("Header"));
-    EXPECT_EQ(Header->Top(), IRound(100.0L / (254.0L / ScreenLogPixels()) * Zoom * 0.01L)) << Zoom;
+    EXPECT_EQ(Header->Top(), IRound(100.0L / (254.0L / ScreenLogPixels()) * C.Zoom * 0.01L));
+    EXPECT_EQ(Header->Left(), IRound((C.Unit == TRPUnit::MM ? 200.0L : 203.2L) / (254.0L / ScreenLogPixels()) * C.Zoom * 0.01L));
     // Detail bands are a column wide, the title spans the page.
     auto* Title = static_cast<TRPCustomBand*>(Form->FindComponent("Title"));
     auto* Detail = static_cast<TRPCustomBand*>(Form->FindComponent("Detail"));
-    EXPECT_LT(Detail->Width() * 2, Title->Width()) << Zoom;
+    EXPECT_LT(Detail->Width() * 2, Title->Width());
   }
+  RPPlatformFacts = Facts;
 }
 
 }  // namespace
