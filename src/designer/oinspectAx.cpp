@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "designer/glyphed.h"
 #include "designer/ocax.h"
 #include "foundation/oceditProp.h"
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Pictures.h"
+#include "platform/ole/AxCtrls.h"
+#include "platform/widgets/CommonDialogs.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
 
@@ -37,6 +40,9 @@ CORVANE_PUBLISHED(TAxMemberTypes, C)
 }
 
 CORVANE_PUBLISHED(TAxPropEditor, C) {}
+CORVANE_PUBLISHED(TMFontProperty, C) {}
+CORVANE_PUBLISHED(TAxMultiSelectPropEdit, C) {}
+CORVANE_PUBLISHED(TFakeFont, C) { C.Property("A", &TFakeFont::A, &TFakeFont::SetA); }
 CORVANE_PUBLISHED(TCustomAxInspector, C) {}
 
 namespace {
@@ -148,6 +154,31 @@ String TypeNameOf(ITypeInfo* Info, const TYPEDESC& Desc, Integer Depth = 0)
   return Result;
 }
 
+// Writes member Id: an object by reference, unless the member takes objects only by value.
+void PutMember(IDispatch* Dispatch, DISPID Id, const Variant& Value)
+{
+  const Variant Args[] = {Value};
+  const TVarType Type = VarType(Value);
+  if (Type != varDispatch && Type != varUnknown) {
+    DispatchInvoke(Dispatch, Id, DISPATCH_PROPERTYPUT, Args);
+    return;
+  }
+  try {
+    DispatchInvoke(Dispatch, Id, DISPATCH_PROPERTYPUTREF, Args);
+  } catch (const EOleSysError& E) {
+    if (E.ErrorCode() != DISP_E_MEMBERNOTFOUND) throw;
+    DispatchInvoke(Dispatch, Id, DISPATCH_PROPERTYPUT, Args);
+  }
+}
+
+// An object member's value as the object it holds, nullptr for none.
+IUnknown* ObjectOf(const Variant& Value)
+{
+  const TVarType Type = VarType(Value);
+  if (Type != varDispatch && Type != varUnknown) return nullptr;
+  return reinterpret_cast<IUnknown*>(VarToInterface(Value));
+}
+
 bool IsColorId(DISPID Id) { return std::find(std::begin(ColorIds), std::end(ColorIds), Id) != std::end(ColorIds); }
 
 // The default handler name: the component's name without ".", "[" and "]", then the event's name without
@@ -209,7 +240,7 @@ TPropertyAttributes TAxPropEditor::GetAttributes()
   switch (FKind) {
   case akEvent: return {paValueList, paMultiSelect, paSortList};
   case akFont:
-  case akPicture: return {paMultiSelect, paReadOnly};
+  case akPicture: return {paDialog, paMultiSelect, paReadOnly};
   case akColor:
   case akBoolean: return {paValueList, paMultiSelect};
   default: break;
@@ -224,9 +255,26 @@ Variant TAxPropEditor::Read() { return DispatchInvoke(FDispatch, FMemberID, DISP
 
 void TAxPropEditor::Write(const Variant& Value)
 {
-  const Variant Args[] = {Value};
-  DispatchInvoke(FDispatch, FMemberID, DISPATCH_PROPERTYPUT, Args);
+  PutMember(FDispatch, FMemberID, Value);
   Modified();
+}
+
+bool TAxPropEditor::AskPicture(TPicture& Picture)
+{
+  auto Form = std::make_unique<TGlyphEditForm>(nullptr);
+  Form->SetCaption(FControl ? FControl->Name() + "." + FMemberName : FMemberName);
+  AssignOlePicture(Form->Picture(), ObjectOf(Read()));
+  if (Form->ShowModal() != mrOk) return false;
+  Picture.Assign(Form->Picture());
+  return true;
+}
+
+void TAxPropEditor::WritePicture(TPicture* Picture)
+{
+  IPictureDisp* Ole = OlePictureOf(Picture);
+  const Variant Value = VarFromDispatch(reinterpret_cast<IInterface*>(Ole));
+  if (Ole) Ole->Release();
+  Write(Value);
 }
 
 String TAxPropEditor::GetValue()
@@ -345,6 +393,11 @@ void TAxPropEditor::SetEventValue(const String& Value)
 
 void TAxPropEditor::Edit()
 {
+  if (FKind == akPicture) {
+    TPicture Chosen;
+    if (AskPicture(Chosen)) WritePicture(&Chosen);
+    return;
+  }
   if (FKind != akEvent) return TPropertyEditor::Edit();
   if (!FControl) return;
   const String Current = FControl->GetEventHandler(FMemberID);
@@ -353,6 +406,64 @@ void TAxPropEditor::Edit()
     return;
   }
   SetEventValue(DefaultHandlerName(Designer(), FControl, FMemberName));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TFakeFont, TMFontProperty
+
+TFakeFont::TFakeFont(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {}
+
+TFakeFont::~TFakeFont() = default;
+
+void TFakeFont::SetA(TFont* Value) { FFont->Assign(Value); }
+
+TMFontProperty::TMFontProperty(TFormDesigner* ADesigner, IDispatch* ADispatch, DISPID AId, const String& AName)
+    : TFontProperty(ADesigner, 1), FFake(std::make_unique<TFakeFont>()), FDispatch(ADispatch), FMemberID(AId),
+      FMemberName(AName)
+{
+  AssignOleFont(FFake->A(), ObjectOf(DispatchInvoke(FDispatch, FMemberID, DISPATCH_PROPERTYGET, {})));
+  FDispatch->AddRef();
+  SetPropEntry(0, FFake.get(), ::GetPropInfo(TFakeFont::StaticClass(), "A"));
+  FFake->A()->SetOnChange(Bind<&TMFontProperty::FontChanged>(this));
+}
+
+TMFontProperty::~TMFontProperty()
+{
+  FFake->A()->SetOnChange({});
+  FDispatch->Release();
+}
+
+void TMFontProperty::FontChanged(TObject*)
+{
+  IFontDisp* Ole = OleFontOf(FFake->A());
+  const Variant Value = VarFromDispatch(reinterpret_cast<IInterface*>(Ole));
+  Ole->Release();
+  PutMember(FDispatch, FMemberID, Value);
+  Modified();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TAxMultiSelectPropEdit
+
+void TAxMultiSelectPropEdit::Edit()
+{
+  if (EditorCount() == 0) return;
+  TPropertyEditor* First = Editors(0);
+  if (auto* Picture = dynamic_cast<TAxPropEditor*>(First); Picture && Picture->Kind() == akPicture) {
+    TPicture Chosen;
+    if (!Picture->AskPicture(Chosen)) return;
+    for (Integer I = 0; I < EditorCount(); ++I)
+      if (auto* Each = dynamic_cast<TAxPropEditor*>(Editors(I)); Each && Each->Kind() == akPicture)
+        Each->WritePicture(&Chosen);
+    return;
+  }
+  if (auto* Font = dynamic_cast<TFontProperty*>(First)) {
+    TFontDialog Dialog(nullptr);
+    if (auto* Current = dynamic_cast<TFont*>(Font->GetObjectValue())) Dialog.SetFont(Current);
+    if (!Dialog.Execute()) return;
+    for (Integer I = 0; I < EditorCount(); ++I)
+      if (auto* Each = dynamic_cast<TFontProperty*>(Editors(I))) Each->SetObjectValue(Dialog.Font());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -416,7 +527,7 @@ void TCustomAxInspector::GetPropertyEditors(const TComponentList& Components, TT
           if (Editors[Order[J].second]->GetAttributes().Contains(paMultiSelect))
             Run.push_back(std::move(Editors[Order[J].second]));
         if (Integer(Run.size()) == Sources)
-          Proc(std::make_unique<TMultiSelectPropEdit>(ADesigner, std::move(Run)));
+          Proc(std::make_unique<TAxMultiSelectPropEdit>(ADesigner, std::move(Run)));
       }
     }
     I = End;
@@ -524,7 +635,15 @@ void TCustomAxInspector::GatherControl(TComponent* Control, TTypeKinds AFilter, 
         Editor->FBrowsing = Browsing;
       }
     }
-    if (Editor->FPredefinedStrings.empty() && Type.Kind != akFont && Type.Kind != akPicture) {
+    if (Type.Kind == akFont) {
+      // The class library's font row edits it; a font that cannot be read is no row.
+      try {
+        Editors.push_back(std::make_unique<TMFontProperty>(ADesigner, Dispatch, Id, Name));
+      } catch (const Exception&) {
+      }
+      continue;
+    }
+    if (Editor->FPredefinedStrings.empty() && Type.Kind != akPicture) {
       // A member that cannot be read is no row.
       try {
         DispatchInvoke(Dispatch, Id, DISPATCH_PROPERTYGET, {});

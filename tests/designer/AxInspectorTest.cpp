@@ -1,15 +1,24 @@
 // The inspector over a hosted sample dial: its own members as rows edited as their class-library types and
-// written through IDispatch, its events bound to handlers the designer writes and renames, the rows of two
-// dials or of a dial and a button, and no rows without oiShowActiveX.
+// written through IDispatch, its font and picture with their dialogs and kept by the control's saved data,
+// its events bound to handlers the designer writes and renames, the rows of two dials or of a dial and a
+// button, and no rows without oiShowActiveX.
 #include "DesignerTesting.h"
+#include "../platform/graphics/ImageFixtures.h"
 
 #include "designer/InspUnit.h"
+#include "designer/glyphed.h"
 #include "designer/oinspectAx.h"
 #include "designer/ocax.h"
 #include "foundation/FDesigner.h"
 #include "foundation/OCGenHooks.h"
 #include "foundation/oceditProp.h"
+#include "platform/graphics/Bitmaps.h"
+#include "platform/graphics/Pictures.h"
+#include "platform/ole/AxCtrls.h"
 #include "platform/ole/sample/SampleIds.h"
+#include "platform/win/WinUtils.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/StdCtrls.h"
 #include "platform/rtl/SysStrings.h"
 #include "support/Screenshots.h"
 
@@ -19,10 +28,102 @@ using namespace SampleIds;
 namespace {
 
 constexpr DISPID DispCaption = -518, DispValue = 1, DispStyle = 2, DispBackColor = -501, DispNeedleColor = 3,
-                 DispUnits = 4, DispStep = 6, DispEnabled = -514;
+                 DispUnits = 4, DispStep = 6, DispEnabled = -514, DispFont = -512, DispPicture = -523;
 constexpr Integer EvChanged = 1, EvClick = -600;
 
 Variant Get(TOCOLEControl* Holder, DISPID Id) { return DispatchInvoke(Holder->GetOleObject(), Id, DISPATCH_PROPERTYGET, {}); }
+
+// The dial's font as its IFont tells it.
+struct TOleFontState {
+  String Name;
+  Integer Points = 0;  // Wine reports the size of the font it made: 14 points is 14.25
+  bool Bold = false, Italic = false, Underline = false, Strike = false;
+};
+
+TOleFontState FontOf(TOCOLEControl* Holder)
+{
+  TOleFontState State;
+  const Variant V = Get(Holder, DispFont);
+  IFont* F = nullptr;
+  auto* Unknown = reinterpret_cast<IUnknown*>(VarToInterface(V));
+  if (!Unknown || FAILED(Unknown->QueryInterface(IID_IFont, reinterpret_cast<void**>(&F)))) {
+    ADD_FAILURE() << "the dial has no font";
+    return State;
+  }
+  BSTR Name = nullptr;
+  CY Size{};
+  BOOL Bold = FALSE, Italic = FALSE, Underline = FALSE, Strike = FALSE;
+  F->get_Name(&Name);
+  F->get_Size(&Size);
+  F->get_Bold(&Bold);
+  F->get_Italic(&Italic);
+  F->get_Underline(&Underline);
+  F->get_Strikethrough(&Strike);
+  F->Release();
+  State.Name = Name ? FromWide(Name) : String();
+  SysFreeString(Name);
+  State.Points = Integer((Size.int64 + 5000) / 10000);
+  State.Bold = Bold;
+  State.Italic = Italic;
+  State.Underline = Underline;
+  State.Strike = Strike;
+  return State;
+}
+
+// The dial's picture as the class library's; empty when it has none.
+void PictureOf(TOCOLEControl* Holder, TPicture& Picture)
+{
+  const Variant V = Get(Holder, DispPicture);
+  AssignOlePicture(&Picture, reinterpret_cast<IUnknown*>(VarToInterface(V)));
+}
+
+bool HasPicture(TOCOLEControl* Holder) { return VarToInterface(Get(Holder, DispPicture)) != nullptr; }
+
+// The same size and pixels.
+void ExpectSamePicture(TPicture& Got, const String& File)
+{
+  TPicture Want;
+  Want.LoadFromFile(File);
+  ASSERT_NE(Got.Graphic(), nullptr);
+  ASSERT_EQ(Got.Width(), Want.Width());
+  ASSERT_EQ(Got.Height(), Want.Height());
+  for (Integer Y = 0; Y < Want.Height(); ++Y)
+    for (Integer X = 0; X < Want.Width(); ++X)
+      ASSERT_EQ(Got.Bitmap()->Canvas()->Pixels(X, Y), Want.Bitmap()->Canvas()->Pixels(X, Y)) << X << "," << Y;
+}
+
+// The picture dialog, answered: Open with File chosen (Clear when File is empty), then Result.
+void ChoosePicture(TScriptedInteraction& NoHuman, Integer Result, const String& File,
+                   std::function<void(TGlyphEditForm&)> Check = {})
+{
+  NoHuman.AnswerForm(Result, [&NoHuman, File, Check](TCustomForm& Form) {
+    auto& Dialog = dynamic_cast<TGlyphEditForm&>(Form);
+    if (Check) Check(Dialog);
+    if (File.empty()) {
+      Dialog.ClearButton->Click();
+      return;
+    }
+    NoHuman.AnswerFiles({File});
+    Dialog.OpenButton->Click();
+  });
+}
+
+// The font dialog, accepted with Face in Points, bold and underlined as told.
+void ChooseFont(TScriptedInteraction& NoHuman, const wchar_t* Face, Integer Points, bool Bold, bool Underline,
+                String* Offered = nullptr)
+{
+  NoHuman.AcceptDialog<TFontQuestion>([=](TFontQuestion& Q) {
+    if (Offered) *Offered = FromWide(Q.LogFont.lfFaceName);
+    wcscpy(Q.LogFont.lfFaceName, Face);
+    HDC Screen = GetDC(nullptr);
+    Q.LogFont.lfHeight = -MulDiv(Points, GetDeviceCaps(Screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, Screen);
+    Q.LogFont.lfWeight = Bold ? FW_BOLD : FW_NORMAL;
+    Q.LogFont.lfItalic = FALSE;
+    Q.LogFont.lfUnderline = Underline;
+    Q.LogFont.lfStrikeOut = FALSE;
+  });
+}
 
 const String Sample = Lines({
     "object Form1: TForm",
@@ -125,6 +226,16 @@ protected:
     for (Integer I = 0; I < Inspector->RowTotal(); ++I) Names.push_back(Inspector->Rows(I)->Name);
     return Names;
   }
+  // Closes the designed form and opens Text in its place.
+  void Reopen(const String& Text)
+  {
+    Inspector->SetComponent(nullptr);
+    Inspector->SetDesigner(nullptr);
+    Designer.reset();
+    Form.reset();
+    Design(Text);
+    Inspector->SetDesigner(Designer.get());
+  }
   std::vector<String> ValuesOf(TPropertyEditor* Editor)
   {
     std::vector<String> Values;
@@ -214,6 +325,164 @@ TEST_F(AxInspector, EachWritableMemberIsARowEditedAsItsTypeAndWrittenThroughIDis
   Host.Show();
   Screenshots::WriteShot(Screenshots::SettledCapture(&Host), "AxInspectorRows.bmp");
   Host.Hide();
+}
+
+TEST_F(AxInspector, FontAndPictureMembersAreEditedWithTheirDialogsAndWrittenThroughIDispatch)
+{
+  Design(Sample);
+  TOCOLEControl* Dial = InsertDial(24, 24);
+  ASSERT_NE(Dial, nullptr);
+  Inspector->SetDesigner(Designer.get());
+  Inspect({Dial});
+
+  // The rows: the class library's font row and a picture row, both with a dialog and not typed into.
+  struct TObjectRow {
+    const char* Name;
+    const char* Text;
+    TClass EditClass;
+    bool SubRows;
+  };
+  const TObjectRow Rows[] = {
+      {"Font", "(TFont)", FindEditClass(TFont::StaticClass()->ClassInfo(), nullptr, ""), true},
+      {"Picture", "(Bitmap)", FindEditClass(TPicture::StaticClass()->ClassInfo(), nullptr, ""), false},
+  };
+  for (const TObjectRow& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    const Integer Row = Inspector->FindRow(R.Name);
+    ASSERT_GE(Row, 0);
+    TPropertyEditor* Editor = Inspector->Rows(Row)->Editor.get();
+    EXPECT_EQ(Editor->GetValue(), R.Text);
+    EXPECT_EQ(Inspector->Rows(Row)->EditClass, R.EditClass);
+    const TPropertyAttributes A = Editor->GetAttributes();
+    EXPECT_TRUE(A.Contains(paDialog));
+    EXPECT_TRUE(A.Contains(paReadOnly));
+    EXPECT_TRUE(A.Contains(paMultiSelect));
+    EXPECT_EQ(A.Contains(paSubProperties), R.SubRows);
+  }
+  EXPECT_NE(dynamic_cast<TMFontProperty*>(RowEditor("Font")), nullptr);
+
+  // The font's sub-rows, each written to the control's font.
+  Inspector->ToggleRow(Inspector->FindRow("Font"));
+  for (const char* Sub : {"Font.Charset", "Font.Height", "Font.Name", "Font.Size", "Font.Style"})
+    EXPECT_GE(Inspector->FindRow(Sub), 0) << Sub;
+  EXPECT_EQ(RowEditor("Font.Name")->GetValue(), "Arial") << "the control's own font";
+  EXPECT_EQ(RowEditor("Font.Size")->GetValue(), "8");
+  Inspector->ToggleRow(Inspector->FindRow("Font.Style"));
+  struct TSubCase {
+    const char* Row;
+    const char* Typed;
+    std::function<bool(const TOleFontState&)> Read;
+  };
+  const TSubCase Subs[] = {
+      {"Font.Name", "Courier New", [](const TOleFontState& F) { return F.Name == "Courier New"; }},
+      {"Font.Size", "14", [](const TOleFontState& F) { return F.Points == 14; }},
+      {"Font.Style.fsBold", "True", [](const TOleFontState& F) { return F.Bold; }},
+      {"Font.Style.fsItalic", "True", [](const TOleFontState& F) { return F.Italic; }},
+      {"Font.Style.fsUnderline", "True", [](const TOleFontState& F) { return F.Underline; }},
+      {"Font.Style.fsStrikeOut", "True", [](const TOleFontState& F) { return F.Strike; }},
+  };
+  for (const TSubCase& C : Subs) {
+    SCOPED_TRACE(C.Row);
+    ASSERT_NE(RowEditor(C.Row), nullptr);
+    EXPECT_FALSE(C.Read(FontOf(Dial)));
+    Bus.Clear();
+    Inspector->CommitPropValue(RowEditor(C.Row), C.Typed);
+    EXPECT_TRUE(C.Read(FontOf(Dial)));
+    EXPECT_GE(Bus.Count(OCM_MODIFIED), 1) << "the form is modified";
+  }
+  EXPECT_EQ(FontOf(Dial).Name, "Courier New") << "each change keeps the others";
+
+  // "..." opens the font dialog on the control's font; Ok writes the choice, Cancel nothing.
+  String Offered;
+  ChooseFont(NoHuman, L"Times New Roman", 12, false, false, &Offered);
+  Bus.Clear();
+  Inspector->EditRow(Inspector->FindRow("Font"));
+  EXPECT_EQ(Offered, "Courier New");
+  TOleFontState F = FontOf(Dial);
+  EXPECT_EQ(F.Name, "Times New Roman");
+  EXPECT_NEAR(F.Points, 12, 1);
+  EXPECT_FALSE(F.Bold);
+  EXPECT_FALSE(F.Underline);
+  EXPECT_GE(Bus.Count(OCM_MODIFIED), 1);
+  EXPECT_EQ(RowEditor("Font.Name")->GetValue(), "Times New Roman");
+  NoHuman.CancelDialog();
+  Bus.Clear();
+  Inspector->EditRow(Inspector->FindRow("Font"));
+  EXPECT_EQ(FontOf(Dial).Name, "Times New Roman");
+  EXPECT_EQ(Bus.Count(OCM_MODIFIED), 0);
+  EXPECT_EQ(NoHuman.Pending(), 0);
+
+  // "..." on the picture opens the picture dialog: a file opened and Ok sets it, Cancel keeps what is
+  // there, Clear and Ok clears it.
+  const String File = ImageFixtures::DataPath("rgb24.bmp");
+  EXPECT_FALSE(HasPicture(Dial));
+  ChoosePicture(NoHuman, mrOk, File, [](TGlyphEditForm& Dialog) {
+    EXPECT_EQ(Dialog.Caption(), "Dial1.Picture");
+    EXPECT_EQ(Dialog.Picture()->Graphic(), nullptr);
+  });
+  Bus.Clear();
+  Inspector->EditRow(Inspector->FindRow("Picture"));
+  EXPECT_GE(Bus.Count(OCM_MODIFIED), 1);
+  {
+    TPicture Got;
+    PictureOf(Dial, Got);
+    ExpectSamePicture(Got, File);
+  }
+  ChoosePicture(NoHuman, mrCancel, "", [](TGlyphEditForm& Dialog) {
+    EXPECT_EQ(Dialog.Picture()->Width(), 5) << "the dialog starts from the control's picture";
+  });
+  Inspector->EditRow(Inspector->FindRow("Picture"));
+  EXPECT_TRUE(HasPicture(Dial));
+  ChoosePicture(NoHuman, mrOk, "");
+  Inspector->EditRow(Inspector->FindRow("Picture"));
+  EXPECT_FALSE(HasPicture(Dial));
+  EXPECT_EQ(NoHuman.Pending(), 0);
+  Inspector->SetComponent(nullptr);
+}
+
+TEST_F(AxInspector, FontAndPictureChosenInTheInspectorAreKeptByTheControlsSavedData)
+{
+  Design(Sample);
+  TOCOLEControl* Dial = InsertDial(24, 24);
+  ASSERT_NE(Dial, nullptr);
+  Dial->SetBounds(Dial->Left(), Dial->Top(), 200, 180);
+  Inspector->SetDesigner(Designer.get());
+  Inspect({Dial});
+  ChooseFont(NoHuman, L"Courier New", 14, true, true);
+  Inspector->EditRow(Inspector->FindRow("Font"));
+  const String File = ImageFixtures::DataPath("rgb24.bmp");
+  ChoosePicture(NoHuman, mrOk, File);
+  Inspector->EditRow(Inspector->FindRow("Picture"));
+  ASSERT_EQ(NoHuman.Pending(), 0);
+
+  Reopen(Written());
+  Dial = Holder("Dial1");
+  ASSERT_NE(Dial, nullptr);
+  const TOleFontState F = FontOf(Dial);
+  EXPECT_EQ(F.Name, "Courier New");
+  EXPECT_EQ(F.Points, 14);
+  EXPECT_TRUE(F.Bold);
+  EXPECT_TRUE(F.Underline);
+  EXPECT_FALSE(F.Italic);
+  {
+    TPicture Got;
+    PictureOf(Dial, Got);
+    ExpectSamePicture(Got, File);
+  }
+  Inspect({Dial});
+  Inspector->ToggleRow(Inspector->FindRow("Font"));
+  EXPECT_EQ(RowEditor("Font.Name")->GetValue(), "Courier New");
+  // Kept for looking at: the caption in the chosen font, the picture in the corner.
+  Screenshots::WriteShot(Screenshots::SettledCapture(Form.get()), "AxFontAndPicture.bmp");
+
+  // A cleared picture stays cleared.
+  ChoosePicture(NoHuman, mrOk, "");
+  Inspector->EditRow(Inspector->FindRow("Picture"));
+  Reopen(Written());
+  ASSERT_NE(Holder("Dial1"), nullptr);
+  EXPECT_FALSE(HasPicture(Holder("Dial1")));
+  EXPECT_EQ(FontOf(Holder("Dial1")).Name, "Courier New");
+  Inspector->SetComponent(nullptr);
 }
 
 TEST_F(AxInspector, EventRowsBindHandlersThatTheDesignerWritesShowsAndRenames)
@@ -322,6 +591,31 @@ TEST_F(AxInspector, SeveralSelectedShowOnlyWhatEveryOneHas)
   Inspector->CommitPropValue(RowEditor("Caption"), "Both");
   EXPECT_EQ(String(Get(Dial1, DispCaption)), "Both");
   EXPECT_EQ(dynamic_cast<TButton*>(Find("Button1"))->Caption(), "Both");
+
+  // Font and picture: one row for both dials; the dialog gives both the choice.
+  Inspect({Dial1, Dial2});
+  ASSERT_NE(dynamic_cast<TAxMultiSelectPropEdit*>(RowEditor("Font")), nullptr);
+  ChooseFont(NoHuman, L"Courier New", 11, true, false);
+  Inspector->EditRow(Inspector->FindRow("Font"));
+  EXPECT_EQ(FontOf(Dial1).Name, "Courier New");
+  EXPECT_EQ(FontOf(Dial2).Name, "Courier New");
+  EXPECT_TRUE(FontOf(Dial2).Bold);
+  const String File = ImageFixtures::DataPath("rgb24.bmp");
+  ChoosePicture(NoHuman, mrOk, File);
+  Inspector->EditRow(Inspector->FindRow("Picture"));
+  for (TOCOLEControl* Dial : {Dial1, Dial2}) {
+    TPicture Got;
+    PictureOf(Dial, Got);
+    ExpectSamePicture(Got, File);
+  }
+  // A dial with a button: the button's Font and the dial's, one row, one dialog.
+  Inspect({Dial1, Find("Button1")});
+  ChooseFont(NoHuman, L"Times New Roman", 9, false, true);
+  Inspector->EditRow(Inspector->FindRow("Font"));
+  EXPECT_EQ(FontOf(Dial1).Name, "Times New Roman");
+  EXPECT_TRUE(FontOf(Dial1).Underline);
+  EXPECT_EQ(dynamic_cast<TButton*>(Find("Button1"))->Font()->Name(), "Times New Roman");
+  EXPECT_EQ(NoHuman.Pending(), 0);
 
   // Without oiShowActiveX a dial shows no rows at all.
   TOIOptions Options = Inspector->Options();

@@ -35,7 +35,9 @@ enum : DISPID {
 const long Maximum = 100;
 const wchar_t* const StyleNames[] = {L"Plain", L"Sunken", L"Flat"};
 const uint32_t StreamMagic = 0x4C445643;  // "CVDL"
-const uint32_t StreamVersion = 1;
+// Version 2 adds the font's underline, strikethrough and character set, and the picture; version 1 records
+// still load.
+const uint32_t StreamVersion = 2;
 
 HMODULE Module;
 std::atomic<long> LiveObjects{0};
@@ -539,6 +541,78 @@ private:
   }
 
   HRESULT Activate(IOleClientSite* Site, LPCRECT Rect);
+  // A bitmap picture as a 24-bit bitmap file (OLE's own stream of a bitmap changes its colours under Wine),
+  // any other as OLE's picture object streams itself; nothing for none.
+  HRESULT SavePicture(std::vector<uint8_t>& Bytes)
+  {
+    Bytes.clear();
+    if (!FPicture) return S_OK;
+    IPicture* Pic = nullptr;
+    SHORT Type = PICTYPE_NONE;
+    OLE_HANDLE Handle = 0;
+    if (SUCCEEDED(FPicture->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&Pic)))) {
+      Pic->get_Type(&Type);
+      Pic->get_Handle(&Handle);
+      Pic->Release();
+    }
+    if (Type == PICTYPE_BITMAP && Handle) {
+      HBITMAP Bitmap = reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(Handle));
+      BITMAP Info = {};
+      if (!GetObjectW(Bitmap, sizeof Info, &Info)) return E_FAIL;
+      BITMAPINFOHEADER Header = {sizeof Header, Info.bmWidth, Info.bmHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+      const DWORD Stride = ((static_cast<DWORD>(Info.bmWidth) * 3 + 3) / 4) * 4;
+      std::vector<uint8_t> Bits(Stride * static_cast<DWORD>(Info.bmHeight));
+      HDC Screen = GetDC(nullptr);
+      const int Lines = GetDIBits(Screen, Bitmap, 0, Info.bmHeight, Bits.data(),
+                                  reinterpret_cast<BITMAPINFO*>(&Header), DIB_RGB_COLORS);
+      ReleaseDC(nullptr, Screen);
+      if (Lines != Info.bmHeight) return E_FAIL;
+      BITMAPFILEHEADER File = {};
+      File.bfType = 0x4D42;
+      File.bfOffBits = sizeof File + sizeof Header;
+      File.bfSize = File.bfOffBits + static_cast<DWORD>(Bits.size());
+      const uint8_t* F = reinterpret_cast<const uint8_t*>(&File);
+      const uint8_t* H = reinterpret_cast<const uint8_t*>(&Header);
+      Bytes.insert(Bytes.end(), F, F + sizeof File);
+      Bytes.insert(Bytes.end(), H, H + sizeof Header);
+      Bytes.insert(Bytes.end(), Bits.begin(), Bits.end());
+      return S_OK;
+    }
+    IPersistStream* Persist = nullptr;
+    HRESULT Hr = FPicture->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&Persist));
+    if (FAILED(Hr)) return Hr;
+    IStream* Memory = nullptr;
+    Hr = CreateStreamOnHGlobal(nullptr, TRUE, &Memory);
+    if (SUCCEEDED(Hr)) Hr = Persist->Save(Memory, FALSE);
+    Persist->Release();
+    HGLOBAL Global = nullptr;
+    STATSTG Stat = {};
+    if (SUCCEEDED(Hr)) Hr = Memory->Stat(&Stat, STATFLAG_NONAME);
+    if (SUCCEEDED(Hr)) Hr = GetHGlobalFromStream(Memory, &Global);
+    if (SUCCEEDED(Hr)) {
+      const uint8_t* P = static_cast<const uint8_t*>(GlobalLock(Global));
+      Bytes.assign(P, P + Stat.cbSize.QuadPart);
+      GlobalUnlock(Global);
+    }
+    if (Memory) Memory->Release();
+    return Hr;
+  }
+  static HRESULT LoadPicture(const uint8_t* Bytes, uint32_t Size, IPictureDisp*& Picture)
+  {
+    HGLOBAL Global = GlobalAlloc(GMEM_MOVEABLE, Size);
+    if (!Global) return E_OUTOFMEMORY;
+    std::memcpy(GlobalLock(Global), Bytes, Size);
+    GlobalUnlock(Global);
+    IStream* Memory = nullptr;
+    HRESULT Hr = CreateStreamOnHGlobal(Global, TRUE, &Memory);
+    if (FAILED(Hr)) {
+      GlobalFree(Global);
+      return Hr;
+    }
+    Hr = OleLoadPicture(Memory, LONG(Size), FALSE, IID_IPictureDisp, reinterpret_cast<void**>(&Picture));
+    Memory->Release();
+    return Hr;
+  }
   void Changed()
   {
     FDirty = true;
@@ -663,6 +737,17 @@ void TDial::Paint(HDC Dc, const RECT& R)
     SelectObject(Dc, OldPen);
     DeleteObject(Needle);
   }
+  // The picture, when there is one, in the top left corner at its own size.
+  IPicture* Pic = nullptr;
+  if (FPicture && SUCCEEDED(FPicture->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&Pic)))) {
+    OLE_XSIZE_HIMETRIC Pw = 0;
+    OLE_YSIZE_HIMETRIC Ph = 0;
+    Pic->get_Width(&Pw);
+    Pic->get_Height(&Ph);
+    const int Px = MulDiv(Pw, GetDeviceCaps(Dc, LOGPIXELSX), 2540), Py = MulDiv(Ph, GetDeviceCaps(Dc, LOGPIXELSY), 2540);
+    Pic->Render(Dc, R.left + 2, R.top + 2, Px, Py, 0, Ph, Pw, -Ph, nullptr);
+    Pic->Release();
+  }
   HFONT Font = nullptr;
   IFont* F = nullptr;
   if (FFont && SUCCEEDED(FFont->QueryInterface(IID_IFont, reinterpret_cast<void**>(&F)))) {
@@ -671,7 +756,10 @@ void TDial::Paint(HDC Dc, const RECT& R)
   }
   HGDIOBJ OldFont = Font ? SelectObject(Dc, Font) : nullptr;
   SetBkMode(Dc, TRANSPARENT);
-  RECT Text = {R.left, R.bottom - 16, R.right, R.bottom};
+  TEXTMETRICW Metrics = {};
+  GetTextMetricsW(Dc, &Metrics);
+  const int TextHeight = Metrics.tmHeight > 16 ? Metrics.tmHeight : 16;
+  RECT Text = {R.left, R.bottom - TextHeight, R.right, R.bottom};
   std::wstring Shown = FCaption + L" " + std::to_wstring(FValue);
   DrawTextW(Dc, Shown.c_str(), -1, &Text, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
   if (OldFont) SelectObject(Dc, OldFont);
@@ -907,13 +995,17 @@ STDMETHODIMP TDial::Save(LPSTREAM Stream, BOOL ClearDirty)
   W.Put(static_cast<uint32_t>(FNeedleColor));
   BSTR Name = nullptr;
   CY Size = {{0, 0}};
-  BOOL Bold = FALSE, Italic = FALSE;
+  BOOL Bold = FALSE, Italic = FALSE, Underline = FALSE, Strike = FALSE;
+  SHORT Charset = 0;
   IFont* F = nullptr;
   if (FFont && SUCCEEDED(FFont->QueryInterface(IID_IFont, reinterpret_cast<void**>(&F)))) {
     F->get_Name(&Name);
     F->get_Size(&Size);
     F->get_Bold(&Bold);
     F->get_Italic(&Italic);
+    F->get_Underline(&Underline);
+    F->get_Strikethrough(&Strike);
+    F->get_Charset(&Charset);
     F->Release();
   }
   W.PutText(Name ? Name : L"");
@@ -921,6 +1013,13 @@ STDMETHODIMP TDial::Save(LPSTREAM Stream, BOOL ClearDirty)
   W.Put(Size.int64);
   W.Put(static_cast<uint8_t>(Bold ? 1 : 0));
   W.Put(static_cast<uint8_t>(Italic ? 1 : 0));
+  W.Put(static_cast<uint8_t>(Underline ? 1 : 0));
+  W.Put(static_cast<uint8_t>(Strike ? 1 : 0));
+  W.Put(static_cast<int16_t>(Charset));
+  std::vector<uint8_t> Picture;
+  if (HRESULT Hr = SavePicture(Picture); FAILED(Hr)) return Hr;
+  W.Put(static_cast<uint32_t>(Picture.size()));
+  W.Bytes.insert(W.Bytes.end(), Picture.begin(), Picture.end());
   W.Put(Checksum(W.Bytes.data(), W.Bytes.size()));
   ULONG Written = 0;
   HRESULT Hr = Stream->Write(W.Bytes.data(), static_cast<ULONG>(W.Bytes.size()), &Written);
@@ -946,19 +1045,32 @@ STDMETHODIMP TDial::Load(LPSTREAM Stream)
   uint32_t Magic = 0, Version = 0, Sum = 0;
   int32_t Value, Style, Units, Turns, Secret;
   double Step;
-  uint8_t Enabled, Bold, Italic;
-  uint32_t Back, NeedleC;
+  uint8_t Enabled, Bold, Italic, Underline = 0, Strike = 0;
+  int16_t Charset = ANSI_CHARSET;
+  uint32_t Back, NeedleC, PictureSize = 0;
   int64_t Size;
   std::wstring Caption, FontName;
-  if (!R.Get(Magic) || Magic != StreamMagic || !R.Get(Version) || Version != StreamVersion || !R.GetText(Caption) ||
-      !R.Get(Value) || !R.Get(Style) || !R.Get(Units) || !R.Get(Turns) || !R.Get(Secret) || !R.Get(Step) ||
-      !R.Get(Enabled) || !R.Get(Back) || !R.Get(NeedleC) || !R.GetText(FontName) || !R.Get(Size) || !R.Get(Bold) ||
-      !R.Get(Italic))
+  if (!R.Get(Magic) || Magic != StreamMagic || !R.Get(Version) || Version < 1 || Version > StreamVersion ||
+      !R.GetText(Caption) || !R.Get(Value) || !R.Get(Style) || !R.Get(Units) || !R.Get(Turns) || !R.Get(Secret) ||
+      !R.Get(Step) || !R.Get(Enabled) || !R.Get(Back) || !R.Get(NeedleC) || !R.GetText(FontName) || !R.Get(Size) ||
+      !R.Get(Bold) || !R.Get(Italic))
     return STG_E_DOCFILECORRUPT;
+  const uint8_t* PictureBytes = nullptr;
+  if (Version >= 2) {
+    if (!R.Get(Underline) || !R.Get(Strike) || !R.Get(Charset) || !R.Get(PictureSize) || PictureSize > R.Left)
+      return STG_E_DOCFILECORRUPT;
+    PictureBytes = R.P;
+    R.P += PictureSize;
+    R.Left -= PictureSize;
+  }
   const size_t Signed = Bytes.size() - R.Left;
   if (!R.Get(Sum) || Sum != Checksum(Bytes.data(), Signed) || Value < 0 || Value > Maximum || Style < 0 ||
       Style > 2 || Units < 0 || Units > 2)
     return STG_E_DOCFILECORRUPT;
+  IPictureDisp* Picture = nullptr;
+  if (PictureSize > 0) {
+    if (HRESULT Hr = LoadPicture(PictureBytes, PictureSize, Picture); FAILED(Hr)) return STG_E_DOCFILECORRUPT;
+  }
   // Give back what follows the record, so a container reading further finds its own data.
   LARGE_INTEGER Back2;
   Back2.QuadPart = -static_cast<LONGLONG>(R.Left);
@@ -983,8 +1095,13 @@ STDMETHODIMP TDial::Load(LPSTREAM Stream)
     F->put_Size(Cy);
     F->put_Bold(Bold != 0);
     F->put_Italic(Italic != 0);
+    F->put_Underline(Underline != 0);
+    F->put_Strikethrough(Strike != 0);
+    F->put_Charset(Charset);
     F->Release();
   }
+  if (FPicture) FPicture->Release();
+  FPicture = Picture;
   FDirty = false;
   if (FWindow) InvalidateRect(FWindow, nullptr, TRUE);
   return S_OK;
