@@ -34,7 +34,7 @@ void TTrafficLight::SetState(TLightState Value)
   if (Value == FState) return;
   FState = Value;
   Invalidate();
-  if (FOnChange) FOnChange(this);
+  if (FOnChange.Assigned()) FOnChange(this);
 }
 
 void TTrafficLight::Next()

@@ -139,11 +139,15 @@ TEST_F(SamplePackage, ItsComponentsFollowTheUserFromThePaletteToRunAndGoWhenItIs
   auto* Cycler1 = dynamic_cast<TLightCycler*>(D->DesignedForm()->FindComponent("LightCycler1"));
   ASSERT_NE(Light1, nullptr);
   ASSERT_NE(Cycler1, nullptr);
-  ASSERT_EQ(OCApplication->Actions()->GetVerb(Light1, 0), "Next light");
-  OCApplication->Actions()->ExecuteVerb(Light1, 0);
+  // The package's verb comes after the program's verbs for every control.
+  TActionList* Verbs = OCApplication->Actions();
+  Integer Next = Verbs->GetVerbCount(Light1) - 1;
+  ASSERT_GE(Next, 0);
+  ASSERT_EQ(Verbs->GetVerb(Light1, Next), "Next light");
+  Verbs->ExecuteVerb(Light1, Next);
   EXPECT_EQ(Light1->State(), lsAmber);
   SetObjectProp(Cycler1, "Light", Light1);
-  Cycler1->SetInterval(250);
+  SetOrdProp(Cycler1, "Interval", 250);  // the package's code, reached through its published members
   std::unique_ptr<TComponentEditor> Editor = GetComponentEditor(Cycler1, D);
   ASSERT_NE(Editor, nullptr);
   ASSERT_EQ(Editor->GetVerbCount(), 1);
@@ -167,7 +171,7 @@ TEST_F(SamplePackage, ItsComponentsFollowTheUserFromThePaletteToRunAndGoWhenItIs
   ASSERT_NE(Cycler1, nullptr);
   EXPECT_EQ(Light1->State(), lsRed);
   EXPECT_EQ(Cycler1->Light(), Light1);
-  EXPECT_EQ(Cycler1->Interval(), 250u);
+  EXPECT_EQ(GetOrdProp(Cycler1, "Interval"), 250);
 
   // Run: the running form has its own light, turned by its own cycler.
   TLightState RunState = lsRed;
@@ -224,14 +228,17 @@ TEST_F(SamplePackage, ARequiredPackageIsSharedAndUnloadedAfterItsDependent)
 // stays: the base package and the program stay loaded, as they were.
 TEST_F(SamplePackage, TheBaseTheProgramAndAnotherLibrarysPackageAreRefused)
 {
-  wchar_t Exe[MAX_PATH] = L"";
-  GetModuleFileNameW(GetModuleHandleW(L"corvbase.dpl"), Exe, MAX_PATH);
-  const String Base = FromWide(Exe);
+  wchar_t Path[MAX_PATH] = L"";
+  GetModuleFileNameW(GetModuleHandleW(L"corvbase.dpl"), Path, MAX_PATH);
+  const String Base = FromWide(Path);
+  GetModuleFileNameW(nullptr, Path, MAX_PATH);
+  const String Self = FromWide(Path);
   struct TCase {
     String Path;
     String Reason;
   };
   const TCase Cases[] = {{Base, "corvbase.dpl is not a package"},
+                         {Self, "package_tests.exe is not a package"},
                          {ProgramPath(CORVANE_EXE), "corvane.exe is not a package"},
                          {ProgramPath(OWN_LIBRARY_PACKAGE), "OwnLibrary.dpl was built on another copy of the class library"}};
   const Integer Pages = Main->Palette->PageCount();
