@@ -14,7 +14,8 @@ tools/deps.sh
 [ -f build/release/build.ninja ] ||
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$root/tools/mingw-w64.cmake" >/dev/null
-cmake --build build/release --target corvane
+# The program with its base package, and the sample packages a user may install from build/release/bin.
+cmake --build build/release --target corvane CorvaneSamples CorvaneSamples2
 
 export WINEPREFIX="${XDG_DATA_HOME:-$HOME/.local/share}/corvane-report/prefix"
 export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="

@@ -20,6 +20,8 @@ CORVANE_PUBLISHED(TOCCompPalette, C)
   C.Message(OCM_COMPONENTINSERTED, &TOCCompPalette::OCMComponentInserted);
   C.Message(OCM_ACTIVEXADDED, &TOCCompPalette::OCMActiveXAdded);
   C.Message(OCM_ACTIVEXREMOVED, &TOCCompPalette::OCMActiveXRemoved);
+  C.Message(OCM_PACKAGELOADED, &TOCCompPalette::OCMPackageLoaded);
+  C.Message(OCM_PACKAGEUNLOADING, &TOCCompPalette::OCMPackageUnloading);
 }
 
 namespace {
@@ -185,27 +187,46 @@ void TOCCompPalette::AddActiveXButton(const TAxControlInfo* Info)
 void TOCCompPalette::RemoveActiveXButtons(const TGUID& Id)
 {
   const String Name = GUIDToString(Id);
-  TOCPaletteSheet* Page = nullptr;
+  RemoveButtons([&](TPaletteButton* B) { return B->ActiveX && (B->ClassName_ == Name || B->AxTypeLib == Name); });
+}
+
+void TOCCompPalette::RemoveModuleButtons(THandle Module)
+{
+  RemoveButtons([&](TPaletteButton* B) { return !B->ClassName_.empty() && !B->ActiveX && B->Module == Module; });
+}
+
+void TOCCompPalette::RemoveButtons(const std::function<bool(TPaletteButton*)>& Which)
+{
+  std::vector<TOCPaletteSheet*> Pages;
   for (size_t I = FButtons.size(); I-- > 0;) {
     TPaletteButton* B = FButtons[I];
-    if (!B->ActiveX || (B->ClassName_ != Name && B->AxTypeLib != Name)) continue;
-    Page = static_cast<TOCPaletteSheet*>(B->Parent());
+    if (!Which(B)) continue;
+    auto* Page = static_cast<TOCPaletteSheet*>(B->Parent());
+    if (std::find(Pages.begin(), Pages.end(), Page) == Pages.end()) Pages.push_back(Page);
     FButtons.erase(FButtons.begin() + std::ptrdiff_t(I));
     delete B;
   }
-  if (!Page) return;
-  const std::vector<TPaletteButton*> Left = Buttons(Page);
-  if (std::all_of(Left.begin(), Left.end(), [](TPaletteButton* B) { return B->ClassName_.empty(); })) {
+  if (Pages.empty()) return;
+  // A page left with its arrow only goes.
+  bool PagesChanged = false;
+  for (TOCPaletteSheet* Page : Pages) {
+    const std::vector<TPaletteButton*> Left = Buttons(Page);
+    if (!std::all_of(Left.begin(), Left.end(), [](TPaletteButton* B) { return B->ClassName_.empty(); })) continue;
     for (TPaletteButton* Arrow : Left) {
       FButtons.erase(std::find(FButtons.begin(), FButtons.end(), Arrow));
       delete Arrow;
     }
     delete Page;
-    OnPagesChanged(this);
+    PagesChanged = true;
   }
+  if (PagesChanged) OnPagesChanged(this);
   RelayoutAll();
   AllArrowsDown();
 }
+
+void TOCCompPalette::OCMPackageLoaded(TMessage& Message) { AddModuleButtons(THandle(Message.WParam)); }
+
+void TOCCompPalette::OCMPackageUnloading(TMessage& Message) { RemoveModuleButtons(THandle(Message.WParam)); }
 
 void TOCCompPalette::LoadKnownActiveX()
 {

@@ -3,6 +3,7 @@
 // each page beginning with the arrow that stands for selection mode. A press announces the class over the
 // bus (OCM_PALETTECLASSCHOSEN, with the shift state); after an insertion the palette goes back to the arrow
 // unless the button was pressed with Shift. Windows only.
+#include <functional>
 #include <vector>
 
 #include "platform/widgets/Buttons.h"
@@ -51,6 +52,8 @@ public:
   void AddActiveXButton(const TAxControlInfo* Info);
   // Takes away every ActiveX button whose class or type library is Id, and the page left empty.
   void RemoveActiveXButtons(const TGUID& Id);
+  // Takes off the buttons of Module's classes (a package unloading).
+  void RemoveModuleButtons(THandle Module);
   // Buttons for the controls of the type libraries the environment knows (its "KnownActiveXs").
   void LoadKnownActiveX();
   void RelayoutAll();
@@ -80,6 +83,11 @@ private:
   void OCMComponentInserted(TMessage& Message);
   void OCMActiveXAdded(TMessage& Message);
   void OCMActiveXRemoved(TMessage& Message);
+  // A run-time package's classes come and go with it.
+  void OCMPackageLoaded(TMessage& Message);
+  void OCMPackageUnloading(TMessage& Message);
+  // Frees the buttons Which picks, and the pages left with an arrow only.
+  void RemoveButtons(const std::function<bool(TPaletteButton*)>& Which);
   void AllArrowsDown();
 
   TBitmap* FMouseGlyph = nullptr;

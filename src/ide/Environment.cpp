@@ -23,9 +23,10 @@
 
 namespace {
 
+// The built-in families are the program's own whether or not it runs on the base package: packages only add
+// to them.
 void RegisterBuiltIns()
 {
-  if (IsVclPackageLoaded()) return;
   RegisterStandardControls();
   RegisterDBDesignComponents();
   RegisterDBComponents();

@@ -227,11 +227,9 @@ void TMainForm::FormCreate(TObject*)
   DocumentManager->OnUpdateButtons = TNotifyEvent(Bind<&TMainForm::UpdateButtons>(this));
   DocumentManager->OnUpdateSaveButton = TNotifyEvent(Bind<&TMainForm::UpdateSaveButton>(this));
   DocumentManager->FireUpdateButtons();
-  if (!IsVclPackageLoaded()) {
-    RegisterEnvironmentComponents();
-    // The palette filled itself when it was read: the classes registered since need their buttons.
-    Palette->AddModuleButtons(THandle(-1));
-  }
+  RegisterEnvironmentComponents();
+  // The palette filled itself when it was read: the classes registered since need their buttons.
+  Palette->AddModuleButtons(THandle(-1));
   Palette->LoadKnownActiveX();
   RestoreFormPlacement(this, "MainForm");
   DocumentManager->LoadOptions();

@@ -51,7 +51,9 @@ String PackageErrorText(std::exception_ptr Error)
 
 const void* ClassLibraryMarker() { return &CorvaneClassLibraryMarker; }
 
-bool ClassLibraryInPackage() { return ModuleOfAddress(ClassLibraryMarker()) != GetModuleHandleW(nullptr); }
+HMODULE ClassLibraryModule() { return ModuleOfAddress(ClassLibraryMarker()); }
+
+bool ClassLibraryInPackage() { return ClassLibraryModule() != GetModuleHandleW(nullptr); }
 
 const TCorvanePackageInfo* GetPackageInfo(HMODULE Module)
 {

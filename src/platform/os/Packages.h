@@ -28,6 +28,9 @@ public:
 // The address of a variable of the class library: the same address in the program and in every package
 // built on the same class library, another one in a module with a copy of its own.
 const void* ClassLibraryMarker();
+// The module that holds the class library: the base package, or the executable of a program linked with a
+// static copy.
+HMODULE ClassLibraryModule();
 // True when the class library lives in a module of its own (the base package) rather than in the program's
 // executable: only then can packages share it.
 bool ClassLibraryInPackage();
