@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "report/ReportStartup.h"
 #include "report/Rpctrls.h"
@@ -19,6 +20,8 @@ namespace {
 TEST(ReportDesignTest, ABandedReportShowsItsPageLayoutAtTwoZooms)
 {
   TUnitsStarted Units({WidgetsUnits(), ReportUnits()});
+  const TRPPlatformFacts Saved = RPPlatformFacts;  // the process's, given back at the end
+  TScopeExit Restore([&] { RPPlatformFacts = Saved; });
   RPPlatformFacts = {};
   auto Form = std::make_unique<TForm>(nullptr);
   Form->SetBounds(0, 0, 700, 560);
