@@ -3,11 +3,13 @@
 # Each prints one line per case: its name, the figures and ratio=X against the baseline of the same run.
 # Native sets run here; Windows sets (a WINDOWS file in their folder) are built with mingw-w64 and run under
 # Wine and Xvfb in the test environment (tools/test-env.sh).
+# CORVANE_JOBS caps the parallel builds (default: every processor).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 tools/deps.sh
 export CCACHE_BASEDIR="$root"
+jobs=${CORVANE_JOBS:-$(nproc)}
 native_dir=build/bench
 windows_dir=build/bench-windows
 sets=("$@")
@@ -23,7 +25,7 @@ for s in "${sets[@]}"; do
   if [ -f "bench/$s/WINDOWS" ]; then
     [ -f "$windows_dir/build.ninja" ] || cmake -S . -B "$windows_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCORVANE_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE="$root/tools/mingw-w64.cmake" >/dev/null
-    cmake --build "$windows_dir" --target "bench_$s" >/dev/null
+    cmake --build "$windows_dir" -j "$jobs" --target "bench_$s" >/dev/null
     if [ -z "$env_started" ]; then
       set +u
       source tools/test-env.sh
@@ -35,7 +37,7 @@ for s in "${sets[@]}"; do
   else
     [ -f "$native_dir/build.ninja" ] || cmake -S . -B "$native_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCORVANE_TESTS=OFF >/dev/null
-    cmake --build "$native_dir" --target "bench_$s" >/dev/null
+    cmake --build "$native_dir" -j "$jobs" --target "bench_$s" >/dev/null
     echo "== $s"
     "$native_dir/bench/bench_$s"
   fi

@@ -365,13 +365,20 @@ void TRPCustomLabel::FormatLines()
   else
     for (Integer I = 0; I < FLines->Count(); ++I) Source.push_back(FLines->Strings(I));
   FFormattedLines->Clear();
+  // The widest line sizes only a label that sizes itself.
   Integer Widest = 0;
   auto Add = [&](const String& Line) {
     FFormattedLines->Add(Line);
-    Widest = std::max(Widest, MeasureWidth(Line));
+    if (FAutoSize) Widest = std::max(Widest, MeasureWidth(Line));
   };
   for (const String& Line : Source) {
     if (FAutoSize || !FWordWrap) {
+      Add(Line);
+      continue;
+    }
+    // A line that fits whole with a blank after it keeps every word on it: each width the breaking below
+    // would measure is that of a beginning of it. A leading blank is dropped there, so it takes that road.
+    if (Line.find(' ') == String::npos || (Line[0] != ' ' && MeasureWidth(Line + " ") <= Width())) {
       Add(Line);
       continue;
     }

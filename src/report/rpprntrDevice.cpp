@@ -473,9 +473,17 @@ void TRPPrinter::Preview()
 
 void TRPPageList::AddPage(TMetafile* Metafile)
 {
-  TMemoryStream Bits;
-  Metafile->SaveToStream(Bits);
-  AddPage(static_cast<const Byte*>(Bits.Memory()), Integer(Bits.Size()));
+  if (!Metafile->Enhanced() || !Metafile->Handle()) {
+    TMemoryStream Bits;
+    Metafile->SaveToStream(Bits);
+    AddPage(static_cast<const Byte*>(Bits.Memory()), Integer(Bits.Size()));
+    return;
+  }
+  // The recorded bytes straight into the buffer every page reuses.
+  const UINT Size = Win32Check(GetEnhMetaFileBits(Metafile->Handle(), 0, nullptr));
+  if (FPageBits.size() < Size) FPageBits.resize(Size);
+  Win32Check(GetEnhMetaFileBits(Metafile->Handle(), Size, FPageBits.data()));
+  AddPage(FPageBits.data(), Integer(Size));
 }
 
 TMetafile* TRPPageList::GetPage(Integer PageNumber)

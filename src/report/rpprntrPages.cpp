@@ -122,8 +122,9 @@ void TRPPageList::AddPage(const Byte* Bits, Integer Size)
   if (++FPageCount == 1) WriteFileHeader();
   const Int64 Start = FStream->Seek(0, soFromEnd);
   // The record is made in memory and written at once: a store that has moved to its file would otherwise
-  // take a dozen small writes and seeks per page.
-  TMemoryStream Record;
+  // take a dozen small writes and seeks per page. Its buffer is written over from the start each time.
+  TMemoryStream& Record = FRecord;
+  Record.SetPosition(0);
   auto Put = [&Record](Integer Value) {
     Byte B[4];
     PutU32(B, Cardinal(Value));
@@ -142,9 +143,10 @@ void TRPPageList::AddPage(const Byte* Bits, Integer Size)
     FCompressor = nullptr;
   }
   Put(Integer(Start));
-  const Int64 End = Start + Record.Size();
+  const Int64 Length = Record.Position();
+  const Int64 End = Start + Length;
   PutU32(static_cast<Byte*>(Record.Memory()) + 4, Cardinal(Integer(End)));
-  FStream->WriteBuffer(Record.Memory(), Integer(Record.Size()));
+  FStream->WriteBuffer(Record.Memory(), Integer(Length));
 }
 
 void TRPPageList::SeekToFirst() { FStream->Seek(RPHeaderSize, soFromBeginning); }

@@ -82,4 +82,8 @@ private:
   bool FCompression = false;
   Integer FPageCount = 0;
   TRPStream* FStream = nullptr;
+  // Kept from page to page, so that a run does not take and give back a page's worth of memory for
+  // every page it stores.
+  std::vector<Byte> FPageBits;
+  TMemoryStream FRecord;
 };

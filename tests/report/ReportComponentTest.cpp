@@ -42,11 +42,17 @@ protected:
   void SetUp() override
   {
     StartUnits();
+    // The facts start-up read are the process's: each test here sets its own and gives them back.
+    SavedFacts = RPPlatformFacts;
     RPPlatformFacts = {};
     Form = std::make_unique<TForm>(nullptr);
     Form->SetName("ReportForm");
   }
-  void TearDown() override { Form.reset(); }
+  void TearDown() override
+  {
+    Form.reset();
+    RPPlatformFacts = SavedFacts;
+  }
 
   TRPReport* NewReport()
   {
@@ -68,6 +74,7 @@ protected:
   TScriptedInteraction Human;
   TInteractionScope NoDesktop{Human};
   std::unique_ptr<TForm> Form;
+  TRPPlatformFacts SavedFacts;
 };
 
 std::vector<String> Names(const std::vector<TRPCustomBand*>& Bands)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "report/ReportStartup.h"
 #include "report/Rpctrls.h"
@@ -20,7 +21,8 @@ namespace {
 TEST(ReportDesignTest, ABandedReportShowsItsPageLayoutInEachUnitZoomAndColourScheme)
 {
   TUnitsStarted Units({WidgetsUnits(), ReportUnits()});
-  const TRPPlatformFacts Facts = RPPlatformFacts;
+  const TRPPlatformFacts Saved = RPPlatformFacts;  // the process's, given back at the end
+  TScopeExit Restore([&] { RPPlatformFacts = Saved; });
   struct TCase {
     TRPUnit Unit;
     Integer Zoom;
@@ -81,7 +83,6 @@ TEST(ReportDesignTest, ABandedReportShowsItsPageLayoutInEachUnitZoomAndColourSch
     auto* Detail = static_cast<TRPCustomBand*>(Form->FindComponent("Detail"));
     EXPECT_LT(Detail->Width() * 2, Title->Width());
   }
-  RPPlatformFacts = Facts;
 }
 
 }  // namespace
