@@ -209,8 +209,9 @@ TDataPacket TClientDataSet::CurrentPacket() const
 void TClientDataSet::InternalOpen()
 {
   if (FRemoteServer) FRemoteServer->NotSupported();
-  String Bytes = FData;
-  if (Bytes.empty() && !FProviderName.empty()) {
+  // The provider's packet becomes the data; a packet held already is read where it is, not copied.
+  String Bytes;
+  if (FData.empty() && !FProviderName.empty()) {
     TProvider* Provider = nullptr;
     if (Owner())
       if (TComponent* Found = Owner()->FindComponent(FProviderName)) Provider = dynamic_cast<TProvider*>(Found);
@@ -218,8 +219,8 @@ void TClientDataSet::InternalOpen()
     Integer Count = 0;
     Bytes = Provider->GetRecords(-1, Count);
   }
-  if (Bytes.empty()) DatabaseError(SNoDataProvider);
-  TDataPacket Packet = FLoaded ? std::move(*FLoaded) : ReadDataPacket(Bytes);
+  if (FData.empty() && Bytes.empty()) DatabaseError(SNoDataProvider);
+  TDataPacket Packet = FLoaded ? std::move(*FLoaded) : ReadDataPacket(FData.empty() ? Bytes : FData);
   FLoaded.reset();
   FieldDefs()->Clear();
   for (const TPacketField& Field : Packet.Fields) {
@@ -240,6 +241,7 @@ void TClientDataSet::SortRows()
   FNext = 0;
   FStoreRowOfId.clear();
   FStoreRowOfId.reserve(FStore.size());
+  FFirstRowId = 0;
   if (FIndexFieldNames.empty()) return;
   std::vector<std::size_t> Keys;
   for (std::size_t Start = 0; Start <= FIndexFieldNames.size();) {
@@ -283,6 +285,25 @@ void TClientDataSet::InternalClose()
 
 void TClientDataSet::InternalRefresh() { SortRows(); }
 
+std::size_t TClientDataSet::StoreRowOf(Integer Id) const
+{
+  if (FStoreRowOfId.empty() || Id < FFirstRowId) return NoStoreRow;
+  const auto K = std::size_t(Id - FFirstRowId);
+  return K < FStoreRowOfId.size() ? FStoreRowOfId[K] : NoStoreRow;
+}
+
+void TClientDataSet::SetStoreRowOf(Integer Id, std::size_t Row)
+{
+  if (FStoreRowOfId.empty()) FFirstRowId = Id;
+  if (Id < FFirstRowId) {
+    FStoreRowOfId.insert(FStoreRowOfId.begin(), std::size_t(FFirstRowId - Id), NoStoreRow);
+    FFirstRowId = Id;
+  }
+  const auto K = std::size_t(Id - FFirstRowId);
+  if (K >= FStoreRowOfId.size()) FStoreRowOfId.resize(K + 1, NoStoreRow);
+  FStoreRowOfId[K] = Row;
+}
+
 bool TClientDataSet::FetchRow(std::span<Variant> Values)
 {
   while (FNext < FOrder.size() && FDeleted[FOrder[FNext]]) ++FNext;
@@ -290,7 +311,7 @@ bool TClientDataSet::FetchRow(std::span<Variant> Values)
   const std::size_t Row = FOrder[FNext++];
   std::copy(FStore[Row].begin(), FStore[Row].end(), Values.begin());
   // The data set numbers the row it is about to keep with FNextRowId.
-  FStoreRowOfId[FNextRowId] = Row;
+  SetStoreRowOf(FNextRowId, Row);
   return true;
 }
 
@@ -298,24 +319,24 @@ void TClientDataSet::InternalPost(TRow& Row, bool Inserting)
 {
   std::vector<Variant> Values(Row.Values.begin(), Row.Values.begin() + std::ptrdiff_t(FPacketFields.size()));
   FChanged = true;
-  auto Found = FStoreRowOfId.find(Row.Id);
-  if (Inserting || Found == FStoreRowOfId.end()) {
+  const std::size_t Found = StoreRowOf(Row.Id);
+  if (Inserting || Found == NoStoreRow) {
     FStore.push_back(std::move(Values));
     FDeleted.push_back(false);
-    FStoreRowOfId[Row.Id] = FStore.size() - 1;
+    SetStoreRowOf(Row.Id, FStore.size() - 1);
   } else {
-    FStore[Found->second] = std::move(Values);
+    FStore[Found] = std::move(Values);
   }
 }
 
 void TClientDataSet::InternalDelete(TRow& Row)
 {
-  auto Found = FStoreRowOfId.find(Row.Id);
-  if (Found == FStoreRowOfId.end()) return;
+  const std::size_t Found = StoreRowOf(Row.Id);
+  if (Found == NoStoreRow) return;
   FChanged = true;
-  FDeleted[Found->second] = true;
-  FStore[Found->second].clear();
-  FStoreRowOfId.erase(Found);
+  FDeleted[Found] = true;
+  FStore[Found].clear();
+  SetStoreRowOf(Row.Id, NoStoreRow);
 }
 
 // ---------------------------------------------------------------------------------------------------

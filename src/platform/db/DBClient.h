@@ -4,7 +4,7 @@
 // provider (TProvider) over another data set; and the remote server component (TRemoteServer), whose
 // application servers (DCOM) this system does not reach. Windows only.
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/db/DB.h"
 #include "platform/db/DataPacket.h"
@@ -65,7 +65,13 @@ private:
   std::vector<bool> FDeleted;
   std::vector<std::size_t> FOrder;
   std::size_t FNext = 0;
-  std::unordered_map<Integer, std::size_t> FStoreRowOfId;
+  // Which stored row the cached row numbered FFirstRowId + K is (NoStoreRow: none). The data set numbers its
+  // rows in the order it makes them, so this is a list, not a map: no allocation and no hashing a row.
+  std::vector<std::size_t> FStoreRowOfId;
+  Integer FFirstRowId = 0;
+  static constexpr std::size_t NoStoreRow = std::size_t(-1);
+  std::size_t StoreRowOf(Integer Id) const;
+  void SetStoreRowOf(Integer Id, std::size_t Row);
   bool FChanged = false;  // a row posted or deleted since the data set opened
   // The packet LoadFromFile has read and checked, for the open that follows it to take as it is.
   std::optional<TDataPacket> FLoaded;

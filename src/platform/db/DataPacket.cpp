@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/rtl/SysDates.h"
@@ -375,9 +376,14 @@ void AppendValue(String& Out, const TPacketField& Field, const Variant& V)
 // ---------------------------------------------------------------------------------------------------
 // Reading
 
+// An attribute: its value is the packet's own text when it holds no reference and nothing a reader folds
+// (most values: nothing is copied), else the text decoded.
 struct TAttr {
   std::string_view Name;
-  String Value;
+  std::string_view Raw;
+  String Decoded;
+  bool Plain = true;
+  std::string_view Value() const { return Plain ? Raw : std::string_view(Decoded); }
 };
 
 class TPacketReader {
@@ -401,7 +407,7 @@ private:
   // Blanks and comments between elements.
   void SkipMisc();
   std::string_view ReadName();
-  String ReadAttrValue();
+  void ReadAttrValue(TAttr& Attr);
   // "<Name" with its attributes; SelfClosed tells whether it ended with "/>".
   void OpenTag(std::string_view Name, std::vector<TAttr>& Attrs, bool& SelfClosed);
   // "<Name" with its attributes when the next element is one, else false.
@@ -409,7 +415,7 @@ private:
   void CloseTag(std::string_view Name);
   void ReadFields(TDataPacket& Packet);
   void ReadRows(TDataPacket& Packet);
-  Variant ReadValue(const TPacketField& Field, String&& Text);
+  Variant ReadValue(const TPacketField& Field, std::string_view Text);
 
   std::string_view FText;
   std::size_t FAt = 0;
@@ -440,20 +446,28 @@ std::string_view TPacketReader::ReadName()
   return Name;
 }
 
-String TPacketReader::ReadAttrValue()
+void TPacketReader::ReadAttrValue(TAttr& Attr)
 {
   if (AtEnd() || (FText[FAt] != '"' && FText[FAt] != '\'')) Fail("a quoted value expected");
   const char Quote = FText[FAt++];
   const std::size_t End = FText.find(Quote, FAt);
   if (End == FText.npos) Fail("unterminated value");
   const std::string_view Raw = FText.substr(FAt, End - FAt);
-  String Value;
+  // Plain printable ASCII, most of a packet, is the value as it stands.
+  const auto IsPlain = [](char C) { return C >= 0x20 && C < 0x7F && C != '&' && C != '<'; };
+  Attr.Raw = Raw;
+  Attr.Plain = std::all_of(Raw.begin(), Raw.end(), IsPlain);
+  if (Attr.Plain) {
+    FAt = End + 1;
+    return;
+  }
+  String& Value = Attr.Decoded;
+  Value.clear();
   Value.reserve(Raw.size());
   for (std::size_t I = 0; I < Raw.size();) {
-    // Plain printable ASCII, most of a packet, is taken a run at a time.
+    // Plain text is taken a run at a time.
     std::size_t Plain = I;
-    while (Plain < Raw.size() && Raw[Plain] >= 0x20 && Raw[Plain] < 0x7F && Raw[Plain] != '&' && Raw[Plain] != '<')
-      ++Plain;
+    while (Plain < Raw.size() && IsPlain(Raw[Plain])) ++Plain;
     if (Plain > I) {
       Value.append(Raw.substr(I, Plain - I));
       I = Plain;
@@ -495,7 +509,6 @@ String TPacketReader::ReadAttrValue()
     I = Next;
   }
   FAt = End + 1;
-  return Value;
 }
 
 bool TPacketReader::TryOpenTag(std::string_view Name, std::vector<TAttr>& Attrs, bool& SelfClosed)
@@ -529,7 +542,7 @@ bool TPacketReader::TryOpenTag(std::string_view Name, std::vector<TAttr>& Attrs,
     if (!Next("=")) Fail("'=' expected");
     ++FAt;
     SkipBlanks();
-    Attr.Value = ReadAttrValue();
+    ReadAttrValue(Attr);
     for (const TAttr& Other : Attrs)
       if (Other.Name == Attr.Name) Fail("attribute " + String(Attr.Name) + " given twice");
     Attrs.push_back(std::move(Attr));
@@ -552,7 +565,7 @@ void TPacketReader::CloseTag(std::string_view Name)
   ++FAt;
 }
 
-bool ParseCount(const String& Text, Integer& Value)
+bool ParseCount(std::string_view Text, Integer& Value)
 {
   if (Text.empty() || Text.size() > 9) return false;
   Value = 0;
@@ -573,19 +586,19 @@ void TPacketReader::ReadFields(TDataPacket& Packet)
   while (TryOpenTag("FIELD", Attrs, SelfClosed)) {
     if (!SelfClosed) CloseTag("FIELD");
     TPacketField Field;
-    const String *Type = nullptr, *SubType = nullptr, *Width = nullptr, *Decimals = nullptr;
+    std::optional<std::string_view> Type, SubType, Width, Decimals;
     bool Named = false;
     for (const TAttr& A : Attrs) {
       if (A.Name == "attrname") {
-        Field.Name = A.Value;
+        Field.Name = String(A.Value());
         Named = true;
-      } else if (A.Name == "fieldtype") Type = &A.Value;
-      else if (A.Name == "SUBTYPE") SubType = &A.Value;
-      else if (A.Name == "WIDTH") Width = &A.Value;
-      else if (A.Name == "DECIMALS") Decimals = &A.Value;
+      } else if (A.Name == "fieldtype") Type = A.Value();
+      else if (A.Name == "SUBTYPE") SubType = A.Value();
+      else if (A.Name == "WIDTH") Width = A.Value();
+      else if (A.Name == "DECIMALS") Decimals = A.Value();
       else if (A.Name == "required") {
-        if (A.Value != "true" && A.Value != "false") Fail("required is true or false");
-        Field.Required = A.Value == "true";
+        if (A.Value() != "true" && A.Value() != "false") Fail("required is true or false");
+        Field.Required = A.Value() == "true";
       } else
         Fail("FIELD has no attribute " + String(A.Name));
     }
@@ -593,11 +606,11 @@ void TPacketReader::ReadFields(TDataPacket& Packet)
     if (!Type) Fail("field " + Field.Name + " has no fieldtype");
     const TTypeName* Found = nullptr;
     for (const TTypeName& N : TypeNames)
-      if (*Type == N.FieldType && (SubType ? *SubType : String()) == N.SubType) Found = &N;
+      if (*Type == N.FieldType && SubType.value_or(std::string_view()) == N.SubType) Found = &N;
     if (!Found) Fail("field " + Field.Name + " has an unknown type");
     Field.DataType = Found->Type;
     const bool Bcd = Field.DataType == ftBCD;
-    if ((Width != nullptr) != (Found->Width || Bcd) || (Decimals != nullptr) != Bcd)
+    if (Width.has_value() != (Found->Width || Bcd) || Decimals.has_value() != Bcd)
       Fail("field " + Field.Name + ": WIDTH or DECIMALS wrong for its type");
     if (Width && (!ParseCount(*Width, Bcd ? Field.Precision : Field.Size) || (!Bcd && Field.Size == 0)))
       Fail("field " + Field.Name + ": a bad WIDTH");
@@ -611,11 +624,11 @@ void TPacketReader::ReadFields(TDataPacket& Packet)
   CloseTag("FIELDS");
 }
 
-Variant TPacketReader::ReadValue(const TPacketField& Field, String&& Text)
+Variant TPacketReader::ReadValue(const TPacketField& Field, std::string_view Text)
 {
   const auto Bad = [&]() { Fail("field " + Field.Name + " has a bad value"); };
   switch (KindOf(Field.DataType)) {
-    case TValueKind::Text: return std::move(Text);
+    case TValueKind::Text: return String(Text);
     case TValueKind::Integer: {
       Int64 I = 0, Low, High;
       auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), I);
@@ -675,7 +688,7 @@ void TPacketReader::ReadRows(TDataPacket& Packet)
         Field = Found->second;
       }
       Expected = Field + 1;
-      Row[Field] = ReadValue(Packet.Fields[Field], std::move(A.Value));
+      Row[Field] = ReadValue(Packet.Fields[Field], A.Value());
     }
     Packet.Rows.push_back(std::move(Row));
   }
@@ -705,7 +718,7 @@ TDataPacket TPacketReader::Read()
   bool Versioned = false;
   for (const TAttr& A : Attrs) {
     if (A.Name != "Version") Fail("DATAPACKET has no attribute " + String(A.Name));
-    if (A.Value != "2.0") Fail("version " + A.Value + " is not 2.0");
+    if (A.Value() != "2.0") Fail("version " + String(A.Value()) + " is not 2.0");
     Versioned = true;
   }
   if (!Versioned) Fail("DATAPACKET without a version");
