@@ -84,14 +84,22 @@ String Replaced(String Text, const String& Old, const String& New)
   return Text;
 }
 
+// The running form's hosted dial and its Label1.
+void FindDial(TCustomForm& Form, TOCOLEControl*& Dial, TLabel*& Label1)
+{
+  Dial = Find<TOCOLEControl>(Form, "Dial1");
+  Label1 = Find<TLabel>(Form, "Label1");
+  ASSERT_TRUE(Dial && Label1);
+  ASSERT_NE(Dial->GetOleObject(), nullptr) << Dial->Failure();
+}
+
 TEST_F(AxScript, TheScriptDrivesTheDialAndItsEventsRunTheHandlers)
 {
   const std::string Path = Write("Dial", DialForm(), DialUnit);
   Script.RunForm([&](TCustomForm& Form) {
-    auto* Dial = Find<TOCOLEControl>(Form, "Dial1");
-    auto* Label1 = Find<TLabel>(Form, "Label1");
-    ASSERT_TRUE(Dial && Label1);
-    ASSERT_NE(Dial->GetOleObject(), nullptr) << Dial->Failure();
+    TOCOLEControl* Dial = nullptr;
+    TLabel* Label1 = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindDial(Form, Dial, Label1));
     // Members of the dial, a method with an argument, and the holder's own Left alike.
     EXPECT_EQ(Label1->Caption(), "10 Speed 10");
     EXPECT_EQ(int(Get(Dial, DispValue)), 10);
@@ -176,10 +184,9 @@ TEST_F(AxScript, EventsFiredInsideTheScriptsOwnCallsRunTheirHandlersAndNoneRunWh
 {
   const std::string Path = Write("Dial", DialForm(), EventsUnit);
   Script.RunForm([&](TCustomForm& Form) {
-    auto* Dial = Find<TOCOLEControl>(Form, "Dial1");
-    auto* Label1 = Find<TLabel>(Form, "Label1");
-    ASSERT_TRUE(Dial && Label1);
-    ASSERT_NE(Dial->GetOleObject(), nullptr) << Dial->Failure();
+    TOCOLEControl* Dial = nullptr;
+    TLabel* Label1 = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindDial(Form, Dial, Label1));
     // Changed fires inside StepBy, called by Button1Click: the handler runs inside the script's own call, its
     // Cancel stops the second turn, and the click's procedure goes on with its own state intact.
     Find<TButton>(Form, "Button1")->Click();
@@ -216,10 +223,9 @@ TEST_F(AxScript, AHolderItsOwnHandlerFreesGoesAfterTheHandlerAndHearsNoMoreEvent
 {
   const std::string Path = Write("Dial", DialForm(), EventsUnit);
   Script.RunForm([&](TCustomForm& Form) {
-    auto* Dial = Find<TOCOLEControl>(Form, "Dial1");
-    auto* Label1 = Find<TLabel>(Form, "Label1");
-    ASSERT_TRUE(Dial && Label1);
-    ASSERT_NE(Dial->GetOleObject(), nullptr) << Dial->Failure();
+    TOCOLEControl* Dial = nullptr;
+    TLabel* Label1 = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindDial(Form, Dial, Label1));
     StepBy(Dial, 20);
     ASSERT_EQ(Label1->Caption(), "20 ");
     EXPECT_EQ(LiveDials(), 1);
