@@ -135,7 +135,12 @@ public:
     try {
       Deliver(Id, Params);
     } catch (...) {
-      // A handler's failure is the script's to report; nothing of it goes back into the control.
+      // Nothing of a handler's failure goes back into the control: the user is told, as for any event's.
+      try {
+        ApplicationHandleException(FHolder);
+      } catch (...) {
+        // the report itself failed: there is nobody left to tell
+      }
     }
     return S_OK;
   }
@@ -145,12 +150,18 @@ private:
 
   void Deliver(DISPID Id, DISPPARAMS* Params)
   {
-    if (!FHolder || FHolder->ComponentState().Contains(csDesigning)) return;
-    const String Name = FHolder->GetEventHandler(Id);
-    if (Name.empty() || !OleEventHook || !Params) return;
+    if (!FHolder || FHolder->ComponentState().Contains(csDesigning) || !OleEventHook || !Params) return;
+    TOCOLEControl* Holder = FHolder;
+    const Integer Index = Holder->IndexOfEvent(Id);
+    if (Index < 0) return;
+    const String Name = Holder->FEvents[size_t(Index)].HandlerName;
     const UINT Count = Params->cArgs;
     const auto Found = FParamFlags.find(Id);
-    std::vector<Variant> Args(Count);
+    // Events have few arguments: they live here, not on the heap.
+    constexpr UINT Inline = 8;
+    Variant Local[Inline];
+    std::vector<Variant> Many(Count > Inline ? Count : 0);
+    Variant* Args = Count > Inline ? Many.data() : Local;
     for (UINT I = 0; I < Count; ++I) {
       const VARIANT& Arg = Params->rgvarg[I];
       const UINT Natural = Count - 1 - I;  // the array holds the last argument first
@@ -164,15 +175,21 @@ private:
         // a value a script cannot hold arrives Empty
       }
     }
-    TOCOLEControl* Holder = FHolder;
     AddRef();  // the holder may be freed by the handler; this object stays until the call is over
-    OleEventHook(Holder, Name, Integer(Count), Count ? Args.data() : nullptr);
+    struct TLetGo {
+      TOLEEventDispatch* Self;
+      ~TLetGo() { Self->Release(); }
+    } LetGo{this};
+    // The binding's cache is the call's own while it runs: an event inside it, a change of the bindings or
+    // the holder going cannot take it away.
+    std::unique_ptr<TOleEventCache> Cache = Holder->TakeEventCache(Id);
+    OleEventHook(Holder, Name, Integer(Count), Count ? Args : nullptr, Cache);
+    if (FHolder) FHolder->KeepEventCache(Id, Name, std::move(Cache));
     for (UINT I = 0; I < Count; ++I) {
       VARIANT& Arg = Params->rgvarg[I];
       // Only what the control handed by reference goes back, through that reference.
       if (V_VT(&Arg) & VT_BYREF) WriteThrough(Arg, Args[I]);
     }
-    Release();
   }
 
   TOCOLEControl* FHolder;
@@ -323,6 +340,7 @@ Integer TOCOLEControl::IndexOfEvent(Integer DispID) const
 
 void TOCOLEControl::SetEventHandler(Integer DispID, const String& Name)
 {
+  DropEventCache(DispID);
   const Integer Index = IndexOfEvent(DispID);
   if (Name.empty()) {
     if (Index >= 0) FEvents.erase(FEvents.begin() + Index);
@@ -330,6 +348,31 @@ void TOCOLEControl::SetEventHandler(Integer DispID, const String& Name)
   }
   if (Index >= 0) FEvents[size_t(Index)].HandlerName = Name;
   else FEvents.push_back({DispID, Name});
+}
+
+std::unique_ptr<TOleEventCache> TOCOLEControl::TakeEventCache(Integer DispID)
+{
+  for (auto& [Id, Cache] : FEventCaches)
+    if (Id == DispID) return std::move(Cache);
+  return nullptr;
+}
+
+void TOCOLEControl::KeepEventCache(Integer DispID, const String& Name, std::unique_ptr<TOleEventCache> Cache)
+{
+  // A binding changed meanwhile, or a cache made by an event inside this one, wins.
+  const Integer Index = IndexOfEvent(DispID);
+  if (!Cache || Index < 0 || FEvents[size_t(Index)].HandlerName != Name) return;
+  for (auto& [Id, Kept] : FEventCaches)
+    if (Id == DispID) {
+      if (!Kept) Kept = std::move(Cache);
+      return;
+    }
+  FEventCaches.emplace_back(DispID, std::move(Cache));
+}
+
+void TOCOLEControl::DropEventCache(Integer DispID)
+{
+  std::erase_if(FEventCaches, [DispID](const auto& Slot) { return Slot.first == DispID; });
 }
 
 String TOCOLEControl::GetEventHandler(Integer DispID) const
@@ -406,6 +449,7 @@ void TOCOLEControl::ReadEvents(TStream& Stream)
   TMemoryStream Bytes;
   WriteBytes(Bytes, FEventsRead);
   Bytes.SetPosition(0);
+  FEventCaches.clear();
   try {
     FEvents = ReadAxEvents(Bytes);
   } catch (const Exception&) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "designer/ocaxEvents.h"
+#include "foundation/OCGenHooks.h"
 #include "platform/ole/OleCtrls.h"
 
 class TOCOLEControl;
@@ -87,6 +88,11 @@ private:
   void ReadCGUID(TReader& Reader);
   void ReadEvents(TStream& Stream);
   void ReadControlData(TStream& Stream);
+  // What the script engine kept of each bound event (OleEventHook's cache), by dispatch identifier; a
+  // change of a binding drops its cache.
+  std::unique_ptr<TOleEventCache> TakeEventCache(Integer DispID);
+  void KeepEventCache(Integer DispID, const String& Name, std::unique_ptr<TOleEventCache> Cache);
+  void DropEventCache(Integer DispID);
 
   TGUID FClassID{};
   TOCOleControl_* FOleControl = nullptr;
@@ -96,6 +102,7 @@ private:
   TOLEEventDispatch* FEventDispatch = nullptr;  // holds a reference
   DWORD FEventConnection = 0;
   TAxEventBindings FEvents;
+  std::vector<std::pair<Integer, std::unique_ptr<TOleEventCache>>> FEventCaches;
   // The values as read, kept for a placeholder and for a control that refuses to save.
   String FCGUIDText;
   std::vector<Byte> FEventsRead;

@@ -1,7 +1,9 @@
 #include "script/HalEvents.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <memory>
 
 #include "foundation/OCGenHooks.h"
 #include "foundation/occonst.h"
@@ -181,24 +183,64 @@ void BindScriptEvents(TComponent* Component, TComponent* Form, THalComp* Comp, c
   }
 }
 
-void HandleOleEvent(TComponent* Control, const String& HandlerName, Integer ArgCount, Variant* Args)
+namespace {
+
+bool FreeWaits(TComponent* Obj);
+
+// A holder's bound event as found on its first run: the procedure's event object, made once, and the
+// arguments in their natural order (kept so that an event allocates nothing).
+class TOleHandlerCache final : public TOleEventCache {
+public:
+  TOleHandlerCache(THalComp* Comp, const TIdentListItem& Proc, const String& Qualified, const String& Name)
+      : Handler(nullptr, Comp, Proc, Qualified), Runner(Comp->Runner()), HandlerName(Name)
+  {
+  }
+  // Still the procedure Name finds: the script component and its runner are the ones it was found in.
+  bool Serves(const String& Name) const
+  {
+    return Handler.Comp() && Handler.Comp()->Runner() == Runner && HandlerName == Name;
+  }
+
+  THalEvent Handler;
+  THalRuner* Runner;
+  String HandlerName;
+  std::vector<Variant> Values;
+};
+
+}  // namespace
+
+void HandleOleEvent(TComponent* Control, const String& HandlerName, Integer ArgCount, Variant* Args,
+                    std::unique_ptr<TOleEventCache>& Cache)
 {
-  TComponent* Owner = Control ? Control->Owner() : nullptr;
-  if (!Owner) return;
-  THalComp* Comp = nullptr;
-  for (Integer I = 0; I < Owner->ComponentCount() && !Comp; ++I)
-    if (auto* Candidate = dynamic_cast<THalComp*>(Owner->Components(I)); Candidate && Candidate->FormScript())
-      Comp = Candidate;
-  if (!Comp || !Comp->Runner()) return;
-  String Qualified;
-  const TIdentListItem* Proc = ResolveEventProc(*Comp->Runner(), Owner, HandlerName, Qualified);
-  if (!Proc) throw Exception(Format(occonst::LoadStr(occonst::SProcedureNotFound), {Qualified}));
-  std::unique_ptr<THalEvent> Handler(new THalEvent(Owner, Comp, *Proc, Qualified));
-  std::vector<Variant> Values(Args, Args + std::max<Integer>(ArgCount, 0));
-  std::reverse(Values.begin(), Values.end());
-  Handler->CallScriptEvent(Control, true, Values);
-  std::reverse(Values.begin(), Values.end());
-  std::copy(Values.begin(), Values.end(), Args);
+  // A control a script freed is gone for the scripts, even while its freeing waits for the event to end.
+  if (Control && FreeWaits(Control)) return;
+  auto* Found = dynamic_cast<TOleHandlerCache*>(Cache.get());
+  if (!Found || !Found->Serves(HandlerName)) {
+    Cache.reset();
+    TComponent* Owner = Control ? Control->Owner() : nullptr;
+    if (!Owner) return;
+    THalComp* Comp = nullptr;
+    for (Integer I = 0; I < Owner->ComponentCount() && !Comp; ++I)
+      if (auto* Candidate = dynamic_cast<THalComp*>(Owner->Components(I)); Candidate && Candidate->FormScript())
+        Comp = Candidate;
+    if (!Comp || !Comp->Runner()) return;
+    String Qualified;
+    const TIdentListItem* Proc = ResolveEventProc(*Comp->Runner(), Owner, HandlerName, Qualified);
+    if (!Proc) throw Exception(Format(occonst::LoadStr(occonst::SProcedureNotFound), {Qualified}));
+    auto Made = std::make_unique<TOleHandlerCache>(Comp, *Proc, Qualified, HandlerName);
+    Found = Made.get();
+    Cache = std::move(Made);
+  }
+  // The caller hands each run a cache of its own: a run inside this one finds the list free.
+  std::vector<Variant>& Values = Found->Values;
+  const size_t Count = size_t(std::max<Integer>(ArgCount, 0));
+  if (Count) Values.assign(std::make_reverse_iterator(Args + Count), std::make_reverse_iterator(Args));
+  struct TDone {
+    std::vector<Variant>& List;
+    ~TDone() { List.clear(); }
+  } Done{Values};
+  Found->Handler.CallScriptEvent(Control, true, Values);
+  std::copy(Values.rbegin(), Values.rend(), Args);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -245,6 +287,8 @@ private:
 };
 
 TDeferredFree* Deferred = nullptr;
+
+bool FreeWaits(TComponent* Obj) { return Deferred && Deferred->Contains(Obj); }
 
 // TOBJECT.FREE: the objects scripts may not free refuse; a component inside an event waits.
 bool FreeFromScript(TObject* Obj)

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "foundation/OCGenHooks.h"
 #include "platform/classes/Components.h"
 #include "platform/classes/TypInfo.h"
 #include "script/Bindings.h"
@@ -56,6 +57,8 @@ public:
   ~THalEvent() override;
 
   const String& QualifiedName() const noexcept { return FQualifiedName; }
+  // The script component whose runner runs the procedure; nullptr once it is gone.
+  THalComp* Comp() const noexcept { return FComp; }
   // The event this object is the handler of: Component's property Prop, cleared when this object goes.
   void Attach(TComponent* Component, PPropInfo Prop);
 
@@ -94,8 +97,10 @@ void BindScriptEvents(TComponent* Component, TComponent* Form, THalComp* Comp, c
 
 // HandleOleEvent (the OleEventHook): runs the handler HandlerName of Control's form (its owner's
 // form-script component) with Control as Sender and the ArgCount arguments of Args, the first event
-// argument last. Nothing happens when the owner has no form-script component.
-void HandleOleEvent(TComponent* Control, const String& HandlerName, Integer ArgCount, Variant* Args);
+// argument last. Nothing happens when the owner has no form-script component. The procedure found is kept
+// in Cache and run again from there while the same script component and runner are in place.
+void HandleOleEvent(TComponent* Control, const String& HandlerName, Integer ArgCount, Variant* Args,
+                    std::unique_ptr<TOleEventCache>& Cache);
 
 // ---------------------------------------------------------------------------------------------------
 // Events under way

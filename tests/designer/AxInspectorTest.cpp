@@ -560,6 +560,57 @@ TEST_F(AxInspector, TheFormDesignersRenameTakesTheHoldersBindingsAlong)
   EXPECT_EQ(Dial->GetEventHandler(EvChanged), "Other");
 }
 
+// Wine's script control, installed in every prefix: a control of another maker, with no class information
+// and no state of its own to save.
+TEST_F(AxInspector, WinesScriptControlIsInsertedInspectedSavedAndReadBack)
+{
+  const char ScriptControlClass[] = "{0E59F1D5-1FBE-11D0-8FF2-00A0D10038BC}";
+  Design(Sample);
+  ChosenClass = ScriptControlClass;
+  Click(FormPoint(24, 24));
+  ChosenClass.clear();
+  TOCOLEControl* Control = Holder("ScriptControl1");
+  ASSERT_NE(Control, nullptr) << TakeAxHolderReport();
+  ASSERT_FALSE(Control->IsPlaceholder()) << Control->Failure();
+  ASSERT_NE(Control->GetOleObject(), nullptr);
+  EXPECT_EQ(Control->GetOleClassName(), "TScriptControl");
+
+  Inspector->SetDesigner(Designer.get());
+  Inspect({Control});
+  for (const char* Name : {"Language", "Timeout"}) EXPECT_GE(Inspector->FindRow(Name), 0) << Name;
+  ASSERT_NE(RowEditor("Timeout"), nullptr);
+  Inspector->CommitPropValue(RowEditor("Timeout"), "2500");
+  EXPECT_EQ(RowEditor("Timeout")->GetValue(), "2500");
+  Inspector->CommitPropValue(RowEditor("Language"), "VBScript");
+  EXPECT_EQ(RowEditor("Language")->GetValue(), "VBScript");
+
+  // It keeps nothing of its own: the form says so once and is written without its state; read back, the
+  // holder is the same and writes the same text.
+  Inspector->SetComponent(nullptr);
+  TakeAxHolderReport();
+  const String Text = Written();
+  EXPECT_NE(Text.find("object ScriptControl1: TOCOLEControl"), String::npos) << Text;
+  EXPECT_NE(Text.find(String("CGUID = '") + ScriptControlClass + "'"), String::npos) << Text;
+  EXPECT_EQ(Text.find("ControlData"), String::npos) << Text;
+  const String Report = TakeAxHolderReport();
+  EXPECT_NE(Report.find("ScriptControl1 (TScriptControl) did not save its state"), String::npos) << Report;
+  Written();
+  EXPECT_EQ(TakeAxHolderReport(), "") << "said once";
+
+  Inspector->SetDesigner(nullptr);
+  Designer.reset();
+  Form.reset();
+  Open(Text);
+  Inspector->SetDesigner(Designer.get());
+  EXPECT_EQ(TakeAxHolderReport(), "");
+  Control = Holder("ScriptControl1");
+  ASSERT_NE(Control, nullptr);
+  ASSERT_FALSE(Control->IsPlaceholder()) << Control->Failure();
+  EXPECT_EQ(Written(), Text);
+  Inspect({Control});
+  for (const char* Name : {"Language", "Timeout"}) EXPECT_GE(Inspector->FindRow(Name), 0) << Name;
+}
+
 TEST_F(AxInspector, SeveralSelectedShowOnlyWhatEveryOneHas)
 {
   Design(Sample);

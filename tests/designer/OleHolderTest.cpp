@@ -253,7 +253,8 @@ struct TEventLog {
 };
 TEventLog* Log = nullptr;
 
-void RecordEvent(TComponent* Control, const String& Handler, Integer Count, Variant* Args)
+void RecordEvent(TComponent* Control, const String& Handler, Integer Count, Variant* Args,
+                 std::unique_ptr<TOleEventCache>&)
 {
   String Line = Control->Name() + "." + Handler + "(";
   for (Integer I = Count - 1; I >= 0; --I) Line += (I < Count - 1 ? "," : "") + (VarIsEmpty(Args[I]) ? String("Empty") : VarToStr(Args[I]));

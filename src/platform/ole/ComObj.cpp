@@ -146,16 +146,20 @@ Variant OleToVariant(const VARIANT& V)
 
 Variant DispatchInvoke(IDispatch* Disp, DISPID Id, WORD Flags, std::span<const Variant> Args)
 {
-  // OLE takes the arguments last first.
-  std::vector<VARIANT> Ole(Args.size());
+  // OLE takes the arguments last first. Calls have few: they live here, not on the heap.
+  constexpr size_t Inline = 8;
+  VARIANT Local[Inline];
+  std::vector<VARIANT> Many(Args.size() > Inline ? Args.size() : 0);
+  VARIANT* Ole = Args.size() > Inline ? Many.data() : Local;
+  const size_t Count = Args.size();
   size_t Made = 0;
   TScopeExit Clear([&] {
-    for (size_t I = 0; I < Made; ++I) VariantClear(&Ole[Ole.size() - 1 - I]);
+    for (size_t I = 0; I < Made; ++I) VariantClear(&Ole[Count - 1 - I]);
   });
-  for (; Made < Args.size(); ++Made) VariantToOle(Args[Made], Ole[Ole.size() - 1 - Made]);
+  for (; Made < Count; ++Made) VariantToOle(Args[Made], Ole[Count - 1 - Made]);
   DISPID Put = DISPID_PROPERTYPUT;
   const bool IsPut = (Flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-  DISPPARAMS Params = {Ole.data(), IsPut ? &Put : nullptr, UINT(Ole.size()), IsPut ? 1u : 0u};
+  DISPPARAMS Params = {Count ? Ole : nullptr, IsPut ? &Put : nullptr, UINT(Count), IsPut ? 1u : 0u};
   VARIANT Result;
   VariantInit(&Result);
   TScopeExit ClearResult([&] { VariantClear(&Result); });
