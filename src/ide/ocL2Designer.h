@@ -33,7 +33,7 @@ public:
 
 private:
   String FormName();
-  // The unit of Component's class joins the uses clause; whether it was there already.
+  // The units of Component's class and its ancestors join the uses clause; whether all were there already.
   bool AddUses(TComponent* Component, bool DoAdd);
 };
 

@@ -45,19 +45,6 @@ namespace fs = std::filesystem;
 using namespace DbTesting;
 using namespace IdeInput;
 
-std::string Bytes(const std::string& Path)
-{
-  std::ifstream In(fs::u8path(Path), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), {});
-}
-
-String Text(TMemoSource& S)
-{
-  TStringStream Stream;
-  S.SaveToStream(Stream);
-  return Stream.DataString();
-}
-
 // A golden text of tests/ide/dataroad with LF line ends; a unit's with CR LF, as the environment writes it.
 String GoldenForm(const std::string& Name) { return WidgetsTesting::FixtureText(SourcePath("tests/ide/dataroad/" + Name)); }
 String GoldenUnit(const std::string& Name)
@@ -93,6 +80,7 @@ protected:
     Registry.CloseKey();
     Main = StartEnvironment({});
     ASSERT_NE(Main, nullptr);
+    // The windows keep their places in the settings: put back what the test moved, for the tests after it.
     for (TCustomForm* F : {static_cast<TCustomForm*>(Main), static_cast<TCustomForm*>(GetInspectorForm()),
                            static_cast<TCustomForm*>(GetEditForm())})
       Placed.push_back({F, F->BoundsRect()});
@@ -124,56 +112,43 @@ protected:
     if (EditForm) EditForm->SetBounds(300, 480, 600, 200);
     ASSERT_TRUE(WidgetsTesting::ShowActive(Form));
   }
-  TPaletteButton* PaletteButtonOnItsPage(const String& ClassName)
-  {
-    return IdeInput::PaletteButtonOnItsPage(Main->Palette, ClassName);
-  }
-  // ClassName from its palette page, placed by a click at At on the designed form.
   TComponent* PlaceFromPalette(TCustomForm* Form, const String& ClassName, const String& Name, TPoint At)
   {
-    TPaletteButton* B = PaletteButtonOnItsPage(ClassName);
-    if (!B) return nullptr;
-    ClickAt(B->ClientToScreen({13, 13}));
-    ClickAt(Form->ClientToScreen(At));
-    PumpUntil([&] { return Form->FindComponent(Name) != nullptr; });
-    TComponent* Made = Form->FindComponent(Name);
-    EXPECT_NE(Made, nullptr) << Name;
-    return Made;
+    return IdeInput::PlaceFromPalette(Main->Palette, Form, ClassName, Name, At);
   }
-  // A click on a component's place on its form: it is selected.
-  void ClickComponent(TCustomForm* Form, TComponent* C, bool Right = false)
+  // A point of a component's place on its form, on the screen.
+  static TPoint ComponentPoint(TCustomForm* Form, TComponent* C)
   {
     const auto Info = Cardinal(C->DesignInfo());  // a non-visual component's place: Left low, Top high
     TPoint At{Integer(Info & 0xFFFF) + 8, Integer(Info >> 16) + 8};
     if (auto* Control = dynamic_cast<TControl*>(C)) At = {Control->Left() + 8, Control->Top() + 8};
-    const TPoint Screen = Form->ClientToScreen(At);
-    if (Right) WidgetsTesting::MouseButtonAt(Screen, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    else ClickAt(Screen);
+    return Form->ClientToScreen(At);
   }
-  // The verb Verb of C (a component or a tree editor's source), as its menu item runs it.
-  static void ChooseVerb(TComponent* C, const String& Verb)
+  // A click on a component's place on its form: it is selected.
+  void ClickComponent(TCustomForm* Form, TComponent* C) { ClickAt(ComponentPoint(Form, C)); }
+  // The item Caption of a component's menu on its form (a right-click on it).
+  void ChooseOnComponent(TCustomForm* Form, TComponent* C, const String& Caption)
   {
+    ASSERT_TRUE(WidgetsTesting::ShowActive(Form));
+    ASSERT_TRUE(ChooseFromContextMenu(ComponentPoint(Form, C), Caption));
+  }
+  // The verb Verb of a tree editor's source, as its tree menu's item runs it (that menu does not come up for
+  // a right-click sent as input yet).
+  static void ChooseInTree(TTreeEditForm* Editor, const String& Verb)
+  {
+    auto* Source = dynamic_cast<TComponent*>(Editor->TreeView->Source());
     TActionList* Actions = OCApplication->Actions();
-    for (Integer I = 0; I < Actions->GetVerbCount(C); ++I)
-      if (Actions->GetVerb(C, I) == Verb) {
-        Actions->ExecuteVerb(C, I);
+    for (Integer I = 0; I < Actions->GetVerbCount(Source); ++I)
+      if (Actions->GetVerb(Source, I) == Verb) {
+        Actions->ExecuteVerb(Source, I);
         Pump(100);
         return;
       }
     ADD_FAILURE() << "no verb " << Verb;
   }
-  // Value typed into the row Name of an inspector grid: a click on the value, the old text selected, the new
-  // typed, Enter.
-  void TypeIntoRow(TObjectInspector* Grid, const String& Name, const String& Value)
+  static void TypeIntoRow(TObjectInspector* Grid, const String& Name, const String& Value)
   {
-    const Integer Row = Grid->FindRow(Name);
-    ASSERT_GE(Row, 0) << Name;
-    ASSERT_LT(Grid->CellRect(1, Row).Bottom, Grid->ClientHeight()) << Name << " out of sight";
-    ClickAt(ValuePoint(Grid, Row));
-    PressKey(VK_END);
-    PressKey(VK_HOME, {VK_SHIFT});
-    TypeText(Value);
-    PressKey(VK_RETURN);
+    IdeInput::TypeIntoRow(Grid, Name, Value);
   }
   // A Boolean row of the inspector set to Value: a click on its value beside the box, Space when it differs.
   void CheckRow(const String& Name, bool Value)
@@ -187,18 +162,10 @@ protected:
     if (SameText(Grid->Rows(Row)->Editor->GetValue(), Value ? "True" : "False")) return;
     PressKey(VK_SPACE);
   }
-  // Value written into the row Name of Grid through the row's property editor, as the inspector commits it.
-  static void SetRow(TObjectInspector* Grid, const String& Name, const String& Value)
-  {
-    const Integer Row = Grid->FindRow(Name);
-    ASSERT_GE(Row, 0) << Name;
-    Grid->Rows(Row)->Editor->SetValue(Value);
-    Pump(50);
-  }
   void TypeIntoRow(const String& Name, const String& Value)
   {
     Inspector->SelectTab(0);
-    TypeIntoRow(Inspector->Properties, Name, Value);
+    IdeInput::TypeIntoRow(Inspector->Properties, Name, Value);
   }
   // The open tree editor on Link, nullptr when none.
   static TTreeEditForm* EditorOf(TPersistent* Link)
@@ -247,15 +214,6 @@ protected:
     Data->EnableControls();
     return Out;
   }
-  // A form file's text, whether it was written as text or binary.
-  static std::string FormText(const std::string& Path)
-  {
-    const std::string Data = Bytes(Path);
-    if (Data.empty() || Data[0] != char(0xFF)) return Data;
-    TStringStream Binary(Data), Out("");
-    ObjectResourceToText(Binary, Out);
-    return Out.DataString();
-  }
   // The form as the designer would save it now, as text.
   static String Written(TCustomForm* Form) { return WidgetsTesting::WrittenText(Form); }
 };
@@ -301,11 +259,11 @@ TEST_F(DataRoad, ATableItsFieldsAndAGridDesignedSavedAndOpenedAgain)
 
   // 2. The table's menu, "&Fields Editor...": the editor on its fields; its tree's menu, "&Add Fields...", the
   // columns to keep chosen in the pick dialog: four fields, declared in the unit.
-  ChooseVerb(Table, "&Fields Editor...");
+  ChooseOnComponent(Form, Table, "&Fields Editor...");
   ASSERT_TRUE(PumpUntil([&] { return EditorOf(Table) != nullptr; }));
   TTreeEditForm* Fields = EditorOf(Table);
   EXPECT_EQ(Fields->Caption(), "Table1.Fields");
-  Fields->SetBounds(560, 130, 447, 381);
+  Fields->SetBounds(560, 130, 447, 600);
   ASSERT_TRUE(WidgetsTesting::ShowActive(Fields));
   auto* FieldSource = dynamic_cast<TOCFieldSource*>(Fields->TreeView->Source());
   ASSERT_NE(FieldSource, nullptr);
@@ -319,7 +277,7 @@ TEST_F(DataRoad, ATableItsFieldsAndAGridDesignedSavedAndOpenedAgain)
     }
     Tree->SetSelected(Tree->Items()->GetFirstNode());
   });
-  ChooseVerb(FieldSource, "&Add Fields...");
+  ChooseInTree(Fields, "&Add Fields...");
   ASSERT_TRUE(PumpUntil([&] { return Table->Fields()->Count() == 4 && Form->FindComponent("Table1CustNo"); }));
   EXPECT_EQ(Offered, "CustNo,Name,Country,Balance,Since");
   EXPECT_EQ(Answers.Pending(), 0);
@@ -351,21 +309,21 @@ TEST_F(DataRoad, ATableItsFieldsAndAGridDesignedSavedAndOpenedAgain)
   ASSERT_NE(Total, nullptr);
   EXPECT_FALSE(Table->Active());
   ASSERT_EQ(FieldProps->Component(), Total);
-  SetRow(FieldProps, "FieldKind", "fkCalculated");
+  TypeIntoRow(FieldProps, "FieldKind", "fkCalculated");
   EXPECT_EQ(Total->FieldKind(), fkCalculated);
 
   NewField("CountryName", 0);
   auto* CountryName = dynamic_cast<TStringField*>(Form->FindComponent("Table1CountryName"));
   ASSERT_NE(CountryName, nullptr);
   ASSERT_EQ(FieldProps->Component(), CountryName);
-  SetRow(FieldProps, "FieldKind", "fkLookup");
-  SetRow(FieldProps, "LookupDataSet", "Table2");
+  TypeIntoRow(FieldProps, "FieldKind", "fkLookup");
+  PickInRow(FieldProps, "LookupDataSet", "Table2");
   EXPECT_EQ(CountryName->LookupDataSet(), Lookup);
-  SetRow(FieldProps, "KeyFields", "Country");
+  PickInRow(FieldProps, "KeyFields", "Country");
   EXPECT_EQ(CountryName->KeyFields(), "Country");
-  SetRow(FieldProps, "LookupKeyFields", "Code");
+  PickInRow(FieldProps, "LookupKeyFields", "Code");
   EXPECT_EQ(CountryName->LookupKeyFields(), "Code");
-  SetRow(FieldProps, "LookupResultField", "Name");
+  PickInRow(FieldProps, "LookupResultField", "Name");
   EXPECT_EQ(CountryName->LookupResultField(), "Name");
   EXPECT_EQ(NodeTexts(Fields), "CustNo,Name,Country,Balance,Total,CountryName");
   // The lookup table and the table opened: the country names show.
@@ -396,19 +354,18 @@ TEST_F(DataRoad, ATableItsFieldsAndAGridDesignedSavedAndOpenedAgain)
 
   // 5. The grid's menu, "Co&lumns Editor...", and its tree's "&Add All Columns...": a column for each field; the
   // Balance column's Width typed.
-  ChooseVerb(Grid, "Co&lumns Editor...");
+  ChooseOnComponent(Form, Grid, "Co&lumns Editor...");
   ASSERT_TRUE(PumpUntil([&] { return EditorOf(Grid) != nullptr; }));
   TTreeEditForm* Columns = EditorOf(Grid);
-  Columns->SetBounds(560, 130, 447, 381);
+  Columns->SetBounds(560, 130, 447, 600);
   ASSERT_TRUE(WidgetsTesting::ShowActive(Columns));
-  auto* ColumnSource = Columns->TreeView->Source();
   // The grid's own columns (made from the fields) give way without a question.
-  ChooseVerb(dynamic_cast<TComponent*>(ColumnSource), "&Add All Columns...");
+  ChooseInTree(Columns, "&Add All Columns...");
   ASSERT_TRUE(PumpUntil([&] { return Grid->Columns()->Count() == 6; }));
   EXPECT_TRUE(Grid->IsColumnsStored());
   ClickNode(Columns, TopNodes(Columns)[3]);
   ASSERT_EQ(Columns->Properties->Component(), Grid->Columns()->Items(3));
-  SetRow(Columns->Properties, "Width", "90");
+  TypeIntoRow(Columns->Properties, "Width", "90");
   EXPECT_EQ(Grid->Columns()->Items(3)->Width(), 90);
   EXPECT_EQ(GridCells(Grid), "CustNo|Customer|Country|Balance|Total|CountryName\n"
                              "1|Adams|US|10.5||United States\n2|Brandt|DE|0||Germany\n3|Colin|FR|250.25||France\n"
@@ -444,11 +401,12 @@ TEST_F(DataRoad, ATableItsFieldsAndAGridDesignedSavedAndOpenedAgain)
   ASSERT_NE(Table1, nullptr);
   EXPECT_TRUE(Table1->Active());
   EXPECT_EQ(Table1->Fields()->Count(), 6);
-  // The grid's titles and data come back (the lookup column is left out: the lookup table opens after the
-  // table when the form is read, so its names are not there yet).
-  const String Cells = GridCells(dynamic_cast<TDBGrid*>(Reopened->FindComponent("DBGrid1")));
-  EXPECT_EQ(Cells.substr(0, Cells.find('\n')), "CustNo|Customer|Country|Balance|Total|CountryName");
-  EXPECT_NE(Cells.find("\n4|Zoë|DE|7||"), String::npos) << Cells;
+  // The grid's titles and data come back, the country names too: the lookup table, read after the table,
+  // fills them in when it opens.
+  const String Shown = "CustNo|Customer|Country|Balance|Total|CountryName\n"
+                       "1|Adams|US|10.5||United States\n2|Brandt|DE|0||Germany\n3|Colin|FR|250.25||France\n"
+                       "4|Zoë|DE|7||Germany";
+  EXPECT_EQ(GridCells(dynamic_cast<TDBGrid*>(Reopened->FindComponent("DBGrid1"))), Shown);
   Again->SetModified(true);
   Again->Save();
   EXPECT_FALSE(Again->GetModified());
@@ -461,9 +419,7 @@ TEST_F(DataRoad, ATableItsFieldsAndAGridDesignedSavedAndOpenedAgain)
     Ran = true;
     auto* RunGrid = dynamic_cast<TDBGrid*>(Running.FindComponent("DBGrid1"));
     ASSERT_NE(RunGrid, nullptr);
-    const String RunCells = GridCells(RunGrid);
-    EXPECT_EQ(RunCells.substr(0, RunCells.find('\n')), "CustNo|Customer|Country|Balance|Total|CountryName");
-    EXPECT_NE(RunCells.find("\n1|Adams|US|10.5||"), String::npos) << RunCells;
+    EXPECT_EQ(GridCells(RunGrid), Shown);
     const TRect Cell = RunGrid->CellRect(2, 1);  // the first record's Customer
     ClickAt(RunGrid->ClientToScreen({Cell.Left + 10, (Cell.Top + Cell.Bottom) / 2}));
     PressKey(VK_F2);

@@ -46,20 +46,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const std::string& Path)
-{
-  std::ifstream In(fs::u8path(Path), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), {});
-}
+using IdeInput::Bytes;
+using IdeInput::Text;
 
 void Write(const std::string& Path, const std::string& Text) { std::ofstream(fs::u8path(Path), std::ios::binary) << Text; }
-
-String Text(TMemoSource& S)
-{
-  TStringStream Stream;
-  S.SaveToStream(Stream);
-  return Stream.DataString();
-}
 
 const String Uses = "unit unit1;\r\n\r\ninterface\r\n\r\nuses\r\n"
                     "  Windows, Messages, SysUtils, Classes, Graphics, Controls, Forms, Dialogs,\r\n  StdCtrls;\r\n\r\n"
@@ -475,20 +465,10 @@ protected:
   {
     return IdeInput::PaletteButtonOnItsPage(Main->Palette, ClassName);
   }
-  // Types Value into the row Name of the inspector's page (0 properties, 1 events), as a user does: a click
-  // on the value, the old text selected, the new typed, Enter.
   void TypeIntoRow(const String& Name, const String& Value)
   {
     Inspector->SelectTab(0);
-    TObjectInspector* Grid = Inspector->Properties;
-    const Integer Row = Grid->FindRow(Name);
-    ASSERT_GE(Row, 0) << Name;
-    ASSERT_LT(Grid->CellRect(1, Row).Bottom, Grid->ClientHeight()) << Name << " out of sight";
-    ClickAt(ValuePoint(Grid, Row));
-    PressKey(VK_END);
-    PressKey(VK_HOME, {VK_SHIFT});
-    TypeText(Value);
-    PressKey(VK_RETURN);
+    IdeInput::TypeIntoRow(Inspector->Properties, Name, Value);
   }
   // A double-click on the value of the event Name: its handler made.
   void DoubleClickEvent(const String& Name)
@@ -498,13 +478,6 @@ protected:
     const Integer Row = Grid->FindRow(Name);
     ASSERT_GE(Row, 0) << Name;
     ClickAt(ValuePoint(Grid, Row), 2);
-  }
-  // The form file as text.
-  static std::string FormText(const std::string& Path)
-  {
-    TStringStream Binary(Bytes(Path)), Out("");
-    ObjectResourceToText(Binary, Out);
-    return Out.DataString();
   }
 };
 

@@ -2,20 +2,55 @@
 // Real keys and clicks for the environment's tests, as a user gives them. Windows only.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "designer/ocpalet.h"
 #include "designer/oinspect.h"
 #include "foundation/OCGenSettings.h"
 #include "platform/win/WinUtils.h"
 #include "platform/widgets/WidgetsTesting.h"
+// After the ones above, which tidy away the system headers' names.
+#include "editor/ocstring.h"
+#include "foundation/ocedit.h"
+#include "platform/classes/FormText.h"
+#include "platform/classes/Streams.h"
 
 namespace IdeInput {
 
 using WidgetsTesting::Pump;
 using WidgetsTesting::PumpUntil;
 using WidgetsTesting::SendKey;
+
+// A file's bytes ('' when it cannot be read); Path in UTF-8.
+inline std::string Bytes(const std::string& Path)
+{
+  std::ifstream In(std::filesystem::u8path(Path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+// A unit's text as the environment would save it.
+inline String Text(TMemoSource& S)
+{
+  TStringStream Stream;
+  S.SaveToStream(Stream);
+  return Stream.DataString();
+}
+
+// A form file's text, whether it was written as text or binary.
+inline std::string FormText(const std::string& Path)
+{
+  const std::string Data = Bytes(Path);
+  if (Data.empty() || Data[0] != char(0xFF)) return Data;
+  TStringStream Binary(Data), Out("");
+  ObjectResourceToText(Binary, Out);
+  return Out.DataString();
+}
 
 // Queues Key with Modifiers held, without handling it yet: a menu's own loop takes what follows.
 inline void QueueKey(WORD Key, std::initializer_list<WORD> Modifiers = {})
@@ -51,9 +86,6 @@ inline void ClickAt(TPoint Screen, int Clicks = 1)
   Pump(120);
 }
 
-// Settings of a test's own while it lives, under a key named for the test and the process: the environment
-// stores its windows' places and options as it goes, and other test programs run beside it. The key is
-// removed at the end.
 // The point a user clicks to edit the value of an inspector grid's row.
 inline TPoint ValuePoint(TObjectInspector* Grid, Integer Row)
 {
@@ -77,6 +109,120 @@ inline TPaletteButton* PaletteButtonOnItsPage(TOCCompPalette* P, const String& C
   return nullptr;
 }
 
+// ClassName from its palette page, placed by a click at At on the designed form; the component named Name.
+inline TComponent* PlaceFromPalette(TOCCompPalette* P, TCustomForm* Form, const String& ClassName, const String& Name,
+                                    TPoint At)
+{
+  TPaletteButton* B = PaletteButtonOnItsPage(P, ClassName);
+  if (!B) return nullptr;
+  ClickAt(B->ClientToScreen({13, 13}));
+  ClickAt(Form->ClientToScreen(At));
+  PumpUntil([&] { return Form->FindComponent(Name) != nullptr; });
+  TComponent* Made = Form->FindComponent(Name);
+  EXPECT_NE(Made, nullptr) << Name;
+  return Made;
+}
+
+// Value typed into the row Name of an inspector grid, as a user does: a click on the value, the old text
+// selected, the new typed, Enter.
+inline void TypeIntoRow(TObjectInspector* Grid, const String& Name, const String& Value)
+{
+  const Integer Row = Grid->FindRow(Name);
+  ASSERT_GE(Row, 0) << Name;
+  ASSERT_LT(Grid->CellRect(1, Row).Bottom, Grid->ClientHeight()) << Name << " out of sight";
+  ClickAt(ValuePoint(Grid, Row));
+  PressKey(VK_END);
+  PressKey(VK_HOME, {VK_SHIFT});
+  TypeText(Value);
+  PressKey(VK_RETURN);
+}
+
+// Value chosen from the drop-down list of the row Name of an inspector grid: a click on the value, Alt+Down,
+// the arrow keys to the item, Enter.
+inline void PickInRow(TObjectInspector* Grid, const String& Name, const String& Value)
+{
+  const Integer Row = Grid->FindRow(Name);
+  ASSERT_GE(Row, 0) << Name;
+  ASSERT_LT(Grid->CellRect(1, Row).Bottom, Grid->ClientHeight()) << Name << " out of sight";
+  ClickAt(ValuePoint(Grid, Row));
+  PressKey(VK_DOWN, {VK_MENU});
+  TOInplaceEdit* Edit = Grid->InplaceEditor();
+  ASSERT_TRUE(Edit && Edit->DroppedDown()) << Name << ": no list dropped down";
+  auto* List = dynamic_cast<TCustomListBox*>(Edit->PopupWindow());
+  ASSERT_NE(List, nullptr) << Name;
+  const Integer Wanted = List->Items()->IndexOf(Value);
+  ASSERT_GE(Wanted, 0) << Value << " is not offered for " << Name;
+  for (Integer Keys = 0; List->ItemIndex() != Wanted && Keys <= List->Items()->Count(); ++Keys)
+    PressKey(List->ItemIndex() < Wanted ? VK_DOWN : VK_UP);
+  PressKey(VK_RETURN);
+}
+
+namespace Detail {
+
+// Walks the context menu on the screen to one item by keys once it is up: Down to it, Enter (Escape when it
+// has no such item).
+struct TMenuWalk {
+  String Caption;
+  bool Seen = false;
+  bool Found = false;
+  static inline TMenuWalk* Current = nullptr;
+
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+  {
+    TMenuWalk* Self = Current;
+    if (!Self || Self->Seen) return;
+    HWND Up = FindWindowW(L"#32768", nullptr);  // the system's class of a menu on the screen
+    if (!Up || !IsWindowVisible(Up)) return;
+    auto* Menu = reinterpret_cast<HMENU>(SendMessageW(Up, MN_GETHMENU, 0, 0));
+    if (!Menu) return;
+    Self->Seen = true;
+    Integer Downs = 0;
+    for (int I = 0; I < GetMenuItemCount(Menu) && !Self->Found; ++I) {
+      wchar_t Text[256] = {};
+      MENUITEMINFOW Info{};
+      Info.cbSize = sizeof Info;
+      Info.fMask = MIIM_FTYPE | MIIM_STRING;
+      Info.dwTypeData = Text;
+      Info.cch = 255;
+      GetMenuItemInfoW(Menu, UINT(I), TRUE, &Info);
+      if (Info.fType & MFT_SEPARATOR) continue;
+      ++Downs;
+      Self->Found = FromWide(Text) == Self->Caption;
+    }
+    auto Press = [](WORD Key) {
+      SendKey(Key, false);
+      SendKey(Key, true);
+    };
+    if (Self->Found)
+      for (Integer I = 0; I < Downs; ++I) Press(VK_DOWN);
+    Press(Self->Found ? VK_RETURN : VK_ESCAPE);
+  }
+};
+
+}  // namespace Detail
+
+// The item Caption (with its '&') of the context menu a right-click at Screen brings up, chosen as a user
+// does, by keys; what it runs has run when this returns. False when no menu came up or it had no such item.
+inline bool ChooseFromContextMenu(TPoint Screen, const String& Caption)
+{
+  Detail::TMenuWalk Walk{Caption};
+  Detail::TMenuWalk::Current = &Walk;
+  const UINT_PTR Timer = SetTimer(nullptr, 0, 50, &Detail::TMenuWalk::Tick);
+  WidgetsTesting::MoveMouseTo(Screen);
+  Pump(30);
+  WidgetsTesting::MouseButtonAt(Screen, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  PumpUntil([&] { return Walk.Seen; }, 4000);
+  Pump(150);
+  KillTimer(nullptr, Timer);
+  Detail::TMenuWalk::Current = nullptr;
+  EXPECT_TRUE(Walk.Seen) << "no menu came up for " << Caption;
+  EXPECT_TRUE(!Walk.Seen || Walk.Found) << "the menu has no " << Caption;
+  return Walk.Found;
+}
+
+// Settings of a test's own while it lives, under a key named for the test and the process: the environment
+// stores its windows' places and options as it goes, and other test programs run beside it. The key is
+// removed at the end.
 class TOwnSettings {
 public:
   explicit TOwnSettings(const String& Name)

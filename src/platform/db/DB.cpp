@@ -115,6 +115,13 @@ void TDataSet::SetActive(bool Value)
     SetState(dsBrowse);
     ResyncWindow();
     DataEvent(deDataSetChange, 0);
+    // Data sets opened before this one (a form is read in its own order) show their lookups in it now.
+    std::vector<TDataSet*> Users;
+    for (TField* User : FLookupUsers)
+      if (TDataSet* D = User->DataSet(); D && D != this && D->Active() &&
+                                         std::find(Users.begin(), Users.end(), D) == Users.end())
+        Users.push_back(D);
+    for (TDataSet* D : Users) D->RefreshLookupValues();
     FAfterOpen(this);
     DoAfterScroll();
   } else {
@@ -314,10 +321,11 @@ TRow& TDataSet::CurrentRow()
   return *FRows[std::size_t(FCurrent)];
 }
 
-void TDataSet::CalculateFields(std::span<Variant> Values)
+void TDataSet::CalculateFields(std::span<Variant> Values, bool LookupsOnly)
 {
   if (FCalcSlots == 0) return;
-  for (Integer I = FDataSlots; I < SlotCount(); ++I) Values[std::size_t(I)] = Null();
+  if (!LookupsOnly)
+    for (Integer I = FDataSlots; I < SlotCount(); ++I) Values[std::size_t(I)] = Null();
   ++FReading;
   std::span<Variant> SavedBuffer = FCalcBuffer;
   TDataSetState SavedState = FState;
@@ -327,6 +335,7 @@ void TDataSet::CalculateFields(std::span<Variant> Values)
     for (Integer I = 0; I < FFields->Count(); ++I) {
       TField* Field = FFields->Fields(I);
       if (Field->FieldKind() != fkLookup || !Field->LookupDataSet() || !Field->LookupDataSet()->Active()) continue;
+      if (LookupsOnly && Field->FSlot >= 0) Values[std::size_t(Field->FSlot)] = Null();
       std::vector<String> Keys = DBDetail::SplitFieldNames(Field->KeyFields());
       std::vector<Variant> KeyValues;
       bool AnyNull = false;
@@ -341,7 +350,7 @@ void TDataSet::CalculateFields(std::span<Variant> Values)
       Values[std::size_t(Field->FSlot)] =
           Field->LookupDataSet()->Lookup(Field->LookupKeyFields(), Key, Field->LookupResultField());
     }
-    FOnCalcFields(this);
+    if (!LookupsOnly) FOnCalcFields(this);
   } catch (...) {
     FState = SavedState;
     FCalcBuffer = SavedBuffer;
@@ -351,6 +360,14 @@ void TDataSet::CalculateFields(std::span<Variant> Values)
   FState = SavedState;
   FCalcBuffer = SavedBuffer;
   --FReading;
+}
+
+void TDataSet::RefreshLookupValues()
+{
+  if (FState != dsBrowse) return;
+  for (auto& Row : FRows) CalculateFields(Row->Values, true);
+  ResyncWindow();
+  DataEvent(deDataSetChange, 0);
 }
 
 bool TDataSet::PassesFilter(std::span<const Variant> Values)
@@ -1467,6 +1484,7 @@ void TDataSet::Notification(TComponent* AComponent, TOperation Operation)
 {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  std::erase(FLookupUsers, AComponent);
   for (Integer I = 0; I < FFields->Count(); ++I)
     if (FFields->Fields(I)->LookupDataSet() == AComponent) FFields->Fields(I)->SetLookupDataSet(nullptr);
 }

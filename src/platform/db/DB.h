@@ -374,6 +374,8 @@ private:
       FImportedConstraint;
   TProviderFlags FProviderFlags{pfInUpdate, pfInWhere};
   bool FReadOnly = false, FRequired = false, FVisible = true, FLookupCache = false;
+  // Leaves the list of FLookupDataSet's users.
+  void ForgetLookupDataSet();
   TDataSet* FLookupDataSet = nullptr;
   String FLookupKeyFields, FLookupResultField, FKeyFields;
 };
@@ -914,8 +916,10 @@ protected:
   void CheckCanModify() const;
   void CheckEditing() const;
   bool FetchMore(Integer Count);
-  // Calculated and lookup fields of a row.
-  void CalculateFields(std::span<Variant> Values);
+  // Calculated and lookup fields of a row; with LookupsOnly the lookup fields alone, the others kept.
+  void CalculateFields(std::span<Variant> Values, bool LookupsOnly = false);
+  // The lookup values of the rows read so far, taken again (their lookup data set has opened).
+  void RefreshLookupValues();
   bool PassesFilter(std::span<const Variant> Values);
   std::unique_ptr<TFilterExpr> MakeFilter(const String& Text);
   void RefreshFilter();
@@ -974,6 +978,8 @@ protected:
   Integer FActiveRecord = 0;
   Integer FBufferCount = 1;
   Integer FReading = 0;  // calc or filter in progress: no events
+  // The lookup fields of other data sets that look up in this one.
+  std::vector<TField*> FLookupUsers;
 };
 
 // Told when the fields of its data set change while the design tools edit them.

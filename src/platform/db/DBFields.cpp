@@ -300,7 +300,8 @@ CORVANE_PUBLISHED(TField, C)
   C.Property("ReadOnly", &TField::ReadOnly, &TField::SetReadOnly).Default(false);
   C.Property("Required", &TField::Required, &TField::SetRequired).Default(false);
   C.Property("Visible", &TField::Visible, &TField::SetVisible).Default(true);
-  // The older forms' way of saying FieldKind: read, never written.
+  // The older forms' way of saying FieldKind: read here, written after the published properties (see
+  // DefineProperties), where readers of those forms look for it.
   C.Property("Calculated", &TField::Calculated, &TField::SetCalculated).Default(false).Stored(false);
   C.Property("Lookup", &TField::Lookup, &TField::SetLookup).Default(false).Stored(false);
   C.Property("OnChange", &TField::FOnChange, &TField::FOnChange);
@@ -313,6 +314,7 @@ TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
 
 TField::~TField()
 {
+  ForgetLookupDataSet();
   if (FDataSet) {
     FDataSet->FFields->Remove(this);
     if (FDataSet->Active() && !FDataSet->ComponentState().Contains(csDestroying))
@@ -349,10 +351,23 @@ void TField::ReadState(TReader* Reader)
 void TField::Notification(TComponent* AComponent, TOperation Operation)
 {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FLookupDataSet) FLookupDataSet = nullptr;
+  if (Operation == opRemove && AComponent == FLookupDataSet) {
+    ForgetLookupDataSet();
+    FLookupDataSet = nullptr;
+  }
 }
 
-void TField::DefineProperties(TFiler* Filer) { TComponent::DefineProperties(Filer); }
+void TField::DefineProperties(TFiler* Filer)
+{
+  TComponent::DefineProperties(Filer);
+  // Form files carry a calculated or lookup field's kind twice: FieldKind, and the flag older readers know.
+  Filer->DefineProperty(
+      "Calculated", [this](TReader& Reader) { SetCalculated(Reader.ReadBoolean()); },
+      [](TWriter& Writer) { Writer.WriteBoolean(true); }, FFieldKind == fkCalculated);
+  Filer->DefineProperty(
+      "Lookup", [this](TReader& Reader) { SetLookup(Reader.ReadBoolean()); },
+      [](TWriter& Writer) { Writer.WriteBoolean(true); }, FFieldKind == fkLookup);
+}
 
 void TField::SetFieldName(const String& Value)
 {
@@ -464,8 +479,19 @@ void TField::SetLookupDataSet(TDataSet* Value)
   if (Value == FLookupDataSet) return;
   if (FDataSet) FDataSet->CheckInactive();
   if (FLookupDataSet) FLookupDataSet->RemoveFreeNotification(this);
+  ForgetLookupDataSet();
   FLookupDataSet = Value;
-  if (Value) Value->FreeNotification(this);
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->FLookupUsers.push_back(this);
+  }
+}
+
+void TField::ForgetLookupDataSet()
+{
+  // A data set being destroyed has no list left to leave.
+  if (FLookupDataSet && !FLookupDataSet->ComponentState().Contains(csDestroying))
+    std::erase(FLookupDataSet->FLookupUsers, this);
 }
 
 void TField::SetLookupKeyFields(const String& Value)

@@ -87,6 +87,7 @@ object Form1: TForm1
     object Table1Total: TFloatField
       FieldKind = fkCalculated
       FieldName = 'Total'
+      Calculated = True
     end
     object Table1CountryName: TStringField
       FieldKind = fkLookup
@@ -95,6 +96,7 @@ object Form1: TForm1
       LookupKeyFields = 'Code'
       LookupResultField = 'Name'
       KeyFields = 'Country'
+      Lookup = True
     end
   end
   object DataSource1: TDataSource

@@ -49,6 +49,7 @@ object Form1: TForm
     object Table1Total: TFloatField
       FieldKind = fkCalculated
       FieldName = 'Total'
+      Calculated = True
     end
     object Table1CountryName: TStringField
       FieldKind = fkLookup
@@ -57,6 +58,7 @@ object Form1: TForm
       LookupKeyFields = 'Code'
       LookupResultField = 'Name'
       KeyFields = 'Country'
+      Lookup = True
     end
   end
   object DataSource1: TDataSource

@@ -372,6 +372,7 @@ const char* const FieldsForm = R"(object Form1: TForm
       LookupResultField = 'Name'
       KeyFields = 'Country'
       Size = 30
+      Lookup = True
     end
   end
   object DataSource1: TDataSource
@@ -447,6 +448,44 @@ TEST_P(DataFormTest, AFormWithPersistentFieldsOpensShowsAndWritesBack)
   Table1->Open();
   EXPECT_EQ(Grid->Columns()->Count(), Defaults + 1);
   EXPECT_TRUE(Grid->IsColumnsStored());
+}
+
+// A lookup field finds its names whichever of its table and its lookup table the form reads (and opens)
+// first, and whether the file calls it a lookup by FieldKind, by the older Lookup flag or by both; it is
+// written with both.
+TEST_P(DataFormTest, ALookupFieldShowsItsNamesInEitherOrderAndEitherSpelling)
+{
+  const String LookupFirst = StringReplace(FieldsForm, "'SHOP'", QuotedStr(Shop().DatabaseName()), {rfReplaceAll});
+  const std::size_t From = LookupFirst.find("  object Table2: TTable\n"),
+                    To = LookupFirst.find("  object Table1: TTable\n");
+  ASSERT_LT(From, To);
+  String TableFirst = LookupFirst;
+  TableFirst.erase(From, To - From);
+  TableFirst.insert(TableFirst.find("  object DataSource1: TDataSource\n"), LookupFirst.substr(From, To - From));
+  const struct {
+    const char* Name;
+    String Source;
+  } Cases[] = {
+      {"the lookup table first", LookupFirst},
+      {"the table first", TableFirst},
+      {"FieldKind alone", StringReplace(TableFirst, "      Lookup = True\n", "", {})},
+      {"Lookup alone", StringReplace(TableFirst, "      FieldKind = fkLookup\n", "", {})},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Form = std::make_unique<TForm>(nullptr);
+    ComCtrlsTesting::TFormText Text;
+    Text.Read(C.Source, Form.get());
+    auto* Table1 = static_cast<TTable*>(Form->FindComponent("Table1"));
+    ASSERT_TRUE(Table1 && Table1->Active());
+    ASSERT_EQ(Table1->FieldByName("CountryName")->FieldKind(), fkLookup);
+    String Names;
+    for (Table1->First(); !Table1->Eof(); Table1->Next()) Names += Table1->FieldByName("CountryName")->AsString() + ";";
+    EXPECT_EQ(Names, "United States;Germany;France;Germany;");
+    const String Written = ComponentsText(Text.Write(Form.get()));
+    EXPECT_NE(Written.find("      FieldKind = fkLookup\n      FieldName = 'CountryName'\n"), String::npos) << Written;
+    EXPECT_NE(Written.find("      Size = 30\n      Lookup = True\n    end\n"), String::npos) << Written;
+  }
 }
 
 // Read in design state with a database that is not there: the error is reported, not raised, the data sets
