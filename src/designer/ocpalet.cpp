@@ -1,6 +1,7 @@
 #include "designer/ocpalet.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "foundation/OCGen.h"
 #include "foundation/OCGenAx.h"
@@ -20,6 +21,8 @@ CORVANE_PUBLISHED(TOCCompPalette, C)
   C.Message(OCM_COMPONENTINSERTED, &TOCCompPalette::OCMComponentInserted);
   C.Message(OCM_ACTIVEXADDED, &TOCCompPalette::OCMActiveXAdded);
   C.Message(OCM_ACTIVEXREMOVED, &TOCCompPalette::OCMActiveXRemoved);
+  C.Message(OCM_PACKAGELOADED, &TOCCompPalette::OCMPackageLoaded);
+  C.Message(OCM_PACKAGEUNLOADING, &TOCCompPalette::OCMPackageUnloading);
 }
 
 namespace {
@@ -185,26 +188,45 @@ void TOCCompPalette::AddActiveXButton(const TAxControlInfo* Info)
 void TOCCompPalette::RemoveActiveXButtons(const TGUID& Id)
 {
   const String Name = GUIDToString(Id);
-  TOCPaletteSheet* Page = nullptr;
+  RemoveButtons([&](const TPaletteButton* B) { return B->ActiveX && (B->ClassName_ == Name || B->AxTypeLib == Name); });
+}
+
+void TOCCompPalette::RemoveModuleButtons(THandle Module)
+{
+  if (Module == 0) return;  // the program's own buttons stay
+  RemoveButtons([&](const TPaletteButton* B) { return !B->ActiveX && !B->ClassName_.empty() && B->Module == Module; });
+}
+
+void TOCCompPalette::RemoveButtons(const std::function<bool(const TPaletteButton*)>& Which)
+{
+  std::vector<TOCPaletteSheet*> Pages;
+  bool WasSelected = false;
   for (size_t I = FButtons.size(); I-- > 0;) {
     TPaletteButton* B = FButtons[I];
-    if (!B->ActiveX || (B->ClassName_ != Name && B->AxTypeLib != Name)) continue;
-    Page = static_cast<TOCPaletteSheet*>(B->Parent());
+    if (!Which(B)) continue;
+    auto* Page = static_cast<TOCPaletteSheet*>(B->Parent());
+    if (std::find(Pages.begin(), Pages.end(), Page) == Pages.end()) Pages.push_back(Page);
+    WasSelected = WasSelected || (!ArrowSelected && SameText(SelectedName, B->ClassName_));
     FButtons.erase(FButtons.begin() + std::ptrdiff_t(I));
     delete B;
   }
-  if (!Page) return;
-  const std::vector<TPaletteButton*> Left = Buttons(Page);
-  if (std::all_of(Left.begin(), Left.end(), [](TPaletteButton* B) { return B->ClassName_.empty(); })) {
+  if (Pages.empty()) return;
+  bool PagesGone = false;
+  for (TOCPaletteSheet* Page : Pages) {
+    const std::vector<TPaletteButton*> Left = Buttons(Page);
+    if (!std::all_of(Left.begin(), Left.end(), [](TPaletteButton* B) { return B->ClassName_.empty(); })) continue;
     for (TPaletteButton* Arrow : Left) {
       FButtons.erase(std::find(FButtons.begin(), FButtons.end(), Arrow));
       delete Arrow;
     }
     delete Page;
-    OnPagesChanged(this);
+    PagesGone = true;
   }
+  if (PagesGone) OnPagesChanged(this);
   RelayoutAll();
-  AllArrowsDown();
+  // A class that is gone cannot be inserted any more.
+  if (WasSelected) SelectArrow(this);
+  else AllArrowsDown();
 }
 
 void TOCCompPalette::LoadKnownActiveX()
@@ -282,6 +304,10 @@ void TOCCompPalette::Resize()
   TPageControl::Resize();
   RelayoutAll();
 }
+
+void TOCCompPalette::OCMPackageLoaded(TMessage& Message) { AddModuleButtons(THandle(Message.WParam)); }
+
+void TOCCompPalette::OCMPackageUnloading(TMessage& Message) { RemoveModuleButtons(THandle(Message.WParam)); }
 
 void TOCCompPalette::AllArrowsDown()
 {

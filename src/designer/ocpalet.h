@@ -3,6 +3,7 @@
 // each page beginning with the arrow that stands for selection mode. A press announces the class over the
 // bus (OCM_PALETTECLASSCHOSEN, with the shift state); after an insertion the palette goes back to the arrow
 // unless the button was pressed with Shift. Windows only.
+#include <functional>
 #include <vector>
 
 #include "platform/widgets/Buttons.h"
@@ -51,6 +52,9 @@ public:
   void AddActiveXButton(const TAxControlInfo* Info);
   // Takes away every ActiveX button whose class or type library is Id, and the page left empty.
   void RemoveActiveXButtons(const TGUID& Id);
+  // Takes away the buttons of the classes Module registered (a package's; nothing for 0, the program), and
+  // the pages left empty.
+  void RemoveModuleButtons(THandle Module);
   // Buttons for the controls of the type libraries the environment knows (its "KnownActiveXs").
   void LoadKnownActiveX();
   void RelayoutAll();
@@ -80,6 +84,12 @@ private:
   void OCMComponentInserted(TMessage& Message);
   void OCMActiveXAdded(TMessage& Message);
   void OCMActiveXRemoved(TMessage& Message);
+  // A package's classes arrive or go: their buttons with them.
+  void OCMPackageLoaded(TMessage& Message);
+  void OCMPackageUnloading(TMessage& Message);
+  // Takes away the buttons Which picks, and each page left with its arrow only; back to the arrow when the
+  // chosen class went.
+  void RemoveButtons(const std::function<bool(const TPaletteButton*)>& Which);
   void AllArrowsDown();
 
   TBitmap* FMouseGlyph = nullptr;
