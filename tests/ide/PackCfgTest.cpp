@@ -300,7 +300,6 @@ TEST(PackageConfig, ThePackagesPageAddsLoadsUnloadsAndRemovesByRealInput)
   EXPECT_EQ(Answers.Pending(), 0);
   EXPECT_EQ(Lines(List), (std::vector<String>{"[x] Required fixture", "[x] Lamp fixture", "[ ] More lamps fixture"}));
   EXPECT_TRUE(PaletteHasClass(P, FixtureLamp));
-  Main->DocumentManager->Documents().back()->SetModified(false);
 
   if (const char* Dir = std::getenv("CORVANE_SCREENSHOTS"))
     Screenshots::WriteShot(Screenshots::SettledCapture(Dialog), String(Dir) + "\\PackagesPage.bmp");
@@ -311,10 +310,12 @@ TEST(PackageConfig, ThePackagesPageAddsLoadsUnloadsAndRemovesByRealInput)
   ClickAt(CentreOf(Dialog->RemoveButton));
   EXPECT_EQ(Loader->Count(), 3);
   EXPECT_EQ(Answers.Questions().size(), Before);
-  // Delete on the selected line: unloaded (the open document closed, not modified) and removed; the
+  // Delete on the selected line: unloaded (the open document closed, its changes dropped) and removed; the
   // selection stays at its index.
   ClickLine(List, 1);
+  Answers.Answer(mrNo);  // the modified document is closed without saving
   PressKey(VK_DELETE);
+  EXPECT_EQ(Answers.Pending(), 0);
   EXPECT_EQ(Lines(List), (std::vector<String>{"[x] Required fixture", "[ ] More lamps fixture"}));
   EXPECT_EQ(List->ItemIndex(), 1);
   EXPECT_FALSE(ModuleLoaded("Lamps.dpl"));

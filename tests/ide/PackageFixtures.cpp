@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -76,8 +75,12 @@ TRegistryState RegistryState()
   TActionList* Actions = OCApplication->Actions();
   for (Integer I = 0; I < Actions->Count(); ++I)
     State.Verbs.push_back(Actions->Items(I)->Caption() + "@" + std::to_string(uintptr_t(Actions->Items(I)->Module())));
-  for (TClass C : RegisteredClasses()) State.Streaming.push_back(C->ClassName());
-  std::sort(State.Streaming.begin(), State.Streaming.end());
+  // The whole streaming registry also holds what documents register as they come and go: the names a
+  // package of these may take are enough.
+  for (const char* Name : {FixtureLamp, FixtureMoreLamp, "TButton"}) {
+    const TClass C = GetClass(Name);
+    State.Streaming.push_back(String(Name) + "=" + (C ? std::to_string(uintptr_t(C)) : String("none")));
+  }
   return State;
 }
 

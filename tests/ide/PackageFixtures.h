@@ -33,7 +33,7 @@ inline constexpr const char* FixtureMoreLamp = "TFixtureMoreLamp";
 struct TRegistryState {
   std::vector<String> Classes;  // the services object's classes, each with its module
   std::vector<String> Verbs;    // the verbs, each with its module
-  std::vector<String> Streaming;  // the streaming registry's names, sorted
+  std::vector<String> Streaming;  // the streaming registry's class of each name the fixtures register
   bool operator==(const TRegistryState&) const = default;
 };
 TRegistryState RegistryState();

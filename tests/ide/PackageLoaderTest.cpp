@@ -470,10 +470,11 @@ TEST(PackageLoader, UnloadTableInTheEnvironment)
       if (R.Refuser != TRefuser::Nobody) EXPECT_NE(ObjectBrowser(), nullptr) << "nobody was asked";
       if (R.Document == TDocument::Modified) {
         ASSERT_EQ(Documents->Documents().size(), 1u) << "the document stays open";
-        Documents->Documents().back()->SetModified(false);
+        Answers.Answer(mrNo);  // closed without saving when the package goes below
       }
       Refusal.Module = 0;
       Loader.SetLoaded(0, false);
+      EXPECT_EQ(Answers.Pending(), 0);
       ASSERT_FALSE(Loader.PackageLoaded(0) || Loader.PackageLoaded(1));
       EXPECT_EQ(RegistryState(), Registries);
     }
