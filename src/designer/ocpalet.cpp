@@ -1,6 +1,7 @@
 #include "designer/ocpalet.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "foundation/OCGen.h"
 #include "foundation/OCGenAx.h"
@@ -187,28 +188,30 @@ void TOCCompPalette::AddActiveXButton(const TAxControlInfo* Info)
 void TOCCompPalette::RemoveActiveXButtons(const TGUID& Id)
 {
   const String Name = GUIDToString(Id);
-  RemoveButtons([&](TPaletteButton* B) { return B->ActiveX && (B->ClassName_ == Name || B->AxTypeLib == Name); });
+  RemoveButtons([&](const TPaletteButton* B) { return B->ActiveX && (B->ClassName_ == Name || B->AxTypeLib == Name); });
 }
 
 void TOCCompPalette::RemoveModuleButtons(THandle Module)
 {
-  RemoveButtons([&](TPaletteButton* B) { return !B->ClassName_.empty() && !B->ActiveX && B->Module == Module; });
+  if (Module == 0) return;  // the program's own buttons stay
+  RemoveButtons([&](const TPaletteButton* B) { return !B->ActiveX && !B->ClassName_.empty() && B->Module == Module; });
 }
 
-void TOCCompPalette::RemoveButtons(const std::function<bool(TPaletteButton*)>& Which)
+void TOCCompPalette::RemoveButtons(const std::function<bool(const TPaletteButton*)>& Which)
 {
   std::vector<TOCPaletteSheet*> Pages;
+  bool WasSelected = false;
   for (size_t I = FButtons.size(); I-- > 0;) {
     TPaletteButton* B = FButtons[I];
     if (!Which(B)) continue;
     auto* Page = static_cast<TOCPaletteSheet*>(B->Parent());
     if (std::find(Pages.begin(), Pages.end(), Page) == Pages.end()) Pages.push_back(Page);
+    WasSelected = WasSelected || (!ArrowSelected && SameText(SelectedName, B->ClassName_));
     FButtons.erase(FButtons.begin() + std::ptrdiff_t(I));
     delete B;
   }
   if (Pages.empty()) return;
-  // A page left with its arrow only goes.
-  bool PagesChanged = false;
+  bool PagesGone = false;
   for (TOCPaletteSheet* Page : Pages) {
     const std::vector<TPaletteButton*> Left = Buttons(Page);
     if (!std::all_of(Left.begin(), Left.end(), [](TPaletteButton* B) { return B->ClassName_.empty(); })) continue;
@@ -217,16 +220,14 @@ void TOCCompPalette::RemoveButtons(const std::function<bool(TPaletteButton*)>& W
       delete Arrow;
     }
     delete Page;
-    PagesChanged = true;
+    PagesGone = true;
   }
-  if (PagesChanged) OnPagesChanged(this);
+  if (PagesGone) OnPagesChanged(this);
   RelayoutAll();
-  AllArrowsDown();
+  // A class that is gone cannot be inserted any more.
+  if (WasSelected) SelectArrow(this);
+  else AllArrowsDown();
 }
-
-void TOCCompPalette::OCMPackageLoaded(TMessage& Message) { AddModuleButtons(THandle(Message.WParam)); }
-
-void TOCCompPalette::OCMPackageUnloading(TMessage& Message) { RemoveModuleButtons(THandle(Message.WParam)); }
 
 void TOCCompPalette::LoadKnownActiveX()
 {
@@ -303,6 +304,10 @@ void TOCCompPalette::Resize()
   TPageControl::Resize();
   RelayoutAll();
 }
+
+void TOCCompPalette::OCMPackageLoaded(TMessage& Message) { AddModuleButtons(THandle(Message.WParam)); }
+
+void TOCCompPalette::OCMPackageUnloading(TMessage& Message) { RemoveModuleButtons(THandle(Message.WParam)); }
 
 void TOCCompPalette::AllArrowsDown()
 {

@@ -52,7 +52,8 @@ public:
   void AddActiveXButton(const TAxControlInfo* Info);
   // Takes away every ActiveX button whose class or type library is Id, and the page left empty.
   void RemoveActiveXButtons(const TGUID& Id);
-  // Takes off the buttons of Module's classes (a package unloading).
+  // Takes away the buttons of the classes Module registered (a package's; nothing for 0, the program), and
+  // the pages left empty.
   void RemoveModuleButtons(THandle Module);
   // Buttons for the controls of the type libraries the environment knows (its "KnownActiveXs").
   void LoadKnownActiveX();
@@ -83,11 +84,12 @@ private:
   void OCMComponentInserted(TMessage& Message);
   void OCMActiveXAdded(TMessage& Message);
   void OCMActiveXRemoved(TMessage& Message);
-  // A run-time package's classes come and go with it.
+  // A package's classes arrive or go: their buttons with them.
   void OCMPackageLoaded(TMessage& Message);
   void OCMPackageUnloading(TMessage& Message);
-  // Frees the buttons Which picks, and the pages left with an arrow only.
-  void RemoveButtons(const std::function<bool(TPaletteButton*)>& Which);
+  // Takes away the buttons Which picks, and each page left with its arrow only; back to the arrow when the
+  // chosen class went.
+  void RemoveButtons(const std::function<bool(const TPaletteButton*)>& Which);
   void AllArrowsDown();
 
   TBitmap* FMouseGlyph = nullptr;

@@ -263,6 +263,8 @@ void CloseObjectBrowser()
   Browser = nullptr;
   // Its place is kept now, while it still has its window: the release frees it later.
   if (F->HandleAllocated()) SaveFormPlacement(F, Placement);
+  // Nameless while its release is pending: a browser opened before that must not clash with it.
+  F->SetName("");
   F->Hide();
   F->Release();
 }

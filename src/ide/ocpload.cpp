@@ -132,7 +132,6 @@ void TOCPackageLoader::Loaded()
   FOnLoaded(this);
   if (ComponentState().Contains(csDesigning) || !FOptions.Contains(plAutoLoad)) return;
   LoadList();
-  FListRead = true;
   if (FOptions.Contains(plUpdateOnLoad)) SaveList();
 }
 
@@ -163,6 +162,9 @@ void TOCPackageLoader::LoadList()
     Text = IniSectionList(ReadIniText(IniFileName()), FIniSection);
   }
   ReadPackageList(Text);
+  // From now on a change is saved at once with plAutoUpdate, however the list was read (the main window
+  // reads it itself, not through Loaded).
+  FListRead = true;
 }
 
 void TOCPackageLoader::SaveList()

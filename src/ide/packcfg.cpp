@@ -1,12 +1,20 @@
 #include "ide/packcfg.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "foundation/OCGen.h"
 #include "foundation/OCGenAx.h"
 #include "foundation/OCGenServices.h"
 #include "foundation/OCGenSettings.h"
+#include "foundation/occonst.h"
+#include "ide/ocpload.h"
 #include "platform/classes/Strings.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CheckLst.h"
+#include "platform/widgets/CommonDialogs.h"
 #include "platform/widgets/ComCtrlsBars.h"
 #include "platform/widgets/ComCtrlsPages.h"
 #include "platform/widgets/ExtCtrlsWidgets.h"
@@ -63,9 +71,13 @@ TPackCfgForm::TPackCfgForm(TComponent* AOwner) : TForm(AOwner)
     X += B.Width;
     B.Field = Button;
   }
-  // No package loader in this program: nothing to add or remove.
-  AddButton->SetEnabled(false);
-  RemoveButton->SetEnabled(false);
+  AddButton->FOnClick = TNotifyEvent(Bind<&TPackCfgForm::AddClick>(this));
+  RemoveButton->FOnClick = TNotifyEvent(Bind<&TPackCfgForm::RemoveClick>(this));
+
+  OpenDialog1 = new TOpenDialog(this);
+  OpenDialog1->SetName("OpenDialog1");
+  OpenDialog1->SetFilter(occonst::LoadStr(occonst::SPackagesFilter));
+  OpenDialog1->SetOptions({ofHideReadOnly, ofAllowMultiSelect, ofFileMustExist, ofEnableSizing});
 
   StatusBar1 = new TStatusBar(this);
   StatusBar1->SetName("StatusBar1");
@@ -88,8 +100,19 @@ TPackCfgForm::TPackCfgForm(TComponent* AOwner) : TForm(AOwner)
   ActiveXList = MakeList(this, ActiveXPage, "ActiveXList");
   ActiveXList->FOnClickCheck = TNotifyEvent(Bind<&TPackCfgForm::ActiveXListClickCheck>(this));
   ActiveXList->FOnClick = TNotifyEvent(Bind<&TPackCfgForm::ActiveXListClick>(this));
-  PackagesPage->SetTabVisible(false);
-  PageControl1->SetActivePage(ActiveXPage);
+  PackageList->FOnClickCheck = TNotifyEvent(Bind<&TPackCfgForm::PackageListClickCheck>(this));
+  PackageList->FOnClick = TNotifyEvent(Bind<&TPackCfgForm::PackageListClick>(this));
+  PackageList->FOnKeyDown = TKeyEvent(Bind<&TPackCfgForm::PackageListKeyDown>(this));
+  if (GetPackageLoader()) {
+    PageControl1->SetActivePage(PackagesPage);
+    FillPackageList(-1);
+  } else {
+    // No package loader in this program: nothing to add or remove.
+    AddButton->SetEnabled(false);
+    RemoveButton->SetEnabled(false);
+    PackagesPage->SetTabVisible(false);
+    PageControl1->SetActivePage(ActiveXPage);
+  }
 
   RestoreFormPlacement(this, Placement);
   FillActiveXList();
@@ -106,6 +129,76 @@ void TPackCfgForm::DoClose(TCloseAction& Action)
   TForm::DoClose(Action);
   if (Action == caHide) Action = caFree;
   if (Action == caFree && Instance == this) Instance = nullptr;
+}
+
+void TPackCfgForm::FillPackageList(Integer Selected)
+{
+  TOCPackageLoader* Loader = GetPackageLoader();
+  TStrings* Items = PackageList->Items();
+  Items->BeginUpdate();
+  Items->Clear();
+  const Integer Count = Loader ? Loader->Count() : 0;
+  for (Integer I = 0; I < Count; ++I) {
+    Items->Add(Loader->PackageDesc(I));
+    PackageList->SetChecked(I, Loader->PackageLoaded(I));
+  }
+  Items->EndUpdate();
+  PackageList->SetItemIndex(std::min(Selected, Count - 1));
+  PackageListClick(PackageList);
+}
+
+void TPackCfgForm::AddClick(TObject*)
+{
+  TOCPackageLoader* Loader = GetPackageLoader();
+  if (!Loader || !OpenDialog1->Execute()) return;
+  // The dialog's list, copied: a package's loading may show boxes, and the dialog may be used again.
+  std::vector<String> Files;
+  for (Integer I = 0; I < OpenDialog1->Files()->Count(); ++I) Files.push_back(OpenDialog1->Files()->Strings(I));
+  for (const String& File : Files) Loader->AddPackage(File, true);
+  FillPackageList(Loader->Count() - 1);
+}
+
+void TPackCfgForm::RemoveClick(TObject*)
+{
+  TOCPackageLoader* Loader = GetPackageLoader();
+  const Integer Index = PackageList->ItemIndex();
+  if (!Loader || Index < 0 || Index >= Loader->Count()) return;
+  Loader->RemovePackage(Index);
+  FillPackageList(Index);
+}
+
+void TPackCfgForm::PackageListClickCheck(TObject*)
+{
+  TOCPackageLoader* Loader = GetPackageLoader();
+  if (!Loader) return;
+  const Integer Selected = PackageList->ItemIndex();
+  // The line whose box now differs from its package's state; the refreshed lines show what came of it (a
+  // refused unload checked again, a failed load unchecked).
+  for (Integer I = 0; I < PackageList->Items()->Count() && I < Loader->Count(); ++I)
+    if (PackageList->Checked(I) != Loader->PackageLoaded(I)) {
+      Loader->SetLoaded(I, PackageList->Checked(I));
+      break;
+    }
+  FillPackageList(Selected);
+}
+
+void TPackCfgForm::PackageListClick(TObject*)
+{
+  TOCPackageLoader* Loader = GetPackageLoader();
+  const Integer I = PackageList->ItemIndex();
+  StatusBar1->Panels()->Items(0)->SetText(Loader && I >= 0 && I < Loader->Count() ? Loader->PackagePath(I) : String());
+}
+
+void TPackCfgForm::PackageListKeyDown(TObject*, Word& Key, TShiftState Shift)
+{
+  if (!Shift.Empty()) return;
+  if (Key == VK_INSERT) {
+    Key = 0;
+    AddClick(PackageList);
+  } else if (Key == VK_DELETE) {
+    Key = 0;
+    RemoveClick(PackageList);
+  }
 }
 
 void TPackCfgForm::FillActiveXList()

@@ -1,8 +1,11 @@
 #pragma once
 // Unit packcfg: the "Packages/ActiveX" window. Its ActiveX page lists the type libraries of the installed
 // ActiveX controls, checked when the environment knows them; checking one puts its controls on the
-// palette's "ActiveX" page, unchecking takes them off, and the choice is kept for the next start. This
-// program runs without run-time packages, so the Packages page stays hidden and its buttons disabled.
+// palette's "ActiveX" page, unchecking takes them off, and the choice is kept for the next start. Its
+// Packages page lists the package loader's packages, checked when loaded: "Add package" (or Insert) adds
+// the packages chosen in an open dialog and loads them, "Remove Package" (or Delete) unloads and removes the
+// selected one, and checking or unchecking a line loads or unloads its package. Without a package loader
+// (a program that runs without run-time packages) that page is hidden and its buttons disabled.
 // Windows only.
 #include <memory>
 
@@ -10,6 +13,7 @@
 
 class TAxControlCollection;
 class TCheckListBox;
+class TOpenDialog;
 class TPageControl;
 class TPanel;
 class TSpeedButton;
@@ -28,11 +32,21 @@ public:
   TPageControl* PageControl1 = nullptr;
   TTabSheet *PackagesPage = nullptr, *ActiveXPage = nullptr;
   TCheckListBox *PackageList = nullptr, *ActiveXList = nullptr;
+  TOpenDialog* OpenDialog1 = nullptr;
+
+  // The buttons' actions, also reached by the Insert and Delete keys on the package list.
+  void AddClick(TObject* Sender);
+  void RemoveClick(TObject* Sender);
 
 protected:
   void DoClose(TCloseAction& Action) override;
 
 private:
+  // The package lines again from the loader's list (texts and checks), Selected selected (-1: none).
+  void FillPackageList(Integer Selected);
+  void PackageListClickCheck(TObject* Sender);
+  void PackageListClick(TObject* Sender);
+  void PackageListKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void FillActiveXList();
   void ActiveXListClickCheck(TObject* Sender);
   void ActiveXListClick(TObject* Sender);

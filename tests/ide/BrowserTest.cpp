@@ -34,6 +34,7 @@ namespace {
 struct TShownItem {
   String Caption;
   UINT StateImage;
+  int Image;
 };
 
 // The list view control's items, as the control holds them.
@@ -45,13 +46,13 @@ std::vector<TShownItem> Shown(TListView* List)
   for (int I = 0; I < Count; ++I) {
     wchar_t Text[512] = {};
     LVITEMW Item{};
-    Item.mask = LVIF_TEXT | LVIF_STATE;
+    Item.mask = LVIF_TEXT | LVIF_STATE | LVIF_IMAGE;
     Item.iItem = I;
     Item.stateMask = LVIS_STATEIMAGEMASK;
     Item.pszText = Text;
     Item.cchTextMax = 512;
     SendMessageW(Wnd, LVM_GETITEMW, 0, LPARAM(&Item));
-    Items.push_back({FromWide(Text), (Item.state & LVIS_STATEIMAGEMASK) >> 12});
+    Items.push_back({FromWide(Text), (Item.state & LVIS_STATEIMAGEMASK) >> 12, Item.iImage});
   }
   return Items;
 }
@@ -106,6 +107,7 @@ TEST(ObjectBrowser, ShowsWhatAScriptCanCallByRealInput)
   std::vector<TShownItem> L = Shown(B->PropList);
   EXPECT_EQ(int(L.size()), ResConstList().Count());
   EXPECT_TRUE(Has(L, "MBOK") && Has(L, "CLNAVY"));
+  for (int I = 0; I < ResConstList().Count(); ++I) EXPECT_TRUE(Has(L, ResConstList().Names(I))) << ResConstList().Names(I);
   EXPECT_TRUE(std::is_sorted(L.begin(), L.end(),
                              [](const TShownItem& X, const TShownItem& Y) { return CompareText(X.Caption, Y.Caption) < 0; }));
   // The roots in their sorted order, all expanded.
@@ -205,10 +207,94 @@ TEST(ObjectBrowser, ShowsWhatAScriptCanCallByRealInput)
   if (const char* Dir = std::getenv("CORVANE_SCREENSHOTS"))
     Screenshots::WriteShot(Screenshots::SettledCapture(B), String(Dir) + "\\Browser.bmp");
 
+  // The edge cases as rows: a node clicked, the buttons and the qualified item set by real input, then
+  // captions that must be shown (with their image and state image) or must not.
+  struct TShows {
+    const char* Caption;
+    int Image;       // -1: none
+    UINT State;      // the control's state image: biInherited + 1 when inherited, 0 when not
+  };
+  struct Row {
+    const char* Node;
+    bool Vars, Procs, Inherited, Qualified;
+    std::vector<TShows> Present;
+    std::vector<const char*> Absent;
+  };
+  const Row Rows[] = {
+      {"Consts", true, true, false, true, {{"MBOK", -1, 0}, {"CLNAVY", -1, 0}}, {"property    MBOK"}},
+      {"Objects", true, true, false, true, {{"TButton", -1, 0}, {"TTable", -1, 0}, {"TControl", -1, 0}}, {}},
+      {"TControl", true, true, false, true, {{"property    TCONTROL.LEFT", biProperty, 0}}, {"property    LEFT"}},
+      {"TControl", true, true, false, false, {{"property    LEFT", biProperty, 0}}, {"property    TCONTROL.LEFT"}},
+      {"TButton",
+       true, true, false, true,
+       {{"procedure TBUTTON.CLICK", biRoutine, 0}, {"property    TBUTTON.CANCEL", biProperty, 0},
+        {"property    TBUTTON.DEFAULT", biProperty, 0}, {"property    TBUTTON.MODALRESULT", biProperty, 0}},
+       {"property    TCONTROL.LEFT", "property    TBUTTON.CANCEL_SET"}},
+      {"TButton",
+       true, true, true, true,
+       {{"procedure TBUTTON.CLICK", biRoutine, 0}, {"property    TCONTROL.LEFT", biProperty, biInherited + 1}},
+       {}},
+      {"TButton", false, true, false, true, {{"procedure TBUTTON.CLICK", biRoutine, 0}}, {"property    TBUTTON.CANCEL"}},
+      {"TButton", true, false, false, true, {{"property    TBUTTON.CANCEL", biProperty, 0}}, {"procedure TBUTTON.CLICK"}},
+      {"TTable",
+       true, true, false, true,
+       {{"function    TTABLE.FINDKEY", biRoutine, 0}, {"procedure TTABLE.SETRANGE", biRoutine, 0},
+        {"property    TTABLE.TABLENAME", biProperty, 0}},
+       {"procedure TDATASET.OPEN", "property    TDATASET.ACTIVE"}},
+      {"TTable",
+       true, true, true, true,
+       {{"procedure TDATASET.OPEN", biRoutine, biInherited + 1}, {"property    TDATASET.ACTIVE", biProperty, biInherited + 1},
+        {"function    TTABLE.FINDKEY", biRoutine, 0}},
+       {}},
+      {"Procedures", true, true, false, true, {{"procedure RUNFORM", biRoutine, 0}, {"procedure PRINT", biRoutine, 0}},
+       {"procedure RUNMACRO", "function    RUNMACRO"}},
+      {"Functions", true, true, false, true,
+       {{"function    RUNMACRO", biRoutine, 0}, {"function    INTTOSTR", biRoutine, 0}, {"function    FORMAT", biRoutine, 0}},
+       {"procedure RUNMACRO"}},
+  };
+  auto NodeNamed = [&](const String& Text) {
+    for (TTreeNode* N = B->ObjectTree->Items()->GetFirstNode(); N; N = N->GetNext())
+      if (N->Text() == Text) return N;
+    return static_cast<TTreeNode*>(nullptr);
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(String(R.Node) + (R.Vars ? " vars" : "") + (R.Procs ? " procs" : "") + (R.Inherited ? " inherited" : "") +
+                 (R.Qualified ? " qualified" : ""));
+    TTreeNode* Node = NodeNamed(R.Node);
+    ASSERT_NE(Node, nullptr);
+    ClickNode(B, Node);
+    ASSERT_EQ(B->ObjectTree->Selected(), Node);
+    const std::pair<TSpeedButton*, bool> Buttons[] = {
+        {B->showvars, R.Vars}, {B->showprocs, R.Procs}, {B->showinherited, R.Inherited}};
+    for (const auto& [Button, Down] : Buttons)
+      if (Button->Down() != Down) IdeInput::ClickAt(CentreOf(Button));
+    if (B->Qualified != R.Qualified) {
+      WidgetsTesting::MoveMouseTo(CentreOf(B->PropList));
+      WidgetsTesting::MouseButtonAt(CentreOf(B->PropList), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+      IdeInput::QueueKey('Q');
+      IdeInput::PumpUntil([&] { return B->Qualified == R.Qualified; });
+    }
+    ASSERT_EQ(B->ShowVars, R.Vars);
+    ASSERT_EQ(B->ShowProcs, R.Procs);
+    ASSERT_EQ(B->ShowInherited, R.Inherited);
+    ASSERT_EQ(B->Qualified, R.Qualified);
+    L = Shown(B->PropList);
+    for (const TShows& Want : R.Present) {
+      const TShownItem* Item = Find(L, Want.Caption);
+      ASSERT_NE(Item, nullptr) << Want.Caption;
+      EXPECT_EQ(Item->Image, Want.Image) << Want.Caption;
+      EXPECT_EQ(Item->StateImage, Want.State) << Want.Caption;
+    }
+    for (const char* Caption : R.Absent) EXPECT_FALSE(Has(L, Caption)) << Caption;
+  }
+  // Back to the start's options.
+  if (!B->showvars->Down()) IdeInput::ClickAt(CentreOf(B->showvars));
+  if (!B->showprocs->Down()) IdeInput::ClickAt(CentreOf(B->showprocs));
+  if (!B->Qualified) B->N4->Click();
+
   // Over the whole registry: each member of a class with a node is listed under that node.
-  B->N4->Click();
   ASSERT_TRUE(B->Qualified);
-  IdeInput::ClickAt(CentreOf(B->showinherited));
+  if (B->showinherited->Down()) IdeInput::ClickAt(CentreOf(B->showinherited));
   ASSERT_FALSE(B->ShowInherited);
   for (Integer I = 0; I < Classes.Count(); ++I) {
     auto C = static_cast<TClass>(Classes.Items(I));

@@ -1,14 +1,19 @@
-// The "Packages/ActiveX" window from the View menu: its ActiveX page lists the installed controls' type
+// The "Packages/ActiveX" window from the View menu. Its ActiveX page lists the installed controls' type
 // libraries; a real click on the sample's line puts its Dial on the palette's "ActiveX" page with its own
 // glyph, the button inserts a dial into a designed form, a second process of the environment finds the
-// page, and unchecking the line takes the page away again.
+// page, and unchecking the line takes the page away again. Its Packages page, with a package loader, by
+// real clicks and keys: packages added through the open dialog, loaded and unloaded by their boxes,
+// removed, and the list kept in the setting "Packages".
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <variant>
 
 #include "IdeInput.h"
+#include "PackageFixtures.h"
 #include "designer/ocax.h"
 #include "designer/ocpalet.h"
 #include "foundation/OCGenServices.h"
@@ -24,12 +29,16 @@
 #include "platform/widgets/ComCtrlsBars.h"
 #include "platform/widgets/ComCtrlsPages.h"
 #include "platform/widgets/Menus.h"
+#include "platform/rtl/SysFiles.h"
+#include "platform/rtl/SysStrings.h"
 #include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
 using namespace IdeInput;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The settings key a second process takes over from the first.
 constexpr const char* SettingsVariable = "CORVANE_PACKCFG_SETTINGS";
@@ -155,6 +164,174 @@ TEST(PackageConfig, TheActiveXPagePutsTheSampleOnThePaletteAndTakesItOff)
   Application->ProcessMessages();
   EXPECT_EQ(PackageConfigForm(), nullptr);
   Answers.Answer(mrNo);
+  EXPECT_TRUE(Main->CloseQuery());
+  delete Main;
+  Application->ProcessMessages();
+}
+
+// A real click on the text of a line (selecting it and giving the list the keyboard).
+void ClickLine(TCheckListBox* List, Integer Line)
+{
+  RECT R{};
+  SendMessageW(List->Handle(), LB_GETITEMRECT, WPARAM(Line), reinterpret_cast<LPARAM>(&R));
+  ClickAt(List->ClientToScreen(TPoint{R.left + 60, (R.top + R.bottom) / 2}));
+}
+
+TPoint CentreOf(TControl* Control) { return Control->ClientToScreen(TPoint{Control->Width() / 2, Control->Height() / 2}); }
+
+std::vector<String> Lines(TCheckListBox* List)
+{
+  std::vector<String> Texts;
+  for (Integer I = 0; I < List->Items()->Count(); ++I)
+    Texts.push_back((List->Checked(I) ? "[x] " : "[ ] ") + List->Items()->Strings(I));
+  return Texts;
+}
+
+// The setting as the registry holds it: comma text entries, each ended by character 1.
+String StoredList()
+{
+  Variant Value;
+  ReadFromRegistry("Packages", Variant(String()), Value);
+  return VarToStr(Value);
+}
+
+TEST(PackageConfig, ThePackagesPageAddsLoadsUnloadsAndRemovesByRealInput)
+{
+  TOwnSettings OwnSettings{"Packages page test"};
+  TScriptedInteraction Answers;
+  TInteractionScope Scope{Answers};
+  auto Units = StartEnvironmentUnits();
+  TMainForm* Main = StartEnvironment({});
+  TOCCompPalette* P = Main->Palette;
+  const std::vector<String> Palette = PaletteState(P);
+  const String Required = FixturePackage("Required.dpl"), Lamps = FixturePackage("Lamps.dpl"),
+               MoreLamps = FixturePackage("MoreLamps.dpl");
+  ASSERT_EQ(Lamps.find_first_of(" ,\""), String::npos) << "the expected values below hold the paths unquoted";
+  // Kept from before: one package, not loaded; the loader made as the main window makes it.
+  WriteToRegistry("Packages", Variant("\"Required fixture\"," + Required + ",0\x01"));
+  auto* Loader = new TSharingLoader(nullptr);
+  Loader->SetUseRegistry(true);
+  Loader->SetIniSection("Packages");
+  Loader->SetOptions({});
+  Loader->LoadList();
+  Loader->SaveList();
+  Loader->SetOptions({plAutoSave, plAutoUpdate});
+  ASSERT_EQ(Loader->Count(), 1);
+
+  Main->Item("&Packages/ActiveX")->Click();
+  TPackCfgForm* Dialog = PackageConfigForm();
+  ASSERT_NE(Dialog, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Dialog->HandleAllocated() && IsWindowVisible(Dialog->Handle()); }));
+  SetForegroundWindow(Dialog->Handle());
+  Pump(60);
+  EXPECT_TRUE(Dialog->PackagesPage->TabVisible());
+  EXPECT_EQ(Dialog->PageControl1->ActivePage(), Dialog->PackagesPage);
+  EXPECT_TRUE(Dialog->AddButton->Enabled() && Dialog->RemoveButton->Enabled());
+  TCheckListBox* List = Dialog->PackageList;
+  EXPECT_EQ(Lines(List), (std::vector<String>{"[ ] Required fixture"}));
+
+  // "Add package": the open dialog offers the packages, several at once; the one chosen loads, its line is
+  // checked and selected, and its class is on the palette.
+  Answers.AnswerFiles({Lamps});
+  ClickAt(CentreOf(Dialog->AddButton));
+  ASSERT_EQ(Answers.Pending(), 0);
+  const TFileQuestion& Open = std::get<TFileQuestion>(Answers.Questions().back().Dialog);
+  EXPECT_EQ(Open.Filter, "Packages|*.dpl");
+  for (Cardinal Flag : {Cardinal(OFN_ALLOWMULTISELECT), Cardinal(OFN_FILEMUSTEXIST), Cardinal(OFN_HIDEREADONLY)})
+    EXPECT_TRUE(Open.Flags & Flag) << Flag;
+  EXPECT_EQ(Lines(List), (std::vector<String>{"[ ] Required fixture", "[x] Lamp fixture"}));
+  EXPECT_EQ(List->ItemIndex(), 1);
+  EXPECT_EQ(Dialog->StatusBar1->Panels()->Items(0)->Text(), Lamps);
+  EXPECT_TRUE(PaletteHasClass(P, FixtureLamp));
+  EXPECT_EQ(StoredList(), "\"Required fixture\"," + Required + ",0\x01\"Lamp fixture\"," + Lamps + ",1\x01");
+
+  // Insert on the list: the same, for the package that requires the first.
+  ClickLine(List, 0);
+  EXPECT_EQ(Dialog->StatusBar1->Panels()->Items(0)->Text(), Required);
+  Answers.AnswerFiles({MoreLamps});
+  PressKey(VK_INSERT);
+  ASSERT_EQ(Answers.Pending(), 0);
+  EXPECT_EQ(Lines(List), (std::vector<String>{"[ ] Required fixture", "[x] Lamp fixture", "[x] More lamps fixture"}));
+  EXPECT_TRUE(PaletteHasClass(P, FixtureMoreLamp));
+
+  // The open dialog cancelled adds nothing; a package of a listed one's file name is refused.
+  const size_t Asked = Answers.Questions().size();
+  Answers.CancelDialog();
+  ClickAt(CentreOf(Dialog->AddButton));
+  EXPECT_EQ(Loader->Count(), 3);
+  fs::path Copy = fs::temp_directory_path() / ("corvane-packcfg-" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(Copy);
+  Copy /= "LAMPS.DPL";
+  fs::copy_file(fs::path(ToWide(Lamps)), Copy, fs::copy_options::overwrite_existing);
+  Answers.AnswerFiles({FromWide(Copy.wstring())});
+  Answers.Answer(IDOK);
+  ClickAt(CentreOf(Dialog->AddButton));
+  ASSERT_EQ(Answers.Pending(), 0);
+  ASSERT_EQ(Answers.Questions().size(), Asked + 3);
+  EXPECT_EQ(Answers.Questions().back().Text,
+            "Can't install package " + FromWide(Copy.wstring()) + "\r\nbecause package " + Lamps + " has the same base name");
+  EXPECT_EQ(Loader->Count(), 3);
+  std::error_code Ignored;
+  fs::remove_all(Copy.parent_path(), Ignored);
+
+  // Unchecking the first lamps unloads the package that requires it too: both lines unchecked, the page gone.
+  TakeFixtureLog();
+  ClickCheckBox(List, 1);
+  EXPECT_EQ(Lines(List), (std::vector<String>{"[ ] Required fixture", "[ ] Lamp fixture", "[ ] More lamps fixture"}));
+  EXPECT_EQ(TakeFixtureLog(), "MoreLamps- Lamps- ");
+  EXPECT_FALSE(ModuleLoaded("Lamps.dpl") || ModuleLoaded("MoreLamps.dpl"));
+  EXPECT_EQ(PaletteState(P), Palette);
+  EXPECT_EQ(StoredList(), "\"Required fixture\"," + Required + ",0\x01\"Lamp fixture\"," + Lamps +
+                              ",0\x01\"More lamps fixture\"," + MoreLamps + ",0\x01");
+  // Checking the required one loads it.
+  ClickCheckBox(List, 0);
+  EXPECT_EQ(Lines(List), (std::vector<String>{"[x] Required fixture", "[ ] Lamp fixture", "[ ] More lamps fixture"}));
+  EXPECT_TRUE(ModuleLoaded("Required.dpl"));
+  EXPECT_EQ(TakeFixtureLog(), "Required+ RegisterRequired ");
+  // Checking a lamp whose unload the user then refuses by Cancel shows it checked again.
+  ClickCheckBox(List, 1);
+  ASSERT_TRUE(Loader->PackageLoaded(1));
+  Main->DocumentManager->NewForm();
+  Main->DocumentManager->Documents().back()->SetModified(true);
+  SetForegroundWindow(Dialog->Handle());
+  Pump(60);
+  Answers.Answer(mrCancel);
+  ClickCheckBox(List, 1);
+  EXPECT_EQ(Answers.Pending(), 0);
+  EXPECT_EQ(Lines(List), (std::vector<String>{"[x] Required fixture", "[x] Lamp fixture", "[ ] More lamps fixture"}));
+  EXPECT_TRUE(PaletteHasClass(P, FixtureLamp));
+
+  if (const char* Dir = std::getenv("CORVANE_SCREENSHOTS"))
+    Screenshots::WriteShot(Screenshots::SettledCapture(Dialog), String(Dir) + "\\PackagesPage.bmp");
+
+  // Remove with no line selected does nothing.
+  List->SetItemIndex(-1);
+  const size_t Before = Answers.Questions().size();
+  ClickAt(CentreOf(Dialog->RemoveButton));
+  EXPECT_EQ(Loader->Count(), 3);
+  EXPECT_EQ(Answers.Questions().size(), Before);
+  // Delete on the selected line: unloaded (the open document closed, its changes dropped) and removed; the
+  // selection stays at its index.
+  ClickLine(List, 1);
+  Answers.Answer(mrNo);  // the modified document is closed without saving
+  PressKey(VK_DELETE);
+  EXPECT_EQ(Answers.Pending(), 0);
+  EXPECT_EQ(Lines(List), (std::vector<String>{"[x] Required fixture", "[ ] More lamps fixture"}));
+  EXPECT_EQ(List->ItemIndex(), 1);
+  EXPECT_FALSE(ModuleLoaded("Lamps.dpl"));
+  EXPECT_EQ(PaletteState(P), Palette);
+  // The last line removed by the button: the selection moves to the line before.
+  ClickAt(CentreOf(Dialog->RemoveButton));
+  EXPECT_EQ(Lines(List), (std::vector<String>{"[x] Required fixture"}));
+  EXPECT_EQ(List->ItemIndex(), 0);
+
+  Dialog->Close();
+  Application->ProcessMessages();
+  EXPECT_EQ(PackageConfigForm(), nullptr);
+  // At the end the list is saved as it is, and the packages are unloaded.
+  delete Loader;
+  EXPECT_EQ(StoredList(), "\"Required fixture\"," + Required + ",1\x01");
+  EXPECT_FALSE(ModuleLoaded("Required.dpl"));
   EXPECT_TRUE(Main->CloseQuery());
   delete Main;
   Application->ProcessMessages();

@@ -8,16 +8,28 @@
 #include <fstream>
 
 #include "IdeInput.h"
+#include "PackageFixtures.h"
+#include "designer/ocfdes.h"
+#include "designer/ocpalet.h"
+#include "foundation/OCGen.h"
+#include "foundation/OCGenServices.h"
 #include "foundation/OCGenSettings.h"
 #include "foundation/occonst.h"
+#include "ide/Environment.h"
+#include "ide/HalInsp.h"
+#include "ide/MainUnit.h"
+#include "ide/ocL0.h"
+#include "ide/ocL2Designer.h"
 #include "ide/ocpload.h"
+#include "ide/packcfg.h"
+#include "platform/classes/Objects.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/SysStrings.h"
 #include "platform/rtl/SysFiles.h"
+#include "platform/rtl/SysStrings.h"
+#include "platform/widgets/CheckLst.h"
 #include "platform/win/WinUtils.h"
-#include "platform/os/packages/FixtureCommon.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -191,21 +203,6 @@ TEST(PackageLoader, IniSectionListIsReadWholePastThirtyTwoThousandBytes)
   EXPECT_TRUE(Answers.Questions().empty());
 }
 
-// The fixture packages: plain libraries that describe themselves and record what their units and
-// registration procedures do in CORVANE_PACKAGE_LOG. This program links the class library itself, so the
-// loader is told that packages can share it.
-class TSharingLoader : public TOCPackageLoader {
-public:
-  using TOCPackageLoader::TOCPackageLoader;
-
-protected:
-  bool RunsOnPackages() const override { return true; }
-};
-
-String FixturePackage(const String& Name) { return ProgramPath(CORVANE_PACKAGE_FIXTURES "/" + Name); }
-
-bool ModuleLoaded(const String& Name) { return GetModuleHandleW(ToWide(Name).c_str()) != nullptr; }
-
 TEST(PackageLoader, APackageRegistersAndItsDependentsUnloadFirst)
 {
   TScriptedInteraction Answers;
@@ -257,11 +254,23 @@ TEST(PackageLoader, APackageRegistersAndItsDependentsUnloadFirst)
   EXPECT_TRUE(Answers.Questions().empty());
 }
 
-// Each bad package: one box, "Error during package ... loading" and why; listed, not loaded, its module
-// gone, its registrations taken back and the current folder as it was.
+// Each bad package, added by the packages window's button: one box, "Error during package ... loading" and
+// why; its line unchecked, its module gone, what it registered taken back (registries and palette as
+// before) and the current folder as it was.
 TEST(PackageLoader, BadPackagesSayWhyAndChangeNothing)
 {
   TPackagesFixture Fx;
+  TScriptedInteraction Answers;
+  TInteractionScope Scope{Answers};
+  auto Units = StartEnvironmentUnits();
+  TMainForm* Main = StartEnvironment({});
+  TSharingLoader Loader(nullptr);
+  Loader.SetOptions({});
+  ShowPackageConfig();
+  TPackCfgForm* Dialog = PackageConfigForm();
+  ASSERT_NE(Dialog, nullptr);
+  const TRegistryState Registries = RegistryState();
+  const std::vector<String> Palette = PaletteState(Main->Palette);
   const String Junk = Fx.File("junk.dpl");
   struct Case {
     String Path;
@@ -272,33 +281,47 @@ TEST(PackageLoader, BadPackagesSayWhyAndChangeNothing)
       {Junk, "Can't load junk.dpl: ", ""},
       {FixturePackage("NoInfo.dpl"), "NoInfo.dpl is not a package", ""},
       {FixturePackage("OtherLibrary.dpl"), "OtherLibrary.dpl was built on another copy of the class library", ""},
+      {FixturePackage("OldInterface.dpl"), "OldInterface.dpl was built for another version of the program", ""},
       {FixturePackage("NeedsGone.dpl"), "Can't load NeedsGone.dpl: ", ""},
-      {FixturePackage("FailingUnit.dpl"), "no database here", "F1+ F1- "},
+      {FixturePackage("FailingUnit.dpl"), "A unit of FailingUnit.dpl failed to start: no database here", "F1+ F1- "},
       {FixturePackage("Empty.dpl"), "Empty.dpl registers nothing", "Empty+ Empty- "},
       {FixturePackage("RaisingRegister.dpl"), "the verb table is full", "Raising+ RegisterRaising Raising- "},
+      {FixturePackage("TakenName.dpl"), "A class named TButton already exists",
+       "TakenName+ RegisterTakenName TakenName- "},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Path);
-    TScriptedInteraction Answers;
-    TInteractionScope Scope{Answers};
+    const size_t Asked = Answers.Questions().size();
+    Answers.AnswerFiles({C.Path});
     Answers.Answer(IDOK);
-    TSharingLoader Loader(nullptr);
-    Loader.SetOptions({});
     const String Dir = GetCurrentDir();
     TakeFixtureLog();
-    ASSERT_EQ(Loader.AddPackage(C.Path, true), 0);
-    ASSERT_EQ(Answers.Questions().size(), 1u);
-    const String& Text = Answers.Questions()[0].Text;
+    Dialog->AddClick(Dialog->AddButton);
+    EXPECT_EQ(Answers.Pending(), 0);
+    ASSERT_EQ(Answers.Questions().size(), Asked + 2) << "the open dialog and one box";
+    const String& Text = Answers.Questions().back().Text;
     const String First = "Error during package " + C.Path + " loading\r\n";
     EXPECT_EQ(Text.substr(0, First.size()), First) << Text;
     EXPECT_NE(Text.find(C.Reason, First.size()), String::npos) << Text;
     EXPECT_EQ(TakeFixtureLog(), C.Log);
-    EXPECT_EQ(Loader.Count(), 1);
+    ASSERT_EQ(Loader.Count(), 1);
     EXPECT_FALSE(Loader.PackageLoaded(0));
     EXPECT_EQ(Loader.Item(0)->Handle, 0);
+    ASSERT_EQ(Dialog->PackageList->Items()->Count(), 1);
+    EXPECT_EQ(Dialog->PackageList->Items()->Strings(0), C.Path) << "a package that never loaded has no description";
+    EXPECT_FALSE(Dialog->PackageList->Checked(0));
     EXPECT_FALSE(ModuleLoaded(ExtractFileName(C.Path)));
     EXPECT_EQ(GetCurrentDir(), Dir);
+    EXPECT_EQ(RegistryState(), Registries);
+    EXPECT_EQ(PaletteState(Main->Palette), Palette);
+    Dialog->RemoveClick(Dialog->RemoveButton);
+    EXPECT_EQ(Loader.Count(), 0);
   }
+  Dialog->Close();
+  Application->ProcessMessages();
+  EXPECT_TRUE(Main->CloseQuery());
+  delete Main;
+  Application->ProcessMessages();
 }
 
 // A module the process had loaded itself is registered but never freed by the loader.
@@ -322,28 +345,184 @@ TEST(PackageLoader, AModuleLoadedBeforeIsNeverFreed)
   EXPECT_FALSE(ModuleLoaded("Required.dpl"));
 }
 
-// Fifty loads and unloads leave the process's window and drawing handles and its modules as they were.
-TEST(PackageLoader, LoadUnloadCyclesLeaveNothingBehind)
+// Unloading a package that put a class on the palette, in the environment, row by row: whether documents
+// are open and what their user answers, a refusal by OnBeforeUnload, the package that requires it, and a
+// document closed just before. An unload takes back its registrations, buttons and page, frees the modules
+// (the dependent first) and takes the object browser away; a refused one changes nothing.
+TEST(PackageLoader, UnloadTableInTheEnvironment)
 {
+  TPackagesFixture Fx;
   TScriptedInteraction Answers;
   TInteractionScope Scope{Answers};
+  auto Units = StartEnvironmentUnits();
+  TMainForm* Main = StartEnvironment({});
+  TOCCompPalette* P = Main->Palette;
+  TCorvaneReport2* Documents = Main->DocumentManager;
   TSharingLoader Loader(nullptr);
   Loader.SetOptions({});
-  ASSERT_EQ(Loader.AddPackage(FixturePackage("Good.dpl"), false), 0);
+  struct TRefusal {
+    THandle Module = 0;
+    Integer Asked = 0;
+  } Refusal;
+  Loader.SetOnBeforeUnload(TOnBeforeUnloadEvent(
+      [](void* Data, TOCPackageLoader*, THandle H, Boolean& CanUnload) {
+        auto* R = static_cast<TRefusal*>(Data);
+        ++R->Asked;
+        CanUnload = H != R->Module;
+      },
+      &Refusal));
+  const TRegistryState Registries = RegistryState();
+  const std::vector<String> Palette = PaletteState(P);
+  ASSERT_EQ(Loader.AddPackage(FixturePackage("Lamps.dpl"), false), 0);
+  ASSERT_EQ(Loader.AddPackage(FixturePackage("MoreLamps.dpl"), false), 1);
+
+  enum class TDocument { None, Modified, JustClosed };
+  enum class TRefuser { Nobody, ThePackage, TheDependent };
+  struct Row {
+    const char* Name;
+    TDocument Document;
+    Integer Answer;  // to "Save changes to ...?", 0 when not asked
+    bool Dependent;  // MoreLamps.dpl loaded too
+    TRefuser Refuser;
+    bool Unloads;
+  };
+  const Row Rows[] = {
+      {"no document", TDocument::None, 0, false, TRefuser::Nobody, true},
+      {"modified, Yes", TDocument::Modified, mrYes, false, TRefuser::Nobody, true},
+      {"modified, No", TDocument::Modified, mrNo, false, TRefuser::Nobody, true},
+      {"modified, Cancel", TDocument::Modified, mrCancel, false, TRefuser::Nobody, false},
+      {"OnBeforeUnload refusing", TDocument::Modified, 0, false, TRefuser::ThePackage, false},
+      {"the dependent first", TDocument::None, 0, true, TRefuser::Nobody, true},
+      {"the dependent refused", TDocument::None, 0, true, TRefuser::TheDependent, false},
+      {"right after a close", TDocument::JustClosed, 0, false, TRefuser::Nobody, true},
+  };
+  Integer Saved = 0;
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    TakeFixtureLog();
+    // A browser open when a package arrives goes: its tree lacks the new classes.
+    ShowObjectBrowser();
+    ASSERT_NE(ObjectBrowser(), nullptr);
+    Loader.SetLoaded(0, true);
+    EXPECT_EQ(ObjectBrowser(), nullptr);
+    if (R.Dependent) Loader.SetLoaded(1, true);
+    ASSERT_TRUE(Loader.PackageLoaded(0));
+    ASSERT_EQ(Loader.PackageLoaded(1), R.Dependent);
+    EXPECT_TRUE(PaletteHasClass(P, FixtureLamp));
+    EXPECT_EQ(PaletteHasClass(P, FixtureMoreLamp), R.Dependent);
+    EXPECT_NE(GetClass(FixtureLamp), nullptr);
+    EXPECT_EQ(OCApplication->ClassItems()->ModuleOf(GetClass(FixtureLamp)), Loader.Item(0)->Handle);
+    ShowObjectBrowser();
+    ASSERT_NE(ObjectBrowser(), nullptr);
+    EXPECT_NE(ObjectBrowser()->ClassNode(FixtureLamp), nullptr) << "the browser shows the package's class";
+    const THandle Lamps = Loader.Item(0)->Handle, MoreLamps = Loader.Item(1)->Handle;
+    Refusal.Module = R.Refuser == TRefuser::ThePackage ? Lamps : R.Refuser == TRefuser::TheDependent ? MoreLamps : 0;
+    Refusal.Asked = 0;
+
+    HWND ClosedForm = nullptr;
+    String SavedFile;
+    if (R.Document != TDocument::None) {
+      Documents->NewForm();
+      TOCFormDesigner* D = Documents->Documents().back();
+      if (R.Document == TDocument::Modified) D->SetModified(true);
+      else {
+        ClosedForm = D->DesignedForm()->Handle();
+        ASSERT_TRUE(Documents->CloseDocument());
+        ASSERT_TRUE(Documents->Documents().empty());
+        ASSERT_TRUE(IsWindow(ClosedForm)) << "its release is still pending";
+      }
+    }
+    const size_t Asked = Answers.Questions().size();
+    if (R.Answer) Answers.Answer(R.Answer);
+    if (R.Answer == mrYes) {
+      SavedFile = Fx.Missing("Lamp" + std::to_string(++Saved) + ".pas");
+      Answers.AnswerFiles({SavedFile});
+    }
+    TakeFixtureLog();
+    Loader.SetLoaded(0, false);
+    EXPECT_EQ(Answers.Pending(), 0);
+    if (R.Answer) {
+      ASSERT_GT(Answers.Questions().size(), Asked);
+      EXPECT_EQ(Answers.Questions()[Asked].Text.substr(0, 16), "Save changes to ");
+    }
+    EXPECT_EQ(Answers.Questions().size(), Asked + (R.Answer ? 1 : 0) + (R.Answer == mrYes ? 1 : 0));
+    // Every package to go is asked in turn, the dependent first, until one refuses.
+    EXPECT_EQ(Refusal.Asked, R.Refuser == TRefuser::Nobody ? 1 + Integer(R.Dependent) : 1);
+    if (R.Unloads) {
+      EXPECT_FALSE(Loader.PackageLoaded(0) || Loader.PackageLoaded(1));
+      EXPECT_FALSE(ModuleLoaded("Lamps.dpl") || ModuleLoaded("MoreLamps.dpl"));
+      EXPECT_EQ(TakeFixtureLog(), R.Dependent ? "MoreLamps- Lamps- " : "Lamps- ");
+      EXPECT_EQ(RegistryState(), Registries);
+      EXPECT_EQ(PaletteState(P), Palette);
+      EXPECT_EQ(ObjectBrowser(), nullptr);
+      EXPECT_TRUE(Documents->Documents().empty());
+      if (ClosedForm) EXPECT_FALSE(IsWindow(ClosedForm)) << "the closed form went before the package";
+      if (!SavedFile.empty()) EXPECT_TRUE(FileExists(SavedFile));
+    } else {
+      EXPECT_TRUE(Loader.PackageLoaded(0));
+      EXPECT_EQ(Loader.PackageLoaded(1), R.Dependent);
+      EXPECT_TRUE(ModuleLoaded("Lamps.dpl"));
+      EXPECT_EQ(ModuleLoaded("MoreLamps.dpl"), R.Dependent);
+      EXPECT_EQ(TakeFixtureLog(), "");
+      EXPECT_TRUE(PaletteHasClass(P, FixtureLamp));
+      EXPECT_EQ(PaletteHasClass(P, FixtureMoreLamp), R.Dependent);
+      EXPECT_EQ(OCApplication->ClassItems()->ModuleOf(GetClass(FixtureLamp)), Lamps);
+      if (R.Refuser != TRefuser::Nobody) EXPECT_NE(ObjectBrowser(), nullptr) << "nobody was asked";
+      if (R.Document == TDocument::Modified) {
+        ASSERT_EQ(Documents->Documents().size(), 1u) << "the document stays open";
+        Answers.Answer(mrNo);  // closed without saving when the package goes below
+      }
+      Refusal.Module = 0;
+      Loader.SetLoaded(0, false);
+      EXPECT_EQ(Answers.Pending(), 0);
+      ASSERT_FALSE(Loader.PackageLoaded(0) || Loader.PackageLoaded(1));
+      EXPECT_EQ(RegistryState(), Registries);
+    }
+    CloseObjectBrowser();
+    Application->ProcessMessages();
+  }
+  EXPECT_TRUE(Main->CloseQuery());
+  delete Main;
+  Application->ProcessMessages();
+}
+
+// Fifty loads and unloads of a package with a palette page leave the process's window and drawing handles,
+// its modules and the registries as they were.
+TEST(PackageLoader, LoadUnloadCyclesLeaveNothingBehind)
+{
+  IdeInput::TOwnSettings Settings{"Package cycles test"};
+  TScriptedInteraction Answers;
+  TInteractionScope Scope{Answers};
+  auto Units = StartEnvironmentUnits();
+  TMainForm* Main = StartEnvironment({});
+  TSharingLoader Loader(nullptr);
+  Loader.SetOptions({});
+  ASSERT_EQ(Loader.AddPackage(FixturePackage("Lamps.dpl"), false), 0);
   Loader.SetLoaded(0, true);
+  ASSERT_TRUE(PaletteHasClass(Main->Palette, FixtureLamp));
   Loader.SetLoaded(0, false);
+  Application->ProcessMessages();
+  const TRegistryState Registries = RegistryState();
+  const std::vector<String> Palette = PaletteState(Main->Palette);
   const DWORD Gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   const DWORD User = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
   for (int I = 0; I < 50; ++I) {
     Loader.SetLoaded(0, true);
     ASSERT_TRUE(Loader.PackageLoaded(0)) << I;
+    ASSERT_TRUE(PaletteHasClass(Main->Palette, FixtureLamp)) << I;
     Loader.SetLoaded(0, false);
-    ASSERT_FALSE(ModuleLoaded("Good.dpl") || ModuleLoaded("Required.dpl")) << I;
+    ASSERT_FALSE(ModuleLoaded("Lamps.dpl")) << I;
   }
+  Application->ProcessMessages();
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), Gdi);
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), User);
+  EXPECT_EQ(RegistryState(), Registries);
+  EXPECT_EQ(PaletteState(Main->Palette), Palette);
   EXPECT_TRUE(Answers.Questions().empty());
   TakeFixtureLog();
+  EXPECT_TRUE(Main->CloseQuery());
+  delete Main;
+  Application->ProcessMessages();
 }
 
 }  // namespace

@@ -22,6 +22,17 @@ inline const void* ProgramMarker()
   }                                                                                            \
   static_assert(true)
 
+// Asks the program that loads the package to register the classes named What for it (a package of the
+// class library would register its own): the test program exports CorvaneFixtureRegister for that. Nothing
+// when the program has none.
+inline void RegisterThroughProgram(const char* What)
+{
+  using TRegisterProc = void (*)(const char*);
+  if (auto Proc = reinterpret_cast<TRegisterProc>(
+          reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(nullptr), "CorvaneFixtureRegister"))))
+    Proc(What);
+}
+
 // Appends Event and a blank to the variable CORVANE_PACKAGE_LOG.
 inline void LogEvent(const char* Event)
 {

@@ -3,7 +3,11 @@
 
 #include <stdexcept>
 
-extern "C" void RaisingUnit_Register() { LogEvent("RegisterRaising"); }
+extern "C" void RaisingUnit_Register()
+{
+  LogEvent("RegisterRaising");
+  RegisterThroughProgram("Lamps");
+}
 extern "C" void RaisingUnit_CorvaneRegister() { throw std::runtime_error("the verb table is full"); }
 
 namespace {
