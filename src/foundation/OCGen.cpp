@@ -6,7 +6,6 @@
 #include "foundation/OCGenProps.h"
 #include "foundation/OCGenRegistries.h"
 #include "foundation/OCGenText.h"
-#include "foundation/OCGenUnits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -459,9 +458,10 @@ String GenerateFormUnit(TComponent* Form, const String& UnitName)
   for (Integer I = 0; I < Form->ComponentCount(); ++I) {
     TComponent* Component = Form->Components(I);
     if (Component->Name().empty()) continue;  // no field can be declared for it
-    for (const String& Unit : ClassUnitNames(Component))
-      if (std::none_of(Units.begin(), Units.end(), [&](const String& U) { return SameText(U, Unit); }))
-        Units.push_back(Unit);
+    const String Unit = ClassUnitName(Component);
+    if (!Unit.empty() &&
+        std::none_of(Units.begin(), Units.end(), [&](const String& U) { return SameText(U, Unit); }))
+      Units.push_back(Unit);
     Fields += "    " + Component->Name() + ": " + Component->ClassName() + ";\r\n";
   }
   const String ClassName = "T" + Form->Name();
@@ -470,19 +470,6 @@ String GenerateFormUnit(TComponent* Form, const String& UnitName)
 }
 
 String ClassUnitName(const TObject* Obj) { return Obj ? Obj->UnitName() : String(); }
-
-std::vector<String> ClassUnitNames(const TObject* Obj)
-{
-  std::vector<String> Units;
-  for (TClass C = Obj ? Obj->ClassType() : nullptr; C; C = C->ClassParent()) {
-    const String& Unit = C->UnitName();
-    if (Unit.empty() || SameText(Unit, "System") ||
-        std::any_of(Units.begin(), Units.end(), [&](const String& U) { return SameText(U, Unit); }))
-      continue;
-    Units.insert(Units.begin(), Unit);
-  }
-  return Units;
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Names

@@ -6,7 +6,6 @@
 #include "foundation/OCGen.h"
 #include "foundation/OCGenForms.h"
 #include "foundation/OCGenText.h"
-#include "foundation/OCGenUnits.h"
 #include "foundation/occonst.h"
 #include "ide/EditUnit.h"
 #include "ide/ocL2.h"
@@ -44,11 +43,7 @@ String TCorvaneDesigner2::FormName()
 bool TCorvaneDesigner2::AddUses(TComponent* Component, bool DoAdd)
 {
   if (!MemoSource || !Component) return false;
-  // The units of its ancestors too: a grid's Grids beside its DBGrids.
-  bool Listed = true;
-  for (const String& Unit : ClassUnitNames(Component))
-    if (!AddUsesUnit(*MemoSource, Unit, DoAdd)) Listed = false;
-  return Listed;
+  return AddUsesUnit(*MemoSource, ClassUnitName(Component), DoAdd);
 }
 
 void TCorvaneDesigner2::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName)

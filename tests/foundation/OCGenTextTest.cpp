@@ -1,5 +1,4 @@
 #include "foundation/OCGen.h"
-#include "foundation/OCGenUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +24,6 @@ UNIT_CLASS(TGenMenu, "Menus");
 UNIT_CLASS(TGenGrid, "Grids");
 UNIT_CLASS(TGenNoUnit, "");
 
-// A grid of a data unit, derived from the grid unit's grid.
-class TGenDBGrid : public TGenGrid {
-  CORVANE_CLASS(TGenDBGrid, TGenGrid, "DBGrids")
-public:
-  using TGenGrid::TGenGrid;
-};
-
 template <class T>
 T* Make(TComponent* Owner, const char* Name)
 {
@@ -51,7 +43,6 @@ CORVANE_PUBLISHED(TGenSpeed, C) {}
 CORVANE_PUBLISHED(TGenMenu, C) {}
 CORVANE_PUBLISHED(TGenGrid, C) {}
 CORVANE_PUBLISHED(TGenNoUnit, C) {}
-CORVANE_PUBLISHED(TGenDBGrid, C) {}
 
 TEST(OCGenText, NewFormUnit)
 {
@@ -168,18 +159,4 @@ TEST(OCGenText, FormUnitListsEachUnitOnceAndSkipsWhatCannotBeDeclared)
             "{$R *.DFM}\r\n"
             "\r\n"
             "end.");
-}
-
-// A field of a derived class needs the units of its ancestors as well: they come first, each once, before
-// the class's own; System is never named.
-TEST(OCGenText, FormUnitNamesTheUnitsOfAClassAndItsAncestors)
-{
-  TComponent Form(nullptr);
-  Form.SetName("F");
-  auto* Grid = Make<TGenDBGrid>(&Form, "DBGrid1");
-  Make<TGenGrid>(&Form, "Grid1");
-  EXPECT_EQ(ClassUnitNames(Grid), (std::vector<String>{"Classes", "Grids", "DBGrids"}));
-  EXPECT_EQ(ClassUnitNames(nullptr), std::vector<String>{});
-  const String Unit = GenerateFormUnit(&Form, "Unit1");
-  EXPECT_NE(Unit.find("\r\n     Dialogs, Grids, DBGrids;\r\n"), String::npos) << Unit;
 }

@@ -3,8 +3,8 @@ unit unit1;
 interface
 
 uses
-  Windows, Messages, SysUtils, Classes, Graphics, Controls, Forms, Dialogs, DB,
-  DBTables, Grids, DBGrids;
+  Windows, Messages, SysUtils, Classes, Graphics, Controls, Forms, Dialogs,
+  DBTables, DB, DBGrids;
 
 type
   TForm1 = class(TForm)
