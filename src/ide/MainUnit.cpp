@@ -13,6 +13,7 @@
 #include "ide/AboUnit.h"
 #include "ide/EditUnit.h"
 #include "ide/HalInsp.h"
+#include "ide/ocpload.h"
 #include "ide/packcfg.h"
 #include "ide/ctrlreg.h"
 #include "foundation/OCGenServices.h"
@@ -234,6 +235,17 @@ void TMainForm::FormCreate(TObject*)
   RestoreFormPlacement(this, "MainForm");
   DocumentManager->LoadOptions();
   FitPaletteHeight();
+  // On run-time packages the installed packages are loaded from the list kept under "Packages"; the list is
+  // written back at once, and from then on after every change and when the loader goes with the window.
+  if (IsVclPackageLoaded()) {
+    auto* Loader = new TOCPackageLoader(this);
+    Loader->SetOptions({});
+    Loader->SetIniSection("Packages");
+    Loader->SetUseRegistry(true);
+    Loader->LoadList();
+    Loader->SaveList();
+    Loader->SetOptions(TOCPackageLoaderOptions{plAutoSave, plAutoUpdate});
+  }
   GetEditForm();
 }
 
