@@ -1,5 +1,5 @@
 // The report's component editor in a designed form: its nine verbs, the zoom's bounds, and which verbs
-// mark the form modified.
+// mark the form modified; the measures as the inspector shows them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/PlatformUnits.h"
+#include "platform/design/DsgnIntf.h"
 #include "platform/rtl/Startup.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "report/ReportStartup.h"
@@ -67,6 +68,48 @@ TEST(ReportEditorTest, NineVerbsZoomWithinBoundsAndThreeMarkTheFormModified)
     EXPECT_EQ(Report->HideBands(), C.Hidden) << C.Verb;
     EXPECT_EQ(Designer->GetModified(), C.Modified) << C.Verb;
   }
+  Form->SetDesigner(nullptr);
+}
+
+// The inspector shows the page's, a band's and a printable's measures in the report's unit with two
+// decimals, and takes them back the same way.
+TEST(ReportEditorTest, MeasuresShowTwoDecimalsInTheReportsUnit)
+{
+  TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), ReportUnits(), DesignerUnits()});
+  TScriptedInteraction Human;
+  TInteractionScope NoDesktop(Human);
+  RegisterReportComponents();
+  auto Form = std::make_unique<TForm>(nullptr);
+  SetComponentDesigning(Form.get(), true);
+  auto Designer = std::make_unique<TOCFormDesigner>();
+  Designer->SetForm(Form.get());
+  Form->SetDesigner(Designer.get());
+  auto* Report = new TRPReport(Form.get());
+  Report->SetParent(Form.get());
+  Report->SetUnits(TRPUnit::MM);
+  Report->Page()->SetValue(TRPPage::iLeftMargin, 10);
+  auto* Band = new TRPBand(Form.get());
+  Band->SetName("Detail");
+  Band->SetParent(Report);
+  Band->SetBandType(rbDetail);
+  Band->Size()->SetValue(0, 12.5L);
+  struct TCase {
+    TPersistent* Object;
+    const char* Property;
+    const char* Shown;
+  };
+  for (const TCase& C : {TCase{Report->Page(), "LeftMargin", "10.00"}, TCase{Band->Size(), "Height", "12.50"}}) {
+    SCOPED_TRACE(C.Property);
+    std::unique_ptr<TPropertyEditor> Editor = CreatePropertyEditor(C.Object, C.Property, Designer.get());
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->GetValue(), C.Shown);
+  }
+  auto Margin = CreatePropertyEditor(Report->Page(), "LeftMargin", Designer.get());
+  Margin->SetValue("12.5");
+  EXPECT_EQ(Margin->GetValue(), "12.50");
+  EXPECT_EQ(Report->Page()->GetValue(TRPPage::iLeftMargin), 12.5L);
+  Report->SetUnits(TRPUnit::Inches);
+  EXPECT_EQ(CreatePropertyEditor(Report->Page(), "LeftMargin", Designer.get())->GetValue(), "0.49");
   Form->SetDesigner(nullptr);
 }
 
