@@ -428,14 +428,16 @@ Q* HookQuestion(HWND Wnd, UINT Msg, LPARAM CustData)
 }
 
 // The files of an accepted file dialog's buffer: one full path, or (several chosen) the folder and the names
-// in it.
-std::vector<String> ChosenFiles(const wchar_t* Buffer)
+// in it. Only the name offset tells them apart: the folder of several files ends with a null there, while
+// the text after a single path's null is whatever the buffer held before (a longer name offered earlier).
+std::vector<String> ChosenFiles(const wchar_t* Buffer, WORD FileOffset)
 {
   std::vector<String> Files;
   String First = FromWide(Buffer);
-  const wchar_t* Next = Buffer + std::wcslen(Buffer) + 1;
   if (First.empty()) return Files;
-  if (!*Next) {
+  const wchar_t* Next = Buffer + std::wcslen(Buffer) + 1;
+  // (An offset of 0 is one the dialog has not set: then the null after the first string decides.)
+  if (!*Next || (FileOffset != 0 && Buffer[FileOffset - 1] != L'\0')) {
     Files.push_back(First);
     return Files;
   }
@@ -476,7 +478,7 @@ UINT_PTR CALLBACK FileDialogHook(HWND Wnd, UINT Msg, WPARAM, LPARAM LParam)
     Tell(Q.Notify, TDialogEvent::TypeChange, Dialog);
     break;
   case CDN_FILEOK:
-    Q.Files = ChosenFiles(Notice->lpOFN->lpstrFile);
+    Q.Files = ChosenFiles(Notice->lpOFN->lpstrFile, Notice->lpOFN->nFileOffset);
     if (!Q.Files.empty()) Q.FileName = Q.Files.front();
     if (!Tell(Q.Notify, TDialogEvent::CanClose, Dialog)) {
       SetWindowLongPtrW(Wnd, DWLP_MSGRESULT, 1);
@@ -550,7 +552,7 @@ bool TDesktopInteraction::FileDialog(TFileQuestion& Question)
     return Question.Save ? GetSaveFileNameW(&Ofn) : GetOpenFileNameW(&Ofn);
   });
   if (!Accepted) return false;
-  Question.Files = ChosenFiles(Buffer.data());
+  Question.Files = ChosenFiles(Buffer.data(), Ofn.nFileOffset);
   Question.FileName = Question.Files.empty() ? String() : Question.Files.front();
   Question.FilterIndex = Integer(Ofn.nFilterIndex);
   Question.Flags = (Question.Flags & ~Cardinal(OFN_READONLY | OFN_EXTENSIONDIFFERENT)) |

@@ -542,6 +542,40 @@ TEST_F(CommonDialogsTest, TheRealOpenDialogShowsAndCancelReturnsFalse)
                            [](const String& Item) { return SameText(ExtractFileExt(Item), ".dll"); }));
 }
 
+// The user types a full path shorter than the name the dialog offered: the rest of the offered name stays in
+// the dialog's buffer after the typed one, and is no second file.
+TEST_F(CommonDialogsTest, TheRealSaveDialogGivesTheShorterPathTheUserTyped)
+{
+  TDesktopInputLock InputLock;
+  TDesktopInteraction Desktop;
+  TInteractionScope UseDesktop(Desktop);
+  TSaveDialog Dialog(nullptr);
+  Dialog.SetTitle("Corvane save test");
+  Dialog.SetFileName("C:\\windows\\system32\\drivers\\etc\\a-rather-long-name-offered.pas");
+  HWND Found = nullptr;
+  int Ticks = 0;
+  bool Typed = false;
+  TTimer Timer(nullptr);
+  Timer.SetInterval(100);
+  Log.OnTick = [&] {
+    ++Ticks;
+    if (!Found) Found = FindWindowW(L"#32770", L"Corvane save test");
+    if (Found && !Typed && Ticks >= 5) {
+      Typed = true;
+      SetDlgItemTextW(Found, cmb13, L"C:\\unit1.pas");
+      PostMessageW(Found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(Found, IDOK)));
+    }
+    if (Ticks > 150 && Found && IsWindow(Found)) PostMessageW(Found, WM_CLOSE, 0, 0);
+  };
+  Timer.SetOnTimer(Bind<&TDialogLog::Tick>(&Log));
+
+  ASSERT_TRUE(Dialog.Execute());
+  Timer.SetEnabled(false);
+  EXPECT_EQ(Dialog.FileName(), "C:\\unit1.pas");
+  ASSERT_EQ(Dialog.Files()->Count(), 1);
+  EXPECT_EQ(Dialog.Files()->Strings(0), "C:\\unit1.pas");
+}
+
 TEST_F(CommonDialogsTest, TheRealFindDialogTellsFindNextAndItsClosing)
 {
   TDesktopInputLock InputLock;
