@@ -427,6 +427,7 @@ TEST(PackageLoader, UnloadTableInTheEnvironment)
       if (R.Document == TDocument::Modified) D->SetModified(true);
       else {
         ClosedForm = D->DesignedForm()->Handle();
+        Answers.Answer(mrNo);  // a new form was never saved: its close asks
         ASSERT_TRUE(Documents->CloseDocument());
         ASSERT_TRUE(Documents->Documents().empty());
         ASSERT_TRUE(IsWindow(ClosedForm)) << "its release is still pending";

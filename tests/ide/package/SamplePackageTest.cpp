@@ -56,7 +56,8 @@ std::vector<String> ButtonClasses(TOCCompPalette* P, TOCPaletteSheet* Page)
 const String Samples = ProgramPath(CORVANE_SAMPLE_PACKAGES "/CorvaneSamples.dpl");
 const String Samples2 = ProgramPath(CORVANE_SAMPLE_PACKAGES "/CorvaneSamples2.dpl");
 
-// The environment as corvane.exe starts it, with a package loader of its own that keeps no list.
+// The environment as corvane.exe starts it; the package loader is the one its main window makes, told to
+// keep no list.
 class SamplePackage : public ::testing::Test {
 protected:
   TScriptedInteraction Answers;
@@ -70,7 +71,9 @@ protected:
   {
     Main = StartEnvironment({});
     ASSERT_NE(Main, nullptr);
-    Loader = new TOCPackageLoader(Main);
+    Loader = GetPackageLoader();
+    ASSERT_NE(Loader, nullptr) << "on the base package the main window makes the package loader";
+    EXPECT_EQ(Loader->Owner(), Main);
     Loader->SetOptions({});
   }
   void TearDown() override
