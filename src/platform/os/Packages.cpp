@@ -70,7 +70,10 @@ HMODULE LoadPackage(const String& FileName)
 {
   const String Name = ExtractFileName(FileName);
   HMODULE Module = LoadLibraryExW(ToWide(FileName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (!Module) throw EPackageError(Format(PackagesConst::SCannotLoad, {Name, SysErrorMessage(GetLastError())}));
+  // Some system texts hold the file as an insert ("%1 is not a valid Win32 application"): it is named there.
+  if (!Module)
+    throw EPackageError(Format(PackagesConst::SCannotLoad,
+                               {Name, StringReplace(SysErrorMessage(GetLastError()), "%1", Name, {rfReplaceAll})}));
   auto Refuse = [&](const char* Why) {
     FreeLibrary(Module);
     throw EPackageError(Format(Why, {Name}));

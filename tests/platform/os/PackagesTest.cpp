@@ -81,6 +81,7 @@ TEST(Packages, BadPackagesAreRefusedWithTheReasonAndFreed)
     TakeFixtureLog();
     const std::string Message = LoadError(C.Path);
     EXPECT_EQ(Message.substr(0, C.MessageStart.size()), C.MessageStart) << Message;
+    EXPECT_EQ(Message.find("%1"), std::string::npos) << "the system's text names the file: " << Message;
     EXPECT_FALSE(IsLoaded(C.Module));
     EXPECT_EQ(TakeFixtureLog().find("Other+"), std::string::npos);  // a refused package's units never run
   }
