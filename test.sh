@@ -21,6 +21,9 @@ tools/deps.sh || { echo "could not install the packages the build needs" >&2; ex
 jobs=${CORVANE_JOBS:-$(nproc)}
 # A clone in any folder shares the compiler cache: paths under the checkout are hashed relative to it.
 export CCACHE_BASEDIR="$root"
+# Debug information names the folder it was compiled in; without this the cache would hash that folder in
+# and a second checkout (a worktree) would compile everything again.
+export CCACHE_NOHASHDIR=1
 
 configure() { # dir, cmake options...
   local dir=$1; shift

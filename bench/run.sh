@@ -9,6 +9,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 tools/deps.sh
 export CCACHE_BASEDIR="$root"
+# Debug information names the folder it was compiled in; without this the cache would hash that folder in
+# and a second checkout (a worktree) would compile everything again.
+export CCACHE_NOHASHDIR=1
 jobs=${CORVANE_JOBS:-$(nproc)}
 native_dir=build/bench
 windows_dir=build/bench-windows
