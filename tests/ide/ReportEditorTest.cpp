@@ -19,18 +19,29 @@
 
 namespace {
 
-TEST(ReportEditorTest, NineVerbsZoomWithinBoundsAndThreeMarkTheFormModified)
-{
-  TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), ReportUnits(), DesignerUnits()});
+// A report on a form being designed, no dialog reaching the desktop.
+class ReportEditorTest : public ::testing::Test {
+protected:
+  TUnitsStarted Units{{PlatformUnits(), WidgetsUnits(), FoundationUnits(), ReportUnits(), DesignerUnits()}};
   TScriptedInteraction Human;
-  TInteractionScope NoDesktop(Human);
-  auto Form = std::make_unique<TForm>(nullptr);
-  SetComponentDesigning(Form.get(), true);
-  auto Designer = std::make_unique<TOCFormDesigner>();
-  Designer->SetForm(Form.get());
-  Form->SetDesigner(Designer.get());
-  auto* Report = new TRPReport(Form.get());
-  Report->SetParent(Form.get());
+  TInteractionScope NoDesktop{Human};
+  std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+  std::unique_ptr<TOCFormDesigner> Designer = std::make_unique<TOCFormDesigner>();
+  TRPReport* Report = nullptr;
+
+  ReportEditorTest()
+  {
+    SetComponentDesigning(Form.get(), true);
+    Designer->SetForm(Form.get());
+    Form->SetDesigner(Designer.get());
+    Report = new TRPReport(Form.get());
+    Report->SetParent(Form.get());
+  }
+  ~ReportEditorTest() override { Form->SetDesigner(nullptr); }
+};
+
+TEST_F(ReportEditorTest, NineVerbsZoomWithinBoundsAndThreeMarkTheFormModified)
+{
   auto* Band = new TRPBand(Form.get());
   Band->SetName("A");
   Band->SetParent(Report);
@@ -68,24 +79,13 @@ TEST(ReportEditorTest, NineVerbsZoomWithinBoundsAndThreeMarkTheFormModified)
     EXPECT_EQ(Report->HideBands(), C.Hidden) << C.Verb;
     EXPECT_EQ(Designer->GetModified(), C.Modified) << C.Verb;
   }
-  Form->SetDesigner(nullptr);
 }
 
-// The inspector shows the page's, a band's and a printable's measures in the report's unit with two
-// decimals, and takes them back the same way.
-TEST(ReportEditorTest, MeasuresShowTwoDecimalsInTheReportsUnit)
+// The inspector shows the page's and a band's measures in the report's unit with two decimals, and takes them
+// back the same way.
+TEST_F(ReportEditorTest, MeasuresShowTwoDecimalsInTheReportsUnit)
 {
-  TUnitsStarted Units({PlatformUnits(), WidgetsUnits(), FoundationUnits(), ReportUnits(), DesignerUnits()});
-  TScriptedInteraction Human;
-  TInteractionScope NoDesktop(Human);
   RegisterReportComponents();
-  auto Form = std::make_unique<TForm>(nullptr);
-  SetComponentDesigning(Form.get(), true);
-  auto Designer = std::make_unique<TOCFormDesigner>();
-  Designer->SetForm(Form.get());
-  Form->SetDesigner(Designer.get());
-  auto* Report = new TRPReport(Form.get());
-  Report->SetParent(Form.get());
   Report->SetUnits(TRPUnit::MM);
   Report->Page()->SetValue(TRPPage::iLeftMargin, 10);
   auto* Band = new TRPBand(Form.get());
@@ -110,7 +110,6 @@ TEST(ReportEditorTest, MeasuresShowTwoDecimalsInTheReportsUnit)
   EXPECT_EQ(Report->Page()->GetValue(TRPPage::iLeftMargin), 12.5L);
   Report->SetUnits(TRPUnit::Inches);
   EXPECT_EQ(CreatePropertyEditor(Report->Page(), "LeftMargin", Designer.get())->GetValue(), "0.49");
-  Form->SetDesigner(nullptr);
 }
 
 }  // namespace
