@@ -45,7 +45,7 @@ TMemoryStream& Encode(const TPage& Page, TMemoryStream& Out)
 {
   Out.SetSize(0);
   TRPCompress Coder(Out, true);
-  for (Byte B : Page) Coder.EncodeByte(B);
+  Coder.Encode(Page.data(), Page.size());
   Coder.Finish();
   return Out;
 }
@@ -54,8 +54,7 @@ void Decode(TMemoryStream& Code, TPage& Page)
 {
   Code.SetPosition(0);
   TRPCompress Coder(Code, false, Code.Size());
-  for (Byte& B : Page)
-    if (!Coder.DecodeByte(B)) std::abort();
+  if (!Coder.Decode(Page.data(), Page.size())) std::abort();
 }
 
 void CoderCases(const std::vector<TPage>& Pages)

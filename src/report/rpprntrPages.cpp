@@ -138,7 +138,7 @@ void TRPPageList::AddPage(const Byte* Bits, Integer Size)
     Put(Size);
     TRPCompress Coder(Record, true);
     FCompressor = &Coder;
-    for (Integer I = 0; I < Size; ++I) Coder.EncodeByte(Bits[I]);
+    Coder.Encode(Bits, size_t(Size));
     Coder.Finish();
     FCompressor = nullptr;
   }
@@ -205,12 +205,9 @@ bool TRPPageList::GetPage(Integer PageNumber, TMemoryStream& Page)
     auto* Bits = static_cast<Byte*>(Page.Memory());
     TRPCompress Coder(*FStream, false, Coded);
     FCompressor = &Coder;
-    for (Cardinal I = 0; I < Size; ++I)
-      if (!Coder.DecodeByte(Bits[I])) {
-        FCompressor = nullptr;
-        Damaged(PageNumber);
-      }
+    const bool Whole = Coder.Decode(Bits, Size);
     FCompressor = nullptr;
+    if (!Whole) Damaged(PageNumber);
   }
   Page.SetPosition(0);
   FStream->Seek(DataEnd, soFromBeginning);
@@ -259,8 +256,7 @@ void TRPPageList::CheckPageFile(TStream& File, const String& FileName)
       CodeStream.WriteBuffer(Record.data() + 4, Integer(Coded));
       CodeStream.SetPosition(0);
       TRPCompress Coder(CodeStream, false, Int64(Coded));
-      for (Cardinal I = 0; I < N; ++I)
-        if (!Coder.DecodeByte(Bits[I])) Damage(Page);
+      if (!Coder.Decode(Bits.data(), N)) Damage(Page);
       if (Coder.BytesRead() != Int64(Coded) || !RPValidEmf(Bits.data(), N)) Damage(Page);
     }
     Start = End;

@@ -83,16 +83,20 @@ void TRPStream::SaveToStream(TStream& Dest)
 
 // ---------------------------------------------------------------------------------------------------
 // TRPCompress
+//
+// Node 0 is the root, 1-255 the other internal nodes; leaf 256 + b stands for byte b and leaf 512 for
+// none. A byte's code is the path from the root down to its leaf, 0 for each step left and 1 for each
+// step right. After each byte both sides semi-splay that path, so that frequent bytes get short codes.
 
 TRPCompress::TRPCompress(TStream& AStream, bool ACompress, Int64 ALimit)
-    : FStream(AStream), FCompressing(ACompress), FBitPos(ACompress ? 0 : 7), FLimit(ALimit)
+    : FStream(AStream), FCompressing(ACompress), FLimit(ALimit)
 {
-  // The initial tree: node i's children are 2i + 1 and 2i + 2, rooted at 0; leaf 256 + b stands for b.
+  // The initial tree: node i's children are 2i + 1 and 2i + 2.
   for (Integer I = 1; I <= 512; ++I) FUp[I] = Word((I - 1) / 2);
   FUp[0] = 0;
   for (Integer J = 0; J < 256; ++J) {
-    FLeft[J] = Word(2 * J + 1);
-    FRight[J] = Word(2 * J + 2);
+    FChild[J][0] = Word(2 * J + 1);
+    FChild[J][1] = Word(2 * J + 2);
   }
 }
 
@@ -106,82 +110,135 @@ TRPCompress::~TRPCompress()
   }
 }
 
-void TRPCompress::Splay(Integer B)
+// Semi-splays the path Path[0] (a leaf), Path[1], ..., Path[Length] (the root), where Sides[I] is 1 when
+// Path[I] is the right child of Path[I + 1]: going up two nodes at a time, each node on it takes the place
+// of its parent's sibling, which moves down to the node's old place.
+void TRPCompress::Splay(const Word* Path, const Byte* Sides, Integer Length)
 {
-  Integer A = B + 256;
-  while (A != 0) {
-    const Integer C = FUp[A];
-    if (C == 0) break;
-    const Integer D = FUp[C];
-    Integer X = FLeft[D];
-    if (X == C) {
-      X = FRight[D];
-      FRight[D] = Word(A);
-    } else {
-      FLeft[D] = Word(A);
-    }
-    if (FLeft[C] == A) FLeft[C] = Word(X);
-    else FRight[C] = Word(X);
+  for (Integer I = 0; I + 1 < Length; I += 2) {
+    const Integer A = Path[I], C = Path[I + 1], D = Path[I + 2];
+    Word& Uncle = FChild[D][Sides[I + 1] ^ 1];
+    const Integer X = Uncle;
+    Uncle = Word(A);
+    FChild[C][Sides[I]] = Word(X);
     FUp[A] = Word(D);
     FUp[X] = Word(C);
-    A = D;
   }
 }
 
-void TRPCompress::Emit(Byte B)
+// Moves the whole bytes of the pending bits to the buffer (at most 63 bits are pending), and the buffer to
+// the stream when it is nearly full.
+inline void TRPCompress::FlushBits()
 {
-  FBuffer[FBufferCount++] = B;
-  if (FBufferCount == Integer(sizeof FBuffer)) {
+  const Integer Whole = FOutCount >> 3;
+  if (Whole == 0) return;
+  if (FBufferCount > Integer(sizeof FBuffer) - 8) {
     FStream.WriteBuffer(FBuffer, FBufferCount);
     FBufferCount = 0;
   }
+  Byte* Out = FBuffer + FBufferCount;
+  for (Integer I = 0; I < 8; ++I) Out[I] = Byte(FOutBits >> (8 * I));  // one store; the bytes past Whole are scratch
+  FBufferCount += Whole;
+  FOutBits >>= 8 * Whole;
+  FOutCount &= 7;
 }
 
-void TRPCompress::EncodeByte(Byte B)
+// Appends a code longer than the pending bits can take at once, from Sides[Length - 1] (the step below
+// the root) to Sides[0], in pieces.
+void TRPCompress::PutLongCode(const Byte* Sides, Integer Length)
 {
-  // The path from the leaf up to the root, then its bits from the root down.
-  bool Bits[512];
-  Integer Count = 0;
-  for (Integer A = B + 256; A != 0; A = FUp[A]) Bits[Count++] = FRight[FUp[A]] == A;
-  while (Count > 0) {
-    if (Bits[--Count]) FOutBuffer |= Word(1u << FBitPos);
-    if (FBitPos == 7) {
-      Emit(Byte(FOutBuffer));
-      FBitPos = 0;
-      FOutBuffer = 0;
-    } else {
-      ++FBitPos;
+  for (Integer I = Length; I > 0;) {
+    std::uint64_t Bits = 0;
+    Integer N = 0;
+    for (; N < 56 && I > 0; ++N) Bits |= std::uint64_t(Sides[--I]) << N;
+    FOutBits |= Bits << FOutCount;
+    FOutCount += N;
+    FlushBits();
+  }
+}
+
+inline void TRPCompress::Code(Integer B)
+{
+  // The path from the leaf up to the root; Bits holds its steps with the root's lowest, which is the order
+  // they are written in (whole while the path is at most 64 long).
+  Word Path[MaxCodeBits + 1];
+  Byte Sides[MaxCodeBits + 1];
+  std::uint64_t Bits = 0;
+  Integer Length = 0;
+  Integer A = B + 256;
+  do {
+    const Integer Up = FUp[A];
+    const Byte Side = FChild[Up][1] == A;
+    Path[Length] = Word(A);
+    Sides[Length++] = Side;
+    Bits = Bits << 1 | Side;
+    A = Up;
+  } while (A != 0);
+  Path[Length] = 0;
+  if (Length <= 56) {  // with the at most 7 pending bits, still inside 64
+    FOutBits |= Bits << FOutCount;
+    FOutCount += Length;
+    FlushBits();
+  } else {
+    PutLongCode(Sides, Length);
+  }
+  Splay(Path, Sides, Length);
+}
+
+void TRPCompress::EncodeByte(Byte B) { Code(B); }
+
+void TRPCompress::Encode(const Byte* Data, size_t Count)
+{
+  for (size_t I = 0; I < Count; ++I) Code(Data[I]);
+}
+
+// The next byte of code into FInBuffer; false at the limit or the stream's end.
+bool TRPCompress::NextByte()
+{
+  if (FBufferPos == FBufferCount) {
+    const Int64 Left = FLimit - FBytesRead;
+    if (Left <= 0) return false;
+    FBufferCount = FStream.Read(FBuffer, Integer(std::min<Int64>(Left, sizeof FBuffer)));
+    FBufferPos = 0;
+    if (FBufferCount <= 0) {
+      FBufferCount = 0;
+      return false;
     }
   }
-  Splay(B);
+  FInBuffer = FBuffer[FBufferPos++];
+  ++FBytesRead;
+  FInPos = 0;
+  return true;
 }
 
-bool TRPCompress::DecodeByte(Byte& B)
+inline bool TRPCompress::Uncode(Byte& B)
 {
+  // The path down from the root, kept from the end of the arrays so that it reads leaf first for Splay.
+  Word Path[MaxCodeBits + 1];
+  Byte Sides[MaxCodeBits + 1];
+  Integer At = MaxCodeBits;
+  Path[At] = 0;
   Integer A = 0;
-  while (A <= 255) {
-    if (FBitPos == 7) {
-      if (FBufferPos == FBufferCount) {
-        const Int64 Left = FLimit - FBytesRead;
-        if (Left <= 0) return false;
-        FBufferCount = FStream.Read(FBuffer, Integer(std::min<Int64>(Left, sizeof FBuffer)));
-        FBufferPos = 0;
-        if (FBufferCount <= 0) {
-          FBufferCount = 0;
-          return false;
-        }
-      }
-      FInBuffer = FBuffer[FBufferPos++];
-      ++FBytesRead;
-      FBitPos = 0;
-    } else {
-      ++FBitPos;
-    }
-    A = (FInBuffer >> FBitPos) & 1 ? FRight[A] : FLeft[A];
-  }
+  do {
+    if (FInPos == 8 && !NextByte()) return false;
+    const Byte Side = (FInBuffer >> FInPos++) & 1;
+    A = FChild[A][Side];
+    --At;
+    Path[At] = Word(A);
+    Sides[At] = Side;
+  } while (A <= 255);
   if (A == 512) return false;  // the leaf of no byte: only damaged data lead there
   B = Byte(A - 256);
-  Splay(B);
+  Splay(Path + At, Sides + At, MaxCodeBits - At);
+  return true;
+}
+
+bool TRPCompress::DecodeByte(Byte& B) { return Uncode(B); }
+
+bool TRPCompress::Decode(Byte* Data, size_t Count)
+{
+  for (size_t I = 0; I < Count; ++I)
+    if (!Uncode(Data[I])) return false;
   return true;
 }
 
@@ -189,7 +246,10 @@ void TRPCompress::Finish()
 {
   if (!FCompressing || FFinished) return;
   FFinished = true;
-  if (FBitPos != 0) Emit(Byte(FOutBuffer));
+  if (FOutCount != 0) {  // the last byte, its unused high bits 0
+    FOutCount = 8;
+    FlushBits();
+  }
   if (FBufferCount > 0) FStream.WriteBuffer(FBuffer, FBufferCount);
   FBufferCount = 0;
 }

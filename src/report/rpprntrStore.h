@@ -3,6 +3,7 @@
 // limit and then moves to a temporary file, and TRPCompress, the adaptive bit-level coder of compressed
 // pages (a semi-splayed code tree of 513 nodes, updated after every byte in the same way by both sides, so
 // that no table is stored). Portable.
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -57,27 +58,41 @@ public:
   ~TRPCompress() override;
 
   void EncodeByte(Byte B);
+  // The Count bytes at Data, coded in turn as EncodeByte codes them.
+  void Encode(const Byte* Data, size_t Count);
   // The next byte decoded into B; false when the code would read past its data or leads to the leaf that
   // stands for no byte: damaged data.
   bool DecodeByte(Byte& B);
+  // Count bytes decoded into Data as DecodeByte decodes them; false at the first that cannot be.
+  bool Decode(Byte* Data, size_t Count);
   // Compressing: writes what is buffered and the last partly filled byte.
   void Finish();
   // Expanding: the bytes of code taken from the stream so far.
   Int64 BytesRead() const { return FBytesRead; }
 
+  // The longest code: a leaf under every internal node.
+  static constexpr Integer MaxCodeBits = 256;
+
 private:
-  void Splay(Integer B);
-  void Emit(Byte B);
+  void Code(Integer B);
+  bool Uncode(Byte& B);
+  void Splay(const Word* Path, const Byte* Sides, Integer Length);
+  void PutLongCode(const Byte* Sides, Integer Length);
+  void FlushBits();
+  bool NextByte();
 
   TStream& FStream;
   bool FCompressing;
   bool FFinished = false;
-  Integer FBitPos;
+  // Compressing: the code bits not yet written, the first in the lowest bit, and their count (below 8
+  // between bytes).
+  std::uint64_t FOutBits = 0;
+  Integer FOutCount = 0;
+  // Expanding: the byte of code being read and the position of its next bit (8: none left).
   Word FInBuffer = 0;
-  Word FOutBuffer = 0;
-  Word FLeft[256];
-  Word FRight[256];
-  Word FUp[513];  // the parent of each node; a byte's worth, as only internal nodes 0-255 are parents
+  Integer FInPos = 8;
+  Word FChild[256][2];  // the left and right child of each internal node
+  Word FUp[513];        // the parent of each node
   Int64 FLimit;
   Int64 FBytesRead = 0;
   // Bytes moving between the coder and the stream in blocks rather than one call each.

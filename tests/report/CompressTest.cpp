@@ -90,6 +90,45 @@ TEST(Compress, CodesByHand)
   }
 }
 
+// Sweeps up and down through every byte value drive the tree deep: after twelve of them byte $FC codes to 87
+// bits, more than a machine word holds. Its code, the end of the stream, is the independent program's, coded
+// byte by byte and in one block alike.
+TEST(Compress, CodesLongerThanAMachineWord)
+{
+  std::string Data;
+  for (int Sweep = 0; Sweep < 12; ++Sweep) {
+    for (int B = 0; B < 256; ++B) Data += char(B);
+    for (int B = 255; B >= 0; --B) Data += char(B);
+  }
+  Data += '\xfc';
+  TMemoryStream Block;
+  {
+    TRPCompress Coder(Block, true);
+    Coder.Encode(reinterpret_cast<const Byte*>(Data.data()), Data.size());
+    Coder.Finish();
+  }
+  const std::string Code = Encode(Data);
+  ASSERT_EQ(Code.size(), 4635u);
+  EXPECT_EQ(Hex(Block), [&] {
+    TMemoryStream Same;
+    Same.WriteBuffer(Code.data(), Integer(Code.size()));
+    return Hex(Same);
+  }());
+  TMemoryStream Tail;
+  Tail.WriteBuffer(Code.data() + Code.size() - 14, 14);
+  EXPECT_EQ(Hex(Tail), "af1533f9711d3f4da9cb3e0e390d");
+  std::string Back;
+  ASSERT_TRUE(Decode(Code, Data.size(), Back));
+  EXPECT_EQ(Back, Data);
+  // In one block too, and no further: the code holds exactly these bytes.
+  TStringStream In(Code);
+  TRPCompress Coder(In, false, Int64(Code.size()));
+  std::string Whole(Data.size(), '\0');
+  EXPECT_TRUE(Coder.Decode(reinterpret_cast<Byte*>(Whole.data()), Whole.size()));
+  EXPECT_EQ(Whole, Data);
+  EXPECT_EQ(Coder.BytesRead(), Int64(Code.size()));
+}
+
 TEST(Compress, RoundTripsOfManyLengths)
 {
   std::mt19937 Random(20240521);

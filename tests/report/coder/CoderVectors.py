@@ -59,3 +59,9 @@ def code(data):
 for data in [b"\x00", b"\xff", b"A", b"AAAAAAAA", b"Report page 1", bytes(range(8))]:
     coded, bits = code(data)
     print(data.hex(), coded.hex(), bits)
+
+# Twelve sweeps up and down through every byte value leave leaf 252 at depth 87: its code is longer than
+# a machine word. Printed: the code's length in bytes and bits, and its last 14 bytes.
+sweeps = bytes(list(range(256)) + list(range(255, -1, -1))) * 12
+coded, bits = code(sweeps + b"\xfc")
+print("sweeps+fc", len(coded), bits, coded[-14:].hex())
