@@ -570,6 +570,8 @@ public:
   void EndPage();
   void NewColumn();
   Integer AvailableSpace();
+  // The height between the top margin and the page footers: the most room a band can have on a page.
+  Integer RoomOfAnEmptyPage() const;
   void ForceNewColumn();
   void ForceNewPage();
   // The page's printable height: the paper length (portrait) or width (landscape) of the device.

@@ -178,6 +178,11 @@ Integer TRPReport::AvailableSpace()
   return IRound(PaperLength() - FPage->FBottomMargin - PageFooterHeight - CurrentY);
 }
 
+Integer TRPReport::RoomOfAnEmptyPage() const
+{
+  return IRound(PaperLength() - FPage->FBottomMargin - PageFooterHeight - FPage->FTopMargin);
+}
+
 void TRPReport::PrintBand(TRPCustomBand* Band)
 {
   if (!Band) return;
@@ -231,6 +236,15 @@ void TRPCustomBand::Print()
       else if (FForceNewColumn) R->ForceNewColumn();
     }
     BandRect = BandRectAt(R, FSize.get());
+    // A band taller than the room left above the page footers is cut where that room ends: it draws
+    // neither under the footers nor into the margin below them.
+    const bool Cut = R->RenderOutput && R->RPPrinter->Canvas() && FBandType != rbPageFooter &&
+                     IRound(FSize->Height) > R->AvailableSpace();
+    if (Cut) {
+      TRPPrinter* D = R->RPPrinter;
+      IntersectClipRect(D->Canvas()->Handle(), 0, 0, D->XPos(D->PaperWidth()),
+                        D->YPos(R->PaperLength() - R->Page()->FBottomMargin - R->PageFooterHeight));
+    }
     if (R->RenderOutput && R->RPPrinter->Canvas()) {
       TCanvas* C = R->RPPrinter->Canvas();
       C->Brush()->SetStyle(bsSolid);
@@ -242,6 +256,7 @@ void TRPCustomBand::Print()
       if (auto* P = dynamic_cast<TRPPrintable*>(Controls(I)); P && P->Enabled()) P->Print(R->CurrentX, R->CurrentY);
     if (R->RenderOutput && R->RPPrinter->Canvas())
       Frame()->PaintIt(R->RPPrinter->Canvas(), BandRect, R->RPPrinter->XFactor(), R->RPPrinter->YFactor());
+    if (Cut && R->RPPrinter->Canvas()) SelectClipRgn(R->RPPrinter->Canvas()->Handle(), nullptr);
     R->CurrentY += IRound(FSize->Height);
     FSize->Height = Height;
   }
@@ -251,8 +266,14 @@ void TRPCustomBand::Print()
 
 void TRPCustomBand::MakeSpace()
 {
-  if (!ParentReport || FBandType == rbPageFooter) return;
-  if (IRound(FSize->Height) >= ParentReport->AvailableSpace()) ParentReport->NewColumn();
+  TRPReport* R = ParentReport;
+  if (!R || FBandType == rbPageFooter) return;
+  const Integer Height = IRound(FSize->Height);
+  if (Height < R->AvailableSpace()) return;
+  // A band at least as tall as the most room any page has fits nowhere: at the top of a column it prints
+  // where it is, cut at the page's end, rather than leave this column empty and be cut on the next.
+  if (R->CurrentY == R->ColumnTopY && Height >= R->RoomOfAnEmptyPage()) return;
+  R->NewColumn();
 }
 
 bool TRPCustomBand::CanExpand(Extended Amount)

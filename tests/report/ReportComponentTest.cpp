@@ -1164,6 +1164,50 @@ TEST_F(ReportRunTest, RichTextWithAPictureTallerThanThePageEnds)
   }
 }
 
+// A band taller than the room between the top margin and the page footer (A4, 10 mm margins, a 10 mm
+// footer: 267 mm) fits on no page: it prints at the top of the column it is at, cut where that room ends,
+// and leaves no page holding only its footer. A band that fits on an empty page still moves there.
+TEST_F(ReportRunTest, ABandTallerThanThePageLeavesNoEmptyPage)
+{
+  const struct {
+    const char* Name;
+    Integer Title, Detail, Records;
+    std::vector<Integer> Pages;  // of the title (when there is one), each detail and the summary
+  } Cases[] = {
+      {"taller than any page", 10, 300, 3, {1, 1, 2, 3, 4}},
+      {"exactly the room", 0, 267, 2, {1, 2, 3}},
+      {"fits only on an empty page", 200, 150, 2, {1, 2, 3, 3}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Form = std::make_unique<TForm>(nullptr);
+    Rec.Printed.clear();
+    Rec.Pages.clear();
+    Rec.Asked = 0;
+    Make({{"Detail", rbDetail}, {"Summary", rbSummary}}, C.Records);
+    NewBand(Report, "PageFooter", rbPageFooter)->Size()->SetValue(0, 10);
+    if (C.Title) Rec.Watch(NewBand(Report, "Title", rbTitle));
+    if (C.Title) Band("Title")->Size()->SetValue(0, C.Title);
+    Band("Detail")->Size()->SetValue(0, C.Detail);
+    Band("Detail")->SetColor(clYellow);
+    Band("Summary")->Size()->SetValue(0, 10);
+    Device.Cleanup();
+    Run();
+    EXPECT_EQ(Rec.Pages, C.Pages);
+    EXPECT_EQ(Device.PageCount(), C.Pages.back());
+    if (C.Detail < 267) continue;
+    // Each detail's page shows it down to the page footer's top and not below.
+    const Integer FooterTop = Device.YPos(2970 - 100 - 100);
+    auto Yellow = [](uint32_t P) { return P == 0xFFFF00; };
+    for (size_t I = C.Title ? 1 : 0; I + 1 < C.Pages.size(); ++I) {
+      auto Page = PlayedPage(Device, C.Pages[I]);
+      ASSERT_NE(Page, nullptr);
+      EXPECT_GT(Count(*Page, Rect(0, FooterTop - 4, Page->Width(), FooterTop - 2), Yellow), 0) << "page " << C.Pages[I];
+      EXPECT_EQ(Count(*Page, Rect(0, FooterTop + 2, Page->Width(), Page->Height()), Yellow), 0) << "page " << C.Pages[I];
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Over an SQLite query: groups and the text export
 

@@ -500,7 +500,7 @@ TEST_F(InvoicesTest, BadInputInAReportEndsWithTheErrorAUserSees)
       {"overflow", BadForm("SELECT Id, abs(V) AS A FROM big ORDER BY Id", true, "[A]", 100, 0), "integer overflow", 0, 0, ""},
       {"unparsed", BadForm("SELECT Id FROM small ORDER BY Id", true, "[Id] +* 2", 100, 0), nullptr, 4, 1, "[Id] +* 2"},
       {"number", BadForm("SELECT Id FROM small ORDER BY Id", true, "1e-5", 100, 0), "' is not a valid floating point value", 0, 0, ""},
-      {"tallband", BadForm("SELECT Id FROM small ORDER BY Id", true, "[Id]", 4000, 0), nullptr, 4, 6, "End of report"},
+      {"tallband", BadForm("SELECT Id FROM small ORDER BY Id", true, "[Id]", 4000, 0), nullptr, 4, 5, "End of report"},
       {"footer", BadForm("SELECT Id FROM small ORDER BY Id", true, "[Id]", 100, 200), nullptr, 4, 1, "footer line 0"},
   };
   for (const auto& C : Cases) {
