@@ -404,11 +404,14 @@ TEST_F(SamplePackage, ARequiredPackageIsSharedAndUnloadedAfterItsDependent)
   EXPECT_EQ(Blinking->ClassParent(), GetClass("TTrafficLight"));
   EXPECT_EQ(ButtonClasses(Main->Palette, PalettePage(Main->Palette, "Samples")),
             (std::vector<String>{"TTrafficLight", "TLightCycler", "TBlinkingLight"}));
-  const std::vector<String> Requires = PackageRequires(GetModuleHandleW(ToWide(Samples2).c_str()));
-  EXPECT_NE(std::find(Requires.begin(), Requires.end(), "CorvaneSamples"), Requires.end());
+  // Each lists the packages it links, the base among them. The base is never loaded as a listed package (it
+  // is refused as one), so its name in these lists makes no unload wait for another.
+  EXPECT_EQ(Loader->Item(0)->RequirePackages()->CommaText(), "corvbase");
+  EXPECT_EQ(Loader->Item(1)->RequirePackages()->CommaText(), "corvbase,CorvaneSamples");
 
-  Answers.Answer(mrYes);  // unloading the dependent too
+  // Unloading the first takes the second without a question: no document is open.
   Loader->SetLoaded(0, false);
+  EXPECT_TRUE(Answers.Questions().empty());
   EXPECT_FALSE(Loader->PackageLoaded(0) || Loader->PackageLoaded(1));
   EXPECT_EQ(GetClass("TBlinkingLight"), nullptr);
   EXPECT_EQ(GetModuleHandleW(ToWide(Samples2).c_str()), nullptr);
