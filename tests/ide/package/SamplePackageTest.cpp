@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "SampleLights.h"
 #include "designer/InspUnit.h"
@@ -20,6 +21,7 @@
 #include "ide/Environment.h"
 #include "ide/MainUnit.h"
 #include "ide/ocpload.h"
+#include "ide/ocploadList.h"
 #include "designer/ocfdes.h"
 #include "designer/ocpalet.h"
 #include "platform/classes/TypInfo.h"
@@ -225,6 +227,17 @@ TEST_F(SamplePackage, AUserTakesItsComponentsFromThePaletteToRunAndUnloadsItByRe
     if (const char* Folder = std::getenv("CORVANE_SCREENSHOTS"))
       Screenshots::WriteShot(Screenshots::Capture(GetDesktopWindow()), String(Folder) + "\\" + Name + ".bmp");
   };
+  // The list is written at each change, as the program's loader does, into this test's own settings.
+  Loader->SetOptions({plAutoUpdate});
+  const auto StoredList = [] {
+    Variant Value;
+    ReadFromRegistry("Packages", Variant(String()), Value);
+    return VarToStr(Value);
+  };
+  const auto ListOfSamples = [&](bool Loaded) {
+    const TPackageEntry Entry{"Corvane sample components", Samples, Loaded};
+    return PackageListToRegistry(WritePackageList(std::span<const TPackageEntry>(&Entry, 1)));
+  };
   Main->SetBounds(0, 0, 1000, Main->Height());
   TAInspForm* Inspector = GetInspectorForm();
   Inspector->SetBounds(0, 130, 300, 630);
@@ -244,6 +257,7 @@ TEST_F(SamplePackage, AUserTakesItsComponentsFromThePaletteToRunAndUnloadsItByRe
   TCheckListBox* List = Dialog->PackageList;
   EXPECT_EQ(Lines(List), (std::vector<String>{"[x] Corvane sample components"}));
   ASSERT_TRUE(Loader->PackageLoaded(0));
+  EXPECT_EQ(StoredList(), ListOfSamples(true));
   ASSERT_NE(PalettePage(P, "Samples"), nullptr);
   EXPECT_EQ(ButtonClasses(P, PalettePage(P, "Samples")), (std::vector<String>{"TTrafficLight", "TLightCycler"}));
 
@@ -358,6 +372,7 @@ TEST_F(SamplePackage, AUserTakesItsComponentsFromThePaletteToRunAndUnloadsItByRe
   EXPECT_EQ(Answers.Questions().back().Text, "Save changes to " + D->BaseFileName() + "?");
   EXPECT_EQ(Lines(List), (std::vector<String>{"[x] Corvane sample components"}));
   EXPECT_TRUE(Loader->PackageLoaded(0));
+  EXPECT_EQ(StoredList(), ListOfSamples(true));
   EXPECT_NE(PalettePage(P, "Samples"), nullptr);
   EXPECT_EQ(Main->DocumentManager->Documents().size(), 1u);
   Shot("SamplesUnloadCancelled");
@@ -368,6 +383,7 @@ TEST_F(SamplePackage, AUserTakesItsComponentsFromThePaletteToRunAndUnloadsItByRe
   EXPECT_EQ(Answers.Pending(), 0);
   EXPECT_EQ(Lines(List), (std::vector<String>{"[ ] Corvane sample components"}));
   EXPECT_FALSE(Loader->PackageLoaded(0));
+  EXPECT_EQ(StoredList(), ListOfSamples(false));
   EXPECT_TRUE(Main->DocumentManager->Documents().empty());
   EXPECT_EQ(PalettePage(P, "Samples"), nullptr);
   EXPECT_EQ(GetClass("TTrafficLight"), nullptr);
@@ -388,6 +404,7 @@ TEST_F(SamplePackage, AUserTakesItsComponentsFromThePaletteToRunAndUnloadsItByRe
   EXPECT_EQ(Answers.Questions()[Opening + 1].Text, "Class TTrafficLight not found");
   EXPECT_EQ(Answers.Questions().back().Text, "Class TTrafficLight not found.");
   EXPECT_TRUE(Main->DocumentManager->Documents().empty());
+  Loader->SetOptions({});
   Dialog->Close();
   Application->ProcessMessages();
 }
