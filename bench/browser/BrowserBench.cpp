@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -117,12 +118,13 @@ int wmain()
     auto* B = new THalInspForm(Application);
     B->Show();
     Shown.Consts = ListOf(B->PropList);
+    // Each node's parent by the index it was read at: looking a node up by index walks the tree from its
+    // first node, which over the whole tree took minutes under Wine.
+    std::map<TTreeNode*, int> Index;
     for (TTreeNode* N = B->ObjectTree->Items()->GetFirstNode(); N; N = N->GetNext()) {
-      int Parent = -1;
-      if (N->Parent())
-        for (size_t I = 0; I < Shown.Nodes.size(); ++I)
-          if (B->ObjectTree->Items()->Item(Integer(I)) == N->Parent()) Parent = int(I);
-      Shown.Nodes.push_back({N->Text(), Parent});
+      const auto Parent = Index.find(N->Parent());
+      Index[N] = int(Shown.Nodes.size());
+      Shown.Nodes.push_back({N->Text(), Parent == Index.end() ? -1 : Parent->second});
     }
     delete B;
     B = OpenAndSelectButton();

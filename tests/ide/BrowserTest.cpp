@@ -69,7 +69,7 @@ const TShownItem* Find(const std::vector<TShownItem>& Items, const String& Capti
   return nullptr;
 }
 
-TPoint CentreOf(TControl* Control) { return Control->ClientToScreen(TPoint{Control->Width() / 2, Control->Height() / 2}); }
+using IdeInput::CentreOf;
 
 // Clicks the tree node's text, scrolled into view first.
 void ClickNode(THalInspForm* B, TTreeNode* Node)

@@ -13,6 +13,7 @@
 #include "designer/ocpalet.h"
 #include "designer/oinspect.h"
 #include "foundation/OCGenSettings.h"
+#include "platform/widgets/CheckLst.h"
 #include "platform/win/WinUtils.h"
 #include "platform/widgets/WidgetsTesting.h"
 // After the ones above, which tidy away the system headers' names.
@@ -84,6 +85,33 @@ inline void ClickAt(TPoint Screen, int Clicks = 1)
   Pump(30);
   for (int I = 0; I < Clicks; ++I) WidgetsTesting::MouseButtonAt(Screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   Pump(120);
+}
+
+inline TPoint CentreOf(TControl* Control) { return Control->ClientToScreen(TPoint{Control->Width() / 2, Control->Height() / 2}); }
+
+// A real click on the check box of a check list's line.
+inline void ClickCheckBox(TCheckListBox* List, Integer Line)
+{
+  RECT R{};
+  SendMessageW(List->Handle(), LB_GETITEMRECT, WPARAM(Line), reinterpret_cast<LPARAM>(&R));
+  ClickAt(List->ClientToScreen(TPoint{R.left + 6, (R.top + R.bottom) / 2}));
+}
+
+// A real click on the text of a check list's line (selecting it and giving the list the keyboard).
+inline void ClickLine(TCheckListBox* List, Integer Line)
+{
+  RECT R{};
+  SendMessageW(List->Handle(), LB_GETITEMRECT, WPARAM(Line), reinterpret_cast<LPARAM>(&R));
+  ClickAt(List->ClientToScreen(TPoint{R.left + 60, (R.top + R.bottom) / 2}));
+}
+
+// A check list's lines as a user sees them: "[x] " or "[ ] " and the text.
+inline std::vector<String> Lines(TCheckListBox* List)
+{
+  std::vector<String> Texts;
+  for (Integer I = 0; I < List->Items()->Count(); ++I)
+    Texts.push_back((List->Checked(I) ? "[x] " : "[ ] ") + List->Items()->Strings(I));
+  return Texts;
 }
 
 // The point a user clicks to edit the value of an inspector grid's row.

@@ -65,14 +65,6 @@ Integer LineOf(TCheckListBox* List, const String& Text)
   return List->Items()->IndexOf(Text);
 }
 
-// A real click on the check box of a line.
-void ClickCheckBox(TCheckListBox* List, Integer Line)
-{
-  RECT R{};
-  SendMessageW(List->Handle(), LB_GETITEMRECT, WPARAM(Line), reinterpret_cast<LPARAM>(&R));
-  ClickAt(List->ClientToScreen(TPoint{R.left + 6, (R.top + R.bottom) / 2}));
-}
-
 TEST(PackageConfig, TheActiveXPagePutsTheSampleOnThePaletteAndTakesItOff)
 {
   TOwnSettings OwnSettings{"Packages test"};
@@ -167,24 +159,6 @@ TEST(PackageConfig, TheActiveXPagePutsTheSampleOnThePaletteAndTakesItOff)
   EXPECT_TRUE(Main->CloseQuery());
   delete Main;
   Application->ProcessMessages();
-}
-
-// A real click on the text of a line (selecting it and giving the list the keyboard).
-void ClickLine(TCheckListBox* List, Integer Line)
-{
-  RECT R{};
-  SendMessageW(List->Handle(), LB_GETITEMRECT, WPARAM(Line), reinterpret_cast<LPARAM>(&R));
-  ClickAt(List->ClientToScreen(TPoint{R.left + 60, (R.top + R.bottom) / 2}));
-}
-
-TPoint CentreOf(TControl* Control) { return Control->ClientToScreen(TPoint{Control->Width() / 2, Control->Height() / 2}); }
-
-std::vector<String> Lines(TCheckListBox* List)
-{
-  std::vector<String> Texts;
-  for (Integer I = 0; I < List->Items()->Count(); ++I)
-    Texts.push_back((List->Checked(I) ? "[x] " : "[ ] ") + List->Items()->Strings(I));
-  return Texts;
 }
 
 // The setting as the registry holds it: comma text entries, each ended by character 1.

@@ -346,9 +346,10 @@ TEST(PackageLoader, AModuleLoadedBeforeIsNeverFreed)
 }
 
 // Unloading a package that put a class on the palette, in the environment, row by row: whether documents
-// are open and what their user answers, a refusal by OnBeforeUnload, the package that requires it, and a
-// document closed just before. An unload takes back its registrations, buttons and page, frees the modules
-// (the dependent first) and takes the object browser away; a refused one changes nothing.
+// are open (one holding a component of the package's class) and what their user answers, a refusal by
+// OnBeforeUnload, the package that requires it, and a document closed just before. An unload takes back its
+// registrations, buttons and page, frees the modules (the dependent first) and takes the object browser
+// away; a form saved with the package's component no longer opens. A refused one changes nothing.
 TEST(PackageLoader, UnloadTableInTheEnvironment)
 {
   TPackagesFixture Fx;
@@ -376,7 +377,7 @@ TEST(PackageLoader, UnloadTableInTheEnvironment)
   ASSERT_EQ(Loader.AddPackage(FixturePackage("Lamps.dpl"), false), 0);
   ASSERT_EQ(Loader.AddPackage(FixturePackage("MoreLamps.dpl"), false), 1);
 
-  enum class TDocument { None, Modified, JustClosed };
+  enum class TDocument { None, Modified, UsingTheClass, JustClosed };
   enum class TRefuser { Nobody, ThePackage, TheDependent };
   struct Row {
     const char* Name;
@@ -391,6 +392,9 @@ TEST(PackageLoader, UnloadTableInTheEnvironment)
       {"modified, Yes", TDocument::Modified, mrYes, false, TRefuser::Nobody, true},
       {"modified, No", TDocument::Modified, mrNo, false, TRefuser::Nobody, true},
       {"modified, Cancel", TDocument::Modified, mrCancel, false, TRefuser::Nobody, false},
+      {"using the class, Yes", TDocument::UsingTheClass, mrYes, false, TRefuser::Nobody, true},
+      {"using the class, No", TDocument::UsingTheClass, mrNo, false, TRefuser::Nobody, true},
+      {"using the class, Cancel", TDocument::UsingTheClass, mrCancel, false, TRefuser::Nobody, false},
       {"OnBeforeUnload refusing", TDocument::Modified, 0, false, TRefuser::ThePackage, false},
       {"the dependent first", TDocument::None, 0, true, TRefuser::Nobody, true},
       {"the dependent refused", TDocument::None, 0, true, TRefuser::TheDependent, false},
@@ -425,7 +429,11 @@ TEST(PackageLoader, UnloadTableInTheEnvironment)
       Documents->NewForm();
       TOCFormDesigner* D = Documents->Documents().back();
       if (R.Document == TDocument::Modified) D->SetModified(true);
-      else {
+      else if (R.Document == TDocument::UsingTheClass) {
+        D->InsertComponentAtCenter(FixtureLamp);
+        ASSERT_NE(D->DesignedForm()->FindComponent("FixtureLamp1"), nullptr);
+        ASSERT_TRUE(D->GetModified());
+      } else {
         ClosedForm = D->DesignedForm()->Handle();
         Answers.Answer(mrNo);  // a new form was never saved: its close asks
         ASSERT_TRUE(Documents->CloseDocument());
@@ -458,7 +466,21 @@ TEST(PackageLoader, UnloadTableInTheEnvironment)
       EXPECT_EQ(ObjectBrowser(), nullptr);
       EXPECT_TRUE(Documents->Documents().empty());
       if (ClosedForm) EXPECT_FALSE(IsWindow(ClosedForm)) << "the closed form went before the package";
-      if (!SavedFile.empty()) EXPECT_TRUE(FileExists(SavedFile));
+      if (!SavedFile.empty()) {
+        EXPECT_TRUE(FileExists(SavedFile));
+        // What was saved holds the package's component: without the package it opens nothing.
+        if (R.Document == TDocument::UsingTheClass) {
+          EXPECT_NE(IdeInput::FormText(ChangeFileExt(SavedFile, ".dfm")).find("object FixtureLamp1: TFixtureLamp"),
+                    std::string::npos);
+          const size_t Opening = Answers.Questions().size();
+          Answers.Answer(IDCANCEL);
+          EXPECT_ANY_THROW(Documents->OpenFile(SavedFile));
+          ASSERT_EQ(Answers.Questions().size(), Opening + 1);
+          EXPECT_EQ(Answers.Questions().back().Text, "Class TFixtureLamp not found");
+          Application->ProcessMessages();
+          EXPECT_TRUE(Documents->Documents().empty());
+        }
+      }
     } else {
       EXPECT_TRUE(Loader.PackageLoaded(0));
       EXPECT_EQ(Loader.PackageLoaded(1), R.Dependent);
@@ -469,7 +491,9 @@ TEST(PackageLoader, UnloadTableInTheEnvironment)
       EXPECT_EQ(PaletteHasClass(P, FixtureMoreLamp), R.Dependent);
       EXPECT_EQ(OCApplication->ClassItems()->ModuleOf(GetClass(FixtureLamp)), Lamps);
       if (R.Refuser != TRefuser::Nobody) EXPECT_NE(ObjectBrowser(), nullptr) << "nobody was asked";
-      if (R.Document == TDocument::Modified) {
+      if (R.Document == TDocument::UsingTheClass)
+        EXPECT_NE(Documents->Documents().back()->DesignedForm()->FindComponent("FixtureLamp1"), nullptr);
+      if (R.Document != TDocument::None) {
         ASSERT_EQ(Documents->Documents().size(), 1u) << "the document stays open";
         Answers.Answer(mrNo);  // closed without saving when the package goes below
       }

@@ -6,14 +6,22 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <span>
 
 #include "SampleLights.h"
+#include "designer/InspUnit.h"
+#include "designer/oinspect.h"
+#include "ide/EditUnit.h"
+#include "ide/IdeInput.h"
+#include "ide/packcfg.h"
 #include "foundation/OCGen.h"
 #include "foundation/OCGenRegistries.h"
 #include "foundation/OCGenServices.h"
 #include "ide/Environment.h"
 #include "ide/MainUnit.h"
 #include "ide/ocpload.h"
+#include "ide/ocploadList.h"
 #include "designer/ocfdes.h"
 #include "designer/ocpalet.h"
 #include "platform/classes/TypInfo.h"
@@ -24,6 +32,8 @@
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/WidgetsTesting.h"
 #include "platform/win/WinUtils.h"
+#include "platform/widgets/StdCtrls.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -203,6 +213,202 @@ TEST_F(SamplePackage, ItsComponentsFollowTheUserFromThePaletteToRunAndGoWhenItIs
   EXPECT_EQ(Answers.Pending(), 0);
 }
 
+// The same road as a user takes it, by real clicks and keys: the package added in the packages window, its
+// components placed from the palette, the light's verb chosen from the form's menu, the cycler's light picked
+// and the light's OnChange written in the inspector and editor; saved, reopened, run. Then the package is
+// unchecked with the form modified: Cancel keeps it, Yes saves and closes the form and unloads it, and the
+// saved form no longer opens.
+TEST_F(SamplePackage, AUserTakesItsComponentsFromThePaletteToRunAndUnloadsItByRealInput)
+{
+  using namespace IdeInput;
+  WidgetsTesting::TDesktopInputLock Lock;
+  TOwnSettings Settings{"Sample package input test"};
+  const auto Shot = [](const char* Name) {
+    if (const char* Folder = std::getenv("CORVANE_SCREENSHOTS"))
+      Screenshots::WriteShot(Screenshots::Capture(GetDesktopWindow()), String(Folder) + "\\" + Name + ".bmp");
+  };
+  // The list is written at each change, as the program's loader does, into this test's own settings.
+  Loader->SetOptions({plAutoUpdate});
+  const auto StoredList = [] {
+    Variant Value;
+    ReadFromRegistry("Packages", Variant(String()), Value);
+    return VarToStr(Value);
+  };
+  const auto ListOfSamples = [&](bool Loaded) {
+    const TPackageEntry Entry{"Corvane sample components", Samples, Loaded};
+    return PackageListToRegistry(WritePackageList(std::span<const TPackageEntry>(&Entry, 1)));
+  };
+  Main->SetBounds(0, 0, 1000, Main->Height());
+  TAInspForm* Inspector = GetInspectorForm();
+  Inspector->SetBounds(0, 130, 300, 630);
+  Inspector->SelectTab(0);
+  Inspector->Show();
+  TOCCompPalette* P = Main->Palette;
+
+  // Step 1: "Add package" in the packages window, the file chosen in the open dialog.
+  Main->Item("&Packages/ActiveX")->Click();
+  TPackCfgForm* Dialog = PackageConfigForm();
+  ASSERT_NE(Dialog, nullptr);
+  Dialog->SetBounds(760, 130, 296, 317);
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Dialog));
+  Answers.AnswerFiles({Samples});
+  ClickAt(CentreOf(Dialog->AddButton));
+  ASSERT_EQ(Answers.Pending(), 0);
+  TCheckListBox* List = Dialog->PackageList;
+  EXPECT_EQ(Lines(List), (std::vector<String>{"[x] Corvane sample components"}));
+  ASSERT_TRUE(Loader->PackageLoaded(0));
+  EXPECT_EQ(StoredList(), ListOfSamples(true));
+  ASSERT_NE(PalettePage(P, "Samples"), nullptr);
+  EXPECT_EQ(ButtonClasses(P, PalettePage(P, "Samples")), (std::vector<String>{"TTrafficLight", "TLightCycler"}));
+
+  // Step 2: a new form; the light, the cycler and a label, each by its palette button and a click on the form.
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('N', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1u; }));
+  TCorvaneDesigner2* D = Only();
+  ASSERT_NE(D, nullptr);
+  TCustomForm* Form = D->DesignedForm();
+  Form->SetBounds(320, 160, 420, 300);
+  if (EditForm) EditForm->SetBounds(320, 480, 600, 200);
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Form));
+  auto* Light = dynamic_cast<TTrafficLight*>(PlaceFromPalette(P, Form, "TTrafficLight", "TrafficLight1", {30, 30}));
+  ASSERT_NE(Light, nullptr);
+  EXPECT_EQ(Light->BoundsRect().TopLeft(), (TPoint{30, 30}));
+  ASSERT_NE(PlaceFromPalette(P, Form, "TLightCycler", "LightCycler1", {200, 30}), nullptr);
+  ASSERT_NE(PlaceFromPalette(P, Form, "TLabel", "Label1", {200, 150}), nullptr);
+  const String Unit = IdeInput::Text(*D->MemoSource);
+  EXPECT_NE(Unit.find("SampleLights"), String::npos) << Unit;
+  EXPECT_NE(Unit.find("    TrafficLight1: TTrafficLight;\r\n    LightCycler1: TLightCycler;\r\n"), String::npos) << Unit;
+  Shot("SamplesPlaced");
+
+  // The light's verb from the form's menu turns it amber.
+  const TPoint LightCentre = Form->ClientToScreen({30 + Light->Width() / 2, 30 + Light->Height() / 2});
+  ClickAt(LightCentre);
+  ASSERT_EQ(Light->State(), lsGreen);
+  EXPECT_TRUE(ChooseFromContextMenu(LightCentre, "Next light"));
+  EXPECT_EQ(Light->State(), lsAmber);
+
+  // OnChange by a double-click in the inspector's events, its line typed in the editor.
+  ClickAt(LightCentre);
+  Inspector->SelectTab(1);
+  {
+    const Integer Row = Inspector->Properties->FindRow("OnChange");
+    ASSERT_GE(Row, 0);
+    ClickAt(ValuePoint(Inspector->Properties, Row), 2);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return D->MethodExists("TrafficLight1Change"); }));
+  ASSERT_NE(EditForm, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == EditForm->Handle(); }));
+  TypeText("  Label1.Caption := 'changed';");
+  EXPECT_NE(IdeInput::Text(*D->MemoSource).find("begin\r\n  Label1.Caption := 'changed';\r\nend;"), String::npos)
+      << IdeInput::Text(*D->MemoSource);
+
+  // The cycler's Light picked from its list, its Interval typed.
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Form));
+  ClickAt(Form->ClientToScreen({210, 40}));
+  Inspector->SelectTab(0);
+  PickInRow(Inspector->Properties, "Light", "TrafficLight1");
+  TypeIntoRow(Inspector->Properties, "Interval", "100");
+  auto* Cycler = dynamic_cast<TLightCycler*>(Form->FindComponent("LightCycler1"));
+  ASSERT_NE(Cycler, nullptr);
+  EXPECT_EQ(Cycler->Light(), Light);
+  EXPECT_EQ(GetOrdProp(Cycler, "Interval"), 100);
+
+  // Saved by Ctrl+S, closed by File ▸ Close, opened by Ctrl+O: all there.
+  const std::string Pas = Dir + "\\lights.pas";
+  Answers.AnswerFiles({Pas});
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('S', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return FileExists(Pas) && !D->GetModified(); }));
+  QueueKey('F', {VK_MENU});
+  QueueKey('C');
+  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().empty(); }));
+  Answers.AnswerFiles({Pas});
+  PressKey('O', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1u; }));
+  D = Only();
+  ASSERT_NE(D, nullptr);
+  Form = D->DesignedForm();
+  Light = dynamic_cast<TTrafficLight*>(Form->FindComponent("TrafficLight1"));
+  Cycler = dynamic_cast<TLightCycler*>(Form->FindComponent("LightCycler1"));
+  ASSERT_TRUE(Light && Cycler && Form->FindComponent("Label1"));
+  EXPECT_EQ(Light->State(), lsAmber);
+  EXPECT_EQ(Cycler->Light(), Light);
+  EXPECT_EQ(D->GetMethodName(GetMethodProp(Light, "OnChange")), "TrafficLight1Change");
+
+  // F9: at Run the cycler turns the running form's light, and its handler changes the label.
+  String RunCaption;
+  bool Turned = false;
+  Answers.RunForm([&](TCustomForm& Running) {
+    auto* L = dynamic_cast<TTrafficLight*>(Running.FindComponent("TrafficLight1"));
+    auto* Label = dynamic_cast<TLabel*>(Running.FindComponent("Label1"));
+    if (L && Label) {
+      Turned = PumpUntil([&] { return L->State() != lsAmber && Label->Caption() == "changed"; }, 3000);
+      RunCaption = Label->Caption();
+    }
+    Running.Close();
+  });
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey(VK_F9);
+  ASSERT_TRUE(PumpUntil([&] { return !RunCaption.empty(); }, 5000));
+  EXPECT_TRUE(Turned);
+  EXPECT_EQ(RunCaption, "changed");
+  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1u; }));
+
+  // Step 5: the form modified, the package's line unchecked. Cancel to the question: still loaded.
+  D = Only();
+  ASSERT_NE(D, nullptr);
+  Form = D->DesignedForm();
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Form));
+  ClickAt(Form->ClientToScreen({100, 200}));
+  TypeIntoRow(Inspector->Properties, "Caption", "Lights");
+  ASSERT_TRUE(D->GetModified());
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Dialog));
+  const size_t Asked = Answers.Questions().size();
+  Answers.Answer(mrCancel);
+  ClickCheckBox(List, 0);
+  EXPECT_EQ(Answers.Pending(), 0);
+  ASSERT_EQ(Answers.Questions().size(), Asked + 1);
+  EXPECT_EQ(Answers.Questions().back().Text, "Save changes to " + D->BaseFileName() + "?");
+  EXPECT_EQ(Lines(List), (std::vector<String>{"[x] Corvane sample components"}));
+  EXPECT_TRUE(Loader->PackageLoaded(0));
+  EXPECT_EQ(StoredList(), ListOfSamples(true));
+  EXPECT_NE(PalettePage(P, "Samples"), nullptr);
+  EXPECT_EQ(Main->DocumentManager->Documents().size(), 1u);
+  Shot("SamplesUnloadCancelled");
+
+  // Yes: saved, closed, the page and the module gone.
+  Answers.Answer(mrYes);
+  ClickCheckBox(List, 0);
+  EXPECT_EQ(Answers.Pending(), 0);
+  EXPECT_EQ(Lines(List), (std::vector<String>{"[ ] Corvane sample components"}));
+  EXPECT_FALSE(Loader->PackageLoaded(0));
+  EXPECT_EQ(StoredList(), ListOfSamples(false));
+  EXPECT_TRUE(Main->DocumentManager->Documents().empty());
+  EXPECT_EQ(PalettePage(P, "Samples"), nullptr);
+  EXPECT_EQ(GetClass("TTrafficLight"), nullptr);
+  EXPECT_EQ(GetModuleHandleW(ToWide(Samples).c_str()), nullptr);
+  EXPECT_NE(FormText(ChangeFileExt(Pas, ".dfm")).find("Caption = 'Lights'"), std::string::npos);
+  Shot("SamplesUnloaded");
+
+  // The saved form now names a class nobody has: Cancel to that opens nothing, and the failure is reported.
+  Answers.AnswerFiles({Pas});
+  Answers.Answer(IDCANCEL);
+  Answers.Answer(IDOK);
+  const size_t Opening = Answers.Questions().size();
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('O', {VK_CONTROL});
+  EXPECT_EQ(Answers.Pending(), 0);
+  ASSERT_EQ(Answers.Questions().size(), Opening + 3) << "the open dialog and two boxes";
+  EXPECT_EQ(Answers.Questions()[Opening + 1].Caption, "Open form error");
+  EXPECT_EQ(Answers.Questions()[Opening + 1].Text, "Class TTrafficLight not found");
+  EXPECT_EQ(Answers.Questions().back().Text, "Class TTrafficLight not found.");
+  EXPECT_TRUE(Main->DocumentManager->Documents().empty());
+  Loader->SetOptions({});
+  Dialog->Close();
+  Application->ProcessMessages();
+}
+
 // The second package requires the first: loading it needs the first loaded; its light derives from the
 // first's class, and unloading the first takes the second with it.
 TEST_F(SamplePackage, ARequiredPackageIsSharedAndUnloadedAfterItsDependent)
@@ -215,11 +421,14 @@ TEST_F(SamplePackage, ARequiredPackageIsSharedAndUnloadedAfterItsDependent)
   EXPECT_EQ(Blinking->ClassParent(), GetClass("TTrafficLight"));
   EXPECT_EQ(ButtonClasses(Main->Palette, PalettePage(Main->Palette, "Samples")),
             (std::vector<String>{"TTrafficLight", "TLightCycler", "TBlinkingLight"}));
-  const std::vector<String> Requires = PackageRequires(GetModuleHandleW(ToWide(Samples2).c_str()));
-  EXPECT_NE(std::find(Requires.begin(), Requires.end(), "CorvaneSamples"), Requires.end());
+  // Each lists the packages it links, the base among them. The base is never loaded as a listed package (it
+  // is refused as one), so its name in these lists makes no unload wait for another.
+  EXPECT_EQ(Loader->Item(0)->RequirePackages()->CommaText(), "corvbase");
+  EXPECT_EQ(Loader->Item(1)->RequirePackages()->CommaText(), "corvbase,CorvaneSamples");
 
-  Answers.Answer(mrYes);  // unloading the dependent too
+  // Unloading the first takes the second without a question: no document is open.
   Loader->SetLoaded(0, false);
+  EXPECT_TRUE(Answers.Questions().empty());
   EXPECT_FALSE(Loader->PackageLoaded(0) || Loader->PackageLoaded(1));
   EXPECT_EQ(GetClass("TBlinkingLight"), nullptr);
   EXPECT_EQ(GetModuleHandleW(ToWide(Samples2).c_str()), nullptr);
