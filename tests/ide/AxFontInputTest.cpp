@@ -152,6 +152,7 @@ TEST_P(AxFontInput, TheFontRowsButtonOpensTheFontDialogAndTheChosenFontIsTheDial
   // The dial class chosen (the palette's own button is the packages window's test), a click on the form.
   ChosenClass = SampleIds::DialClass;
   ClickAt(Form->ClientToScreen({40, 40}));
+  ChosenClass.clear();
   ASSERT_TRUE(PumpUntil([&] { return Form->FindComponent("Dial1") != nullptr; }));
   auto* Dial = dynamic_cast<TOCOLEControl*>(Form->FindComponent("Dial1"));
   ASSERT_NE(Dial, nullptr);
