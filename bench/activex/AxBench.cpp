@@ -112,15 +112,21 @@ int wmain()
     auto* Button1 = static_cast<TButton*>(Form->FindComponent("Button1"));
     auto* Button2 = static_cast<TButton*>(Form->FindComponent("Button2"));
 
+    // Each side ends with the paints its changes asked for: a dial asks once for a burst of changes, and
+    // that paint is part of what the burst costs.
+    const auto PaintNow = [&] { RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); };
+
     // Each turn changes the value, so each fires Changed.
     const Variant Forward[] = {Variant(1)}, Back[] = {Variant(-1)};
     bench::Case("1e4 Changed events into a script handler", Events,
                 [&] {
                   for (int I = 0; I < Events; ++I)
                     DispatchInvoke(Dial1->GetOleObject(), DispStepBy, DISPATCH_METHOD, I % 2 ? Back : Forward);
+                  PaintNow();
                 },
                 [&] {
                   for (int I = 0; I < Events; ++I) Button1->Click();
+                  PaintNow();
                 });
 
     // What the control's side costs: the same turns of a dial with no handler bound.
@@ -128,18 +134,25 @@ int wmain()
                 [&] {
                   for (int I = 0; I < Events; ++I)
                     DispatchInvoke(Dial2->GetOleObject(), DispStepBy, DISPATCH_METHOD, I % 2 ? Back : Forward);
+                  PaintNow();
                 },
                 [&] {
                   for (int I = 0; I < Events; ++I) Button1->Click();
+                  PaintNow();
                 });
 
     IDispatch* Disp = Dial2->GetOleObject();
-    bench::Case("1e5 script Dial2.Value := I", Writes, [&] { Button2->Click(); },
+    bench::Case("1e5 script Dial2.Value := I", Writes,
+                [&] {
+                  Button2->Click();
+                  PaintNow();
+                },
                 [&] {
                   for (int I = 1; I <= Writes; ++I) {
                     const Variant Value[] = {Variant(I % 50)};
                     DispatchInvoke(Disp, DispValue, DISPATCH_PROPERTYPUT, Value);
                   }
+                  PaintNow();
                 });
     Form.reset();
     std::filesystem::remove_all(Dir);

@@ -696,7 +696,7 @@ void TCustomObjectInspector::RebuildRows()
     }
   if (HandleAllocated()) SetTopRow(std::max(0, Target - ClientHeight() / RowPitch() + 1));
   if (Target < RowCount()) SetRow(Target);
-  SetActiveRow(Target);
+  MarkActiveRow(Target);
   FSuppressUpdates = false;
   SyncEditor();
   Invalidate();
@@ -768,7 +768,20 @@ Integer TCustomObjectInspector::FindRow(const String& FullName)
   return -1;
 }
 
+// Makes Index the row being edited: the grid's current row, with the in-place editor on it. Moving only the
+// mark left the editor on the row it stood on, and the row marked drawn without its value.
 void TCustomObjectInspector::SetActiveRow(Integer Index)
+{
+  if (Index < 0 || Index >= RowTotal() || Index >= RowCount() || Index == Row()) {
+    MarkActiveRow(Index);
+    return;
+  }
+  if (FInplaceEditor && FEditorActive) FInplaceEditor->CommitText();
+  SetRow(Index);
+  SyncEditor();
+}
+
+void TCustomObjectInspector::MarkActiveRow(Integer Index)
 {
   FActiveRow = Index;
   ActivePropertyChanged();
@@ -874,7 +887,7 @@ void TCustomObjectInspector::CollapseRow(Integer Index)
   while (End < RowTotal() && FRows[size_t(End)]->Level > Collapsed.Level) ++End;
   if (FInplaceEditor && FActiveRow > Index && FActiveRow < End) {
     HideEditor();
-    SetActiveRow(Index);
+    MarkActiveRow(Index);
   }
   FRows.erase(FRows.begin() + Index + 1, FRows.begin() + End);
   Collapsed.Expand = 2;
@@ -940,7 +953,7 @@ void TCustomObjectInspector::ShowEditor(Integer ARow)
   const bool HadFocus = Focused() || FInplaceEditor->EditFocused();
   if (IsEmpty() || FReadOnly || ARow < 0 || ARow >= RowTotal() || IsCategory(ARow)) {
     HideEditor();
-    SetActiveRow(ARow);
+    MarkActiveRow(ARow);
     FEditorActive = false;
     return;
   }
@@ -958,7 +971,7 @@ void TCustomObjectInspector::ShowEditor(Integer ARow)
   PlaceEditor();
   FInplaceEditor->SetVisible(true);
   if (TControl* Inner = FInplaceEditor->Edit()) Inner->SetVisible(true);
-  SetActiveRow(ARow);
+  MarkActiveRow(ARow);
   FInplaceEditor->SetShownAt(GetTickCount());
   if (HadFocus && FInplaceEditor->CanFocus()) FInplaceEditor->SetFocus();
   FInplaceEditor->SelectAll();
@@ -1351,7 +1364,7 @@ void TCustomObjectInspector::KeyDown(Word& Key, TShiftState Shift)
   }
   if (FReadOnly) {
     TCustomGrid::KeyDown(Key, Shift);
-    SetActiveRow(Row());
+    MarkActiveRow(Row());
     Invalidate();
     return;
   }

@@ -166,6 +166,7 @@ public:
   // The first row whose full name is FullName (any case), -1 when none.
   Integer FindRow(const String& FullName);
   Integer ActiveRow() const { return FActiveRow; }
+  // Makes Index the row being edited, the grid's current row with the in-place editor on it.
   void SetActiveRow(Integer Index);
   TOInplaceEdit* InplaceEditor() const { return FInplaceEditor; }
   bool EditorActive() const { return FEditorActive; }
@@ -281,6 +282,8 @@ private:
   friend class TOInplaceEdit;
 
   void AddPropertyRow(std::unique_ptr<TPropertyEditor> Editor);
+  // Marks Index active, leaving the grid's row and the editor where they are.
+  void MarkActiveRow(Integer Index);
   // Moves the gathered rows into FRows at Position (sorted by name unless Unsorted), giving their count.
   Integer InsertGathered(Integer Position, bool Sorted);
   std::unique_ptr<TInfoRec> MemberRow(const TInfoRec& Flat);

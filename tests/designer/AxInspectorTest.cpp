@@ -3,6 +3,7 @@
 // its events bound to handlers the designer writes and renames, the rows of two dials or of a dial and a
 // button, and no rows without oiShowActiveX.
 #include "DesignerTesting.h"
+#include "DialFont.h"
 #include "../platform/graphics/ImageFixtures.h"
 
 #include "designer/InspUnit.h"
@@ -28,47 +29,10 @@ using namespace SampleIds;
 namespace {
 
 constexpr DISPID DispCaption = -518, DispValue = 1, DispStyle = 2, DispBackColor = -501, DispNeedleColor = 3,
-                 DispUnits = 4, DispStep = 6, DispEnabled = -514, DispFont = -512, DispPicture = -523;
+                 DispUnits = 4, DispStep = 6, DispEnabled = -514, DispPicture = -523;
 constexpr Integer EvChanged = 1, EvClick = -600;
 
 Variant Get(TOCOLEControl* Holder, DISPID Id) { return DispatchInvoke(Holder->GetOleObject(), Id, DISPATCH_PROPERTYGET, {}); }
-
-// The dial's font as its IFont tells it.
-struct TOleFontState {
-  String Name;
-  Integer Points = 0;  // Wine reports the size of the font it made: 14 points is 14.25
-  bool Bold = false, Italic = false, Underline = false, Strike = false;
-};
-
-TOleFontState FontOf(TOCOLEControl* Holder)
-{
-  TOleFontState State;
-  const Variant V = Get(Holder, DispFont);
-  IFont* F = nullptr;
-  auto* Unknown = reinterpret_cast<IUnknown*>(VarToInterface(V));
-  if (!Unknown || FAILED(Unknown->QueryInterface(IID_IFont, reinterpret_cast<void**>(&F)))) {
-    ADD_FAILURE() << "the dial has no font";
-    return State;
-  }
-  BSTR Name = nullptr;
-  CY Size{};
-  BOOL Bold = FALSE, Italic = FALSE, Underline = FALSE, Strike = FALSE;
-  F->get_Name(&Name);
-  F->get_Size(&Size);
-  F->get_Bold(&Bold);
-  F->get_Italic(&Italic);
-  F->get_Underline(&Underline);
-  F->get_Strikethrough(&Strike);
-  F->Release();
-  State.Name = Name ? FromWide(Name) : String();
-  SysFreeString(Name);
-  State.Points = Integer((Size.int64 + 5000) / 10000);
-  State.Bold = Bold;
-  State.Italic = Italic;
-  State.Underline = Underline;
-  State.Strike = Strike;
-  return State;
-}
 
 // The dial's picture as the class library's; empty when it has none.
 void PictureOf(TOCOLEControl* Holder, TPicture& Picture)
@@ -371,15 +335,15 @@ TEST_F(AxInspector, FontAndPictureMembersAreEditedWithTheirDialogsAndWrittenThro
   struct TSubCase {
     const char* Row;
     const char* Typed;
-    std::function<bool(const TOleFontState&)> Read;
+    std::function<bool(const TDialFont&)> Read;
   };
   const TSubCase Subs[] = {
-      {"Font.Name", "Courier New", [](const TOleFontState& F) { return F.Name == "Courier New"; }},
-      {"Font.Size", "14", [](const TOleFontState& F) { return F.Points == 14; }},
-      {"Font.Style.fsBold", "True", [](const TOleFontState& F) { return F.Bold; }},
-      {"Font.Style.fsItalic", "True", [](const TOleFontState& F) { return F.Italic; }},
-      {"Font.Style.fsUnderline", "True", [](const TOleFontState& F) { return F.Underline; }},
-      {"Font.Style.fsStrikeOut", "True", [](const TOleFontState& F) { return F.Strike; }},
+      {"Font.Name", "Courier New", [](const TDialFont& F) { return F.Name == "Courier New"; }},
+      {"Font.Size", "14", [](const TDialFont& F) { return F.Points == 14; }},
+      {"Font.Style.fsBold", "True", [](const TDialFont& F) { return F.Bold; }},
+      {"Font.Style.fsItalic", "True", [](const TDialFont& F) { return F.Italic; }},
+      {"Font.Style.fsUnderline", "True", [](const TDialFont& F) { return F.Underline; }},
+      {"Font.Style.fsStrikeOut", "True", [](const TDialFont& F) { return F.Strike; }},
   };
   for (const TSubCase& C : Subs) {
     SCOPED_TRACE(C.Row);
@@ -398,7 +362,7 @@ TEST_F(AxInspector, FontAndPictureMembersAreEditedWithTheirDialogsAndWrittenThro
   Bus.Clear();
   Inspector->EditRow(Inspector->FindRow("Font"));
   EXPECT_EQ(Offered, "Courier New");
-  TOleFontState F = FontOf(Dial);
+  TDialFont F = FontOf(Dial);
   EXPECT_EQ(F.Name, "Times New Roman");
   EXPECT_NEAR(F.Points, 12, 1);
   EXPECT_FALSE(F.Bold);
@@ -440,6 +404,45 @@ TEST_F(AxInspector, FontAndPictureMembersAreEditedWithTheirDialogsAndWrittenThro
   Inspector->SetComponent(nullptr);
 }
 
+// A freshly shown inspector edits the row made active, and then the row clicked: the in-place editor stands
+// on it, so a real click at the row's own "..." opens the dialog. Made active from code, the Font row got the
+// mark while the editor stayed on the top row and the row showed no value.
+TEST_F(AxInspector, AFreshlyShownInspectorEditsTheRowMadeActiveAndTheRowClicked)
+{
+  Design(Sample);
+  TOCOLEControl* Dial = InsertDial(24, 24);
+  ASSERT_NE(Dial, nullptr);
+  Inspector->SetDesigner(Designer.get());
+  Inspect({Dial});
+  Inspector->SetActiveRow(Inspector->FindRow("Font"));
+  Host.SetBounds(420, 20, 300, 500);
+  ASSERT_TRUE(ShowActive(&Host));
+  TOInplaceEdit* Edit = Inspector->InplaceEditor();
+  // The editor on Row, shown: the point of its "..." button (its right end).
+  auto EditorOn = [&](const String& Name) {
+    const Integer Row = Inspector->FindRow(Name);
+    const TRect Cell = Inspector->CellRect(1, Row);
+    EXPECT_GT(Cell.Height(), 0) << Name << " out of sight";
+    EXPECT_EQ(Inspector->Row(), Row) << Name;
+    EXPECT_EQ(Inspector->ActiveRow(), Row) << Name;
+    EXPECT_TRUE(Edit && Edit->Visible()) << Name;
+    EXPECT_EQ(Edit->Top(), Cell.Top + 1) << "the editor stands on " << Name;
+    return Edit->ClientToScreen({Edit->Width() - 6, Edit->Height() / 2});
+  };
+  ChooseFont(NoHuman, L"Courier New", 14, true, false);
+  Click(EditorOn("Font"));
+  Screenshots::WriteShot(Screenshots::SettledCapture(&Host), "AxInspectorFontRow.bmp");
+  EXPECT_EQ(NoHuman.Pending(), 0) << "no font dialog came up";
+  EXPECT_EQ(FontOf(Dial).Points, 14);
+  EXPECT_TRUE(FontOf(Dial).Bold);
+
+  const TRect Caption = Inspector->CellRect(1, Inspector->FindRow("Caption"));
+  Click(Inspector->ClientToScreen({Caption.Left + 20, Caption.Top + Caption.Height() / 2}));
+  EditorOn("Caption");
+  EXPECT_EQ(Edit->GetText(), "Dial");
+  Host.Hide();
+}
+
 TEST_F(AxInspector, FontAndPictureChosenInTheInspectorAreKeptByTheControlsSavedData)
 {
   Design(Sample);
@@ -458,7 +461,7 @@ TEST_F(AxInspector, FontAndPictureChosenInTheInspectorAreKeptByTheControlsSavedD
   Reopen(Written());
   Dial = Holder("Dial1");
   ASSERT_NE(Dial, nullptr);
-  const TOleFontState F = FontOf(Dial);
+  const TDialFont F = FontOf(Dial);
   EXPECT_EQ(F.Name, "Courier New");
   EXPECT_EQ(F.Points, 14);
   EXPECT_TRUE(F.Bold);

@@ -135,6 +135,37 @@ TEST_F(OleHolder, AClickInsertsTheChosenControlNamedAfterItsClassAndDrawnByIt)
   EXPECT_EQ(int(Get(Dial, DispValue)), 0) << "a designed dial takes no input";
 }
 
+// The dial paints itself again after each change of what it shows; of changes made before its next paint (a
+// script's loop) that paint shows the last.
+TEST_F(OleHolder, TheDialPaintsEachChangeAndABurstOfChangesByTheLast)
+{
+  TOCOLEControl* Dial = InsertDial();
+  ASSERT_NE(Dial, nullptr);
+  Put(Dial, DispNeedleColor, Integer(Needle));
+  const Cardinal NeedlePixel = Cardinal(((Needle & 0xFF) << 16) | (Needle & 0xFF00) | ((Needle >> 16) & 0xFF));
+  // Where the needle points as painted: -1 left of the dial's middle, 1 right of it, 0 when none is drawn.
+  auto Pointing = [&] {
+    const Screenshots::TShot Shot = Screenshots::SettledCapture(Form.get());
+    RECT Window;
+    GetWindowRect(Form->Handle(), &Window);
+    const Integer Middle = Dial->ClientToScreen({Dial->Width() / 2, 0}).X - Window.left;
+    Integer Left = 0, Right = 0;
+    for (Integer Y = 0; Y < Shot.Height; ++Y)
+      for (Integer X = 0; X < Shot.Width; ++X)
+        if (Shot.At(X, Y) == NeedlePixel) (X < Middle ? Left : Right) += 1;
+    return Left + Right < 10 ? 0 : Left > 2 * Right ? -1 : Right > 2 * Left ? 1 : 0;
+  };
+  EXPECT_EQ(Pointing(), -1) << "at 0";
+  Put(Dial, DispValue, 40);
+  Put(Dial, DispValue, 100);
+  EXPECT_EQ(Pointing(), 1) << "at 100, the last of two changes";
+  Put(Dial, DispValue, 0);
+  EXPECT_EQ(Pointing(), -1) << "a change after a paint is painted";
+  const Variant Step[] = {Variant(100)};
+  DispatchInvoke(Dial->GetOleObject(), DispStepBy, DISPATCH_METHOD, Step);
+  EXPECT_EQ(Pointing(), 1) << "turned by a method";
+}
+
 // At run the dial is active in place, drawn, and takes real clicks and keys itself.
 TEST_F(OleHolder, AtRunTheDialIsDrawnAndTurnedByRealClicksAndKeys)
 {

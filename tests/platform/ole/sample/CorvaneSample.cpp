@@ -375,6 +375,7 @@ public:
     if (!FWindow) return S_OK;
     DestroyWindow(FWindow);
     FWindow = nullptr;
+    FPaintPending = false;
     if (FInPlaceSite) {
       FInPlaceSite->OnInPlaceDeactivate();
       FInPlaceSite->Release();
@@ -616,8 +617,16 @@ private:
   void Changed()
   {
     FDirty = true;
-    if (FWindow) InvalidateRect(FWindow, nullptr, TRUE);
+    Repaint();
     if (FViewSink) FViewSink->OnViewChange(DVASPECT_CONTENT, -1);
+  }
+  // Asks for the window to be painted again. The whole window is already invalid until the paint that
+  // clears the flag begins, so a burst of changes (a script's loop) asks once: the paint draws the last.
+  void Repaint()
+  {
+    if (!FWindow || FPaintPending) return;
+    FPaintPending = true;
+    InvalidateRect(FWindow, nullptr, TRUE);
   }
   // Fires an event at every sink; the control stays alive while the handlers run.
   void Fire(DISPID Id, VARIANTARG* Args, UINT Count)
@@ -675,6 +684,7 @@ private:
   IFontDisp* FFont = nullptr;
   IPictureDisp* FPicture = nullptr;
   HWND FWindow = nullptr;
+  bool FPaintPending = false;  // the window is invalid and its WM_PAINT not begun
   SIZEL FExtent = {2540, 2540};  // one inch, in HIMETRIC
   bool FUserMode = true;
   bool FDirty = false;
@@ -778,6 +788,7 @@ LRESULT TDial::WindowMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
   switch (Msg) {
   case WM_PAINT: {
+    FPaintPending = false;  // a change from here on asks for the next paint
     PAINTSTRUCT Ps;
     HDC Dc = BeginPaint(Wnd, &Ps);
     RECT R;
@@ -1103,7 +1114,7 @@ STDMETHODIMP TDial::Load(LPSTREAM Stream)
   if (FPicture) FPicture->Release();
   FPicture = Picture;
   FDirty = false;
-  if (FWindow) InvalidateRect(FWindow, nullptr, TRUE);
+  Repaint();
   return S_OK;
 }
 
