@@ -4,7 +4,9 @@
 // columns, forced breaks, vetoes, cancelling and failing runs, and the text export.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <filesystem>
 #include <map>
@@ -22,6 +24,7 @@
 #include "platform/graphics/Metafiles.h"
 #include "platform/widgets/WidgetsStartup.h"
 #include "platform/rtl/SysStrings.h"
+#include "platform/win/WinUtils.h"
 #include "report/ReportStartup.h"
 #include "report/Rpctrls.h"
 #include "report/rpextra.h"
@@ -1074,6 +1077,53 @@ TEST_F(ReportComponentTest, TheRichEditsRangeCallDrawsThePicturesOfItsText)
   Blank(Played);
   Played.Canvas()->Draw(0, 0, &Page);
   Check(Played, "metafile");
+}
+
+// The fonts a rich text records in a metafile page carry their face names and nothing after them: a
+// reader of the page takes what follows a name's end for part of it.
+TEST_F(ReportComponentTest, TheFontsOfARichTextInAMetafileNameTheirFacesCleanly)
+{
+  TRPReport* R = NewReport();
+  auto* Rich = new TRPRichText(Form.get());
+  Rich->SetParent(NewBand(R, "Detail", rbDetail));
+  Rich->Font()->SetName("Times New Roman");
+  Rich->Font()->SetSize(10);
+  for (int I = 1; I <= 40; ++I) Rich->Lines()->Add("Paragraph " + IntToStr(I) + " of a long note");
+  TRPRichEdit* Edit = Rich->RichEdit();
+  for (Integer I = 0; I < 40; I += 2) {  // every other paragraph in a face with a shorter name
+    Edit->SetSelStart(I * 27);
+    Edit->SetSelLength(25);
+    Edit->SelAttributes()->SetName(I % 4 ? "Arial" : "Courier New");
+  }
+  TMetafile Page;
+  Page.SetWidth(600);
+  Page.SetHeight(1200);
+  {
+    TMetafileCanvas Recording(&Page, 0);
+    Edit->ReleaseFormatRange();
+    Edit->FormatRange(&Recording, Rect(0, 0, 8000, 16000), 0, false);
+    Edit->FormatRange(&Recording, Rect(0, 0, 8000, 16000), 0, true);
+    Edit->ReleaseFormatRange();
+  }
+  struct TFonts {
+    Integer Count = 0;
+    std::vector<String> Unclean;
+  } Fonts;
+  EnumEnhMetaFile(
+      nullptr, Page.Handle(),
+      [](HDC, HANDLETABLE*, const ENHMETARECORD* Record, int, LPARAM Data) -> int {
+        if (Record->iType != EMR_EXTCREATEFONTINDIRECTW) return 1;
+        auto* Out = reinterpret_cast<TFonts*>(Data);
+        const LOGFONTW& Log = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(Record)->elfw.elfLogFont;
+        ++Out->Count;
+        const size_t End = wcsnlen(Log.lfFaceName, LF_FACESIZE);
+        if (std::any_of(Log.lfFaceName + End, Log.lfFaceName + LF_FACESIZE, [](wchar_t C) { return C != 0; }))
+          Out->Unclean.push_back(FromWide(Log.lfFaceName));
+        return 1;
+      },
+      &Fonts, nullptr);
+  EXPECT_GT(Fonts.Count, 2);
+  EXPECT_TRUE(Fonts.Unclean.empty()) << Fonts.Unclean.size() << " of " << Fonts.Count << ", the first " << Fonts.Unclean.front();
 }
 
 // Linking a rich edit of the form copies its text; the text set later goes to both; the link goes with

@@ -8,6 +8,7 @@
 #include <richole.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,7 +228,10 @@ void TPageWriter::ReadRuns(LONG Length)
     Log.lfStrikeOut = (Format.dwEffects & CFE_STRIKEOUT) != 0;
     Log.lfCharSet = Format.bCharSet;
     Log.lfPitchAndFamily = Format.bPitchAndFamily;
-    std::copy(std::begin(Format.szFaceName), std::end(Format.szFaceName), Log.lfFaceName);
+    // The name only: the control leaves whatever it had after the name's end, and a font made with that
+    // records it in a metafile's page, where readers take it for part of the name.
+    const size_t NameLength = wcsnlen(Format.szFaceName, LF_FACESIZE - 1);
+    std::copy(Format.szFaceName, Format.szFaceName + NameLength, Log.lfFaceName);
     Run.Font = CreateFontIndirectW(&Log);
     Run.Color = (Format.dwEffects & CFE_AUTOCOLOR) ? GetSysColor(COLOR_WINDOWTEXT) : Format.crTextColor;
     SelectObject(FDC, Run.Font);
