@@ -198,9 +198,9 @@ TEST_F(DataEditors, AParameterTypedInTheParamsEditorIsTheQuerysOwnAndKept)
   ASSERT_EQ(Query->Params()->Count(), 1);
   TTreeEditForm* Editor = EditorFrom(Query, "&Params Editor...");
   ASSERT_NE(Editor, nullptr);
+  // The node clicked, then at once the value of the first row, where the inspector's editor came with the
+  // new selection: a click, not the second of a double click.
   ClickAt(NodePoint(Editor, Node(Editor, 0)));
-  // The inspector's editor shows on the first row at once: a click on it this soon would count as a double-click.
-  Pump(Integer(GetDoubleClickTime()) + 50);
   TObjectInspector* Props = Editor->Properties;
   for (const char* Row : {"DataType", "IsNull", "Name", "ParamType", "Text", "Value"})
     EXPECT_GE(Props->FindRow(Row), 0) << Row;
