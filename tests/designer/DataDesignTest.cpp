@@ -151,6 +151,15 @@ protected:
     Source->SetDataset(Table());
     return Source;
   }
+  // A parameter source on Query's Params.
+  TOCParamSource* ParamSource(TQuery* Query)
+  {
+    Sources.push_back(std::make_unique<TOCParamSource>(nullptr));
+    auto* Source = static_cast<TOCParamSource*>(Sources.back().get());
+    Source->SetLink(Query);
+    Source->SetPropName("Params");
+    return Source;
+  }
   // The items' texts of a source's top level, separated by commas.
   static String Children(TTreeSource* Source)
   {
@@ -442,10 +451,7 @@ TEST_P(DataDesign, FieldsEditorVerbOpensTheTreeEditorOnTheFields)
 TEST_P(DataDesign, ParamSourceFollowsTheQuery)
 {
   auto* Query = static_cast<TQuery*>(Find("Query1"));
-  Sources.push_back(std::make_unique<TOCParamSource>(nullptr));
-  auto* Source = static_cast<TOCParamSource*>(Sources.back().get());
-  Source->SetLink(Query);
-  Source->SetPropName("Params");
+  TOCParamSource* Source = ParamSource(Query);
   ASSERT_EQ(Children(Source), "custno");
   auto* Data = dynamic_cast<OcDbTree::TParamData*>(Source->ItemObject(Items(Source)[0]));
   ASSERT_NE(Data, nullptr);
@@ -491,10 +497,7 @@ TEST_P(DataDesign, ParamSourceFollowsTheQuery)
 TEST_P(DataDesign, AParameterValueIsTakenAsItsDataType)
 {
   auto* Query = static_cast<TQuery*>(Find("Query1"));
-  Sources.push_back(std::make_unique<TOCParamSource>(nullptr));
-  auto* Source = static_cast<TOCParamSource*>(Sources.back().get());
-  Source->SetLink(Query);
-  Source->SetPropName("Params");
+  TOCParamSource* Source = ParamSource(Query);
   ASSERT_EQ(Children(Source), "custno");
   auto* Data = dynamic_cast<OcDbTree::TParamData*>(Source->ItemObject(Items(Source)[0]));
   ASSERT_NE(Data, nullptr);
