@@ -38,7 +38,6 @@ CORVANE_PUBLISHED(OcDbTree::TParamData, C)
   C.Property("Name", &OcDbTree::TParamData::Name, &OcDbTree::TParamData::SetName);
   C.Property("ParamType", &OcDbTree::TParamData::ParamType, &OcDbTree::TParamData::SetParamType);
   C.Property("Text", &OcDbTree::TParamData::Text, &OcDbTree::TParamData::SetText);
-  C.Property("Value", &OcDbTree::TParamData::Value, &OcDbTree::TParamData::SetValue);
 }
 CORVANE_PUBLISHED(TOCParamSource, C)
 {

@@ -202,12 +202,12 @@ TEST_F(DataEditors, AParameterTypedInTheParamsEditorIsTheQuerysOwnAndKept)
   // new selection: a click, not the second of a double click.
   ClickAt(NodePoint(Editor, Node(Editor, 0)));
   TObjectInspector* Props = Editor->Properties;
-  for (const char* Row : {"DataType", "IsNull", "Name", "ParamType", "Text", "Value"})
+  for (const char* Row : {"DataType", "IsNull", "Name", "ParamType", "Text"})
     EXPECT_GE(Props->FindRow(Row), 0) << Row;
   TParam* CustNo = Query->Params()->Items(0);
   TypeIntoRow(Props, "DataType", "ftInteger");
   EXPECT_EQ(CustNo->DataType(), ftInteger);
-  TypeIntoRow(Props, "Value", "3");
+  TypeIntoRow(Props, "Text", "3");
   EXPECT_EQ(Query->Params()->Items(0), CustNo);
   EXPECT_EQ(CustNo->DataType(), ftInteger);
   EXPECT_EQ(VarType(CustNo->Value()), varInteger);
@@ -219,7 +219,7 @@ TEST_F(DataEditors, AParameterTypedInTheParamsEditorIsTheQuerysOwnAndKept)
   // A value that is no integer is refused with its reason; the parameter keeps its value.
   const size_t Asked = Answers.Questions().size();
   Answers.Answer(mrOk);
-  TypeIntoRow(Props, "Value", "3x");
+  TypeIntoRow(Props, "Text", "3x");
   ASSERT_EQ(Answers.Questions().size(), Asked + 1);
   EXPECT_EQ(Answers.Questions().back().Text, "Parameter 'CustNo': '3x' is not a valid integer value.");
   PressKey(VK_ESCAPE);
