@@ -242,6 +242,7 @@ void TCustomObjectInspector::SetParent(TWinControl* AParent)
   SetScrollBars(ssHorizontal);  // the vertical bar is the inspector's own
   if (TClass EditorClass = GetInplaceEditorClass()) {
     FInplaceEditor = static_cast<TOInplaceEdit*>(EditorClass->Create(this));
+    FInplaceEditor->SetVisible(false);  // until a row is edited
     FInplaceEditor->SetParent(this);
   }
   RebuildRows();
@@ -1670,6 +1671,8 @@ TOInplaceEdit::TOInplaceEdit(TComponent* AOwner)
   SetBorderStyle(bsNone);
   SetTabStop(false);
   SetShowFocusRect(false);
+  // An inspector on a designed form (a data-set inspector) edits no row: its editor stays hidden there too.
+  FControlStyle.Include(csNoDesignVisible);
 }
 
 // Painted editors whose value is an object's graphic need the object: the in-place editor edits their text.
