@@ -118,6 +118,22 @@ protected:
     if (EditForm) EditForm->SetBounds(300, 480, 600, 200);
     ASSERT_TRUE(WidgetsTesting::ShowActive(Form));
   }
+  // A new form by Ctrl+N, in its place: its designer; nullptr, the failure noted, when none came.
+  TCorvaneDesigner2* NewForm()
+  {
+    if (!WidgetsTesting::ShowActive(Main)) {
+      ADD_FAILURE() << "the main window did not come to the front";
+      return nullptr;
+    }
+    PressKey('N', {VK_CONTROL});
+    if (!PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1; })) {
+      ADD_FAILURE() << "Ctrl+N made no form";
+      return nullptr;
+    }
+    TCorvaneDesigner2* D = Active();
+    if (D) Place(D->DesignedForm());
+    return D;
+  }
   TComponent* PlaceFromPalette(TCustomForm* Form, const String& ClassName, const String& Name, TPoint At)
   {
     return IdeInput::PlaceFromPalette(Main->Palette, Form, ClassName, Name, At);
@@ -226,13 +242,9 @@ protected:
 
 TEST_F(DataRoad, ATableItsFieldsAndAGridDesignedSavedAndOpenedAgain)
 {
-  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
-  PressKey('N', {VK_CONTROL});
-  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1; }));
-  TCorvaneDesigner2* D = Active();
+  TCorvaneDesigner2* D = NewForm();
   ASSERT_NE(D, nullptr);
   TCustomForm* Form = D->DesignedForm();
-  Place(Form);
 
   // 1. A table, a data source and a grid, linked in the inspector; the table opened: the grid shows the rows.
   auto* Table = dynamic_cast<TTable*>(PlaceFromPalette(Form, "TTable", "Table1", {16, 16}));
@@ -735,13 +747,9 @@ protected:
 
 TEST_P(DataRoadLater, AnInspectorAndClientDataSetsDesignedSavedAndRun)
 {
-  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
-  PressKey('N', {VK_CONTROL});
-  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1; }));
-  TCorvaneDesigner2* D = Active();
+  TCorvaneDesigner2* D = NewForm();
   ASSERT_NE(D, nullptr);
   TCustomForm* Form = D->DesignedForm();
-  Place(Form);
   auto* Table = dynamic_cast<TTable*>(PlaceFromPalette(Form, "TTable", "Table1", {16, 16}));
   auto* Source = dynamic_cast<TDataSource*>(PlaceFromPalette(Form, "TDataSource", "DataSource1", {56, 16}));
   auto* Query = dynamic_cast<TQuery*>(PlaceFromPalette(Form, "TQuery", "Query1", {96, 16}));
