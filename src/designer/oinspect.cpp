@@ -8,6 +8,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Bitmaps.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
 
@@ -960,7 +961,9 @@ void TCustomObjectInspector::ShowEditor(Integer ARow)
   FInplaceEditor->SetVisible(true);
   if (TControl* Inner = FInplaceEditor->Edit()) Inner->SetVisible(true);
   SetActiveRow(ARow);
-  FInplaceEditor->SetShownAt(GetTickCount());
+  // Only an editor a press on the grid brought under the mouse makes the next click the second of a double
+  // click; one a new selection put there takes the next click as a click.
+  FInplaceEditor->SetShownAt(FPressing ? GetTickCount() : 0);
   if (HadFocus && FInplaceEditor->CanFocus()) FInplaceEditor->SetFocus();
   FInplaceEditor->SelectAll();
 }
@@ -1424,6 +1427,8 @@ void TCustomObjectInspector::MouseDown(TMouseButton Button, TShiftState Shift, I
       }
     }
     FClickHandled = false;
+    FPressing = true;
+    TScopeExit Pressed([this] { FPressing = false; });
     if (Shift.Contains(ssDouble)) {
       DblClick();
       FClickHandled = true;
@@ -1818,7 +1823,8 @@ void TOInplaceEdit::DblClick()
 void TOInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
   // A click soon after the editor came to a row is the second click of a double click on the grid.
-  if (FInspector && Button == mbLeft && !Shift.Contains(ssDouble) && GetTickCount() - FShownAt < GetDoubleClickTime()) {
+  if (FInspector && Button == mbLeft && !Shift.Contains(ssDouble) && FShownAt != 0 &&
+      GetTickCount() - FShownAt < GetDoubleClickTime()) {
     FShownAt = 0;
     FInspector->DblClick();
     return;
