@@ -776,7 +776,23 @@ TEST_P(DataRoadLater, AnInspectorAndClientDataSetsDesignedSavedAndRun)
   EXPECT_EQ(Answers.Pending(), 0);
   ASSERT_EQ(Query->ParamCount(), 1);
 
-  // 5. A data-set inspector on DataSource1: the current customer, a row a field, following the table.
+  // 5. The query's menu, "&Params Editor...": CustNo typed an integer, 1221 its value.
+  ChooseOnComponent(Form, Query, "&Params Editor...");
+  ASSERT_TRUE(PumpUntil([&] { return EditorOf(Query) != nullptr; }));
+  TTreeEditForm* Params = EditorOf(Query);
+  Params->SetBounds(560, 130, 447, 381);
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Params));
+  EXPECT_EQ(NodeTexts(Params), "CustNo");
+  ClickNode(Params, TopNodes(Params)[0]);
+  TParam* CustNo = Query->Params()->Items(0);
+  TypeIntoRow(Params->Properties, "DataType", "ftInteger");
+  TypeIntoRow(Params->Properties, "Value", "1221");
+  EXPECT_EQ(CustNo->DataType(), ftInteger);
+  EXPECT_EQ(VarType(CustNo->Value()), varInteger);
+  EXPECT_EQ(VarToStr(CustNo->Value()), "1221");
+  delete Params;
+
+  // A data-set inspector on DataSource1: the current customer, a row a field, following the table.
   auto* DataInspector =
       dynamic_cast<TDataSetInspector*>(PlaceFromPalette(Form, "TDataSetInspector", "DataSetInspector1", {8, 60}));
   ASSERT_NE(DataInspector, nullptr);

@@ -54,7 +54,9 @@ object Form1: TForm
     Top = 16
     ParamData = <
       item
+        DataType = ftInteger
         Name = 'CustNo'
+        Value = 1221
       end>
   end
   object ClientDataSet1: TClientDataSet
