@@ -243,7 +243,8 @@ void TCustomObjectInspector::SetParent(TWinControl* AParent)
   SetScrollBars(ssHorizontal);  // the vertical bar is the inspector's own
   if (TClass EditorClass = GetInplaceEditorClass()) {
     FInplaceEditor = static_cast<TOInplaceEdit*>(EditorClass->Create(this));
-    FInplaceEditor->SetVisible(false);  // until a row is edited
+    // On a designed form (a data-set inspector there) no row is ever edited.
+    if (ComponentState().Contains(csDesigning)) FInplaceEditor->SetVisible(false);
     FInplaceEditor->SetParent(this);
   }
   RebuildRows();
