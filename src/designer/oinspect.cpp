@@ -243,6 +243,8 @@ void TCustomObjectInspector::SetParent(TWinControl* AParent)
   SetScrollBars(ssHorizontal);  // the vertical bar is the inspector's own
   if (TClass EditorClass = GetInplaceEditorClass()) {
     FInplaceEditor = static_cast<TOInplaceEdit*>(EditorClass->Create(this));
+    // On a designed form (a data-set inspector there) no row is ever edited.
+    if (ComponentState().Contains(csDesigning)) FInplaceEditor->SetVisible(false);
     FInplaceEditor->SetParent(this);
   }
   RebuildRows();
@@ -1688,6 +1690,8 @@ TOInplaceEdit::TOInplaceEdit(TComponent* AOwner)
   SetBorderStyle(bsNone);
   SetTabStop(false);
   SetShowFocusRect(false);
+  // An inspector on a designed form (a data-set inspector) edits no row: its editor stays hidden there too.
+  FControlStyle.Include(csNoDesignVisible);
 }
 
 // Painted editors whose value is an object's graphic need the object: the in-place editor edits their text.
