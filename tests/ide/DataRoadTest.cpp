@@ -786,7 +786,7 @@ TEST_P(DataRoadLater, AnInspectorAndClientDataSetsDesignedSavedAndRun)
   ClickNode(Params, TopNodes(Params)[0]);
   TParam* CustNo = Query->Params()->Items(0);
   TypeIntoRow(Params->Properties, "DataType", "ftInteger");
-  TypeIntoRow(Params->Properties, "Value", "1221");
+  TypeIntoRow(Params->Properties, "Text", "1221");
   EXPECT_EQ(CustNo->DataType(), ftInteger);
   EXPECT_EQ(VarType(CustNo->Value()), varInteger);
   EXPECT_EQ(VarToStr(CustNo->Value()), "1221");
