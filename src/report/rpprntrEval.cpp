@@ -202,21 +202,6 @@ struct TFound {
   size_t Length;  // its bytes
 };
 
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-bool IsLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
-
-// True when the sign at S[At] is that of a number's exponent (1e-5, 2.5E+3): it follows an "E" after a
-// run of digits and points that begins with a digit at the start of an operand (the text's start, or after
-// a blank, a bracket, a separator or an operator). A name such as Qty1e is no number: Qty1e-5 subtracts.
-bool SignOfExponent(const String& S, size_t At)
-{
-  if (At < 2 || (S[At - 1] != 'e' && S[At - 1] != 'E')) return false;
-  size_t Start = At - 1;
-  while (Start > 0 && (IsDigit(S[Start - 1]) || S[Start - 1] == '.')) --Start;
-  if (Start == At - 1 || !IsDigit(S[Start])) return false;
-  return Start == 0 || (S[Start - 1] != '\0' && std::strchr(" (,+-*/<>=", S[Start - 1]));
-}
-
 bool NextIs(const String& S, size_t At, const char* Word)
 {
   for (; *Word; ++Word, ++At)
@@ -225,7 +210,7 @@ bool NextIs(const String& S, size_t At, const char* Word)
 }
 
 // The leftmost operator of Level in S at depth 0 outside quotes, at a character position from 2 to the
-// next-to-last and not beyond the 255th. The sign of a number's exponent is part of the number.
+// next-to-last and not beyond the 255th.
 bool FindOperator(const String& S, TLevel Level, TFound& Found)
 {
   const Integer Last = std::min(Utf8CharCount(S) - 1, RPMaxStringChars);
@@ -252,7 +237,6 @@ bool FindOperator(const String& S, TLevel Level, TFound& Found)
         if (C == '>') return Next == '=' ? Take(RPOp::opGreaterOrEqual, I, 2) : Take(RPOp::opGreater, I, 1);
         break;
       case lvAdditive:
-        if ((C == '+' || C == '-') && SignOfExponent(S, I)) break;
         if (C == '+') return Take(RPOp::opPlus, I, 1);
         if (C == '-') return Take(RPOp::opMinus, I, 1);
         if (C == ' ' && NextIs(S, I + 1, "or ")) return Take(RPOp::opOr, I + 1, 2);
@@ -283,6 +267,9 @@ size_t FindSeparator(const String& S, const String& Separator)
   }
   return String::npos;
 }
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
 
 }  // namespace
 

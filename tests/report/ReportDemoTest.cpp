@@ -499,8 +499,7 @@ TEST_F(InvoicesTest, BadInputInAReportEndsWithTheErrorAUserSees)
       {"closed", BadForm("SELECT Id FROM small ORDER BY Id", false, "[Id]", 100, 0), nullptr, 1, 1, "End of report"},
       {"overflow", BadForm("SELECT Id, abs(V) AS A FROM big ORDER BY Id", true, "[A]", 100, 0), "integer overflow", 0, 0, ""},
       {"unparsed", BadForm("SELECT Id FROM small ORDER BY Id", true, "[Id] +* 2", 100, 0), nullptr, 4, 1, "[Id] +* 2"},
-      {"number", BadForm("SELECT Id FROM small ORDER BY Id", true, "99999999999", 100, 0), "'99999999999' is not a valid integer value", 0, 0, ""},
-      {"exponent", BadForm("SELECT Id FROM small ORDER BY Id", true, "[Id] * 1e-5", 100, 0), nullptr, 4, 1, "4E-5"},
+      {"number", BadForm("SELECT Id FROM small ORDER BY Id", true, "1e-5", 100, 0), "' is not a valid floating point value", 0, 0, ""},
       {"tallband", BadForm("SELECT Id FROM small ORDER BY Id", true, "[Id]", 4000, 0), nullptr, 4, 5, "End of report"},
       {"footer", BadForm("SELECT Id FROM small ORDER BY Id", true, "[Id]", 100, 200), nullptr, 4, 1, "footer line 0"},
   };

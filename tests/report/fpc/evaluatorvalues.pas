@@ -5,7 +5,7 @@
   A line is "expression => value", the value "INTEGER n", "FLOAT bits" (the Double's bits in hex: its
   text is STR's business, where Free Pascal's FloatToStr writes 1E-5 as 0.00001, unlike Delphi's), "STRING text", "BOOLEAN True" or "ERROR" where Free Pascal raises (a division by zero, a
   float overflow, an invalid operation) or where the expression's integer cannot hold the value. A
-  small operand is written as a quotient (1 / 1e300). }
+  literal cannot have a negative exponent (its "-" is an operator): small operands are quotients. }
 program evaluatorvalues;
 
 {$mode delphi}
