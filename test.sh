@@ -71,5 +71,11 @@ for log in build/native-ctest.log build/windows-ctest.log; do
   [ -n "${t:-}" ] || continue
   failed=$((failed + f)); passed=$((passed + t - f))
 done
+# What the failing tests said, last, where a short tail of the output still shows it.
+if [ "$status" -ne 0 ]; then
+  echo "== what the failing tests said"
+  grep -h -A5 ': Failure' build/native-ctest.log build/windows-ctest.log 2>/dev/null | grep -v -e '^--$' -e '^$' |
+    cut -c1-400 | tail -n 16
+fi
 echo "tests: $passed passed, $failed failed"
 exit $status

@@ -157,7 +157,7 @@ void TRPCompress::PutLongCode(const Byte* Sides, Integer Length)
   }
 }
 
-inline void TRPCompress::Code(Integer B)
+void TRPCompress::EncodeByte(Byte B)
 {
   // The path from the leaf up to the root; Bits holds its steps with the root's lowest, which is the order
   // they are written in (whole while the path is at most 64 long).
@@ -185,11 +185,9 @@ inline void TRPCompress::Code(Integer B)
   Splay(Path, Sides, Length);
 }
 
-void TRPCompress::EncodeByte(Byte B) { Code(B); }
-
 void TRPCompress::Encode(const Byte* Data, size_t Count)
 {
-  for (size_t I = 0; I < Count; ++I) Code(Data[I]);
+  for (size_t I = 0; I < Count; ++I) EncodeByte(Data[I]);
 }
 
 // The next byte of code into FInBuffer; false at the limit or the stream's end.
@@ -211,7 +209,7 @@ bool TRPCompress::NextByte()
   return true;
 }
 
-inline bool TRPCompress::Uncode(Byte& B)
+bool TRPCompress::DecodeByte(Byte& B)
 {
   // The path down from the root, kept from the end of the arrays so that it reads leaf first for Splay.
   Word Path[MaxCodeBits + 1];
@@ -233,12 +231,10 @@ inline bool TRPCompress::Uncode(Byte& B)
   return true;
 }
 
-bool TRPCompress::DecodeByte(Byte& B) { return Uncode(B); }
-
 bool TRPCompress::Decode(Byte* Data, size_t Count)
 {
   for (size_t I = 0; I < Count; ++I)
-    if (!Uncode(Data[I])) return false;
+    if (!DecodeByte(Data[I])) return false;
   return true;
 }
 

@@ -74,8 +74,6 @@ public:
   static constexpr Integer MaxCodeBits = 256;
 
 private:
-  void Code(Integer B);
-  bool Uncode(Byte& B);
   void Splay(const Word* Path, const Byte* Sides, Integer Length);
   void PutLongCode(const Byte* Sides, Integer Length);
   void FlushBits();

@@ -641,7 +641,18 @@ protected:
     const std::string Got = ReadText(Text), Expected = ReadText(Folder / fs::u8path(Name + ".txt"));
     if (Got.empty() || Got != Expected) {
       std::ofstream(ProgramFolder() / fs::u8path(Name + ".actual.txt"), std::ios::binary) << Got;
-      ADD_FAILURE() << "the text differs from " << Name << ".txt (what it got: " << Name << ".actual.txt beside the program)";
+      auto Lines = [](const std::string& Text) {
+        std::vector<std::string> Result;
+        std::istringstream In(Text);
+        for (std::string Line; std::getline(In, Line);) Result.push_back(Line);
+        return Result;
+      };
+      const std::vector<std::string> GotLines = Lines(Got), ExpectedLines = Lines(Expected);
+      size_t L = 0;
+      while (L < GotLines.size() && L < ExpectedLines.size() && GotLines[L] == ExpectedLines[L]) ++L;
+      auto At = [L](const std::vector<std::string>& V) { return L < V.size() ? "\"" + V[L] + "\"" : std::string("the end"); };
+      ADD_FAILURE() << "the text differs from " << Name << ".txt at line " << L + 1 << ": expected " << At(ExpectedLines)
+                    << ", got " << At(GotLines) << " (all it got: " << Name << ".actual.txt beside the program)";
     }
 
     TRPPrinter Device;
@@ -651,7 +662,9 @@ protected:
     auto Reference = [&](Integer P) { return (Folder / fs::u8path(Name + "-" + std::to_string(P) + ".bmp")).string(); };
     Integer References = 0;
     while (FileExists(Reference(References + 1))) ++References;
-    if (!std::getenv("CORVANE_SHOTS_NEW")) EXPECT_EQ(Device.PageCount(), References) << "pages";
+    if (!std::getenv("CORVANE_SHOTS_NEW")) {
+      EXPECT_EQ(Device.PageCount(), References) << "pages";
+    }
     if (UnixTools::UnixPath(Work).empty()) return;  // the readers are Unix programs, reached only under Wine
     for (Integer P = 1; P <= Device.PageCount(); ++P) ExpectPageLooksAsReference(Device, P, Work, Reference(P));
   }
