@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "designer/UseUnit.h"
@@ -379,9 +380,29 @@ void OcDbTree::TParamData::SetParamType(TParamType Value)
   if (FParam) FParam->SetParamType(Value);
 }
 String OcDbTree::TParamData::Text() const { return FParam ? FParam->AsString() : String(); }
-void OcDbTree::TParamData::SetText(const String& Value)
+void OcDbTree::TParamData::SetText(const String& Value) { SetValue(Value); }
+Variant OcDbTree::TParamData::Value() const { return FParam ? FParam->Value() : Unassigned(); }
+void OcDbTree::TParamData::SetValue(const Variant& Value)
 {
-  if (FParam) FParam->SetAsString(Value);
+  if (!FParam) return;
+  const bool Typed = FParam->DataType() != ftUnknown;
+  if (!Typed || !VarIsStr(Value)) {
+    FParam->SetValue(Value);
+    return;
+  }
+  // Empty text of a type that is not text: no value.
+  const TFieldType Type = FParam->DataType();
+  const bool TextType = Type == ftString || Type == ftMemo || Type == ftFixedChar || Type == ftWideString;
+  if (!TextType && VarToStr(Value).empty()) {
+    FParam->Clear();
+    return;
+  }
+  // Converted on a copy first, so that refused text leaves the parameter as it was.
+  TParam Probe(nullptr);
+  Probe.SetName(FParam->Name());
+  Probe.SetDataType(Type);
+  Probe.SetValue(Value);
+  FParam->SetValue(Probe.BoundValue());
 }
 
 TParams* ParamsOfProperty(TPersistent* Instance, const String& PropName)
@@ -493,10 +514,30 @@ void TOCParamSource::OCMModified(TMessage& Message)
 {
   for (TObject* Object : ModifiedObjects(Message))
     if (Object && Object == Link()) {
-      Reread();
+      Follow();
       return;
     }
   TFakeTreeSource::OCMModified(Message);
+}
+
+void TOCParamSource::Follow()
+{
+  // Any change of the linked object is reported so, an edit of a parameter in the inspector too: the
+  // wrappers stay while the parameters are the same ones (the inspector shows them), and only their names
+  // are told again; new parameters (an SQL edit makes them) are read again.
+  TParams* Now = ParamsOfProperty(Link(), FPropName);
+  bool Same = Now == FParams;
+  std::set<void*> Held;
+  for (Integer I = 0; Same && Now && I < Now->Count(); ++I) Held.insert(Now->Items(I));
+  Same = Same && Held.size() == FWrappers.size();
+  for (const auto& Wrapper : FWrappers) Same = Same && Held.count(Wrapper.first) > 0;
+  if (!Same) {
+    Reread();
+    return;
+  }
+  std::vector<TItemTextRecord> Records;
+  for (void* Item : Held) Records.push_back({static_cast<TParam*>(Item)->Name(), Item});
+  AnnounceTexts(Records);
 }
 
 // ---------------------------------------------------------------------------------------------------

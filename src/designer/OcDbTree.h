@@ -100,6 +100,10 @@ public:
   void SetParamType(TParamType Value);
   String Text() const;
   void SetText(const String& Value);
+  // The value as the parameter holds it (the Text row sets it). One given as text is taken as a value
+  // of the parameter's data type: the type chosen stays, and text that is no such value is refused.
+  Variant Value() const;
+  void SetValue(const Variant& Value);
 
 private:
   TParam* FParam;
@@ -140,6 +144,7 @@ public:
 
 private:
   void Reread();
+  void Follow();
   void OCMModified(TMessage& Message);
   String FPropName;
   TParams* FParams = nullptr;

@@ -42,7 +42,7 @@ CORVANE_PUBLISHED(TDataSetInspector, C)
   C.Property<Named::TBorderStyle>("BorderStyle", &T::BorderStyle, &T::SetBorderStyle).Default(bsSingle);
   C.Property("Colors", &T::Colors, &T::SetColors);
   C.Property("ConfirmDelete", &T::ConfirmDelete, &T::SetConfirmDelete).Default(true);
-  C.Property("Ctl3D", &T::Ctl3D, &T::SetCtl3D);
+  C.Property("Ctl3D", &T::Ctl3D, &T::SetCtl3D).Default(true);
   C.Property("DataSource", &T::DataSource, &T::SetDataSource);
   C.Property<Named::TCursor>("DragCursor", &T::DragCursor, &T::SetDragCursor).Default(crDrag);
   C.Property("DragMode", &T::DragMode, &T::SetDragMode).Default(dmManual);

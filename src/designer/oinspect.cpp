@@ -8,6 +8,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Bitmaps.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/win/WinUtils.h"
 
@@ -242,6 +243,8 @@ void TCustomObjectInspector::SetParent(TWinControl* AParent)
   SetScrollBars(ssHorizontal);  // the vertical bar is the inspector's own
   if (TClass EditorClass = GetInplaceEditorClass()) {
     FInplaceEditor = static_cast<TOInplaceEdit*>(EditorClass->Create(this));
+    // On a designed form (a data-set inspector there) no row is ever edited.
+    if (ComponentState().Contains(csDesigning)) FInplaceEditor->SetVisible(false);
     FInplaceEditor->SetParent(this);
   }
   RebuildRows();
@@ -972,7 +975,9 @@ void TCustomObjectInspector::ShowEditor(Integer ARow)
   FInplaceEditor->SetVisible(true);
   if (TControl* Inner = FInplaceEditor->Edit()) Inner->SetVisible(true);
   MarkActiveRow(ARow);
-  FInplaceEditor->SetShownAt(GetTickCount());
+  // Only an editor a press on the grid brought under the mouse makes the next click the second of a double
+  // click; one a new selection put there takes the next click as a click.
+  FInplaceEditor->SetShownAt(FPressing ? GetTickCount() : 0);
   if (HadFocus && FInplaceEditor->CanFocus()) FInplaceEditor->SetFocus();
   FInplaceEditor->SelectAll();
 }
@@ -1436,6 +1441,8 @@ void TCustomObjectInspector::MouseDown(TMouseButton Button, TShiftState Shift, I
       }
     }
     FClickHandled = false;
+    FPressing = true;
+    TScopeExit Pressed([this] { FPressing = false; });
     if (Shift.Contains(ssDouble)) {
       DblClick();
       FClickHandled = true;
@@ -1683,6 +1690,8 @@ TOInplaceEdit::TOInplaceEdit(TComponent* AOwner)
   SetBorderStyle(bsNone);
   SetTabStop(false);
   SetShowFocusRect(false);
+  // An inspector on a designed form (a data-set inspector) edits no row: its editor stays hidden there too.
+  FControlStyle.Include(csNoDesignVisible);
 }
 
 // Painted editors whose value is an object's graphic need the object: the in-place editor edits their text.
@@ -1828,7 +1837,8 @@ void TOInplaceEdit::DblClick()
 void TOInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
   // A click soon after the editor came to a row is the second click of a double click on the grid.
-  if (FInspector && Button == mbLeft && !Shift.Contains(ssDouble) && GetTickCount() - FShownAt < GetDoubleClickTime()) {
+  if (FInspector && Button == mbLeft && !Shift.Contains(ssDouble) && FShownAt != 0 &&
+      GetTickCount() - FShownAt < GetDoubleClickTime()) {
     FShownAt = 0;
     FInspector->DblClick();
     return;

@@ -360,6 +360,7 @@ private:
   bool FSizingSplitter = false;
   Integer FSplitterX = 0;
   bool FClickHandled = false;
+  bool FPressing = false;  // inside a press on the grid
   bool FFrameShown = true;
   bool FEditorActive = false;
   bool FSuppressUpdates = false;

@@ -602,7 +602,7 @@ void TCustomOcTreeView::Delete(TTreeNode* Node)
   TCustomMSTreeView::Delete(Node);
 }
 
-void TCustomOcTreeView::ShowContextMenu(Integer X, Integer Y)
+void TCustomOcTreeView::ShowContextMenu(TPoint Screen)
 {
   std::unique_ptr<TComponentEditor> Editor;
   if (FSource) {
@@ -613,20 +613,47 @@ void TCustomOcTreeView::ShowContextMenu(Integer X, Integer Y)
   if (Menu == FPopup) Menu = nullptr;
   if (Menu) Menu->OnPopup()(Menu);
   BuildComponentMenu(Menu, FPopup, std::move(Editor));
-  if (FPopup->Items()->Count() == 0) return;
-  POINT P{X, Y};
-  ::ClientToScreen(Handle(), &P);
-  FPopup->Popup(P.x, P.y);
+  if (FPopup->Items()->Count() > 0) FPopup->Popup(Screen.X, Screen.Y);
 }
 
 void TCustomOcTreeView::WndProc(TMessage& Message)
 {
-  if (Message.Msg == WM_RBUTTONUP && !ComponentState().Contains(csDesigning)) {
-    TCustomMSTreeView::WndProc(Message);
-    ShowContextMenu(SmallInt(LOWORD(Message.LParam)), SmallInt(HIWORD(Message.LParam)));
-    return;
+  if (!ComponentState().Contains(csDesigning)) {
+    // The common control keeps the right button's release to itself (it watches for a drag) and reports
+    // the click as NM_RCLICK; taken here, it sends no WM_CONTEXTMENU after it. Shift+F10 and the menu key
+    // come as WM_CONTEXTMENU.
+    if (Message.Msg == CN_NOTIFY && reinterpret_cast<NMHDR*>(Message.LParam)->code == NM_RCLICK) {
+      TCustomMSTreeView::WndProc(Message);
+      const DWORD At = GetMessagePos();
+      ContextMenu({SmallInt(LOWORD(At)), SmallInt(HIWORD(At))});
+      Message.Result = 1;
+      return;
+    }
+    if (Message.Msg == WM_CONTEXTMENU) {
+      ContextMenu({SmallInt(LOWORD(Message.LParam)), SmallInt(HIWORD(Message.LParam))});
+      Message.Result = 1;
+      return;
+    }
   }
   TCustomMSTreeView::WndProc(Message);
+}
+
+void TCustomOcTreeView::ContextMenu(TPoint At)
+{
+  const bool FromKeyboard = At.X == -1 && At.Y == -1;
+  bool Handled = false;
+  DoContextPopup(FromKeyboard ? At : ScreenToClient(At), Handled);
+  if (Handled) return;
+  if (FromKeyboard) {
+    // Under the focused node's text, else at the corner.
+    TPoint Corner{0, 0};
+    if (TTreeNode* Node = Selected()) {
+      const TRect R = Node->DisplayRect(true);
+      Corner = {R.Left, R.Bottom};
+    }
+    At = ClientToScreen(Corner);
+  }
+  ShowContextMenu(At);
 }
 
 void TCustomOcTreeView::OCMItemTextsChanged(TMessage& Message)

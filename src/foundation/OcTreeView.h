@@ -103,7 +103,11 @@ private:
   TTreeNode* AddNodeItem(TTreeNode* Node, const String& Text, Integer Mode);
   void LoadChildren(TTreeNode* Node);
   void LoadAhead(TTreeNode* Node);
-  void ShowContextMenu(Integer X, Integer Y);
+  // A right-click or the menu key at a point of the screen ((-1, -1) from the keyboard): the control's
+  // OnContextPopup, else the source's menu.
+  void ContextMenu(TPoint At);
+  // The source's menu at a point of the screen (none when it has no item).
+  void ShowContextMenu(TPoint Screen);
   bool IsOwnMessage(const TMessage& Message) const;
   void OCMItemTextsChanged(TMessage& Message);
   void OCMSourceChanged(TMessage& Message);

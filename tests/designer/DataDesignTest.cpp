@@ -151,6 +151,15 @@ protected:
     Source->SetDataset(Table());
     return Source;
   }
+  // A parameter source on Query's Params.
+  TOCParamSource* ParamSource(TQuery* Query)
+  {
+    Sources.push_back(std::make_unique<TOCParamSource>(nullptr));
+    auto* Source = static_cast<TOCParamSource*>(Sources.back().get());
+    Source->SetLink(Query);
+    Source->SetPropName("Params");
+    return Source;
+  }
   // The items' texts of a source's top level, separated by commas.
   static String Children(TTreeSource* Source)
   {
@@ -442,10 +451,7 @@ TEST_P(DataDesign, FieldsEditorVerbOpensTheTreeEditorOnTheFields)
 TEST_P(DataDesign, ParamSourceFollowsTheQuery)
 {
   auto* Query = static_cast<TQuery*>(Find("Query1"));
-  Sources.push_back(std::make_unique<TOCParamSource>(nullptr));
-  auto* Source = static_cast<TOCParamSource*>(Sources.back().get());
-  Source->SetLink(Query);
-  Source->SetPropName("Params");
+  TOCParamSource* Source = ParamSource(Query);
   ASSERT_EQ(Children(Source), "custno");
   auto* Data = dynamic_cast<OcDbTree::TParamData*>(Source->ItemObject(Items(Source)[0]));
   ASSERT_NE(Data, nullptr);
@@ -483,6 +489,63 @@ TEST_P(DataDesign, ParamSourceFollowsTheQuery)
   }
   EXPECT_TRUE(Source->DeleteItem(Items(Source)[0]));
   EXPECT_EQ(Query->Params()->Count(), 1);
+}
+
+// A value typed for a parameter (in its Value or Text row) is taken as a value of the type chosen for it, which
+// stays; text that is no such value is refused and changes nothing. An edit reported on the query keeps the
+// wrapper the inspector shows.
+TEST_P(DataDesign, AParameterValueIsTakenAsItsDataType)
+{
+  auto* Query = static_cast<TQuery*>(Find("Query1"));
+  TOCParamSource* Source = ParamSource(Query);
+  ASSERT_EQ(Children(Source), "custno");
+  auto* Data = dynamic_cast<OcDbTree::TParamData*>(Source->ItemObject(Items(Source)[0]));
+  ASSERT_NE(Data, nullptr);
+  TParam* Param = Query->Params()->Items(0);
+
+  const struct {
+    TFieldType Type;
+    const char* Typed;
+    bool AsText;             // typed in the Text row, else in Value
+    TFieldType Then;         // the type afterwards
+    const char* Shown;       // the value as text afterwards
+    Integer VarKind;         // its variant type
+    const char* Refused;     // the error, or nullptr
+  } Cases[] = {
+      {ftInteger, "1221", false, ftInteger, "1221", varInteger, nullptr},
+      {ftInteger, " 7 ", true, ftInteger, "7", varInteger, nullptr},
+      {ftInteger, "12x", false, ftInteger, "5", varInteger, "Parameter 'CustNo': '12x' is not a valid integer value"},
+      {ftInteger, "", false, ftInteger, "", varNull, nullptr},
+      {ftFloat, "2.5", true, ftFloat, "2.5", varDouble, nullptr},
+      {ftBoolean, "True", false, ftBoolean, "True", varBoolean, nullptr},
+      {ftString, "", false, ftString, "", varString, nullptr},
+      {ftString, "0042", true, ftString, "0042", varString, nullptr},
+      {ftUnknown, "abc", false, ftString, "abc", varString, nullptr},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Typed);
+    Param->SetValue(5);
+    Param->SetDataType(Case.Type);
+    if (Case.Type == ftUnknown) Param->Clear();
+    String Error;
+    try {
+      if (Case.AsText) Data->SetText(Case.Typed);
+      else Data->SetValue(Variant(String(Case.Typed)));
+    } catch (const EDatabaseError& E) {
+      Error = E.Message();
+    }
+    EXPECT_EQ(Error, Case.Refused ? Case.Refused : "");
+    EXPECT_EQ(Param->DataType(), Case.Then);
+    EXPECT_EQ(Data->Text(), Case.Shown);
+    EXPECT_EQ(VarType(Param->Value()), Case.VarKind);
+  }
+
+  // The inspector's edit is reported on the query: the same parameter keeps the same wrapper.
+  TList Modified;
+  Modified.Add(Query);
+  Broadcast(nullptr, OCM_MODIFIED, NativeUInt(&Modified), 0);
+  EXPECT_EQ(Source->ItemObject(Param), Data);
+  EXPECT_EQ(Query->Params()->Items(0), Param);
 }
 
 // A client data set's verbs: its data copied from the form's table, saved to a file and loaded into another;

@@ -225,11 +225,22 @@ TEST_F(TreeEditor, MarksFollowCtrlShiftAndNavigationKeysOnTheRealControl)
   Key(VK_PRIOR, {VK_SHIFT});
   EXPECT_EQ(Marks(), "xxx..");
 
-  // After a right-click the marked items are still painted as marked.
+  // After a right-click (its menu comes up and is closed by Escape) the marked items are still painted as marked.
   Tap(NodePoint(Tree, Nodes[1]));
   Tap(NodePoint(Tree, Nodes[3]), {VK_CONTROL});
+  static bool MenuShown;
+  MenuShown = false;
+  const UINT_PTR Timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND Up = FindWindowW(L"#32768", nullptr);  // the system's class of a menu on the screen
+    if (MenuShown || !Up || !IsWindowVisible(Up)) return;
+    MenuShown = true;
+    WidgetsTesting::SendKey(VK_ESCAPE, false);
+    WidgetsTesting::SendKey(VK_ESCAPE, true);
+  });
   Tap(NodePoint(Tree, Nodes[3]), {}, true);
-  Key(VK_ESCAPE);
+  PumpUntil([] { return MenuShown; }, 4000);
+  KillTimer(nullptr, Timer);
+  EXPECT_TRUE(MenuShown);
   Pump(200);
   const TRect R = Nodes[1]->DisplayRect(true);
   EXPECT_EQ(WidgetsTesting::PixelAt(Tree->Handle(), R.Right - 2, (R.Top + R.Bottom) / 2),

@@ -7,6 +7,8 @@
 // the grid's cells with the rows. Then bad input, a case each: its message, form and unit unchanged.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,8 +16,10 @@
 #include "designer/InspUnit.h"
 #include "designer/OcDbTree.h"
 #include "designer/UseUnit.h"
+#include "designer/dbinsp.h"
 #include "designer/newfield.h"
 #include "designer/ocpalet.h"
+#include "designer/strlsted.h"
 #include "designer/oinspect.h"
 #include "designer/treeed.h"
 #include "editor/ocstring.h"
@@ -29,6 +33,7 @@
 #include "ide/ocL2Designer.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
+#include "platform/db/DBClient.h"
 #include "platform/db/DBGrids.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/DbTesting.h"
@@ -37,6 +42,7 @@
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/StdCtrlsLists.h"
 #include "platform/widgets/WidgetsTesting.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -111,6 +117,22 @@ protected:
     Form->SetBounds(300, 130, 460, 330);
     if (EditForm) EditForm->SetBounds(300, 480, 600, 200);
     ASSERT_TRUE(WidgetsTesting::ShowActive(Form));
+  }
+  // A new form by Ctrl+N, in its place: its designer; nullptr, the failure noted, when none came.
+  TCorvaneDesigner2* NewForm()
+  {
+    if (!WidgetsTesting::ShowActive(Main)) {
+      ADD_FAILURE() << "the main window did not come to the front";
+      return nullptr;
+    }
+    PressKey('N', {VK_CONTROL});
+    if (!PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1; })) {
+      ADD_FAILURE() << "Ctrl+N made no form";
+      return nullptr;
+    }
+    TCorvaneDesigner2* D = Active();
+    if (D) Place(D->DesignedForm());
+    return D;
   }
   TComponent* PlaceFromPalette(TCustomForm* Form, const String& ClassName, const String& Name, TPoint At)
   {
@@ -220,13 +242,9 @@ protected:
 
 TEST_F(DataRoad, ATableItsFieldsAndAGridDesignedSavedAndOpenedAgain)
 {
-  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
-  PressKey('N', {VK_CONTROL});
-  ASSERT_TRUE(PumpUntil([&] { return Main->DocumentManager->Documents().size() == 1; }));
-  TCorvaneDesigner2* D = Active();
+  TCorvaneDesigner2* D = NewForm();
   ASSERT_NE(D, nullptr);
   TCustomForm* Form = D->DesignedForm();
-  Place(Form);
 
   // 1. A table, a data source and a grid, linked in the inspector; the table opened: the grid shows the rows.
   auto* Table = dynamic_cast<TTable*>(PlaceFromPalette(Form, "TTable", "Table1", {16, 16}));
@@ -649,5 +667,239 @@ TEST_F(DataBadInput, AFormOnADroppedTableOpensClosedAndKeepsItsFields)
   EXPECT_NE(Saved.find("    object Table1Country: TStringField\n      FieldName = 'Country'\n"), String::npos) << Saved;
   EXPECT_EQ(Answers.Questions().size(), Asked + 1);
 }
+
+}  // namespace
+
+namespace {
+
+// The road's later steps, on SQLite (alias Shop) and on the private PostgreSQL server (alias ShopPG): a
+// data-set inspector on the customers, client data sets filled from the table by their menus, saved to a
+// .cds file and read into another; then the form saved and run, a name retyped in the running inspector and
+// Ctrl+Del asking before it deletes. The database's own shell reads Run's edits.
+class DataRoadLater : public DataRoad, public ::testing::WithParamInterface<TBackend> {
+protected:
+  String Alias = "Shop";
+
+  void SetUp() override
+  {
+    if (GetParam() == TBackend::PostgreSQL && !PgPort())
+      GTEST_SKIP() << "no private PostgreSQL server (CORVANE_PG_PORT unset): the road on PostgreSQL is skipped";
+    DataRoad::SetUp();
+    if (HasFatalFailure() || GetParam() == TBackend::SQLite) return;
+    Shop = std::make_unique<TShop>(TBackend::PostgreSQL);
+    Alias = "ShopPG";
+    TRegistry Registry;
+    ASSERT_TRUE(Registry.OpenKey(TestAliasesKey + "\\ShopPG", true));
+    Registry.WriteString("Driver", "PostgreSQL Unicode");
+    Registry.WriteString("SERVER NAME", "127.0.0.1");
+    Registry.WriteString("PORT", PgPort());
+    Registry.WriteString("DATABASE NAME", "postgres");
+    Registry.WriteString("USER NAME", "corvane");
+    Registry.WriteString("PASSWORD", "");
+  }
+  void TearDown() override
+  {
+    DataRoad::TearDown();
+    RegDeleteTreeW(HKEY_CURRENT_USER, ToWide(TestAliasesKey + "\\ShopPG").c_str());
+  }
+
+  // A golden text with this backend's alias; a backend whose text differs has its own file (name-pg.dfm).
+  String Golden(const std::string& Name, bool Unit)
+  {
+    std::string File = Name;
+    if (GetParam() == TBackend::PostgreSQL) {
+      const std::string Own = Name.substr(0, Name.rfind('.')) + "-pg" + Name.substr(Name.rfind('.'));
+      if (fs::exists(fs::u8path(SourcePath("tests/ide/dataroad/" + Own)))) File = Own;
+    }
+    return StringReplace(Unit ? GoldenUnit(File) : GoldenForm(File), "@ALIAS@", Alias, {rfReplaceAll});
+  }
+  // The rows of a data-set inspector as it shows them: "title=text", '|' between.
+  static String InspectorRows(TCustomObjectInspector* Grid)
+  {
+    String Out;
+    for (Integer I = 0; I < Grid->RowTotal(); ++I)
+      Out += (I ? "|" : "") + Grid->Rows(I)->Editor->GetName() + "=" + Grid->Rows(I)->Editor->GetValue();
+    return Out;
+  }
+  // Rows as InspectorRows gives them on SQLite; PostgreSQL folds the column names to lower case.
+  String Expected(const String& Rows) const
+  {
+    if (GetParam() == TBackend::SQLite) return Rows;
+    String Out;
+    bool Name = true;
+    for (char C : Rows) {
+      if (C == '=') Name = false;
+      if (C == '|') Name = true;
+      Out += Name ? char(std::tolower(static_cast<unsigned char>(C))) : C;
+    }
+    return Out;
+  }
+  // To look at: Form as shown, in $CORVANE_SCREENSHOTS when that is set.
+  static void Shot(TCustomForm* Form, const std::string& Name)
+  {
+    if (const char* Folder = std::getenv("CORVANE_SCREENSHOTS")) {
+      const std::vector<Byte> Image = Screenshots::Rle8File(Screenshots::SettledCapture(Form));
+      std::ofstream(fs::path(Folder) / Name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(Image.data()), std::streamsize(Image.size()));
+    }
+  }
+};
+
+TEST_P(DataRoadLater, AnInspectorAndClientDataSetsDesignedSavedAndRun)
+{
+  TCorvaneDesigner2* D = NewForm();
+  ASSERT_NE(D, nullptr);
+  TCustomForm* Form = D->DesignedForm();
+  auto* Table = dynamic_cast<TTable*>(PlaceFromPalette(Form, "TTable", "Table1", {16, 16}));
+  auto* Source = dynamic_cast<TDataSource*>(PlaceFromPalette(Form, "TDataSource", "DataSource1", {56, 16}));
+  auto* Query = dynamic_cast<TQuery*>(PlaceFromPalette(Form, "TQuery", "Query1", {96, 16}));
+  ASSERT_TRUE(Table && Source && Query);
+  ClickComponent(Form, Table);
+  TypeIntoRow("DatabaseName", Alias);
+  TypeIntoRow("TableName", "customers");
+  ClickComponent(Form, Source);
+  TypeIntoRow("DataSet", "Table1");
+  ClickComponent(Form, Table);
+  CheckRow("Active", true);
+  ASSERT_TRUE(Table->Active());
+  // The query's SQL, in the strings editor, names a parameter.
+  ClickComponent(Form, Query);
+  TypeIntoRow("DatabaseName", Alias);
+  Answers.AnswerForm(mrOk, [](TCustomForm& F) {
+    dynamic_cast<TStringsEditForm&>(F).Memo1->SetText("SELECT Name FROM customers WHERE CustNo = :CustNo");
+  });
+  {
+    const Integer Row = Inspector->Properties->FindRow("SQL");
+    ASSERT_GE(Row, 0);
+    Inspector->Properties->Rows(Row)->Editor->Edit();
+  }
+  EXPECT_EQ(Answers.Pending(), 0);
+  ASSERT_EQ(Query->ParamCount(), 1);
+
+  // 5. The query's menu, "&Params Editor...": CustNo typed an integer, 1221 its value.
+  ChooseOnComponent(Form, Query, "&Params Editor...");
+  ASSERT_TRUE(PumpUntil([&] { return EditorOf(Query) != nullptr; }));
+  TTreeEditForm* Params = EditorOf(Query);
+  Params->SetBounds(560, 130, 447, 381);
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Params));
+  EXPECT_EQ(NodeTexts(Params), "CustNo");
+  ClickNode(Params, TopNodes(Params)[0]);
+  TParam* CustNo = Query->Params()->Items(0);
+  TypeIntoRow(Params->Properties, "DataType", "ftInteger");
+  TypeIntoRow(Params->Properties, "Text", "1221");
+  EXPECT_EQ(CustNo->DataType(), ftInteger);
+  EXPECT_EQ(VarType(CustNo->Value()), varInteger);
+  EXPECT_EQ(VarToStr(CustNo->Value()), "1221");
+  delete Params;
+
+  // A data-set inspector on DataSource1: the current customer, a row a field, following the table.
+  auto* DataInspector =
+      dynamic_cast<TDataSetInspector*>(PlaceFromPalette(Form, "TDataSetInspector", "DataSetInspector1", {8, 60}));
+  ASSERT_NE(DataInspector, nullptr);
+  ClickComponent(Form, DataInspector);
+  TypeIntoRow("DataSource", "DataSource1");
+  ASSERT_EQ(DataInspector->DataSource(), Source);
+  EXPECT_EQ(InspectorRows(DataInspector), Expected("CustNo=1|Name=Adams|Country=US|Balance=10.5|Since=1/15/2020"));
+  Table->Next();
+  Pump(50);
+  EXPECT_EQ(InspectorRows(DataInspector), Expected("CustNo=2|Name=Brandt|Country=DE|Balance=0|Since=3/1/2021"));
+  Table->First();
+  Shot(Form, "DataRoadInspector.bmp");
+  // On the designed form no row is edited: the first row is the inspector's own, no editor window covers it.
+  const TPoint FirstRow = DataInspector->ClientToScreen(TPoint{40, 8});
+  EXPECT_EQ(WindowFromPoint(POINT{FirstRow.X, FirstRow.Y}), DataInspector->Handle());
+  EXPECT_EQ(Text(*D->MemoSource), Golden("later5.pas", true));
+  EXPECT_EQ(Written(Form), Golden("later5.dfm", false));
+
+  // 6. A client data set, "&Assign Local Data..." from Table1 (the form's other database data sets are
+  // offered, not the client data sets): it holds the customers; "&Save To File..." writes customers.cds,
+  // "&Load From File..." reads it into a second one.
+  auto* Client = dynamic_cast<TClientDataSet*>(PlaceFromPalette(Form, "TClientDataSet", "ClientDataSet1", {136, 16}));
+  auto* Second = dynamic_cast<TClientDataSet*>(PlaceFromPalette(Form, "TClientDataSet", "ClientDataSet2", {176, 16}));
+  ASSERT_TRUE(Client && Second);
+  String Offered;
+  Answers.AnswerForm(mrOk, [&](TCustomForm& Pick) {
+    TOCTreeView* Tree = dynamic_cast<TUseUnForm&>(Pick).OCTreeView;
+    for (TTreeNode* Node = Tree->Items()->GetFirstNode(); Node; Node = Node->GetNextSibling()) {
+      Offered += (Offered.empty() ? "" : ",") + Node->Text();
+      if (Node->Text() == "Table1") Tree->SetSelected(Node);
+    }
+  });
+  ChooseOnComponent(Form, Client, "&Assign Local Data...");
+  EXPECT_EQ(Answers.Pending(), 0);
+  EXPECT_EQ(Offered, "Table1,Query1");
+  ASSERT_TRUE(Client->Active());
+  String Names;
+  for (Client->First(); !Client->Eof(); Client->Next()) Names += Client->FieldByName("Name")->AsString() + ",";
+  EXPECT_EQ(Names, "Adams,Brandt,Colin,Zoë,");
+  const std::string Cds = Dir + "\\customers.cds";
+  Answers.AnswerFiles({Cds});
+  ChooseOnComponent(Form, Client, "&Save To File...");
+  EXPECT_EQ(Answers.Pending(), 0);
+  ASSERT_TRUE(FileExists(Cds));
+  const std::string Packet = Bytes(Cds);
+  EXPECT_EQ(Packet, Client->DataPacket());
+  EXPECT_NE(Packet.find(Expected(" Name") + "=\"Zo\xC3\xAB\""), std::string::npos) << Packet;
+  Answers.AnswerFiles({Cds});
+  ChooseOnComponent(Form, Second, "&Load From File...");
+  EXPECT_EQ(Answers.Pending(), 0);
+  ASSERT_TRUE(Second->Active());
+  EXPECT_EQ(Second->RecordCount(), 4);
+  EXPECT_EQ(Second->DataPacket(), Packet);
+  Second->Last();
+  EXPECT_EQ(Second->FieldByName("Name")->AsString(), "Zoë");
+  Second->First();
+  EXPECT_EQ(Text(*D->MemoSource), Golden("later6.pas", true));
+  EXPECT_EQ(Written(Form), Golden("later6.dfm", false));
+
+  // 7. Ctrl+S; F9: in the running inspector a name retyped and Ctrl+Down posts it; Ctrl+Del asks first, and
+  // Cancel keeps the record.
+  const std::string Pas = Dir + "\\later.pas";
+  Answers.AnswerFiles({Pas});
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey('S', {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([&] { return FileExists(Pas) && FileExists(Dir + "\\later.dfm"); }));
+  // The file names the form's own class.
+  EXPECT_EQ(WidgetsTesting::Unix(FormText(Dir + "\\later.dfm")),
+            StringReplace(Golden("later6.dfm", false), "object Form1: TForm\n", "object Form1: TForm1\n", {}));
+  bool Ran = false;
+  String Shown, Moved, Loaded;
+  size_t Asked = 0;
+  Answers.RunForm([&](TCustomForm& Running) {
+    Ran = true;
+    if (auto* RunClient = dynamic_cast<TClientDataSet*>(Running.FindComponent("ClientDataSet2")))
+      Loaded = RunClient->Active() ? RunClient->DataPacket() : String("closed");
+    auto* RunInspector = dynamic_cast<TDataSetInspector*>(Running.FindComponent("DataSetInspector1"));
+    ASSERT_NE(RunInspector, nullptr);
+    Shown = InspectorRows(RunInspector);
+    Shot(&Running, "DataRoadRunInspector.bmp");
+    const Integer Row = RunInspector->FindRow(Expected("Name"));
+    ASSERT_GE(Row, 0);
+    ClickAt(ValuePoint(RunInspector, Row));
+    PressKey(VK_END);
+    PressKey(VK_HOME, {VK_SHIFT});
+    TypeText("Abrams");
+    PressKey(VK_DOWN, {VK_CONTROL});
+    Moved = InspectorRows(RunInspector);
+    Asked = Answers.Questions().size();
+    PressKey(VK_DELETE, {VK_CONTROL});
+    Running.Close();
+  });
+  Answers.Answer(mrCancel);
+  ASSERT_TRUE(WidgetsTesting::ShowActive(Main));
+  PressKey(VK_F9);
+  ASSERT_TRUE(PumpUntil([&] { return Ran && Main->DocumentManager->Documents().size() == 1u; }, 5000));
+  EXPECT_EQ(Loaded, Packet);
+  EXPECT_EQ(Shown, Expected("CustNo=1|Name=Adams|Country=US|Balance=10.5|Since=1/15/2020"));
+  EXPECT_EQ(Moved, Expected("CustNo=2|Name=Brandt|Country=DE|Balance=0|Since=3/1/2021"));
+  EXPECT_EQ(Shop->Shell("SELECT Name FROM customers WHERE CustNo = 1"), "Abrams");
+  ASSERT_EQ(Answers.Questions().size(), Asked + 1);
+  EXPECT_EQ(Answers.Questions().back().Text, "Delete Record?");
+  EXPECT_EQ(Answers.Pending(), 0);
+  EXPECT_EQ(Shop->Shell("SELECT COUNT(*) FROM customers"), "4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataRoadLater, ::testing::Values(TBackend::SQLite, TBackend::PostgreSQL),
+                         BackendName);
 
 }  // namespace

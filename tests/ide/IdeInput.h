@@ -115,7 +115,7 @@ inline std::vector<String> Lines(TCheckListBox* List)
 }
 
 // The point a user clicks to edit the value of an inspector grid's row.
-inline TPoint ValuePoint(TObjectInspector* Grid, Integer Row)
+inline TPoint ValuePoint(TCustomObjectInspector* Grid, Integer Row)
 {
   const TRect R = Grid->CellRect(1, Row);
   return Grid->ClientToScreen(TPoint{R.Left + 20, R.Top + R.Height() / 2});

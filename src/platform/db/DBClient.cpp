@@ -2,6 +2,7 @@
 #include "platform/db/DBClient.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "platform/classes/Filer.h"
@@ -171,8 +172,18 @@ void TClientDataSet::LoadFromFile(const String& FileName)
   String Bytes;
   {
     TFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
-    Bytes.resize(std::size_t(Stream.Size()));
-    if (!Bytes.empty()) Stream.ReadBuffer(Bytes.data(), Integer(Bytes.size()));
+    // A block at a time into reserved room: sizing the string first would write all of a large file's
+    // room once more, and touch its fresh pages on a pass of its own.
+    const Int64 Size = Stream.Size();
+    Bytes.reserve(std::size_t(Size));
+    constexpr Int64 BlockSize = 256 * 1024;
+    const auto Block = std::make_unique<char[]>(std::size_t(std::min(Size, BlockSize)) + 1);
+    for (Int64 Left = Size; Left > 0;) {
+      const Integer N = Integer(std::min(Left, BlockSize));
+      Stream.ReadBuffer(Block.get(), N);
+      Bytes.append(Block.get(), std::size_t(N));
+      Left -= N;
+    }
   }
   TDataPacket Packet = ReadDataPacket(Bytes);
   Close();

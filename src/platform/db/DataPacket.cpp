@@ -399,7 +399,8 @@ private:
     throw EDatabaseError(SInvalidPacket, {What, Line});
   }
   bool AtEnd() const { return FAt >= FText.size(); }
-  bool Next(std::string_view S) const { return FText.substr(FAt, S.size()) == S; }
+  bool Next(std::string_view S) const { return FText.size() - FAt >= S.size() && FText.compare(FAt, S.size(), S) == 0; }
+  bool NextIs(char C) const { return FAt < FText.size() && FText[FAt] == C; }
   void SkipBlanks()
   {
     while (!AtEnd() && (FText[FAt] == ' ' || FText[FAt] == '\t' || FText[FAt] == '\n' || FText[FAt] == '\r')) ++FAt;
@@ -410,8 +411,9 @@ private:
   void ReadAttrValue(TAttr& Attr);
   // "<Name" with its attributes; SelfClosed tells whether it ended with "/>".
   void OpenTag(std::string_view Name, std::vector<TAttr>& Attrs, bool& SelfClosed);
-  // "<Name" with its attributes when the next element is one, else false.
-  bool TryOpenTag(std::string_view Name, std::vector<TAttr>& Attrs, bool& SelfClosed);
+  // "<Name" with its attributes when the next element is one, else false. Without CheckTwice an attribute
+  // given twice is left to the caller to find.
+  bool TryOpenTag(std::string_view Name, std::vector<TAttr>& Attrs, bool& SelfClosed, bool CheckTwice = true);
   void CloseTag(std::string_view Name);
   void ReadFields(TDataPacket& Packet);
   void ReadRows(TDataPacket& Packet);
@@ -439,9 +441,9 @@ std::string_view TPacketReader::ReadName()
 {
   const std::size_t Start = FAt;
   if (AtEnd() || !IsNameStart(FText[FAt])) Fail("a name expected");
-  while (!AtEnd() && IsNameChar(FText[FAt])) ++FAt;
+  bool Ascii = true;
+  while (!AtEnd() && IsNameChar(FText[FAt])) Ascii &= Byte(FText[FAt++]) < 0x80;
   const std::string_view Name = FText.substr(Start, FAt - Start);
-  const bool Ascii = std::all_of(Name.begin(), Name.end(), [](char C) { return Byte(C) < 0x80; });
   if (!Ascii && !IsXmlText(Name)) Fail("a name that is not UTF-8");
   return Name;
 }
@@ -511,7 +513,7 @@ void TPacketReader::ReadAttrValue(TAttr& Attr)
   FAt = End + 1;
 }
 
-bool TPacketReader::TryOpenTag(std::string_view Name, std::vector<TAttr>& Attrs, bool& SelfClosed)
+bool TPacketReader::TryOpenTag(std::string_view Name, std::vector<TAttr>& Attrs, bool& SelfClosed, bool CheckTwice)
 {
   SkipMisc();
   if (!Next("<") || Next("</")) return false;
@@ -530,22 +532,22 @@ bool TPacketReader::TryOpenTag(std::string_view Name, std::vector<TAttr>& Attrs,
       SelfClosed = true;
       return true;
     }
-    if (Next(">")) {
+    if (NextIs('>')) {
       ++FAt;
       SelfClosed = false;
       return true;
     }
     if (Before == FAt) Fail("a blank expected before an attribute");
-    TAttr Attr;
+    TAttr& Attr = Attrs.emplace_back();
     Attr.Name = ReadName();
     SkipBlanks();
-    if (!Next("=")) Fail("'=' expected");
+    if (!NextIs('=')) Fail("'=' expected");
     ++FAt;
     SkipBlanks();
     ReadAttrValue(Attr);
-    for (const TAttr& Other : Attrs)
-      if (Other.Name == Attr.Name) Fail("attribute " + String(Attr.Name) + " given twice");
-    Attrs.push_back(std::move(Attr));
+    if (CheckTwice)
+      for (std::size_t I = 0; I + 1 < Attrs.size(); ++I)
+        if (Attrs[I].Name == Attr.Name) Fail("attribute " + String(Attr.Name) + " given twice");
   }
 }
 
@@ -675,9 +677,12 @@ void TPacketReader::ReadRows(TDataPacket& Packet)
   if (SelfClosed) return;
   std::vector<String> Names(Packet.Fields.size());
   for (const auto& [Name, I] : Index) Names[I] = Name;
-  while (TryOpenTag("ROW", Attrs, SelfClosed)) {
-    if (!SelfClosed) CloseTag("ROW");
-    std::vector<Variant> Row(Packet.Fields.size(), Null());
+  // A row's attributes are its fields' values: one given twice names a field already seen in the row (found
+  // here, by field, rather than by comparing every pair of names).
+  std::vector<std::size_t> FieldOf;
+  std::vector<bool> Seen(Packet.Fields.size(), false);
+  while (TryOpenTag("ROW", Attrs, SelfClosed, false)) {
+    FieldOf.clear();
     std::size_t Expected = 0;  // values come in their fields' order, as written
     for (TAttr& A : Attrs) {
       std::size_t Field = Expected;
@@ -687,9 +692,16 @@ void TPacketReader::ReadRows(TDataPacket& Packet)
         if (Found == Index.end()) Fail("ROW names no field " + String(A.Name));
         Field = Found->second;
       }
+      if (Seen[Field]) Fail("attribute " + String(A.Name) + " given twice");
+      Seen[Field] = true;
+      FieldOf.push_back(Field);
       Expected = Field + 1;
-      Row[Field] = ReadValue(Packet.Fields[Field], A.Value());
     }
+    for (std::size_t I : FieldOf) Seen[I] = false;
+    if (!SelfClosed) CloseTag("ROW");
+    std::vector<Variant> Row(Packet.Fields.size(), Null());
+    for (std::size_t I = 0; I < FieldOf.size(); ++I)
+      Row[FieldOf[I]] = ReadValue(Packet.Fields[FieldOf[I]], Attrs[I].Value());
     Packet.Rows.push_back(std::move(Row));
   }
   CloseTag("ROWDATA");

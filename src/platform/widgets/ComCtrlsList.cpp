@@ -240,7 +240,13 @@ void TListItem::SetState(UINT Bit, bool Value)
 bool TListItem::EditCaption()
 {
   Integer At = Index();
-  return At >= 0 && SendMessageW(ListView()->Handle(), LVM_EDITLABELW, WPARAM(At), 0) != 0;
+  if (At < 0) return false;
+  TCustomListView* View = ListView();
+  const bool Was = View->FEditByCode;
+  View->FEditByCode = true;
+  const bool Editing = SendMessageW(View->Handle(), LVM_EDITLABELW, WPARAM(At), 0) != 0;
+  View->FEditByCode = Was;
+  return Editing;
 }
 
 void TListItem::CancelEdit()
@@ -1031,6 +1037,12 @@ void TCustomListView::CNNotify(TWMNotify& Message)
         ColClick(FListColumns->Items(View->iSubItem));
       break;
     case LVN_BEGINLABELEDITW:
+      // As in the tree view: the control's own edit after a click on the selected item comes up only while
+      // the control still has the focus.
+      if (!FEditByCode && GetFocus() != Handle()) {
+        Message.Result = TRUE;
+        break;
+      }
       Message.Result = !CanEdit(Known(Disp->item.lParam));
       break;
     case LVN_ENDLABELEDITW:

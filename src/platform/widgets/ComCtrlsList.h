@@ -322,6 +322,7 @@ private:
   TViewStyle FViewStyle = vsIcon;
   TSortType FSortType = stNone;
   bool FColumnClick = true;
+  bool FEditByCode = false;  // a caption edit EditCaption asked for, not the control's own after a click
   bool FGridLines = false;
   bool FHideSelection = true;
   bool FHotTrack = false;

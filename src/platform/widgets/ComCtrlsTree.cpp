@@ -311,7 +311,12 @@ void TTreeNode::MakeVisible() { SendMessageW(Handle(), TVM_ENSUREVISIBLE, 0, LPA
 
 bool TTreeNode::EditText()
 {
-  return SendMessageW(Handle(), TVM_EDITLABELW, 0, LPARAM(FItemId)) != 0;
+  TCustomTreeView* View = TreeView();
+  const bool Was = View->FEditByCode;
+  View->FEditByCode = true;
+  const bool Editing = SendMessageW(Handle(), TVM_EDITLABELW, 0, LPARAM(FItemId)) != 0;
+  View->FEditByCode = Was;
+  return Editing;
 }
 
 void TTreeNode::EndEdit(bool Cancel) { SendMessageW(Handle(), TVM_ENDEDITLABELNOW, Cancel, 0); }
@@ -1210,6 +1215,12 @@ void TCustomTreeView::CNNotify(TWMNotify& Message)
       }
       break;
     case TVN_BEGINLABELEDITW:
+      // A click on the selected item starts its edit once the double-click time is over; when the user went
+      // on to another control meanwhile, no edit comes up to take the keys typed there.
+      if (!FEditByCode && GetFocus() != Handle()) {
+        Message.Result = TRUE;
+        break;
+      }
       Message.Result = !CanEdit(FTreeNodes->GetNode(Disp->item.hItem));
       break;
     case TVN_ENDLABELEDITW:

@@ -369,6 +369,7 @@ private:
   bool FShowRoot = true;
   bool FToolTips = true;
   bool FManualNotify = false;  // expanding or collapsing by code: the control's own notices are not events
+  bool FEditByCode = false;    // a label edit EditText asked for, not the control's own after a click
   bool FMoving = false;        // a node being moved: selection notices are not events
 };
 

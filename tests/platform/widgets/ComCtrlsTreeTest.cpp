@@ -12,6 +12,7 @@
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ComCtrlsTree.h"
+#include "platform/widgets/StdCtrls.h"
 #include "platform/win/WinUtils.h"
 
 using namespace ComCtrlsTesting;
@@ -655,6 +656,36 @@ TEST_F(TreeViewInputTest, F2AndTypingRenamesTheNodeThroughOnEdited)
   SendKey(VK_F2, true);
   Pump(100);
   EXPECT_FALSE(Tree->IsEditing());
+}
+
+// A click on the selected node edits its text once the double-click time is over, but only while the tree
+// still has the focus: a click on another control in that time keeps the keys typed there for that control.
+TEST_F(TreeViewInputTest, AClickOnTheSelectedNodeEditsItOnlyWhileTheTreeKeepsTheFocus)
+{
+  TTreeLog Log;
+  TTreeView* Tree = ShownTree(Log);
+  Tree->SetWidth(200);
+  auto* Edit = new TEdit(FForm.get());
+  Edit->SetParent(FForm.get());
+  Edit->SetBounds(220, 8, 90, 24);
+  TTreeNode* Stones = Tree->Items()->Item(5);
+  Stones->SetSelected(true);
+  Pump(30);
+  Click(OnText(Tree, Stones));
+  ASSERT_TRUE(PumpUntil([&] { return Tree->IsEditing(); }, 3000)) << "no edit began";
+  SendKey(VK_ESCAPE, false);
+  SendKey(VK_ESCAPE, true);
+  ASSERT_TRUE(PumpUntil([&] { return !Tree->IsEditing(); }, 2000));
+
+  Click(OnText(Tree, Stones));
+  Click(Edit->ClientToScreen(Point(20, 12)));
+  // Past the time the tree's edit would have come up.
+  const DWORD Clicked = GetTickCount();
+  PumpUntil([&] { return GetTickCount() - Clicked > GetDoubleClickTime() + 300; }, 5000);
+  Type("ABC");
+  EXPECT_FALSE(Tree->IsEditing());
+  EXPECT_EQ(Edit->Text(), "abc");
+  EXPECT_EQ(Stones->Text(), "Stones");
 }
 
 // The control's items as "Text(Child Child) Text", read with the tree view's own messages.
