@@ -14,6 +14,7 @@
 #include "platform/classes/Strings.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Clipbrd.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysFiles.h"
 #include "platform/rtl/SysFormat.h"
 #include "platform/rtl/SysStrings.h"
@@ -24,19 +25,6 @@ TComponent* ComponentAt(const TList* List, Integer Index) { return static_cast<T
 
 Integer CodeOf(TObject* Object) { return Integer(reinterpret_cast<std::intptr_t>(Object)); }
 TObject* CodeObject(Integer Code) { return reinterpret_cast<TObject*>(std::intptr_t(Code)); }
-
-// A flag set for the life of the object and put back on every exit.
-class TFlagScope {
-public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FOld(Flag) { Flag = Value; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
 
 // Forms and data modules are roots: never a component on another form.
 bool IsRootClass(TClass Class)

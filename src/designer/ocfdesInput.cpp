@@ -7,6 +7,7 @@
 
 #include "designer/ocax.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysStrings.h"
 #include "platform/widgets/ComCtrlsDateTime.h"
 #include "platform/widgets/Menus.h"
@@ -35,18 +36,6 @@ bool Overlap(const TRect& A, const TRect& B)
   return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
 }
 
-// A flag set for the life of the object and put back on every exit.
-class TFlagScope {
-public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FOld(Flag) { Flag = Value; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------

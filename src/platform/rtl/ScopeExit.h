@@ -5,6 +5,7 @@
 //   TScopeExit Undo([&] { FCount = Old; }); ...; Undo.Dismiss();   // only on failure: a rollback
 // An action that raises while the block is left normally raises from here as the block's own statement
 // would; while an exception is travelling, the action's own error is dropped so the first one goes on.
+// TFlagScope sets a flag for a block and puts its old value back however the block is left.
 // Portable.
 #include <exception>
 #include <utility>
@@ -35,4 +36,17 @@ private:
   F FAction;
   int FExceptions;
   bool FActive = true;
+};
+
+// A flag set for the life of the object and put back on every exit.
+class TFlagScope {
+public:
+  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FOld(Flag) { Flag = Value; }
+  ~TFlagScope() { FFlag = FOld; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+  bool& FFlag;
+  bool FOld;
 };

@@ -241,12 +241,8 @@ bool TListItem::EditCaption()
 {
   Integer At = Index();
   if (At < 0) return false;
-  TCustomListView* View = ListView();
-  const bool Was = View->FEditByCode;
-  View->FEditByCode = true;
-  const bool Editing = SendMessageW(View->Handle(), LVM_EDITLABELW, WPARAM(At), 0) != 0;
-  View->FEditByCode = Was;
-  return Editing;
+  TFlagScope ByCode(ListView()->FEditByCode, true);
+  return SendMessageW(ListView()->Handle(), LVM_EDITLABELW, WPARAM(At), 0) != 0;
 }
 
 void TListItem::CancelEdit()

@@ -311,12 +311,8 @@ void TTreeNode::MakeVisible() { SendMessageW(Handle(), TVM_ENSUREVISIBLE, 0, LPA
 
 bool TTreeNode::EditText()
 {
-  TCustomTreeView* View = TreeView();
-  const bool Was = View->FEditByCode;
-  View->FEditByCode = true;
-  const bool Editing = SendMessageW(Handle(), TVM_EDITLABELW, 0, LPARAM(FItemId)) != 0;
-  View->FEditByCode = Was;
-  return Editing;
+  TFlagScope ByCode(TreeView()->FEditByCode, true);
+  return SendMessageW(Handle(), TVM_EDITLABELW, 0, LPARAM(FItemId)) != 0;
 }
 
 void TTreeNode::EndEdit(bool Cancel) { SendMessageW(Handle(), TVM_ENDEDITLABELNOW, Cancel, 0); }
